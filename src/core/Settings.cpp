@@ -2,6 +2,8 @@
 
 #include "platform/Registry.h"
 
+#include <QDir>
+
 #include <array>
 #include <limits>
 #include <utility>
@@ -14,6 +16,16 @@ SettingsStore::WriteStatus SettingsStore::takeWriteStatus()
     if (!failure)
         return {};
     return {false, failure->file, failure->reason};
+}
+
+QString SettingsStore::takeReadRefusal()
+{
+    const std::optional<Registry::ReadFailure> failure = Registry::takeReadFailure();
+    if (!failure)
+        return {};
+    return QStringLiteral("設定ファイル「%1」を読み込みませんでした。\n%2\n"
+                          "既定の設定で起動します。設定を保存すると、このファイルは置き換えられます。")
+        .arg(QDir::toNativeSeparators(failure->file), failure->reason);
 }
 
 namespace {

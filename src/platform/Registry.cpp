@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMap>
@@ -79,11 +80,34 @@ QString unescape(QStringView text)
     return out;
 }
 
+QMutex failureMutex;
+std::optional<Registry::ReadFailure> firstReadFailure;
+
+// A file refused unread, or refused part way: nothing of it is taken, and the first refusal is
+// kept for the program to say which file it was.
+bool refuseFile(const QIODevice &device, const QString &reason)
+{
+    const auto *file = qobject_cast<const QFile *>(&device);
+    QMutexLocker lock(&failureMutex);
+    if (!firstReadFailure)
+        firstReadFailure = Registry::ReadFailure{file ? file->fileName() : QString(), reason};
+    return false;
+}
+
 bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
 {
+    // Every key is read whole into the map with its full path, so a file's cost is not its
+    // size alone: a deep path under which many short lines sit costs each of them the path.
+    // Hence three bounds, far beyond what the program writes (a few hundred keys, six levels):
+    // the file's size, a key's depth and the characters of all the paths taken.
+    if (device.size() > Registry::MaxFileBytes)
+        return refuseFile(device, QStringLiteral("ファイルが %1 バイトを超えています（%2 バイト）。")
+                                      .arg(Registry::MaxFileBytes)
+                                      .arg(device.size()));
     QTextStream in(&device);
     in.setEncoding(QStringConverter::Utf8);
     QString section;
+    qint64 pathChars = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine();
         if (line.isEmpty() || line.startsWith(u';'))
@@ -92,6 +116,8 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
             // A section is a key path; its backslashes are separators, not escapes.
             section = line.mid(1, line.size() - 2);
             section.replace(u'\\', u'/');
+            if (section.count(u'/') >= Registry::MaxKeyDepth)
+                return refuseFile(device, QStringLiteral("キーの階層が %1 を超えています。").arg(Registry::MaxKeyDepth));
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
@@ -100,6 +126,10 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
         const QString name = unescape(QStringView(line).left(eq));
         const QStringView raw = QStringView(line).mid(eq + 1);
         const QString key = section.isEmpty() ? name : section + u'/' + name;
+        pathChars += key.size();
+        if (pathChars > Registry::MaxPathChars)
+            return refuseFile(device, QStringLiteral("キーと値の名前が合わせて %1 文字を超えています。")
+                                          .arg(Registry::MaxPathChars));
         if (raw.startsWith(kIntegerTag)) {
             bool ok = false;
             const qint32 value = raw.mid(kIntegerTag.size()).toInt(&ok);
@@ -192,7 +222,6 @@ Registry::~Registry()
 
 namespace {
 
-QMutex failureMutex;
 std::optional<Registry::WriteFailure> firstFailure;
 
 // Why the settings could not write file, as near to the system's words as a check
@@ -232,6 +261,12 @@ std::optional<Registry::WriteFailure> Registry::takeWriteFailure()
 {
     QMutexLocker lock(&failureMutex);
     return std::exchange(firstFailure, std::nullopt);
+}
+
+std::optional<Registry::ReadFailure> Registry::takeReadFailure()
+{
+    QMutexLocker lock(&failureMutex);
+    return std::exchange(firstReadFailure, std::nullopt);
 }
 
 bool Registry::openKey(const QString &key, bool canCreate)
@@ -399,14 +434,16 @@ const Registry::CaseIndex &Registry::caseIndex() const
         auto index = std::make_shared<CaseIndex>();
         const QStringList keys = m_settings->allKeys();
         for (const QString &k : keys) {
-            index->paths.insert(k.toLower(), k);
-            for (qsizetype slash = k.indexOf(u'/'); slash > 0; slash = k.indexOf(u'/', slash + 1)) {
-                const QString group = k.left(slash);
-                const QString lower = group.toLower();
-                if (!index->groups.contains(lower)) {
-                    index->paths.insert(lower, group);
-                    index->groups.insert(lower);
-                }
+            const QString lowerKey = k.toLower();
+            index->paths.insert(lowerKey, k);
+            // From the deepest key up, stopping at one already known (its parents are known
+            // too), so that a key costs its own length and not its length times its depth.
+            for (qsizetype slash = k.lastIndexOf(u'/'); slash > 0; slash = k.lastIndexOf(u'/', slash - 1)) {
+                const QString lower = lowerKey.left(slash);
+                if (index->groups.contains(lower))
+                    break;
+                index->paths.insert(lower, k.left(slash));
+                index->groups.insert(lower);
             }
         }
         shared.index = std::move(index);

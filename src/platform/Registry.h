@@ -74,6 +74,19 @@ public:
     // so that a failed write is reported instead of passing for a saved one.
     static std::optional<WriteFailure> takeWriteFailure();
 
+    // A registry file that was not read, being beyond the bounds below: the file and why. The
+    // registry then holds nothing of it, as if it were empty. The first since the last call, for
+    // any Registry of the process; the call clears it.
+    struct ReadFailure
+    {
+        QString file;
+        QString reason;
+    };
+    static std::optional<ReadFailure> takeReadFailure();
+    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+    static constexpr int MaxKeyDepth = 64;                      // levels of a key's path
+    static constexpr qint64 MaxPathChars = 16 * 1024 * 1024;    // of every value's full path
+
     // Key path of the program's own settings.
     static const QString ProductKey;
 

@@ -200,6 +200,59 @@ private slots:
         QCOMPARE(reg.readInteger(QStringLiteral("FetchRows"), 25), 25);
     }
 
+    // A file beyond what is read (its size, a key's depth, the characters of every value's full
+    // path, which a deep key repeats for each of its values) is refused whole and named once; the
+    // registry then holds nothing of it. One just within the bounds is read.
+    void oversizedFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason"); // empty: read
+        const QByteArray product = "[SOFTWARE\\Velmoor\\Quarnel\\Option\\Query]\nAutoCommit=sz:True\n";
+        QByteArray deep = "[SOFTWARE";
+        for (int i = 1; i < Registry::MaxKeyDepth; ++i)
+            deep += "\\k";
+        QTest::newRow("64 levels") << product + deep + "]\nA=sz:1\n" << QString();
+        QTest::newRow("65 levels") << product + deep + "\\k]\nA=sz:1\n"
+                                   << QStringLiteral("キーの階層が 64 を超えています。");
+        QByteArray large = product;
+        large += QByteArray(Registry::MaxFileBytes, ';');
+        QTest::newRow("4 MiB and more")
+            << large
+            << QStringLiteral("ファイルが 4194304 バイトを超えています（%1 バイト）。").arg(large.size());
+        // 32 KB that would be 16 million characters of paths: a 4,000-character key of 4,200 values
+        QByteArray paths = product + "[SOFTWARE\\" + QByteArray(4000, 'p') + "]\n";
+        for (int i = 0; i < 4200; ++i)
+            paths += QByteArray::number(i) + "=1\n";
+        QTest::newRow("a long key of many values")
+            << paths << QStringLiteral("キーと値の名前が合わせて 16777216 文字を超えています。");
+    }
+    void oversizedFilesAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        Registry::takeReadFailure();
+        {
+            QFile f(Paths::registryFile());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        const auto clear = qScopeGuard([] { QFile::remove(Paths::registryFile()); });
+        Registry reg;
+        const bool opened = reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Query"), false);
+        const std::optional<Registry::ReadFailure> failure = Registry::takeReadFailure();
+        if (reason.isEmpty()) {
+            QVERIFY(opened);
+            QCOMPARE(reg.readString(QStringLiteral("AutoCommit")), QStringLiteral("True"));
+            QVERIFY(!failure);
+            return;
+        }
+        QVERIFY(!opened);
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->file, Paths::registryFile());
+        QCOMPARE(failure->reason, reason);
+        QVERIFY(!Registry::takeReadFailure());
+    }
+
     // A write that does not reach the file is kept until it is asked for, once; a
     // good write and plain reading report nothing. Both blocks hold for every user,
     // root included (a read-only file would not: root writes it all the same).
