@@ -148,7 +148,8 @@ int main(int argc, char *argv[])
             fill(n, true);
             return measure([&] {
                 const QString error = failure(
-                    *s, QStringLiteral("SELECT COUNT(*) FROM chain START WITH id = 1 CONNECT BY PRIOR id = parent"));
+                    *s, QStringLiteral(
+                            "SELECT COUNT(*) FROM chain START WITH id = 1 CONNECT BY PRIOR id = parent"));
                 if (!error.startsWith(QLatin1String("ORA-01436")))
                     std::printf("  (expected ORA-01436, got %s)\n", qPrintable(error));
             });
@@ -179,10 +180,13 @@ int main(int argc, char *argv[])
                 sql += QStringLiteral(" + %1").arg(i % 1000);
             return sql + QStringLiteral(" FROM dual");
         };
-        line("memory of a statement of n bytes", 250000 * scale, [&](qint64 n) {
-            const QString sql = longSelect(n);
-            return measure([&] { run(*s, sql); });
-        }, true);
+        line(
+            "memory of a statement of n bytes", 250000 * scale,
+            [&](qint64 n) {
+                const QString sql = longSelect(n);
+                return measure([&] { run(*s, sql); });
+            },
+            true);
         line("time of a statement of n bytes", 250000 * scale, [&](qint64 n) {
             const QString sql = longSelect(n) + QStringLiteral(" -- again");
             return measure([&] { run(*s, sql); });
@@ -195,10 +199,13 @@ int main(int argc, char *argv[])
                 sql += QStringLiteral("  x := x + %1;\n").arg(i % 1000);
             return sql + QStringLiteral("END;");
         };
-        line("memory of a PL/SQL block of n bytes", 250000 * scale, [&](qint64 n) {
-            const QString sql = longBlock(n);
-            return measure([&] { s->execute(sql); });
-        }, true);
+        line(
+            "memory of a PL/SQL block of n bytes", 250000 * scale,
+            [&](qint64 n) {
+                const QString sql = longBlock(n);
+                return measure([&] { s->execute(sql); });
+            },
+            true);
         line("time of a PL/SQL block of n bytes", 250000 * scale, [&](qint64 n) {
             const QString sql = longBlock(n);
             return measure([&] { s->execute(sql); });
@@ -206,9 +213,10 @@ int main(int argc, char *argv[])
 
         line("an associative array of n string keys", 50000 * scale, [&](qint64 n) {
             return measure([&] {
-                s->execute(QStringLiteral("DECLARE TYPE t IS TABLE OF VARCHAR2(20) INDEX BY VARCHAR2(20); a t; "
-                                          "BEGIN FOR i IN 1 .. %1 LOOP a('k' || i) := 'v'; END LOOP; END;")
-                               .arg(n));
+                s->execute(
+                    QStringLiteral("DECLARE TYPE t IS TABLE OF VARCHAR2(20) INDEX BY VARCHAR2(20); a t; "
+                                   "BEGIN FOR i IN 1 .. %1 LOOP a('k' || i) := 'v'; END LOOP; END;")
+                        .arg(n));
             });
         });
     } catch (const engine::OraException &e) {

@@ -99,8 +99,7 @@ int main(int argc, char *argv[])
         }
         return f;
     });
-    line("program start, a file of n MiB refused unread", 8, [](int n) {
-        return QByteArray(qsizetype(n) << 20, ';');
-    });
+    line("program start, a file of n MiB refused unread", 8,
+         [](int n) { return QByteArray(qsizetype(n) << 20, ';'); });
     return 0;
 }

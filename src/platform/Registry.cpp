@@ -117,7 +117,8 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
             section = line.mid(1, line.size() - 2);
             section.replace(u'\\', u'/');
             if (section.count(u'/') >= Registry::MaxKeyDepth)
-                return refuseFile(device, QStringLiteral("キーの階層が %1 を超えています。").arg(Registry::MaxKeyDepth));
+                return refuseFile(
+                    device, QStringLiteral("キーの階層が %1 を超えています。").arg(Registry::MaxKeyDepth));
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');

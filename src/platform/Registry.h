@@ -84,8 +84,8 @@ public:
     };
     static std::optional<ReadFailure> takeReadFailure();
     static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
-    static constexpr int MaxKeyDepth = 64;                      // levels of a key's path
-    static constexpr qint64 MaxPathChars = 16 * 1024 * 1024;    // of every value's full path
+    static constexpr int MaxKeyDepth = 64;                   // levels of a key's path
+    static constexpr qint64 MaxPathChars = 16 * 1024 * 1024; // of every value's full path
 
     // Key path of the program's own settings.
     static const QString ProductKey;

@@ -261,7 +261,8 @@ private slots:
             return MessageBoxes::Answer::Ok;
         });
         const auto restore = qScopeGuard([&] {
-            MessageBoxes::setResponder([](const MessageBoxes::Request &) { return MessageBoxes::Answer::Ok; });
+            MessageBoxes::setResponder(
+                [](const MessageBoxes::Request &) { return MessageBoxes::Answer::Ok; });
             QFile f(file);
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 f.write(kept);
@@ -271,10 +272,12 @@ private slots:
         QVERIFY(Startup::start(instance));
         QCOMPARE(m_opened, 0);
         QCOMPARE(m_dialogsShown, 1);
-        QCOMPARE(warnings,
-                 QStringList{QStringLiteral("設定ファイル「%1」を読み込みませんでした。\nキーの階層が 64 を超えています。\n"
-                                            "既定の設定で起動します。設定を保存すると、このファイルは置き換えられます。")
-                                 .arg(QDir::toNativeSeparators(file))});
+        QCOMPARE(
+            warnings,
+            QStringList{QStringLiteral(
+                            "設定ファイル「%1」を読み込みませんでした。\nキーの階層が 64 を超えています。\n"
+                            "既定の設定で起動します。設定を保存すると、このファイルは置き換えられます。")
+                            .arg(QDir::toNativeSeparators(file))});
     }
 
     // A second start asks the first to come forward, restored, and ends without a window.

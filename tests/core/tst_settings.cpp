@@ -1,5 +1,9 @@
 #include "core/Settings.h"
+#include "platform/Paths.h"
 #include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QTest>
 
@@ -790,6 +794,35 @@ private slots:
         expected[0] = QStringLiteral("/x/new.sql");
         expected[1] = QStringLiteral("/home/a/one.sql");
         QCOMPARE(readRecentFiles(), expected);
+    }
+
+    // A registry file refused unread leaves every option at its default and gives one message
+    // naming the file and why; a file read gives none.
+    void refusedFileLeavesDefaults()
+    {
+        store(QStringLiteral("Option\\Query"), QStringLiteral("FetchRows"), 77);
+        SettingsStore read;
+        read.loadAtProgramStart();
+        read.loadAtWorksheetStart();
+        QCOMPARE(read.FetchRows, 77);
+        QCOMPARE(read.takeReadRefusal(), QString());
+        const QString file = Paths::registryFile();
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("[SOFTWARE" + QByteArray("\\k").repeated(Registry::MaxKeyDepth) + "]\nA=sz:1\n");
+        }
+        SettingsStore refused;
+        refused.loadAtProgramStart();
+        refused.loadAtWorksheetStart();
+        QCOMPARE(refused.FetchRows, 25);
+        QCOMPARE(
+            refused.takeReadRefusal(),
+            QStringLiteral("設定ファイル「%1」を読み込みませんでした。\nキーの階層が 64 を超えています。\n"
+                           "既定の設定で起動します。設定を保存すると、このファイルは置き換えられます。")
+                .arg(QDir::toNativeSeparators(file)));
+        QCOMPARE(refused.takeReadRefusal(), QString());
+        QVERIFY(QFile::remove(file));
     }
 };
 

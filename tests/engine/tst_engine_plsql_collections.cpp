@@ -608,8 +608,9 @@ private slots:
         run(*s, {"ALTER SESSION SET pga_aggregate_limit = 4194304"});
         QString message;
         QCOMPARE(errorCode([&] { scalar(*s, query); }, &message), 4030);
-        QVERIFY2(message.startsWith(QStringLiteral("ORA-04030: out of process memory when trying to allocate ")),
-                 qPrintable(message));
+        QVERIFY2(
+            message.startsWith(QStringLiteral("ORA-04030: out of process memory when trying to allocate ")),
+            qPrintable(message));
         QCOMPARE(runForR(*s, block).left(10), QStringLiteral("ORA-04030:"));
         QCOMPARE(scalar(*s, "SELECT 'next' FROM dual"), QStringLiteral("next"));
 
@@ -675,7 +676,8 @@ private slots:
         QTest::newRow("200,000 NULL elements under keys of 32,767 characters")
             << QStringList{bound,
                            "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY VARCHAR2(32767); a t; BEGIN FOR i IN "
-                           "1 .. 200000 LOOP a(RPAD(TO_CHAR(i), 32767, 'k')) := NULL; END LOOP; :R := a.COUNT; "
+                           "1 .. 200000 LOOP a(RPAD(TO_CHAR(i), 32767, 'k')) := NULL; END LOOP; :R := "
+                           "a.COUNT; "
                            "END;",
                            next}
             << QStringList{"", "ORA-04030", "next"};
@@ -683,7 +685,8 @@ private slots:
             << QStringList{bound,
                            "CREATE PACKAGE keep AS TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY VARCHAR2(10); "
                            "v t; END keep;",
-                           "BEGIN FOR i IN 1 .. 80 LOOP keep.v(TO_CHAR(i)) := RPAD('x', 32767, 'x'); END LOOP; "
+                           "BEGIN FOR i IN 1 .. 80 LOOP keep.v(TO_CHAR(i)) := RPAD('x', 32767, 'x'); END "
+                           "LOOP; "
                            ":R := keep.v.COUNT; END;",
                            // a copy of the array holds as much again
                            "DECLARE a keep.t; BEGIN a := keep.v; :R := a.COUNT; END;",

@@ -568,7 +568,8 @@ private slots:
             {{"xl/_rels/workbook.xml.rels",
               "<Relationships><Relationship Id=\"rId1\" Target=\"" + target + "\"/></Relationships>"},
              {"xl/sharedStrings.xml", "<sst><si><t>shared</t></si></sst>"},
-             {"xl/styles.xml", "<styleSheet><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>"}});
+             {"xl/styles.xml",
+              "<styleSheet><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>"}});
         const auto [cells, error, booked, bookError] = readBothWays(path);
         if (read) {
             QVERIFY2(cells, qPrintable(error));

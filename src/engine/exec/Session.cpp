@@ -1378,8 +1378,8 @@ std::shared_ptr<PreparedText> SessionImpl::translatedText(const QString &sql,
 {
     if (const qint64 limit = m_functions.pgaAggregateLimit;
         limit > 0 && qint64(sql.size()) * 2 * kParseBytesPerTextByte > limit)
-        fail(4030, {QString::number(qint64(sql.size()) * 2 * kParseBytesPerTextByte), QStringLiteral("kxs-heap-c"),
-                    QStringLiteral("parse tree")});
+        fail(4030, {QString::number(qint64(sql.size()) * 2 * kParseBytesPerTextByte),
+                    QStringLiteral("kxs-heap-c"), QStringLiteral("parse tree")});
     auto text = std::make_shared<PreparedText>();
     text->key = sql;
     text->statement = parseStatement(sql, m_functions.language);

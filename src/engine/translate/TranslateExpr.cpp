@@ -1267,8 +1267,8 @@ static size_t equalityRun(const std::vector<const Expr *> &operands, size_t from
         return (e.kind == ExprKind::String || e.kind == ExprKind::Number) && e.name.isEmpty();
     };
     const auto equality = [&](const Expr &e) {
-        return e.kind == ExprKind::Binary && e.text == QLatin1String("=") && e.args.size() == 2 && e.args[0] &&
-               e.args[1] && e.args[0]->kind == ExprKind::Column && !e.args[0]->outerJoin &&
+        return e.kind == ExprKind::Binary && e.text == QLatin1String("=") && e.args.size() == 2 &&
+               e.args[0] && e.args[1] && e.args[0]->kind == ExprKind::Column && !e.args[0]->outerJoin &&
                !e.args[0]->parts.empty() && !isPseudo(*e.args[0], "ROWNUM") && literal(*e.args[1]);
     };
     const auto sameColumn = [](const Expr &a, const Expr &b) {

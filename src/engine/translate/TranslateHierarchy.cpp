@@ -253,8 +253,8 @@ QString Translator::hierarchyFrom(Scope &scope)
         // a run per execution: the uncorrelated subquery is evaluated once
         columns << QStringLiteral("\"node\"");
         anchor << QStringLiteral("ora_cb_root((SELECT ora_cb_run('run')), ") + keySql(h) + QLatin1Char(')');
-        step << QStringLiteral("ora_cb_child(") + col(h.parent, QStringLiteral("node")) + QStringLiteral(", ") +
-                    keySql(h) + QLatin1Char(')');
+        step << QStringLiteral("ora_cb_child(") + col(h.parent, QStringLiteral("node")) +
+                    QStringLiteral(", ") + keySql(h) + QLatin1Char(')');
     }
     for (int i = 0; i < h.extraAnchor.size(); ++i) {
         columns << quoteIdent(QStringLiteral("e") + QString::number(i + 1));
