@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
         const qint64 b = startLoad(file(4 * n));
         std::printf("%-44s n=%-8d %9.1f ms %9.1f ms  4n/n %5.2f\n", what, n, a / 1e6, b / 1e6, double(b) / a);
     };
-    line("program start, registry.ini of n values", 20000, [](int n) {
+    line("program start, registry.ini of n values", 2500, [](int n) {
         QByteArray f = "[SOFTWARE\\Velmoor\\Quarnel\\History]\n";
         for (int i = 0; i < n; ++i)
             f += "Item" + QByteArray::number(i) + "=sz:some text of a setting\n";

@@ -98,8 +98,10 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
 {
     // Every key is read whole into the map with its full path, so a file's cost is not its
     // size alone: a deep path under which many short lines sit costs each of them the path.
-    // Hence three bounds, far beyond what the program writes (a few hundred keys, six levels):
-    // the file's size, a key's depth and the characters of all the paths taken.
+    // And the file is read again by each short-lived Registry once it holds more values than
+    // QSettings keeps in its cache, so start-up pays for each value some hundred times. Hence
+    // four bounds, far beyond what the program writes (a few hundred values, six levels): the
+    // file's size, the values, a key's depth and the characters of all the paths taken.
     if (device.size() > Registry::MaxFileBytes)
         return refuseFile(device, QStringLiteral("ファイルが %1 バイトを超えています（%2 バイト）。")
                                       .arg(Registry::MaxFileBytes)
@@ -127,6 +129,8 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
         const QString name = unescape(QStringView(line).left(eq));
         const QStringView raw = QStringView(line).mid(eq + 1);
         const QString key = section.isEmpty() ? name : section + u'/' + name;
+        if (map.size() >= Registry::MaxValues)
+            return refuseFile(device, QStringLiteral("値が %1 個を超えています。").arg(Registry::MaxValues));
         pathChars += key.size();
         if (pathChars > Registry::MaxPathChars)
             return refuseFile(device, QStringLiteral("キーと値の名前が合わせて %1 文字を超えています。")

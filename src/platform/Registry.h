@@ -83,7 +83,8 @@ public:
         QString reason;
     };
     static std::optional<ReadFailure> takeReadFailure();
-    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
+    static constexpr int MaxValues = 20000;
     static constexpr int MaxKeyDepth = 64;                   // levels of a key's path
     static constexpr qint64 MaxPathChars = 16 * 1024 * 1024; // of every value's full path
 

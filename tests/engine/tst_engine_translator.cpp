@@ -966,7 +966,8 @@ void TestTranslator::longAndDeep()
 {
     QStringList ors, sums;
     for (int i = 0; i < 5000; ++i) {
-        ors << u"empno = "_s + QString::number(i);
+        // two columns in turn: runs of equalities on one column would go in as IN lists
+        ors << (i % 2 ? u"empno = "_s : u"sal = "_s) + QString::number(i);
         sums << u"sal"_s;
     }
     const Translation a = tr(u"SELECT COUNT(*) FROM emp WHERE "_s + ors.join(u" OR "_s));

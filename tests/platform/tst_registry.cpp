@@ -216,9 +216,13 @@ private slots:
                                    << QStringLiteral("キーの階層が 64 を超えています。");
         QByteArray large = product;
         large += QByteArray(Registry::MaxFileBytes, ';');
-        QTest::newRow("4 MiB and more")
+        QTest::newRow("1 MiB and more")
             << large
-            << QStringLiteral("ファイルが 4194304 バイトを超えています（%1 バイト）。").arg(large.size());
+            << QStringLiteral("ファイルが 1048576 バイトを超えています（%1 バイト）。").arg(large.size());
+        QByteArray many = product + "[SOFTWARE\\Many]\n";
+        for (int i = 0; i < Registry::MaxValues; ++i)
+            many += "V" + QByteArray::number(i) + "=sz:1\n";
+        QTest::newRow("20,000 values and more") << many << QStringLiteral("値が 20000 個を超えています。");
         // 32 KB that would be 16 million characters of paths: a 4,000-character key of 4,200 values
         QByteArray paths = product + "[SOFTWARE\\" + QByteArray(4000, 'p') + "]\n";
         for (int i = 0; i < 4200; ++i)
