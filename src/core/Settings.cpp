@@ -23,9 +23,14 @@ QString SettingsStore::takeReadRefusal()
     const std::optional<Registry::ReadFailure> failure = Registry::takeReadFailure();
     if (!failure)
         return {};
-    return QStringLiteral("設定ファイル「%1」を読み込みませんでした。\n%2\n"
-                          "既定の設定で起動します。設定を保存すると、このファイルは置き換えられます。")
-        .arg(QDir::toNativeSeparators(failure->file), failure->reason);
+    const QString text =
+        QStringLiteral("設定ファイル「%1」を読み込みませんでした。\n%2\n既定の設定で起動します。")
+            .arg(QDir::toNativeSeparators(failure->file), failure->reason);
+    if (failure->keptAs.isEmpty())
+        return text + QStringLiteral("\nこのファイルを別の名前で残せなかったため、上書きしないよう、"
+                                     "今回は設定を保存しません。");
+    return text + QStringLiteral("\nこのファイルは「%1」として残しました。")
+                      .arg(QDir::toNativeSeparators(failure->keptAs));
 }
 
 namespace {

@@ -82,15 +82,39 @@ QString unescape(QStringView text)
 
 QMutex failureMutex;
 std::optional<Registry::ReadFailure> firstReadFailure;
+bool writesStopped = false; // a refused file could not be set aside: nothing is written this run
+
+// The name a refused file is kept under: beside it, one not yet taken.
+QString setAside(const QString &file)
+{
+    for (int n = 0; n < 100; ++n) {
+        const QString kept =
+            file + (n == 0 ? QStringLiteral(".refused") : QStringLiteral(".refused.%1").arg(n));
+        if (QFileInfo::exists(kept))
+            continue;
+        // rename() never replaces a file that exists, so a name taken meanwhile is skipped too.
+        if (QFile::rename(file, kept))
+            return kept;
+        if (!QFileInfo::exists(kept))
+            return {};
+    }
+    return {};
+}
 
 // A file refused unread, or refused part way: nothing of it is taken, and the first refusal is
-// kept for the program to say which file it was.
+// kept for the program to say which file it was. QSettings writes what it read, that is nothing,
+// over the file at the next save (in the same sync as this read, when it is a save), so the file
+// is moved aside now; when it cannot be, no settings are written for the rest of the run.
 bool refuseFile(const QIODevice &device, const QString &reason)
 {
     const auto *file = qobject_cast<const QFile *>(&device);
+    const QString name = file ? file->fileName() : QString();
+    const QString kept = name.isEmpty() ? QString() : setAside(name);
     QMutexLocker lock(&failureMutex);
+    if (kept.isEmpty())
+        writesStopped = true;
     if (!firstReadFailure)
-        firstReadFailure = Registry::ReadFailure{file ? file->fileName() : QString(), reason};
+        firstReadFailure = Registry::ReadFailure{name, reason, kept};
     return false;
 }
 
@@ -151,6 +175,12 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
 
 bool writeRegistryFile(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    {
+        // Refusing here leaves the file as it is: QSettings writes to a copy that it then drops.
+        QMutexLocker lock(&failureMutex);
+        if (writesStopped)
+            return false;
+    }
     // The map is ordered by full path, so a key's values and its subkeys' values
     // interleave ("Quarnel/FormSize/..." sorts before "Quarnel/MenuStyle"): gather
     // each key's values first, so that its section is written once.
@@ -233,6 +263,11 @@ std::optional<Registry::WriteFailure> firstFailure;
 // after the fact can get.
 QString failureReason(const QString &file, QSettings::Status status)
 {
+    {
+        QMutexLocker lock(&failureMutex);
+        if (writesStopped)
+            return QStringLiteral("読み込めなかった設定ファイルを残すため、設定は保存しません。");
+    }
     const QFileInfo info(file);
     if (info.isDir())
         return QStringLiteral("同じ名前のフォルダーがあります。");

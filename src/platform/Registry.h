@@ -75,12 +75,15 @@ public:
     static std::optional<WriteFailure> takeWriteFailure();
 
     // A registry file that was not read, being beyond the bounds below: the file and why. The
-    // registry then holds nothing of it, as if it were empty. The first since the last call, for
-    // any Registry of the process; the call clears it.
+    // registry then holds nothing of it, as if it were empty. So that no save writes over it, the
+    // file is renamed at once to a free name beside it (keptAs, "registry.ini.refused" or with a
+    // number); when that fails (keptAs empty), no Registry of the process writes the file again.
+    // The first since the last call, for any Registry of the process; the call clears it.
     struct ReadFailure
     {
         QString file;
         QString reason;
+        QString keptAs;
     };
     static std::optional<ReadFailure> takeReadFailure();
     static constexpr qint64 MaxFileBytes = 1024 * 1024;

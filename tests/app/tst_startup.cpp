@@ -263,6 +263,7 @@ private slots:
         const auto restore = qScopeGuard([&] {
             MessageBoxes::setResponder(
                 [](const MessageBoxes::Request &) { return MessageBoxes::Answer::Ok; });
+            QFile::remove(file + QStringLiteral(".refused"));
             QFile f(file);
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 f.write(kept);
@@ -276,7 +277,7 @@ private slots:
             warnings,
             QStringList{QStringLiteral(
                             "設定ファイル「%1」を読み込みませんでした。\nキーの階層が 64 を超えています。\n"
-                            "既定の設定で起動します。設定を保存すると、このファイルは置き換えられます。")
+                            "既定の設定で起動します。\nこのファイルは「%1.refused」として残しました。")
                             .arg(QDir::toNativeSeparators(file))});
     }
 

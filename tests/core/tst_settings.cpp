@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <QTest>
 
@@ -816,13 +817,31 @@ private slots:
         refused.loadAtProgramStart();
         refused.loadAtWorksheetStart();
         QCOMPARE(refused.FetchRows, 25);
+        const QString kept = file + QStringLiteral(".refused");
+        const auto clear = qScopeGuard([&] { QFile::remove(kept); });
         QCOMPARE(
             refused.takeReadRefusal(),
             QStringLiteral("設定ファイル「%1」を読み込みませんでした。\nキーの階層が 64 を超えています。\n"
-                           "既定の設定で起動します。設定を保存すると、このファイルは置き換えられます。")
-                .arg(QDir::toNativeSeparators(file)));
+                           "既定の設定で起動します。\nこのファイルは「%2」として残しました。")
+                .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(kept)));
         QCOMPARE(refused.takeReadRefusal(), QString());
-        QVERIFY(QFile::remove(file));
+
+        // The file was set aside whole, and a save writes a new file beside it.
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = keptFile.readAll();
+        keptFile.close();
+        QVERIFY(bytes.endsWith("]\nA=sz:1\n"));
+        refused.FetchRows = 500;
+        refused.saveOptions();
+        QVERIFY(refused.takeWriteStatus().ok);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), bytes);
+        SettingsStore next;
+        next.loadAtProgramStart();
+        next.loadAtWorksheetStart();
+        QCOMPARE(next.FetchRows, 500);
+        QCOMPARE(next.takeReadRefusal(), QString());
     }
 };
 
