@@ -173,6 +173,10 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
     return true;
 }
 
+// Whether the last sync of this thread wrote the file: QSettings keeps only its first error, so
+// a file refused by the read of a save reads as a format error even when the save wrote a new one.
+thread_local bool fileWritten = false;
+
 bool writeRegistryFile(QIODevice &device, const QSettings::SettingsMap &map)
 {
     {
@@ -210,7 +214,8 @@ bool writeRegistryFile(QIODevice &device, const QSettings::SettingsMap &map)
         }
     }
     out.flush();
-    return out.status() == QTextStream::Ok;
+    fileWritten = out.status() == QTextStream::Ok;
+    return fileWritten;
 }
 
 QSettings::Format registryFormat()
@@ -286,11 +291,16 @@ QString failureReason(const QString &file, QSettings::Status status)
 
 bool Registry::syncFile()
 {
+    fileWritten = false;
     m_settings->sync();
-    if (!m_written || m_settings->status() == QSettings::NoError)
-        return true;
     const QString file = m_settings->fileName();
-    const QString reason = failureReason(file, m_settings->status());
+    const QSettings::Status status = m_settings->status();
+    if (!m_written || status == QSettings::NoError ||
+        (status == QSettings::FormatError && fileWritten && QFileInfo(file).isFile())) {
+        m_written = false; // the status stays; later syncs answer for later writes only
+        return true;
+    }
+    const QString reason = failureReason(file, status);
     QMutexLocker lock(&failureMutex);
     if (!firstFailure)
         firstFailure = WriteFailure{file, reason};

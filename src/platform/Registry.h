@@ -110,6 +110,6 @@ private:
     std::unique_ptr<QSettings> m_settings;
     QString m_current;
     bool m_open = false;
-    bool m_written = false;                           // changes made through this instance
+    bool m_written = false;                           // changes made through this instance, not yet written
     mutable std::shared_ptr<const CaseIndex> m_index; // dropped on every change
 };
