@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "oradb/OraSession.h"
 #include "platform/CodePage.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "querybuilder/QueryBuilder.h"
@@ -120,6 +121,8 @@ bool start(SingleInstance &instance)
     OraSession::setDefaultDataFolder(Paths::dataFolder());
 
     Settings.loadAtProgramStart();
+    if (const QString refused = Settings.takeReadRefusal(); !refused.isEmpty())
+        MessageBoxes::warning(nullptr, refused);
     {
         QuitWatch watch;
         QCoreApplication::processEvents();

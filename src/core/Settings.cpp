@@ -2,6 +2,8 @@
 
 #include "platform/Registry.h"
 
+#include <QDir>
+
 #include <array>
 #include <limits>
 #include <utility>
@@ -14,6 +16,21 @@ SettingsStore::WriteStatus SettingsStore::takeWriteStatus()
     if (!failure)
         return {};
     return {false, failure->file, failure->reason};
+}
+
+QString SettingsStore::takeReadRefusal()
+{
+    const std::optional<Registry::ReadFailure> failure = Registry::takeReadFailure();
+    if (!failure)
+        return {};
+    const QString text =
+        QStringLiteral("設定ファイル「%1」を読み込みませんでした。\n%2\n既定の設定で起動します。")
+            .arg(QDir::toNativeSeparators(failure->file), failure->reason);
+    if (failure->keptAs.isEmpty())
+        return text + QStringLiteral("\nこのファイルを別の名前で残せなかったため、上書きしないよう、"
+                                     "今回は設定を保存しません。");
+    return text + QStringLiteral("\nこのファイルは「%1」として残しました。")
+                      .arg(QDir::toNativeSeparators(failure->keptAs));
 }
 
 namespace {

@@ -195,6 +195,9 @@ struct SettingsStore
         QString reason;
     };
     WriteStatus takeWriteStatus();
+    // The message for a settings file refused unread (too large or too deep, see Registry), naming
+    // the file; empty when every file was read. Taking it clears it.
+    QString takeReadRefusal();
 
     // Writers of the editing dialogs.
     void saveOptions() const; // Query, Editor (never FColor1), ResultGrid, Object, General

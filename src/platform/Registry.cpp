@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMap>
@@ -79,11 +80,60 @@ QString unescape(QStringView text)
     return out;
 }
 
+QMutex failureMutex;
+std::optional<Registry::ReadFailure> firstReadFailure;
+bool writesStopped = false; // a refused file could not be set aside: nothing is written this run
+
+// The name a refused file is kept under: beside it, one not yet taken.
+QString setAside(const QString &file)
+{
+    for (int n = 0; n < 100; ++n) {
+        const QString kept =
+            file + (n == 0 ? QStringLiteral(".refused") : QStringLiteral(".refused.%1").arg(n));
+        if (QFileInfo::exists(kept))
+            continue;
+        // rename() never replaces a file that exists, so a name taken meanwhile is skipped too.
+        if (QFile::rename(file, kept))
+            return kept;
+        if (!QFileInfo::exists(kept))
+            return {};
+    }
+    return {};
+}
+
+// A file refused unread, or refused part way: nothing of it is taken, and the first refusal is
+// kept for the program to say which file it was. QSettings writes what it read, that is nothing,
+// over the file at the next save (in the same sync as this read, when it is a save), so the file
+// is moved aside now; when it cannot be, no settings are written for the rest of the run.
+bool refuseFile(const QIODevice &device, const QString &reason)
+{
+    const auto *file = qobject_cast<const QFile *>(&device);
+    const QString name = file ? file->fileName() : QString();
+    const QString kept = name.isEmpty() ? QString() : setAside(name);
+    QMutexLocker lock(&failureMutex);
+    if (kept.isEmpty())
+        writesStopped = true;
+    if (!firstReadFailure)
+        firstReadFailure = Registry::ReadFailure{name, reason, kept};
+    return false;
+}
+
 bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
 {
+    // Every key is read whole into the map with its full path, so a file's cost is not its
+    // size alone: a deep path under which many short lines sit costs each of them the path.
+    // And the file is read again by each short-lived Registry once it holds more values than
+    // QSettings keeps in its cache, so start-up pays for each value some hundred times. Hence
+    // four bounds, far beyond what the program writes (a few hundred values, six levels): the
+    // file's size, the values, a key's depth and the characters of all the paths taken.
+    if (device.size() > Registry::MaxFileBytes)
+        return refuseFile(device, QStringLiteral("ファイルが %1 バイトを超えています（%2 バイト）。")
+                                      .arg(Registry::MaxFileBytes)
+                                      .arg(device.size()));
     QTextStream in(&device);
     in.setEncoding(QStringConverter::Utf8);
     QString section;
+    qint64 pathChars = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine();
         if (line.isEmpty() || line.startsWith(u';'))
@@ -92,6 +142,9 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
             // A section is a key path; its backslashes are separators, not escapes.
             section = line.mid(1, line.size() - 2);
             section.replace(u'\\', u'/');
+            if (section.count(u'/') >= Registry::MaxKeyDepth)
+                return refuseFile(
+                    device, QStringLiteral("キーの階層が %1 を超えています。").arg(Registry::MaxKeyDepth));
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
@@ -100,6 +153,12 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
         const QString name = unescape(QStringView(line).left(eq));
         const QStringView raw = QStringView(line).mid(eq + 1);
         const QString key = section.isEmpty() ? name : section + u'/' + name;
+        if (map.size() >= Registry::MaxValues)
+            return refuseFile(device, QStringLiteral("値が %1 個を超えています。").arg(Registry::MaxValues));
+        pathChars += key.size();
+        if (pathChars > Registry::MaxPathChars)
+            return refuseFile(device, QStringLiteral("キーと値の名前が合わせて %1 文字を超えています。")
+                                          .arg(Registry::MaxPathChars));
         if (raw.startsWith(kIntegerTag)) {
             bool ok = false;
             const qint32 value = raw.mid(kIntegerTag.size()).toInt(&ok);
@@ -114,8 +173,18 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
     return true;
 }
 
+// Whether the last sync of this thread wrote the file: QSettings keeps only its first error, so
+// a file refused by the read of a save reads as a format error even when the save wrote a new one.
+thread_local bool fileWritten = false;
+
 bool writeRegistryFile(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    {
+        // Refusing here leaves the file as it is: QSettings writes to a copy that it then drops.
+        QMutexLocker lock(&failureMutex);
+        if (writesStopped)
+            return false;
+    }
     // The map is ordered by full path, so a key's values and its subkeys' values
     // interleave ("Quarnel/FormSize/..." sorts before "Quarnel/MenuStyle"): gather
     // each key's values first, so that its section is written once.
@@ -145,7 +214,8 @@ bool writeRegistryFile(QIODevice &device, const QSettings::SettingsMap &map)
         }
     }
     out.flush();
-    return out.status() == QTextStream::Ok;
+    fileWritten = out.status() == QTextStream::Ok;
+    return fileWritten;
 }
 
 QSettings::Format registryFormat()
@@ -192,13 +262,17 @@ Registry::~Registry()
 
 namespace {
 
-QMutex failureMutex;
 std::optional<Registry::WriteFailure> firstFailure;
 
 // Why the settings could not write file, as near to the system's words as a check
 // after the fact can get.
 QString failureReason(const QString &file, QSettings::Status status)
 {
+    {
+        QMutexLocker lock(&failureMutex);
+        if (writesStopped)
+            return QStringLiteral("読み込めなかった設定ファイルを残すため、設定は保存しません。");
+    }
     const QFileInfo info(file);
     if (info.isDir())
         return QStringLiteral("同じ名前のフォルダーがあります。");
@@ -217,11 +291,16 @@ QString failureReason(const QString &file, QSettings::Status status)
 
 bool Registry::syncFile()
 {
+    fileWritten = false;
     m_settings->sync();
-    if (!m_written || m_settings->status() == QSettings::NoError)
-        return true;
     const QString file = m_settings->fileName();
-    const QString reason = failureReason(file, m_settings->status());
+    const QSettings::Status status = m_settings->status();
+    if (!m_written || status == QSettings::NoError ||
+        (status == QSettings::FormatError && fileWritten && QFileInfo(file).isFile())) {
+        m_written = false; // the status stays; later syncs answer for later writes only
+        return true;
+    }
+    const QString reason = failureReason(file, status);
     QMutexLocker lock(&failureMutex);
     if (!firstFailure)
         firstFailure = WriteFailure{file, reason};
@@ -232,6 +311,12 @@ std::optional<Registry::WriteFailure> Registry::takeWriteFailure()
 {
     QMutexLocker lock(&failureMutex);
     return std::exchange(firstFailure, std::nullopt);
+}
+
+std::optional<Registry::ReadFailure> Registry::takeReadFailure()
+{
+    QMutexLocker lock(&failureMutex);
+    return std::exchange(firstReadFailure, std::nullopt);
 }
 
 bool Registry::openKey(const QString &key, bool canCreate)
@@ -399,14 +484,16 @@ const Registry::CaseIndex &Registry::caseIndex() const
         auto index = std::make_shared<CaseIndex>();
         const QStringList keys = m_settings->allKeys();
         for (const QString &k : keys) {
-            index->paths.insert(k.toLower(), k);
-            for (qsizetype slash = k.indexOf(u'/'); slash > 0; slash = k.indexOf(u'/', slash + 1)) {
-                const QString group = k.left(slash);
-                const QString lower = group.toLower();
-                if (!index->groups.contains(lower)) {
-                    index->paths.insert(lower, group);
-                    index->groups.insert(lower);
-                }
+            const QString lowerKey = k.toLower();
+            index->paths.insert(lowerKey, k);
+            // From the deepest key up, stopping at one already known (its parents are known
+            // too), so that a key costs its own length and not its length times its depth.
+            for (qsizetype slash = k.lastIndexOf(u'/'); slash > 0; slash = k.lastIndexOf(u'/', slash - 1)) {
+                const QString lower = lowerKey.left(slash);
+                if (index->groups.contains(lower))
+                    break;
+                index->paths.insert(lower, k.left(slash));
+                index->groups.insert(lower);
             }
         }
         shared.index = std::move(index);

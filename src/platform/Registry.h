@@ -74,6 +74,23 @@ public:
     // so that a failed write is reported instead of passing for a saved one.
     static std::optional<WriteFailure> takeWriteFailure();
 
+    // A registry file that was not read, being beyond the bounds below: the file and why. The
+    // registry then holds nothing of it, as if it were empty. So that no save writes over it, the
+    // file is renamed at once to a free name beside it (keptAs, "registry.ini.refused" or with a
+    // number); when that fails (keptAs empty), no Registry of the process writes the file again.
+    // The first since the last call, for any Registry of the process; the call clears it.
+    struct ReadFailure
+    {
+        QString file;
+        QString reason;
+        QString keptAs;
+    };
+    static std::optional<ReadFailure> takeReadFailure();
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
+    static constexpr int MaxValues = 20000;
+    static constexpr int MaxKeyDepth = 64;                   // levels of a key's path
+    static constexpr qint64 MaxPathChars = 16 * 1024 * 1024; // of every value's full path
+
     // Key path of the program's own settings.
     static const QString ProductKey;
 
@@ -93,6 +110,6 @@ private:
     std::unique_ptr<QSettings> m_settings;
     QString m_current;
     bool m_open = false;
-    bool m_written = false;                           // changes made through this instance
+    bool m_written = false;                           // changes made through this instance, not yet written
     mutable std::shared_ptr<const CaseIndex> m_index; // dropped on every change
 };

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace xlsx {
 
@@ -435,8 +436,10 @@ QString copyCellText(const QString &text)
     return text;
 }
 
-// The cells of a sheet part that hold a value; none when the part is no sheet, places a
-// cell beyond the format's limits or names a shared string the package lacks.
+// The cells of a sheet part that hold a value; none when the part is no worksheet (a
+// relationship that names the shared strings, the styles or the workbook itself), numbers a row
+// outside 1 to the format's last, places a cell beyond the format's limits, holds a number that
+// is none (nan, inf), or names a shared string the package lacks.
 std::optional<SheetCells> readCells(Part &part, const QStringList &shared, const QList<bool> &dateStyles,
                                     const ReadOptions &options)
 {
@@ -444,13 +447,23 @@ std::optional<SheetCells> readCells(Part &part, const QStringList &shared, const
     const QXmlStreamReader &r = part.xml();
     int row = -1;
     int column = -1;
+    bool root = true;
     while (part.next()) {
         if (!r.isStartElement())
             continue;
+        if (std::exchange(root, false) && r.name() != QLatin1String("worksheet"))
+            return std::nullopt;
         if (r.name() == QLatin1String("row")) {
-            bool ok = false;
-            const int number = r.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok && number > 0 ? number - 1 : row + 1;
+            const QXmlStreamAttributes a = r.attributes();
+            if (a.hasAttribute(QLatin1String("r"))) {
+                bool ok = false;
+                const int number = a.value(QLatin1String("r")).toInt(&ok);
+                if (!ok || number < 1 || number > kMaxRows)
+                    return std::nullopt;
+                row = number - 1;
+            } else {
+                ++row;
+            }
             if (row >= kMaxRows)
                 return std::nullopt;
             column = -1;
@@ -502,6 +515,8 @@ std::optional<SheetCells> readCells(Part &part, const QStringList &shared, const
         } else {
             bool ok = false;
             const double number = value->toDouble(&ok);
+            if (ok && !std::isfinite(number))
+                return std::nullopt;
             if (!ok)
                 text = *value;
             else if (dateStyles.value(style, false))

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -232,6 +233,52 @@ private slots:
         writeValue(QString(), QStringLiteral("UpdateServer"), QString());
         QVERIFY(m_dialogClosedAt >= 0);
         QVERIFY(requestAt >= m_dialogClosedAt);
+    }
+
+    // A settings file beyond what start-up reads (a key 65 levels deep) is named in a warning,
+    // and the program starts with the default settings: its AutoConnect is not taken.
+    void refusedSettingsFileIsNamed()
+    {
+        const QString file = Paths::registryFile();
+        QByteArray kept;
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            kept = f.readAll();
+        }
+        QByteArray deep = "[SOFTWARE\\Velmoor\\Quarnel\\Option\\General]\nAutoConnect=sz:True\n[SOFTWARE";
+        for (int i = 0; i < Registry::MaxKeyDepth; ++i)
+            deep += "\\k";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(deep + "]\nA=sz:1\n");
+        }
+        QStringList warnings;
+        MessageBoxes::setResponder([&](const MessageBoxes::Request &r) {
+            if (r.icon == MessageBoxes::Icon::Warning)
+                warnings.append(r.text);
+            return MessageBoxes::Answer::Ok;
+        });
+        const auto restore = qScopeGuard([&] {
+            MessageBoxes::setResponder(
+                [](const MessageBoxes::Request &) { return MessageBoxes::Answer::Ok; });
+            QFile::remove(file + QStringLiteral(".refused"));
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(kept);
+        });
+        SingleInstance instance(QString::fromLatin1(Startup::MutexName));
+        cancelConnectionDialog();
+        QVERIFY(Startup::start(instance));
+        QCOMPARE(m_opened, 0);
+        QCOMPARE(m_dialogsShown, 1);
+        QCOMPARE(
+            warnings,
+            QStringList{QStringLiteral(
+                            "設定ファイル「%1」を読み込みませんでした。\nキーの階層が 64 を超えています。\n"
+                            "既定の設定で起動します。\nこのファイルは「%1.refused」として残しました。")
+                            .arg(QDir::toNativeSeparators(file))});
     }
 
     // A second start asks the first to come forward, restored, and ends without a window.

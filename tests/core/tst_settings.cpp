@@ -1,5 +1,10 @@
 #include "core/Settings.h"
+#include "platform/Paths.h"
 #include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 
 #include <QTest>
 
@@ -790,6 +795,53 @@ private slots:
         expected[0] = QStringLiteral("/x/new.sql");
         expected[1] = QStringLiteral("/home/a/one.sql");
         QCOMPARE(readRecentFiles(), expected);
+    }
+
+    // A registry file refused unread leaves every option at its default and gives one message
+    // naming the file and why; a file read gives none.
+    void refusedFileLeavesDefaults()
+    {
+        store(QStringLiteral("Option\\Query"), QStringLiteral("FetchRows"), 77);
+        SettingsStore read;
+        read.loadAtProgramStart();
+        read.loadAtWorksheetStart();
+        QCOMPARE(read.FetchRows, 77);
+        QCOMPARE(read.takeReadRefusal(), QString());
+        const QString file = Paths::registryFile();
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("[SOFTWARE" + QByteArray("\\k").repeated(Registry::MaxKeyDepth) + "]\nA=sz:1\n");
+        }
+        SettingsStore refused;
+        refused.loadAtProgramStart();
+        refused.loadAtWorksheetStart();
+        QCOMPARE(refused.FetchRows, 25);
+        const QString kept = file + QStringLiteral(".refused");
+        const auto clear = qScopeGuard([&] { QFile::remove(kept); });
+        QCOMPARE(
+            refused.takeReadRefusal(),
+            QStringLiteral("設定ファイル「%1」を読み込みませんでした。\nキーの階層が 64 を超えています。\n"
+                           "既定の設定で起動します。\nこのファイルは「%2」として残しました。")
+                .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(kept)));
+        QCOMPARE(refused.takeReadRefusal(), QString());
+
+        // The file was set aside whole, and a save writes a new file beside it.
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = keptFile.readAll();
+        keptFile.close();
+        QVERIFY(bytes.endsWith("]\nA=sz:1\n"));
+        refused.FetchRows = 500;
+        refused.saveOptions();
+        QVERIFY(refused.takeWriteStatus().ok);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), bytes);
+        SettingsStore next;
+        next.loadAtProgramStart();
+        next.loadAtWorksheetStart();
+        QCOMPARE(next.FetchRows, 500);
+        QCOMPARE(next.takeReadRefusal(), QString());
     }
 };
 

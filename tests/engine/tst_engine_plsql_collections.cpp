@@ -697,6 +697,33 @@ private slots:
         QCOMPARE(scalar(*s, limit), QStringLiteral("0"));
     }
 
+    // Parsing a statement holds its trees, some hundred times its text: a text whose trees would
+    // pass PGA_AGGREGATE_LIMIT answers ORA-04030 before it is parsed and the session goes on;
+    // without the bound the same texts run.
+    void statementTextBounded()
+    {
+        auto s = newDatabase();
+        QString query = QStringLiteral("SELECT COUNT(*) FROM dual WHERE 1 = 1");
+        while (query.size() < 30000)
+            query += QStringLiteral(" AND 1 = 1");
+        QString block = QStringLiteral("DECLARE x NUMBER := 0; BEGIN\n");
+        while (block.size() < 30000)
+            block += QStringLiteral("x := x + 1;\n");
+        block += QStringLiteral(":R := x; END;");
+        run(*s, {"ALTER SESSION SET pga_aggregate_limit = 4194304"});
+        QString message;
+        QCOMPARE(errorCode([&] { scalar(*s, query); }, &message), 4030);
+        QVERIFY2(
+            message.startsWith(QStringLiteral("ORA-04030: out of process memory when trying to allocate ")),
+            qPrintable(message));
+        QCOMPARE(runForR(*s, block).left(10), QStringLiteral("ORA-04030:"));
+        QCOMPARE(scalar(*s, "SELECT 'next' FROM dual"), QStringLiteral("next"));
+
+        run(*s, {"ALTER SESSION SET pga_aggregate_limit = 0"});
+        QCOMPARE(scalar(*s, query), QStringLiteral("1"));
+        QCOMPARE(runForR(*s, block), QString::number((block.size() - 42) / 12));
+    }
+
     // The text of elements counts against PGA_AGGREGATE_LIMIT as the elements do, and so does a
     // text being made (a CLOB doubled): past the bound ORA-04030, and the session goes on. Under
     // 8 MB here, a 32,767-character text taking 64 KB.
@@ -743,6 +770,35 @@ private slots:
                            "a.EXTEND(200000, 1); :R := a.COUNT; END;",
                            next}
             << QStringList{"", "ORA-04030", "next"};
+        // an array indexed by strings counts its elements' texts and its keys' texts alike
+        QTest::newRow("200,000 elements of 32,767 characters keyed by strings")
+            << QStringList{bound,
+                           "DECLARE TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY VARCHAR2(20); a t; s "
+                           "VARCHAR2(32767) := RPAD('x', 32767, 'x'); BEGIN FOR i IN 1 .. 200000 LOOP "
+                           "a(TO_CHAR(i)) := s; END LOOP; :R := a.COUNT; END;",
+                           next}
+            << QStringList{"", element, "next"};
+        QTest::newRow("200,000 NULL elements under keys of 32,767 characters")
+            << QStringList{bound,
+                           "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY VARCHAR2(32767); a t; BEGIN FOR i IN "
+                           "1 .. 200000 LOOP a(RPAD(TO_CHAR(i), 32767, 'k')) := NULL; END LOOP; :R := "
+                           "a.COUNT; "
+                           "END;",
+                           next}
+            << QStringList{"", "ORA-04030", "next"};
+        QTest::newRow("string-keyed elements kept, copied and deleted")
+            << QStringList{bound,
+                           "CREATE PACKAGE keep AS TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY VARCHAR2(10); "
+                           "v t; END keep;",
+                           "BEGIN FOR i IN 1 .. 80 LOOP keep.v(TO_CHAR(i)) := RPAD('x', 32767, 'x'); END "
+                           "LOOP; "
+                           ":R := keep.v.COUNT; END;",
+                           // a copy of the array holds as much again
+                           "DECLARE a keep.t; BEGIN a := keep.v; :R := a.COUNT; END;",
+                           "BEGIN keep.v.DELETE('1', '9'); :R := keep.v.COUNT; END;",
+                           "DECLARE a keep.t; BEGIN FOR i IN 1 .. 80 LOOP a(TO_CHAR(i)) := RPAD('y', 32767, "
+                           "'y'); END LOOP; :R := a.COUNT; END;"}
+            << QStringList{"", "", "80", "ORA-04030", "0", "80"};
         // an element given a new text gives back the old one's bytes
         QTest::newRow("one element given a text a thousand times")
             << QStringList{bound,

@@ -62,7 +62,12 @@ void TestEngineQueryForms::initTestCase()
          QStringLiteral("INSERT INTO nodes VALUES (4, 1, 'd')"),
          QStringLiteral("CREATE TABLE quarters (id NUMBER, q1 NUMBER, q2 NUMBER, q3 NUMBER)"),
          QStringLiteral("INSERT INTO quarters VALUES (1, 10, NULL, 30)"),
-         QStringLiteral("INSERT INTO quarters VALUES (2, NULL, NULL, NULL)"), QStringLiteral("COMMIT")});
+         QStringLiteral("INSERT INTO quarters VALUES (2, NULL, NULL, NULL)"),
+         // a loop 3,000 rows round: each row the child of the one before, row 1 of row 3,000
+         QStringLiteral("CREATE TABLE chain (id NUMBER, parent NUMBER)"),
+         QStringLiteral("INSERT INTO chain SELECT LEVEL, CASE WHEN LEVEL = 1 THEN 3000 ELSE LEVEL - 1 END "
+                        "FROM dual CONNECT BY LEVEL <= 3000"),
+         QStringLiteral("CREATE INDEX chain_parent ON chain (parent)"), QStringLiteral("COMMIT")});
 }
 
 void TestEngineQueryForms::queries_data()
@@ -294,6 +299,18 @@ void TestEngineQueryForms::loopsInData_data()
            "WHERE CONNECT_BY_ISCYCLE = 1 START WITH employee_id = 100 "
            "CONNECT BY NOCYCLE PRIOR employee_id = manager_id"
         << QStringLiteral("Singh|2|/King/Singh") << 0;
+    // a loop 3,000 rows deep, found at its end: the test that finds it follows each row's
+    // ancestors, whichever order the rows are asked about in
+    QTest::newRow("a loop 3,000 rows round")
+        << "SELECT COUNT(*) FROM chain START WITH id = 1 CONNECT BY PRIOR id = parent" << QString() << 1436;
+    QTest::newRow("NOCYCLE over a loop 3,000 rows round")
+        << "SELECT COUNT(*), MAX(LEVEL), SUM(CONNECT_BY_ISCYCLE), MAX(CASE WHEN CONNECT_BY_ISCYCLE = 1 THEN "
+           "id END) FROM chain START WITH id = 1500 CONNECT BY NOCYCLE PRIOR id = parent"
+        << QStringLiteral("3000|3000|1|1499") << 0;
+    QTest::newRow("two walks round the loop, their rows asked about in another order")
+        << "SELECT id, LEVEL FROM chain WHERE CONNECT_BY_ISCYCLE = 1 START WITH id IN (1, 1500) "
+           "CONNECT BY NOCYCLE PRIOR id = parent ORDER BY id DESC"
+        << QStringLiteral("3000|3000/1499|3000") << 0;
     QTest::newRow("NOCYCLE still returns every employee once")
         << "SELECT COUNT(*), COUNT(DISTINCT employee_id) FROM employees START WITH employee_id = 100 "
            "CONNECT BY NOCYCLE PRIOR employee_id = manager_id"

@@ -423,6 +423,36 @@ void TestTranslator::queries_data()
     // CHAR columns compare blank-padded with literals
     QTest::newRow("char padded") << u"SELECT id FROM items WHERE code = 'AB' OR code = 'ABC  '"_s << u"1;2"_s;
     QTest::newRow("char in list") << u"SELECT COUNT(*) FROM items WHERE code IN ('AB', 'X')"_s << u"1"_s;
+    // A long OR chain's runs of equalities on one column are read as IN lists (SQLite looks each
+    // distinct constant up among the others): the same rows, conversions and blank padding as
+    // the terms one by one, also past an IN list's thousand values and between other terms.
+    const auto chain = [](const QString &column, int terms, const QString &quote, int breakEvery,
+                          const QStringList &last) {
+        QStringList parts;
+        for (int i = 0; i < terms; ++i) {
+            parts << column + u" = "_s + quote + QString::number(i) + quote;
+            if (breakEvery > 0 && i % breakEvery == 0)
+                parts << u"deptno = 10"_s;
+        }
+        return (parts + last).join(u" OR "_s);
+    };
+    QTest::newRow("a long OR chain of numbers")
+        << u"SELECT COUNT(*) FROM emp WHERE "_s +
+               chain(u"empno"_s, 100, {}, 0, {u"empno = 7839"_s, u"empno = 7369"_s})
+        << u"2"_s;
+    QTest::newRow("a long OR chain of texts on a number column")
+        << u"SELECT ename FROM emp WHERE "_s + chain(u"empno"_s, 100, u"'"_s, 0, {u"empno = '7839'"_s})
+        << u"KING"_s;
+    QTest::newRow("a long OR chain on a CHAR column")
+        << u"SELECT id FROM items WHERE "_s +
+               chain(u"code"_s, 100, u"'"_s, 0, {u"code = 'AB'"_s, u"code = 'ABC  '"_s}) + u" ORDER BY 1"_s
+        << u"1;2"_s;
+    QTest::newRow("a long OR chain broken by other terms")
+        << u"SELECT COUNT(*) FROM emp WHERE "_s + chain(u"empno"_s, 100, {}, 10, {u"empno = 7369"_s})
+        << u"4"_s;
+    QTest::newRow("a long OR chain past a thousand")
+        << u"SELECT ename FROM emp WHERE "_s + chain(u"empno"_s, 2500, {}, 0, {u"empno = 7902"_s})
+        << u"FORD"_s;
     QTest::newRow("text in numbers")
         << u"SELECT COUNT(*) FROM items WHERE '01' IN (id, 5) AND name NOT IN ('x', NULL)"_s << u"0"_s;
     QTest::newRow("text column in numbers")
@@ -936,7 +966,8 @@ void TestTranslator::longAndDeep()
 {
     QStringList ors, sums;
     for (int i = 0; i < 5000; ++i) {
-        ors << u"empno = "_s + QString::number(i);
+        // two columns in turn: runs of equalities on one column would go in as IN lists
+        ors << (i % 2 ? u"empno = "_s : u"sal = "_s) + QString::number(i);
         sums << u"sal"_s;
     }
     const Translation a = tr(u"SELECT COUNT(*) FROM emp WHERE "_s + ors.join(u" OR "_s));

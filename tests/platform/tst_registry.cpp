@@ -9,6 +9,23 @@
 #include <QSet>
 #include <QTest>
 
+namespace {
+
+QByteArray fileBytes(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(not read)");
+}
+
+void writeBytes(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
 class TestRegistry : public QObject
 {
     Q_OBJECT
@@ -200,6 +217,108 @@ private slots:
         QCOMPARE(reg.readInteger(QStringLiteral("FetchRows"), 25), 25);
     }
 
+    // A file beyond what is read (its size, a key's depth, the characters of every value's full
+    // path, which a deep key repeats for each of its values) is refused whole and named once; the
+    // registry then holds nothing of it. One just within the bounds is read.
+    void oversizedFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason"); // empty: read
+        const QByteArray product = "[SOFTWARE\\Velmoor\\Quarnel\\Option\\Query]\nAutoCommit=sz:True\n";
+        QByteArray deep = "[SOFTWARE";
+        for (int i = 1; i < Registry::MaxKeyDepth; ++i)
+            deep += "\\k";
+        QTest::newRow("64 levels") << product + deep + "]\nA=sz:1\n" << QString();
+        QTest::newRow("65 levels") << product + deep + "\\k]\nA=sz:1\n"
+                                   << QStringLiteral("キーの階層が 64 を超えています。");
+        QByteArray large = product;
+        large += QByteArray(Registry::MaxFileBytes, ';');
+        QTest::newRow("1 MiB and more")
+            << large
+            << QStringLiteral("ファイルが 1048576 バイトを超えています（%1 バイト）。").arg(large.size());
+        QByteArray many = product + "[SOFTWARE\\Many]\n";
+        for (int i = 0; i < Registry::MaxValues; ++i)
+            many += "V" + QByteArray::number(i) + "=sz:1\n";
+        QTest::newRow("20,000 values and more") << many << QStringLiteral("値が 20000 個を超えています。");
+        // 32 KB that would be 16 million characters of paths: a 4,000-character key of 4,200 values
+        QByteArray paths = product + "[SOFTWARE\\" + QByteArray(4000, 'p') + "]\n";
+        for (int i = 0; i < 4200; ++i)
+            paths += QByteArray::number(i) + "=1\n";
+        QTest::newRow("a long key of many values")
+            << paths << QStringLiteral("キーと値の名前が合わせて 16777216 文字を超えています。");
+    }
+    void oversizedFilesAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        Registry::takeReadFailure();
+        {
+            QFile f(Paths::registryFile());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        const QString kept = Paths::registryFile() + QStringLiteral(".refused");
+        const auto clear = qScopeGuard([&] {
+            QFile::remove(Paths::registryFile());
+            QFile::remove(kept);
+        });
+        Registry reg;
+        const bool opened = reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Query"), false);
+        const std::optional<Registry::ReadFailure> failure = Registry::takeReadFailure();
+        if (reason.isEmpty()) {
+            QVERIFY(opened);
+            QCOMPARE(reg.readString(QStringLiteral("AutoCommit")), QStringLiteral("True"));
+            QVERIFY(!failure);
+            return;
+        }
+        QVERIFY(!opened);
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->file, Paths::registryFile());
+        QCOMPARE(failure->reason, reason);
+        QCOMPARE(failure->keptAs, kept);
+        QVERIFY(!QFileInfo::exists(Paths::registryFile()));
+        QCOMPARE(fileBytes(kept), content);
+        QVERIFY(!Registry::takeReadFailure());
+    }
+
+    // A refused file is set aside under a name not yet taken before anything is written, even
+    // when the read that refuses it is the one of a save: its bytes, and those of a file set
+    // aside before, are left as they were, and the save writes a new file of its own.
+    void refusedFileSurvivesSaves()
+    {
+        const QString file = Paths::registryFile();
+        const QString older = file + QStringLiteral(".refused");
+        const QString kept = file + QStringLiteral(".refused.1");
+        const auto clear = qScopeGuard([&] {
+            QFile::remove(file);
+            QFile::remove(older);
+            QFile::remove(kept);
+        });
+        const QByteArray olderBytes = "[SOFTWARE\\Older]\nA=sz:1\n";
+        const QByteArray refused =
+            "[SOFTWARE\\Velmoor\\Quarnel\\Option\\Query]\nFetchRows=dword:77\n[SOFTWARE" +
+            QByteArray("\\k").repeated(Registry::MaxKeyDepth) + "]\nA=sz:1\n";
+        writeBytes(older, olderBytes);
+        writeBytes(file, refused);
+        Registry::takeReadFailure();
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), true));
+            reg.writeString(QStringLiteral("TabStops"), QStringLiteral("8"));
+            QVERIFY(reg.flush());
+        }
+        const std::optional<Registry::ReadFailure> failure = Registry::takeReadFailure();
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->keptAs, kept);
+        QCOMPARE(fileBytes(kept), refused);
+        QCOMPARE(fileBytes(older), olderBytes);
+        QVERIFY(!Registry::takeWriteFailure());
+        Registry reg;
+        QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), false));
+        QCOMPARE(reg.readString(QStringLiteral("TabStops")), QStringLiteral("8"));
+        QVERIFY(!reg.keyExists(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Query")));
+    }
+
     // A write that does not reach the file is kept until it is asked for, once; a
     // good write and plain reading report nothing. Both blocks hold for every user,
     // root included (a read-only file would not: root writes it all the same).
@@ -265,6 +384,42 @@ private slots:
             reg.readString(QStringLiteral("A"));
         }
         QVERIFY(!Registry::takeWriteFailure());
+    }
+
+    // A refused file that cannot be set aside (every name beside it is taken) stops all writing
+    // for the rest of the process, reported as a failed write; the file keeps its bytes. Last,
+    // since nothing is written after it.
+    void refusedFileNotSetAsideStopsWrites()
+    {
+        const QString file = Paths::registryFile();
+        QStringList taken{file + QStringLiteral(".refused")};
+        for (int n = 1; n < 100; ++n)
+            taken.append(file + QStringLiteral(".refused.%1").arg(n));
+        for (const QString &name : taken)
+            QVERIFY(QDir().mkdir(name));
+        const auto clear = qScopeGuard([&] {
+            for (const QString &name : taken)
+                QDir().rmdir(name);
+            QFile::remove(file);
+        });
+        const QByteArray refused = QByteArray(Registry::MaxFileBytes + 1, ';');
+        writeBytes(file, refused);
+        Registry::takeReadFailure();
+        Registry::takeWriteFailure();
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), true));
+            reg.writeString(QStringLiteral("TabStops"), QStringLiteral("8"));
+            QVERIFY(!reg.flush());
+        }
+        const std::optional<Registry::ReadFailure> failure = Registry::takeReadFailure();
+        QVERIFY(failure.has_value());
+        QVERIFY(failure->keptAs.isEmpty());
+        const std::optional<Registry::WriteFailure> write = Registry::takeWriteFailure();
+        QVERIFY(write.has_value());
+        QCOMPARE(write->reason,
+                 QStringLiteral("読み込めなかった設定ファイルを残すため、設定は保存しません。"));
+        QCOMPARE(fileBytes(file), refused);
     }
 };
 

@@ -496,7 +496,8 @@ private slots:
     }
 
     // Only the cells a sheet holds take room, however far from A1; a cell beyond the
-    // format's last row or column makes the file no workbook.
+    // format's last row or column, a row numbered outside them and a number that is none make
+    // the file no workbook.
     void sheetLimits_data()
     {
         QTest::addColumn<QByteArray>("sheetData");
@@ -512,6 +513,16 @@ private slots:
             << QByteArray("<row r=\"1048576\"/><row><c><v>1</v></c></row>") << false;
         QTest::newRow("counted past the last column")
             << QByteArray("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>") << false;
+        QTest::newRow("a row numbered 0") << QByteArray("<row r=\"0\"><c><v>1</v></c></row>") << false;
+        QTest::newRow("a row numbered -1") << QByteArray("<row r=\"-1\"><c><v>1</v></c></row>") << false;
+        QTest::newRow("a row numbered by no number")
+            << QByteArray("<row r=\"one\"><c><v>1</v></c></row>") << false;
+        QTest::newRow("a row numbered past the last, its cells placed")
+            << QByteArray("<row r=\"4294967297\"><c r=\"A1\"><v>1</v></c></row>") << false;
+        QTest::newRow("nan") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>nan</v></c></row>") << false;
+        QTest::newRow("-inf") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>-inf</v></c></row>") << false;
+        QTest::newRow("inf in a date's style")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>inf</v></c></row>") << false;
     }
     void sheetLimits()
     {
@@ -532,6 +543,44 @@ private slots:
                          "ファイル「%1」を読み込めません。\nExcel ブック （*.xlsx）の形式ではありません。")
                          .arg(QDir::toNativeSeparators(path)));
             QVERIFY(!booked);
+        }
+    }
+
+    // The sheet a relationship names must be a worksheet: one that names the shared strings,
+    // the styles or the workbook itself is refused, not read as a sheet without cells.
+    void relationshipsToOtherParts_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("the worksheet") << QByteArray("worksheets/sheet1.xml") << true;
+        QTest::newRow("the shared strings") << QByteArray("sharedStrings.xml") << false;
+        QTest::newRow("the styles") << QByteArray("styles.xml") << false;
+        QTest::newRow("the workbook") << QByteArray("workbook.xml") << false;
+        QTest::newRow("the relationships") << QByteArray("_rels/workbook.xml.rels") << false;
+        QTest::newRow("a part that is missing") << QByteArray("worksheets/sheet9.xml") << false;
+    }
+    void relationshipsToOtherParts()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(bool, read);
+        const QString path = writePackage(
+            QStringLiteral("rels.xlsx"), "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+            {{"xl/_rels/workbook.xml.rels",
+              "<Relationships><Relationship Id=\"rId1\" Target=\"" + target + "\"/></Relationships>"},
+             {"xl/sharedStrings.xml", "<sst><si><t>shared</t></si></sst>"},
+             {"xl/styles.xml",
+              "<styleSheet><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>"}});
+        const auto [cells, error, booked, bookError] = readBothWays(path);
+        if (read) {
+            QVERIFY2(cells, qPrintable(error));
+            QCOMPARE(xlsx::sheetCellText(*cells, 0, 0), QStringLiteral("shared"));
+            QVERIFY2(booked, qPrintable(bookError));
+        } else {
+            QVERIFY(!cells);
+            QCOMPARE(error, notWorkbook(path));
+            QVERIFY(!booked);
+            QVERIFY2(bookError.contains(QStringLiteral("Excel ブック （*.xlsx）の形式ではありません。")),
+                     qPrintable(bookError));
         }
     }
 

@@ -1697,9 +1697,19 @@ std::shared_ptr<PreparedText> SessionImpl::preparedText(const QString &sql)
     return translatedText(sql, shape);
 }
 
+// Parsing, compiling and translating a statement hold its trees beside its text, some hundred
+// times the text's bytes: a 50 MB text would take gigabytes before anything ran. What they will
+// take is counted against the session's PGA_AGGREGATE_LIMIT before the text is parsed, and a
+// text that would pass it answers ORA-04030 (0 takes the bound away, as for collections).
+constexpr qint64 kParseBytesPerTextByte = 100;
+
 std::shared_ptr<PreparedText> SessionImpl::translatedText(const QString &sql,
                                                           const std::optional<StatementShape> &shape)
 {
+    if (const qint64 limit = m_functions.pgaAggregateLimit;
+        limit > 0 && qint64(sql.size()) * 2 * kParseBytesPerTextByte > limit)
+        fail(4030, {QString::number(qint64(sql.size()) * 2 * kParseBytesPerTextByte),
+                    QStringLiteral("kxs-heap-c"), QStringLiteral("parse tree")});
     auto text = std::make_shared<PreparedText>();
     text->key = sql;
     text->statement = parseStatement(sql, m_functions.language);

@@ -11,6 +11,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -71,6 +75,155 @@ void fnEval(sqlite3_context *c, int argc, sqlite3_value **v)
     // set once: setting it again would finalize the statement it holds
     if (prepared)
         sqlite3_set_auxdata(c, 0, statement, finalizeStatement);
+// The rows a hierarchical query has made, each with its parent and its key (the values its
+// parent's PRIOR operands are compared with), so that a loop is found without each row carrying
+// the keys of all its ancestors: a chain n rows deep would copy and search n²/2 keys.
+//
+// A row is a node of one run (one execution of the query); the nodes on the path from a root to
+// the node last asked about are kept as a stack with their keys counted, so that asking whether
+// a key is on a node's path costs the distance from that node to the one asked about before it.
+// SQLite makes the rows depth first (the queue is ordered deepest level first), so the whole run
+// costs its rows.
+struct HierarchyRun
+{
+    struct Node
+    {
+        qint64 parent; // -1 for a root
+        std::string key;
+        bool onStack = false;
+    };
+    std::vector<Node> nodes;
+    std::vector<qint64> stack;
+    std::unordered_map<std::string, qint64> keysOnStack;
+
+    void push(qint64 n)
+    {
+        nodes[size_t(n)].onStack = true;
+        ++keysOnStack[nodes[size_t(n)].key];
+        stack.push_back(n);
+    }
+    void pop()
+    {
+        Node &node = nodes[size_t(stack.back())];
+        node.onStack = false;
+        const auto it = keysOnStack.find(node.key);
+        if (--it->second == 0)
+            keysOnStack.erase(it);
+        stack.pop_back();
+    }
+    // Whether key is that of node or of one of its ancestors.
+    bool onPath(qint64 node, const std::string &key)
+    {
+        if (stack.empty() || stack.back() != node) {
+            std::vector<qint64> down; // the nodes to push, deepest first
+            qint64 n = node;
+            while (n >= 0 && !nodes[size_t(n)].onStack) {
+                down.push_back(n);
+                n = nodes[size_t(n)].parent;
+            }
+            while (!stack.empty() && stack.back() != n)
+                pop();
+            for (auto it = down.rbegin(); it != down.rend(); ++it)
+                push(*it);
+        }
+        return keysOnStack.count(key) > 0;
+    }
+};
+
+// A connection's runs by number; a run goes when the statement that made it is reset or
+// finalized (SQLite's auxiliary data of the call that opened it).
+struct HierarchyRuns
+{
+    qint64 nextRun = 1;
+    std::unordered_map<qint64, std::unique_ptr<HierarchyRun>> runs;
+};
+
+// A node's number: its run's in the high bits, its place in the run in the low ones.
+constexpr int kNodeBits = 40;
+
+struct RunHolder
+{
+    std::shared_ptr<HierarchyRuns> runs;
+    qint64 run;
+};
+
+std::shared_ptr<HierarchyRuns> &runsOf(sqlite3_context *c)
+{
+    return *static_cast<std::shared_ptr<HierarchyRuns> *>(sqlite3_user_data(c));
+}
+
+std::string keyOf(sqlite3_value *v)
+{
+    const char *bytes = static_cast<const char *>(sqlite3_value_blob(v));
+    return bytes ? std::string(bytes, size_t(sqlite3_value_bytes(v))) : std::string();
+}
+
+void internalError(sqlite3_context *c)
+{
+    sqlite3_result_error(c, "ORA-00600: internal error code, arguments: [hierarchy node]", -1);
+}
+
+// ora_cb_run('tag'): a new run, given up with the statement (the argument is a constant, so
+// SQLite keeps the auxiliary data until the statement is reset).
+void cbRun(sqlite3_context *c, int, sqlite3_value **)
+{
+    const std::shared_ptr<HierarchyRuns> &runs = runsOf(c);
+    // numbers come round again after four million runs, past those still open
+    qint64 run = runs->nextRun;
+    while (runs->runs.count(run))
+        run = run % (qint64(1) << 22) + 1;
+    runs->nextRun = run % (qint64(1) << 22) + 1;
+    runs->runs.emplace(run, std::make_unique<HierarchyRun>());
+    sqlite3_set_auxdata(c, 0, new RunHolder{runs, run}, [](void *p) {
+        auto *holder = static_cast<RunHolder *>(p);
+        holder->runs->runs.erase(holder->run);
+        delete holder;
+    });
+    sqlite3_result_int64(c, run);
+}
+
+HierarchyRun *runOfNode(sqlite3_context *c, qint64 node, qint64 &index)
+{
+    const auto &runs = runsOf(c)->runs;
+    const auto found = runs.find(node >> kNodeBits);
+    index = node & ((qint64(1) << kNodeBits) - 1);
+    if (found == runs.end() || index >= qint64(found->second->nodes.size()))
+        return nullptr;
+    return found->second.get();
+}
+
+// ora_cb_root(run, key): a root's node, its number.
+void cbRoot(sqlite3_context *c, int, sqlite3_value **argv)
+{
+    const auto &runs = runsOf(c)->runs;
+    const auto found = runs.find(sqlite3_value_int64(argv[0]));
+    if (found == runs.end())
+        return internalError(c);
+    HierarchyRun &run = *found->second;
+    run.nodes.push_back({-1, keyOf(argv[1])});
+    sqlite3_result_int64(c, (found->first << kNodeBits) | qint64(run.nodes.size() - 1));
+}
+
+// ora_cb_child(parentNode, key): a child's node under its parent's, its number.
+void cbChild(sqlite3_context *c, int, sqlite3_value **argv)
+{
+    const qint64 parent = sqlite3_value_int64(argv[0]);
+    qint64 index = 0;
+    HierarchyRun *run = runOfNode(c, parent, index);
+    if (!run)
+        return internalError(c);
+    run->nodes.push_back({index, keyOf(argv[1])});
+    sqlite3_result_int64(c, (parent >> kNodeBits << kNodeBits) | qint64(run->nodes.size() - 1));
+}
+
+// ora_cb_seen(node, key): 1 when key is the node's or an ancestor's, else 0.
+void cbSeen(sqlite3_context *c, int, sqlite3_value **argv)
+{
+    qint64 index = 0;
+    HierarchyRun *run = runOfNode(c, sqlite3_value_int64(argv[0]), index);
+    if (!run)
+        return internalError(c);
+    sqlite3_result_int(c, run->onPath(index, keyOf(argv[1])) ? 1 : 0);
 }
 
 } // namespace
@@ -88,6 +241,17 @@ void registerQueryFormFunctions(sqlite3 *db, FunctionContext *context)
                                nullptr);
     sqlite3_create_function_v2(db, "ora_check_option", 0, flags, context, raise<1402>, nullptr, nullptr,
                                nullptr);
+    // The nodes of hierarchical queries, one set for the connection, shared by the four.
+    const auto runs = std::make_shared<HierarchyRuns>();
+    const auto share = [](void *p) { delete static_cast<std::shared_ptr<HierarchyRuns> *>(p); };
+    sqlite3_create_function_v2(db, "ora_cb_run", 1, flags, new std::shared_ptr<HierarchyRuns>(runs), cbRun,
+                               nullptr, nullptr, share);
+    sqlite3_create_function_v2(db, "ora_cb_root", 2, flags, new std::shared_ptr<HierarchyRuns>(runs), cbRoot,
+                               nullptr, nullptr, share);
+    sqlite3_create_function_v2(db, "ora_cb_child", 2, flags, new std::shared_ptr<HierarchyRuns>(runs),
+                               cbChild, nullptr, nullptr, share);
+    sqlite3_create_function_v2(db, "ora_cb_seen", 2, flags, new std::shared_ptr<HierarchyRuns>(runs), cbSeen,
+                               nullptr, nullptr, share);
 }
 
 } // namespace engine

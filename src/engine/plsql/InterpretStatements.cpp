@@ -351,6 +351,8 @@ LValue Interpreter::lvalue(const Expr &e, Scope &scope)
         lv.type = c.desc ? &c.desc->element : nullptr;
         if (!c.desc || !c.desc->stringKeys)
             lv.elements = &c.items;
+        else
+            lv.named = &c.named;
         return lv;
     }
     default:
@@ -389,6 +391,8 @@ void Interpreter::store(LValue &lv, const Value &v)
     Value next = lv.type ? convert(v, *lv.type) : v.deepCopy();
     if (lv.elements)
         lv.elements->textChanging(*lv.slot, next);
+    else if (lv.named)
+        lv.named->textChanging(*lv.slot, next);
     *lv.slot = std::move(next);
 }
 

@@ -288,8 +288,7 @@ StepStatus Interpreter::stepLocate(const Expr &e, Scope &scope, const Frame &f, 
         out.readOnly = base.readOnly;
         try {
             if (c.desc && c.desc->stringKeys) {
-                const auto it = c.named.find(toText(key));
-                out.value = it == c.named.end() ? nullptr : &it->second;
+                out.value = c.named.findToChange(toText(key));
             } else {
                 out.value = c.items.findToChange(toNumber(key)->rounded(0).toInt64().value_or(0));
             }

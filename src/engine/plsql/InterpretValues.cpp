@@ -20,8 +20,7 @@ Value Value::deepCopy() const
     if (collection) {
         auto c = std::make_shared<Collection>(*collection);
         c->items.forEachHeld([](Value &e) { e = e.deepCopy(); });
-        for (auto &[k, e] : c->named)
-            e = e.deepCopy();
+        c->named.forEachHeld([](Value &e) { e = e.deepCopy(); });
         v.collection = c;
     }
     return v;

@@ -334,7 +334,8 @@ inline QString changeCase(const QString &s, bool upper)
 struct LValue
 {
     Value *slot = nullptr;
-    Elements *elements = nullptr; // the collection's whose element the slot is
+    Elements *elements = nullptr;   // the collection's whose element the slot is
+    NamedElements *named = nullptr; // the same, of a string-indexed one
     const TypeDesc *type = nullptr;
     bool readOnly = false;
     QString name;

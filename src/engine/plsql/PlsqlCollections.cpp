@@ -480,4 +480,103 @@ void Elements::erase(qint64 from, qint64 to)
     trimEnds();
 }
 
+NamedElements::NamedElements() : m_memory(CollectionMemory::current()) {}
+
+NamedElements::NamedElements(const NamedElements &other)
+    : m_memory(CollectionMemory::current() ? CollectionMemory::current() : other.m_memory)
+{
+    charge(other.m_bytes);
+    m_map = other.m_map;
+}
+
+NamedElements::NamedElements(NamedElements &&other) noexcept
+    : m_memory(other.m_memory), m_bytes(std::exchange(other.m_bytes, 0)), m_map(std::move(other.m_map))
+{
+    other.m_map.clear();
+}
+
+NamedElements &NamedElements::operator=(const NamedElements &other)
+{
+    if (this != &other) {
+        NamedElements copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+NamedElements &NamedElements::operator=(NamedElements &&other) noexcept
+{
+    if (this != &other) {
+        drop();
+        m_memory = other.m_memory;
+        m_bytes = std::exchange(other.m_bytes, 0);
+        m_map = std::move(other.m_map);
+        other.m_map.clear();
+    }
+    return *this;
+}
+
+NamedElements::~NamedElements()
+{
+    drop();
+}
+
+void NamedElements::charge(qint64 bytes)
+{
+    if (m_memory)
+        m_memory->charge(bytes);
+    m_bytes += bytes;
+}
+
+void NamedElements::uncharge(qint64 bytes)
+{
+    m_bytes -= bytes;
+    if (m_memory)
+        m_memory->release(bytes);
+}
+
+void NamedElements::drop()
+{
+    m_map.clear();
+    uncharge(m_bytes);
+}
+
+void NamedElements::clear()
+{
+    drop();
+}
+
+Value *NamedElements::findToChange(const QString &key)
+{
+    const auto it = m_map.find(key);
+    return it == m_map.end() ? nullptr : &it->second;
+}
+
+Value &NamedElements::operator[](const QString &key)
+{
+    const auto it = m_map.lower_bound(key);
+    if (it != m_map.end() && it->first == key)
+        return it->second;
+    charge(kNodeBytes + qint64(key.size()) * 2);
+    return m_map.emplace_hint(it, key, Value())->second;
+}
+
+void NamedElements::erase(const_iterator from, const_iterator to)
+{
+    qint64 bytes = 0;
+    for (auto it = from; it != to; ++it)
+        bytes += kNodeBytes + qint64(it->first.size()) * 2 + Elements::textBytes(it->second);
+    m_map.erase(from, to);
+    uncharge(bytes);
+}
+
+void NamedElements::textChanging(const Value &from, const Value &to)
+{
+    const qint64 delta = Elements::textBytes(to) - Elements::textBytes(from);
+    if (delta > 0)
+        charge(delta);
+    else
+        uncharge(-delta);
+}
+
 } // namespace engine::plsql

@@ -313,6 +313,58 @@ void Elements::forEachHeld(F &&f)
             f(*v);
 }
 
+// The elements of a string-indexed associative array in key order, charged to the
+// CollectionMemory current when it was made as Elements are: a node and its key's text for each
+// element, and the text an element holds.
+class NamedElements
+{
+public:
+    using Map = std::map<QString, Value>;
+    using const_iterator = Map::const_iterator;
+
+    NamedElements();
+    NamedElements(const NamedElements &other);
+    NamedElements(NamedElements &&other) noexcept;
+    NamedElements &operator=(const NamedElements &other);
+    NamedElements &operator=(NamedElements &&other) noexcept;
+    ~NamedElements();
+
+    qint64 size() const { return qint64(m_map.size()); }
+    bool empty() const { return m_map.empty(); }
+    size_t count(const QString &key) const { return m_map.count(key); }
+    const_iterator begin() const { return m_map.begin(); }
+    const_iterator end() const { return m_map.end(); }
+    Map::const_reverse_iterator rbegin() const { return m_map.rbegin(); }
+    const_iterator find(const QString &key) const { return m_map.find(key); }
+    const_iterator lower_bound(const QString &key) const { return m_map.lower_bound(key); }
+    const_iterator upper_bound(const QString &key) const { return m_map.upper_bound(key); }
+    // The element at key to change in place, nullptr when there is none.
+    Value *findToChange(const QString &key);
+    // The element at key, made NULL first when there is none (ORA-04030 past the bound).
+    Value &operator[](const QString &key);
+    void erase(const_iterator from, const_iterator to);
+    void clear();
+    // f(Value &) for every element, in key order.
+    template <typename F>
+    void forEachHeld(F &&f)
+    {
+        for (auto &[k, v] : m_map)
+            f(v);
+    }
+    qint64 bytes() const { return m_bytes; }
+    // As Elements::textChanging, for an element reached through operator[] or findToChange.
+    void textChanging(const Value &from, const Value &to);
+
+private:
+    void charge(qint64 bytes);
+    void uncharge(qint64 bytes);
+    void drop();
+
+    std::shared_ptr<CollectionMemory> m_memory;
+    qint64 m_bytes = 0;
+    Map m_map;
+};
+
 struct Record
 {
     std::shared_ptr<RecordDesc> desc;
@@ -324,7 +376,7 @@ struct Collection
     std::shared_ptr<CollectionDesc> desc;
     bool atomicNull = false; // a nested table or varray not yet initialised
     Elements items;
-    std::map<QString, Value> named; // string-indexed associative arrays
+    NamedElements named; // string-indexed associative arrays
     // a nested table's elements deleted one by one keep their places: its size counts them up
     // to here, beyond its last element
     qint64 deletedUpTo = 0;

@@ -1274,6 +1274,43 @@ TExpr Translator::arithmetic(const QString &op, TExpr a, TExpr b, int offset)
     return typed(call(fn, a.sql, b.sql), numberInfo());
 }
 
+// An OR chain longer than this has its runs of equalities on one column read as IN lists.
+constexpr size_t kLongOrChain = 64;
+
+// How many operands from `from` on compare one column (not ROWNUM) with a text or number
+// literal of one kind, as `c = 'v'`: at most an IN list's thousand; 0 when the first does not.
+static size_t equalityRun(const std::vector<const Expr *> &operands, size_t from)
+{
+    const auto literal = [](const Expr &e) {
+        return (e.kind == ExprKind::String || e.kind == ExprKind::Number) && e.name.isEmpty();
+    };
+    const auto equality = [&](const Expr &e) {
+        return e.kind == ExprKind::Binary && e.text == QLatin1String("=") && e.args.size() == 2 &&
+               e.args[0] && e.args[1] && e.args[0]->kind == ExprKind::Column && !e.args[0]->outerJoin &&
+               !e.args[0]->parts.empty() && !isPseudo(*e.args[0], "ROWNUM") && literal(*e.args[1]);
+    };
+    const auto sameColumn = [](const Expr &a, const Expr &b) {
+        if (a.parts.size() != b.parts.size())
+            return false;
+        for (size_t i = 0; i < a.parts.size(); ++i)
+            if (a.parts[i].text != b.parts[i].text || a.parts[i].quoted != b.parts[i].quoted)
+                return false;
+        return true;
+    };
+    const Expr &first = *operands[from];
+    if (!equality(first))
+        return 0;
+    size_t run = 1;
+    while (from + run < operands.size() && run < 1000) {
+        const Expr &next = *operands[from + run];
+        if (!equality(next) || !sameColumn(*next.args[0], *first.args[0]) ||
+            next.args[1]->kind != first.args[1]->kind)
+            break;
+        ++run;
+    }
+    return run;
+}
+
 static bool chainOperator(const QString &op)
 {
     return op == QLatin1String("AND") || op == QLatin1String("OR") || op == QLatin1String("||") ||
@@ -1301,11 +1338,34 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
         for (const Expr *x : spine)
             sameLogical = sameLogical && x->text == op;
         if (sameLogical) {
-            QStringList parts;
-            parts.reserve(qsizetype(spine.size()) + 1);
-            parts << condition(n, scope);
+            std::vector<const Expr *> operands;
+            operands.reserve(spine.size() + 1);
+            operands.push_back(n);
             for (auto it = spine.rbegin(); it != spine.rend(); ++it)
-                parts << condition((*it)->args[1].get(), scope);
+                operands.push_back((*it)->args[1].get());
+            const bool grouped = op == QLatin1String("OR") && operands.size() > kLongOrChain;
+            QStringList parts;
+            parts.reserve(qsizetype(operands.size()));
+            for (size_t i = 0; i < operands.size();) {
+                const size_t run = grouped ? equalityRun(operands, i) : 1;
+                if (run < 2) {
+                    parts << condition(operands[i], scope);
+                    ++i;
+                    continue;
+                }
+                // SQLite looks each distinct constant of a statement up among those it has
+                // seen, which makes thousands of `c = 'v'` terms quadratic; an IN list's
+                // values are not looked up. A run of them on one column is the IN it means.
+                auto in = std::make_shared<Expr>();
+                in->kind = ExprKind::InList;
+                in->offset = operands[i]->offset;
+                in->endOffset = operands[i + run - 1]->endOffset;
+                in->args.push_back(operands[i]->args[0]);
+                for (size_t k = i; k < i + run; ++k)
+                    in->args.push_back(operands[k]->args[1]);
+                parts << condition(in.get(), scope);
+                i += run;
+            }
             return condExpr(QLatin1Char('(') + logicalChain(parts, op) + QLatin1Char(')'));
         }
         // Runs of || and of + become balanced trees of calls: SQLite's parser refuses

@@ -6,8 +6,8 @@
 // hierarchy from the roots. Its queue is ordered deepest level first, which makes SQLite
 // produce the rows depth first as Oracle does: the rows waiting at the deepest level are
 // always the children of one parent, so the sibling order decides among them. What a row
-// carries from its ancestors (its level, root values, path, PRIOR values and the values
-// that detect loops) are columns of the recursive table.
+// carries from its ancestors (its level, root values, path and PRIOR values) are columns of
+// the recursive table, and so is the number of its node, through which loops are found.
 
 #include "engine/translate/TranslatorImpl.h"
 
@@ -226,10 +226,13 @@ static QString keySql(const Hierarchy &h)
     return parts.join(QStringLiteral(" || char(2) || "));
 }
 
+// Each row carries the number of its node (FunctionsQueryForms.cpp), which knows its parent's
+// node and its own key, rather than the keys of all its ancestors: the test costs a row's
+// distance from the row tested before it, not its depth.
 static QString repeatsAncestor(const Hierarchy &h)
 {
-    return QStringLiteral("instr(") + col(h.parent, QStringLiteral("path")) +
-           QStringLiteral(", char(1) || ") + keySql(h) + QStringLiteral(" || char(1)) > 0");
+    return QStringLiteral("ora_cb_seen(") + col(h.parent, QStringLiteral("node")) + QStringLiteral(", ") +
+           keySql(h) + QLatin1Char(')');
 }
 
 QString Translator::hierarchyFrom(Scope &scope)
@@ -247,10 +250,11 @@ QString Translator::hierarchyFrom(Scope &scope)
     step << col(h.parent, QStringLiteral("lvl")) + QStringLiteral(" + 1");
     const bool keyed = !h.keys.isEmpty();
     if (keyed) {
-        columns << QStringLiteral("\"path\"");
-        anchor << QStringLiteral("char(1) || ") + keySql(h) + QStringLiteral(" || char(1)");
-        step << col(h.parent, QStringLiteral("path")) + QStringLiteral(" || ") + keySql(h) +
-                    QStringLiteral(" || char(1)");
+        // a run per execution: the uncorrelated subquery is evaluated once
+        columns << QStringLiteral("\"node\"");
+        anchor << QStringLiteral("ora_cb_root((SELECT ora_cb_run('run')), ") + keySql(h) + QLatin1Char(')');
+        step << QStringLiteral("ora_cb_child(") + col(h.parent, QStringLiteral("node")) +
+                    QStringLiteral(", ") + keySql(h) + QLatin1Char(')');
     }
     for (int i = 0; i < h.extraAnchor.size(); ++i) {
         columns << quoteIdent(QStringLiteral("e") + QString::number(i + 1));
