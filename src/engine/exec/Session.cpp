@@ -1217,6 +1217,48 @@ QVariant SessionImpl::userenv(const QString &parameter, bool sysContext, QString
 
 // ---------------------------------------------------------------- errors
 
+namespace {
+
+// The name ORA-00001 gives for a unique index in storage: "I" and the index's object id, or
+// "q$ke" (an enabled key's own index) or "q$k" (a temporary table's) and the constraint's id.
+// A key's index is named by its key, as the server names the constraint.
+QString uniqueIndexName(sqlite3 *db, const QString &storage)
+{
+    auto constraintName = [&](qint64 id) -> QString {
+        if (const auto c = catalog::constraintById(db, id))
+            return c->owner + u'.' + c->name;
+        return {};
+    };
+    bool ok = false;
+    QString name;
+    if (storage.startsWith(QLatin1String("q$ke"))) {
+        const qint64 id = storage.mid(4).toLongLong(&ok);
+        if (ok)
+            name = constraintName(id);
+    } else if (storage.startsWith(QLatin1String("q$k"))) {
+        const qint64 id = storage.mid(3).toLongLong(&ok);
+        if (ok)
+            name = constraintName(id);
+    } else if (storage.startsWith(u'I')) {
+        const qint64 id = storage.mid(1).toLongLong(&ok);
+        const auto index = ok ? catalog::objectById(db, id) : std::nullopt;
+        if (index) {
+            name = index->owner + u'.' + index->name;
+            SqlQuery q(db, QStringLiteral("SELECT con_id FROM \"q$constraints\" WHERE index_id = ?1 AND "
+                                          "type IN ('P', 'U') AND status = 'ENABLED'"));
+            q.bind(1, id);
+            if (q.next()) {
+                const QString key = constraintName(q.integer(0));
+                if (!key.isEmpty())
+                    name = key;
+            }
+        }
+    }
+    return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
+} // namespace
+
 OraError SessionImpl::mapSqliteError(int rc, const QString &message, ast::StatementKind kind) const
 {
     const Language lang = m_functions.language;
@@ -1243,6 +1285,13 @@ OraError SessionImpl::mapSqliteError(int rc, const QString &message, ast::Statem
             table ? quotedName(table->owner, table->name) + QLatin1String(".\"") + m.captured(2) + u'"'
                   : m.captured(2);
         return makeError(kind == ast::StatementKind::Update ? 1407 : 1400, lang, {target});
+    }
+    static const QRegularExpression uniqueIndex(
+        QStringLiteral("^UNIQUE constraint failed: index '([^']+)'$"));
+    if (const auto m = uniqueIndex.match(message); m.hasMatch()) {
+        // An index of expressions (a function-based one, or a key over nullable or zoned
+        // columns): its storage name leads to the key or the index.
+        return makeError(1, lang, {uniqueIndexName(m_db, m.captured(1))});
     }
     if (const auto m = unique.match(message); m.hasMatch()) {
         QStringList cols;
