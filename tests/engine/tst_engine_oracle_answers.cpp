@@ -10,7 +10,10 @@
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
 
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -41,6 +44,7 @@ private slots:
     void nullableKeys();
     void keyViolationNames_data();
     void keyViolationNames();
+    void keysOfAnEarlierRelease();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -816,6 +820,80 @@ void TestEngineOracleAnswers::keyViolationNames()
     QCOMPARE(outcome(*m_s, statement, &got), message.left(9));
     QCOMPARE(got, message);
     m_s->execute(QStringLiteral("ROLLBACK"));
+}
+
+// A file whose keys of several columns an earlier release made (NULL unequal to all, as SQLite
+// has it): the first logon makes them again with NULL equal to NULL, except one whose rows
+// already clash, which stays as it was with every row kept.
+void TestEngineOracleAnswers::keysOfAnEarlierRelease()
+{
+    const QString sid = QStringLiteral("OLDKEYS");
+    auto logon = [&] {
+        return engine::connect(
+            enginetest::connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+    };
+    enginetest::run(*logon(),
+                    {QStringLiteral("CREATE TABLE ok1 (a NUMBER, b NUMBER, CONSTRAINT ok1_u UNIQUE (a, b))"),
+                     QStringLiteral("INSERT INTO ok1 VALUES (1, NULL)"),
+                     QStringLiteral("CREATE TABLE ok2 (a NUMBER NOT NULL, b VARCHAR2(5), c DATE)"),
+                     QStringLiteral("CREATE UNIQUE INDEX ok2_u ON ok2 (b, a)"),
+                     QStringLiteral("INSERT INTO ok2 VALUES (1, NULL, NULL)"),
+                     QStringLiteral("CREATE TABLE ok3 (a NUMBER, b NUMBER, CONSTRAINT ok3_u UNIQUE (a, b))"),
+                     QStringLiteral("INSERT INTO ok3 VALUES (1, NULL)"), QStringLiteral("COMMIT")});
+    {
+        // The indexes as the earlier release made them, and ok3's rows clashing under them.
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(enginetest::databaseFile(sid).toUtf8().constData(), &db), SQLITE_OK);
+        auto column = [&](const char *sql, int n) {
+            QStringList values;
+            sqlite3_stmt *stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
+                while (sqlite3_step(stmt) == SQLITE_ROW)
+                    for (int i = 0; i < n; ++i)
+                        values << QString::fromUtf8(
+                            reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
+            sqlite3_finalize(stmt);
+            return values;
+        };
+        const QStringList indexes =
+            column("SELECT name, sql FROM sqlite_master WHERE sql LIKE '%ifnull(%'", 2);
+        QCOMPARE(indexes.size(), 6);
+        QString script;
+        for (qsizetype i = 0; i < indexes.size(); i += 2) {
+            QString old = indexes[i + 1];
+            old.replace(QRegularExpression(QStringLiteral("ifnull\\((.*?), ''\\)")), QStringLiteral("\\1"))
+                .remove(QRegularExpression(QStringLiteral(" WHERE .*$")));
+            script += QStringLiteral("DROP INDEX \"%1\"; %2; ").arg(indexes[i], old);
+        }
+        const QStringList ok3 =
+            column("SELECT storage_name FROM \"q$objects\" WHERE name = 'OK3' AND type = 'TABLE'", 1);
+        QCOMPARE(ok3.size(), 1);
+        script += QStringLiteral("DELETE FROM \"q$meta\" WHERE key = 'key_nulls'; "
+                                 "INSERT INTO \"%1\" SELECT * FROM \"%1\"; PRAGMA wal_checkpoint(TRUNCATE)")
+                      .arg(ok3[0]);
+        QCOMPARE(sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto s = logon();
+    QCOMPARE(outcome(*s, QStringLiteral("INSERT INTO ok1 VALUES (1, NULL)")), QStringLiteral("ORA-00001"));
+    QCOMPARE(outcome(*s, QStringLiteral("INSERT INTO ok2 VALUES (1, NULL, NULL)")),
+             QStringLiteral("ORA-00001"));
+    enginetest::run(*s, {QStringLiteral("INSERT INTO ok1 VALUES (NULL, NULL)"),
+                         QStringLiteral("INSERT INTO ok1 VALUES (NULL, NULL)"),
+                         QStringLiteral("INSERT INTO ok2 VALUES (2, NULL, NULL)")});
+    // ok3's key stays as the earlier release made it: its rows are all there and it still
+    // refuses what it refused.
+    QCOMPARE(outcome(*s, QStringLiteral("SELECT COUNT(*) FROM ok3 WHERE a = 1 AND b IS NULL")),
+             QStringLiteral("2"));
+    QCOMPARE(outcome(*s, QStringLiteral("INSERT INTO ok3 VALUES (1, NULL)")), QString());
+    enginetest::run(*s, {QStringLiteral("INSERT INTO ok3 VALUES (2, 2)")});
+    QCOMPARE(outcome(*s, QStringLiteral("INSERT INTO ok3 VALUES (2, 2)")), QStringLiteral("ORA-00001"));
+    // Once the clashing rows are gone, making the key again gives it the new form.
+    enginetest::run(*s, {QStringLiteral("DELETE FROM ok3 WHERE b IS NULL"),
+                         QStringLiteral("ALTER TABLE ok3 DISABLE CONSTRAINT ok3_u"),
+                         QStringLiteral("ALTER TABLE ok3 ENABLE CONSTRAINT ok3_u"),
+                         QStringLiteral("INSERT INTO ok3 VALUES (1, NULL)")});
+    QCOMPARE(outcome(*s, QStringLiteral("INSERT INTO ok3 VALUES (1, NULL)")), QStringLiteral("ORA-00001"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineOracleAnswers)

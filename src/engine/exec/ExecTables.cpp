@@ -604,34 +604,108 @@ QString exec::tables::keyIndexBody(const QList<ColumnInfo> &tableColumns, const 
     return uniqueIndexBody(terms);
 }
 
-void exec::tables::remakeKeysOver(ExecContext &ctx, const catalog::ObjectRow &table, const QString &column)
+namespace {
+
+// The unique indexes of several columns of a table that may need their NULL form: the catalog's
+// unique indexes and the indexes that keep its unique keys unique, with their key columns. An
+// index of expressions is left out (its terms are no columns of the table).
+template <typename F>
+void forEachKeyIndex(sqlite3 *db, const catalog::ObjectRow &table, F &&f)
 {
-    if (table.temporary)
-        return; // each session's instance gets its indexes as the catalog says when it is made
-    const QList<ColumnInfo> columns = catalog::columns(ctx.db(), table.id);
-    auto remake = [&](const QString &storageIndex, const QStringList &keyColumns, bool primary) {
-        if (keyColumns.size() < 2 || !keyColumns.contains(column))
+    const QList<ColumnInfo> columns = catalog::columns(db, table.id);
+    auto visit = [&](const QString &storageIndex, const QStringList &keyColumns) {
+        if (keyColumns.size() < 2)
             return;
         for (const QString &k : keyColumns)
             if (std::none_of(columns.begin(), columns.end(),
                              [&](const ColumnInfo &c) { return c.name == k; }))
-                return; // an index of expressions
-        if (sqlScalar(ctx.db(),
-                      QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'index' AND name = ?1"),
-                      {storageIndex})
-                .isNull())
-            return;
-        sqlExec(ctx.db(), QStringLiteral("DROP INDEX main.") + sqlIdent(storageIndex));
-        sqlExec(ctx.db(), QStringLiteral("CREATE UNIQUE INDEX main.") + sqlIdent(storageIndex) +
-                              QStringLiteral(" ON ") + sqlIdent(table.storageName) + u' ' +
-                              keyIndexBody(columns, keyColumns, primary));
+                return;
+        const QVariant sql = sqlScalar(
+            db, QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'index' AND name = ?1"),
+            {storageIndex});
+        if (!sql.isNull())
+            f(storageIndex, keyColumns, exec::tables::keyIndexBody(columns, keyColumns, false),
+              sql.toString());
     };
-    for (const catalog::IndexRow &index : catalog::indexesOf(ctx.db(), table.id))
+    for (const catalog::IndexRow &index : catalog::indexesOf(db, table.id))
         if (index.unique)
-            remake(QStringLiteral("I") + QString::number(index.id), index.columns, false);
-    for (const auto &c : catalog::constraintsOf(ctx.db(), table.id))
+            visit(QStringLiteral("I") + QString::number(index.id), index.columns);
+    for (const auto &c : catalog::constraintsOf(db, table.id))
         if (c.type == QLatin1String("U"))
-            remake(keyEnforcementIndex(c.id), c.columns, false);
+            visit(exec::tables::keyEnforcementIndex(c.id), c.columns);
+}
+
+void remakeKeyIndex(sqlite3 *db, const catalog::ObjectRow &table, const QString &storageIndex,
+                    const QString &body)
+{
+    sqlExec(db, QStringLiteral("DROP INDEX main.") + sqlIdent(storageIndex));
+    sqlExec(db, QStringLiteral("CREATE UNIQUE INDEX main.") + sqlIdent(storageIndex) +
+                    QStringLiteral(" ON ") + sqlIdent(table.storageName) + u' ' + body);
+}
+
+} // namespace
+
+void exec::tables::remakeKeysOver(ExecContext &ctx, const catalog::ObjectRow &table, const QString &column)
+{
+    if (table.temporary)
+        return; // each session's instance gets its indexes as the catalog says when it is made
+    forEachKeyIndex(ctx.db(), table,
+                    [&](const QString &storageIndex, const QStringList &keyColumns, const QString &body,
+                        const QString &) {
+                        if (keyColumns.contains(column))
+                            remakeKeyIndex(ctx.db(), table, storageIndex, body);
+                    });
+}
+
+void exec::tables::upgradeKeyNulls(sqlite3 *db)
+{
+    static const QString marker = QStringLiteral("key_nulls");
+    auto done = [&] {
+        return !sqlScalar(db, QStringLiteral("SELECT 1 FROM \"q$meta\" WHERE key = ?1"), {marker}).isNull();
+    };
+    if (done())
+        return;
+    try {
+        sqlExec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const OraException &) {
+        return; // a file opened read-only, or busy: made at a later logon
+    }
+    try {
+        if (!done()) { // another session may have done it meanwhile
+            QList<catalog::ObjectRow> tables;
+            {
+                SqlQuery q(db, QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE type = 'TABLE'"));
+                QList<qint64> ids;
+                while (q.next())
+                    ids << q.integer(0);
+                for (qint64 id : ids)
+                    if (auto t = catalog::objectById(db, id); t && !t->temporary)
+                        tables << *t;
+            }
+            for (const catalog::ObjectRow &table : tables)
+                forEachKeyIndex(db, table,
+                                [&](const QString &storageIndex, const QStringList &, const QString &body,
+                                    const QString &sql) {
+                                    if (!body.contains(QLatin1String("ifnull(")) || sql.endsWith(body))
+                                        return; // no nullable column, or already of this form
+                                    // Rows that already clash with NULL equal to NULL keep the
+                                    // index as it was: nothing is lost and the file opens.
+                                    sqlExec(db, QStringLiteral("SAVEPOINT key_nulls"));
+                                    try {
+                                        remakeKeyIndex(db, table, storageIndex, body);
+                                    } catch (const OraException &) {
+                                        sqlExec(db, QStringLiteral("ROLLBACK TO key_nulls"));
+                                    }
+                                    sqlExec(db, QStringLiteral("RELEASE key_nulls"));
+                                });
+            SqlQuery m(db, QStringLiteral("INSERT OR REPLACE INTO \"q$meta\"(key, value) VALUES (?1, 1)"));
+            m.bind(1, marker).run();
+        }
+        sqlExec(db, QStringLiteral("COMMIT"));
+    } catch (const OraException &) {
+        // The file stays as it was and opens all the same; the next logon tries again.
+        sqlExec(db, QStringLiteral("ROLLBACK"));
+    }
 }
 
 qint64 exec::tables::createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,

@@ -72,6 +72,10 @@ QString keyIndexBody(const QList<ColumnInfo> &tableColumns, const QStringList &c
 // A column made nullable: the unique indexes of several columns over it, made while it was NOT
 // NULL, are made again with its term as a nullable one.
 void remakeKeysOver(ExecContext &ctx, const catalog::ObjectRow &table, const QString &column);
+// Once per file: the unique indexes of several columns a release before the NULL form above made
+// are made again in it. One whose rows already clash with NULL equal to NULL is left as it was
+// (nothing is lost and the file opens); it keeps the old behaviour until it is made again.
+void upgradeKeyNulls(sqlite3 *db);
 qint64 createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
                       const QStringList &columns, bool generated, int duplicateError, int offset);
 void dropKeyIndex(ExecContext &ctx, const catalog::ConstraintRow &c);

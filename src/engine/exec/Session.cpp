@@ -503,6 +503,9 @@ void SessionImpl::connectTo(const ConnectParams &params)
         if (params.mode == ConnectMode::Normal && !isSys() &&
             !m_privileges.has(QStringLiteral("CREATE SESSION")))
             throw OraException(makeError(1045, lang, {m_user}));
+        // Keys of several columns made by an earlier release take NULL as equal to NULL from
+        // here on: once per file, after a good logon, with the engine's functions in place.
+        exec::tables::upgradeKeyNulls(m_db);
 
         m_database = Database::instance(QFileInfo(path).absoluteFilePath(), globalName);
         m_privilegeVersion = m_database->schemaVersion();
