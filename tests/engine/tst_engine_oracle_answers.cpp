@@ -1,7 +1,8 @@
 // Statements whose answer SQLite alone gets wrong, against a real database, with Oracle's
 // answer: grouping sets without aggregates, scalar subqueries of several rows, MERGE from
 // duplicate source rows, NEXTVAL in a row, TIMESTAMP(n) precision, keys checked at the end of
-// a statement, and Oracle's limits on literals and lists.
+// a statement, Oracle's limits on literals and lists, NUMBERs past what a double holds wherever
+// values are ordered or matched, and unique keys of several columns with NULLs.
 
 #include "EngineTestSupport.h"
 #include "TestHome.h"
@@ -9,7 +10,10 @@
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
 
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -34,6 +38,13 @@ private slots:
     void characterResults();
     void largeStatements_data();
     void largeStatements();
+    void numberOrder_data();
+    void numberOrder();
+    void nullableKeys_data();
+    void nullableKeys();
+    void keyViolationNames_data();
+    void keyViolationNames();
+    void keysOfAnEarlierRelease();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -57,6 +68,31 @@ void TestEngineOracleAnswers::initTestCase()
                            QStringLiteral("INSERT INTO g VALUES (20, 'a')"),
                            QStringLiteral("CREATE TABLE g_empty (d NUMBER, j VARCHAR2(5))"),
                            QStringLiteral("COMMIT")});
+    // NUMBERs of few digits, of more than a double holds, and integers past 2^63, with two
+    // pairs of equal values reached two ways; indexed, so MIN and MAX could read the index
+    const char *const numbers[][3] = {
+        {"1", "1", "5"},
+        {"2", "1", "0.9"},
+        {"3", "1", "1/3"},
+        {"4", "2", "123456789012345678901"},
+        {"5", "2", "99999999999999999999"},
+        {"6", "2", "9223372036854775807"},
+        {"7", "3", "9223372036854775808"},
+        {"8", "3", "9223372036854775807 + 1"},
+        {"9", "3", "9223372036854775809"},
+        {"10", "4", "-123456789012345678901"},
+        {"11", "4", "-0.5"},
+        {"12", "4", "NULL"},
+        {"13", "5", "1E20"},
+        {"14", "5", "10 * 10000000000000000000"},
+        {"15", "5", "20/3"},
+    };
+    enginetest::run(*m_s, {QStringLiteral("CREATE TABLE nums (id NUMBER, g NUMBER, x NUMBER)"),
+                           QStringLiteral("CREATE INDEX nums_x ON nums (x)")});
+    for (const auto &n : numbers)
+        m_s->execute(QStringLiteral("INSERT INTO nums VALUES (%1, %2, %3)")
+                         .arg(QLatin1String(n[0]), QLatin1String(n[1]), QLatin1String(n[2])));
+    m_s->execute(QStringLiteral("COMMIT"));
 }
 
 void TestEngineOracleAnswers::answers_data()
@@ -565,6 +601,334 @@ void TestEngineOracleAnswers::largeStatements()
     QFETCH(QString, statement);
     QFETCH(QString, expected);
     QCOMPARE(outcome(*m_s, statement), expected);
+}
+
+// Wherever values are ordered or matched: a NUMBER past 15 significant digits is stored as
+// text, which SQLite's own MAX, MIN and sort rank above every number. In x order (ties by id):
+// 10, 11, 3, 2, 1, 15, 6, 7 = 8, 9, 5, 13 = 14, 4, then 12 (NULL).
+void TestEngineOracleAnswers::numberOrder_data()
+{
+    enginetest::addCaseColumns();
+    const QString third = QStringLiteral(".3333333333333333333333333333333333333333");
+    auto row = [](const char *name, const QString &sql, const QString &expected) {
+        QTest::newRow(name) << QStringList() << sql << expected << QString() << QString();
+    };
+
+    // MAX and MIN, aggregate and analytic
+    row("max and min of a third and a short decimal",
+        "SELECT MAX(x), MIN(x) FROM (SELECT 1/3 x FROM dual UNION ALL SELECT 0.9 FROM dual)", ".9|" + third);
+    row("max of thirds",
+        "SELECT MAX(v / 3) FROM (SELECT 10 v FROM dual UNION ALL SELECT 20 FROM dual UNION ALL "
+        "SELECT 20 FROM dual UNION ALL SELECT 100 FROM dual UNION ALL SELECT 1 FROM dual)",
+        "33.33333333333333333333333333333333333333");
+    row("max and min of a whole column, from its index", "SELECT MAX(x), MIN(x) FROM nums",
+        "123456789012345678901|-123456789012345678901");
+    row("max and min distinct", "SELECT MAX(DISTINCT x), MIN(DISTINCT x) FROM nums WHERE g IN (2, 3)",
+        "123456789012345678901|9223372036854775807");
+    row("max and min per group", "SELECT g, MAX(x), MIN(x) FROM nums GROUP BY g ORDER BY g",
+        "1|5|" + third +
+            "/2|123456789012345678901|9223372036854775807/3|9223372036854775809|9223372036854775808/"
+            "4|-.5|-123456789012345678901/5|100000000000000000000|6.66666666666666666666666666666666666667");
+    row("max over the partition",
+        "SELECT id, MAX(x) OVER (), MIN(x) OVER (PARTITION BY g) FROM nums WHERE g = 1 ORDER BY id",
+        "1|5|" + third + "/2|5|" + third + "/3|5|" + third);
+    row("max and min over a moving frame",
+        "SELECT id, MAX(x) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING AND 1 FOLLOWING), "
+        "MIN(x) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING AND 1 FOLLOWING) FROM nums WHERE g IN (1, 2) "
+        "ORDER BY id",
+        "1|5|.9/2|5|" + third + "/3|123456789012345678901|" + third + "/4|123456789012345678901|" + third +
+            "/5|123456789012345678901|9223372036854775807/6|99999999999999999999|9223372036854775807");
+    row("max of factorials",
+        "WITH f (n, v) AS (SELECT 1, 1 FROM dual UNION ALL SELECT n + 1, v * (n + 1) FROM f WHERE n < 25) "
+        "SELECT MAX(v), MIN(v) FROM f",
+        "15511210043330985984000000|1");
+    row("max keeping the last by a key",
+        "SELECT MIN(id) KEEP (DENSE_RANK LAST ORDER BY x), MAX(id) KEEP (DENSE_RANK FIRST ORDER BY x), "
+        "MAX(x) KEEP (DENSE_RANK LAST ORDER BY id) FROM nums WHERE g = 3 OR id = 6",
+        "9|6|9223372036854775809");
+    row("greatest and least", "SELECT GREATEST(x, 1/3), LEAST(x, 1E20) FROM nums WHERE id = 4",
+        "123456789012345678901|100000000000000000000");
+
+    // ORDER BY, window ORDER BY, LISTAGG's order, a compound query's and siblings' order
+    row("order by", "SELECT id FROM nums ORDER BY x, id", "10/11/3/2/1/15/6/7/8/9/5/13/14/4/12");
+    row("order by, descending", "SELECT id FROM nums WHERE g IN (2, 3, 5) ORDER BY x DESC, id",
+        "4/13/14/5/9/7/8/6/15");
+    row("listagg's order", "SELECT LISTAGG(id, ',') WITHIN GROUP (ORDER BY x DESC, id) FROM nums",
+        "12,4,13,14,5,9,7,8,6,15,1,2,3,11,10");
+    row("rank over an order",
+        "SELECT LISTAGG(r, ',') WITHIN GROUP (ORDER BY id) FROM (SELECT id, RANK() OVER (ORDER BY x) r FROM "
+        "nums)",
+        "5,4,3,14,11,7,8,8,10,1,2,15,12,12,6");
+    row("a range of peers",
+        "SELECT c FROM (SELECT id, COUNT(*) OVER (ORDER BY x) c FROM nums) WHERE id IN (7, 13)", "9/13");
+    row("a range with an offset",
+        "SELECT id, COUNT(*) OVER (ORDER BY x RANGE BETWEEN 1 PRECEDING AND CURRENT ROW) FROM nums "
+        "WHERE g IN (1, 4) AND x IS NOT NULL ORDER BY id",
+        "1|1/2|2/3|2/10|1/11|1");
+    row("order of a compound query",
+        "SELECT x FROM nums WHERE g = 3 UNION ALL SELECT x FROM nums WHERE g = 2 ORDER BY 1 DESC",
+        "123456789012345678901/99999999999999999999/9223372036854775809/9223372036854775808/"
+        "9223372036854775808/9223372036854775807");
+    row("order of siblings",
+        "SELECT id FROM nums WHERE g IN (2, 3) START WITH g IN (2, 3) CONNECT BY 1 = 0 "
+        "ORDER SIBLINGS BY x DESC, id",
+        "4/5/9/7/8/6");
+    row("median", "SELECT MEDIAN(x) FROM nums WHERE g IN (1, 2)", "4611686018427387906");
+
+    // equality: DISTINCT, GROUP BY, set operators, IN, joins, a unique index
+    row("distinct", "SELECT COUNT(DISTINCT x), COUNT(*) FROM (SELECT DISTINCT x FROM nums)", "12|13");
+    row("group by", "SELECT x, COUNT(*) FROM nums GROUP BY x HAVING COUNT(*) > 1 ORDER BY x",
+        "9223372036854775808|2/100000000000000000000|2");
+    row("union",
+        "SELECT COUNT(*) FROM (SELECT x FROM nums UNION SELECT 9223372036854775807 + 1 FROM dual "
+        "UNION SELECT 2/6 FROM dual UNION SELECT 1E20 FROM dual)",
+        "13");
+    row("intersect", "SELECT x FROM nums INTERSECT SELECT 9223372036854775806 + 2 FROM dual",
+        "9223372036854775808");
+    row("minus",
+        "SELECT COUNT(*) FROM (SELECT x FROM nums MINUS SELECT 1/3 FROM dual MINUS "
+        "SELECT 10 * 10000000000000000000 FROM dual)",
+        "11");
+    row("in a list",
+        "SELECT LISTAGG(id, ',') WITHIN GROUP (ORDER BY id) FROM nums "
+        "WHERE x IN (9223372036854775807 + 1, 2/6, 100000000000000000000)",
+        "3,7,8,13,14");
+    row("in a subquery",
+        "SELECT LISTAGG(id, ',') WITHIN GROUP (ORDER BY id) FROM nums WHERE x IN (SELECT x * 1 FROM nums "
+        "WHERE g "
+        "= 3)",
+        "7,8,9");
+    row("a join's equality", "SELECT COUNT(*) FROM nums a JOIN nums b ON a.x = b.x", "18");
+    QTest::newRow("a unique index, two ways to one integer")
+        << QStringList{"CREATE TABLE nu (x NUMBER)", "CREATE UNIQUE INDEX nu_x ON nu (x)",
+                       "INSERT INTO nu VALUES (9223372036854775808)", "INSERT INTO nu VALUES (1E20)",
+                       "INSERT INTO nu VALUES (1/3)"}
+        << "INSERT INTO nu VALUES (9223372036854775807 + 1)"
+        << "ORA-00001"
+        << "SELECT COUNT(*) FROM nu WHERE x IN (10 * 10000000000000000000, 2/6)"
+        << "2";
+    QTest::newRow("a unique index, two ways to a hundred quintillion")
+        << QStringList{"CREATE TABLE nu2 (x NUMBER CONSTRAINT nu2_u UNIQUE)", "INSERT INTO nu2 VALUES (1E20)"}
+        << "INSERT INTO nu2 VALUES (10 * 10000000000000000000)"
+        << "ORA-00001" << QString() << QString();
+}
+
+void TestEngineOracleAnswers::numberOrder()
+{
+    enginetest::checkCase(*m_s);
+}
+
+// Oracle's unique key of several columns: rows whose key is not wholly NULL clash when their
+// non-NULL columns are equal and their NULLs stand in the same places.
+void TestEngineOracleAnswers::nullableKeys_data()
+{
+    enginetest::addCaseColumns();
+    const QString key = QStringLiteral("CREATE TABLE uk%1 (a NUMBER, b VARCHAR2(5), UNIQUE (a, b))");
+    auto twice = [&](const char *name, int n, const QString &values, const QString &expected) {
+        QTest::newRow(name) << QStringList{key.arg(n),
+                                           QStringLiteral("INSERT INTO uk%1 VALUES (%2)").arg(n).arg(values)}
+                            << QStringLiteral("INSERT INTO uk%1 VALUES (%2)").arg(n).arg(values) << expected
+                            << QStringLiteral("SELECT COUNT(*) FROM uk%1").arg(n)
+                            << (expected.isEmpty() ? QStringLiteral("2") : QStringLiteral("1"));
+    };
+    twice("second column NULL twice", 1, "1, NULL", "ORA-00001");
+    twice("first column NULL twice", 2, "NULL, 'x'", "ORA-00001");
+    twice("both NULL twice", 3, "NULL, NULL", "");
+    twice("both set twice", 4, "1, 'x'", "ORA-00001");
+    QTest::newRow("NULLs in other places")
+        << QStringList{key.arg(5), "INSERT INTO uk5 VALUES (1, NULL)"} << "INSERT INTO uk5 VALUES (NULL, '1')"
+        << ""
+        << "SELECT COUNT(*) FROM uk5 WHERE a = 1 AND b IS NULL"
+        << "1";
+    QTest::newRow("an update onto a key with a NULL")
+        << QStringList{key.arg(6), "INSERT INTO uk6 VALUES (1, NULL)", "INSERT INTO uk6 VALUES (2, NULL)"}
+        << "UPDATE uk6 SET a = 1 WHERE a = 2"
+        << "ORA-00001" << QString() << QString();
+    QTest::newRow("a NOT NULL and a nullable column")
+        << QStringList{"CREATE TABLE uk7 (a NUMBER NOT NULL, b NUMBER, CONSTRAINT uk7_u UNIQUE (a, b))",
+                       "INSERT INTO uk7 VALUES (1, NULL)"}
+        << "INSERT INTO uk7 VALUES (1, NULL)"
+        << "ORA-00001"
+        << "SELECT COUNT(*) FROM uk7 WHERE a = 1"
+        << "1";
+    QTest::newRow("a unique index of several columns")
+        << QStringList{"CREATE TABLE uk8 (a NUMBER, b DATE, c NUMBER)",
+                       "CREATE UNIQUE INDEX uk8_u ON uk8 (a, b, c)",
+                       "INSERT INTO uk8 VALUES (NULL, DATE '2024-01-01', NULL)",
+                       "INSERT INTO uk8 VALUES (NULL, NULL, NULL)",
+                       "INSERT INTO uk8 VALUES (NULL, NULL, NULL)"}
+        << "INSERT INTO uk8 VALUES (NULL, DATE '2024-01-01', NULL)"
+        << "ORA-00001"
+        << "SELECT COUNT(*) FROM uk8"
+        << "3";
+    QTest::newRow("a unique index over rows that clash")
+        << QStringList{"CREATE TABLE uk9 (a NUMBER, b NUMBER)", "INSERT INTO uk9 VALUES (1, NULL)",
+                       "INSERT INTO uk9 VALUES (1, NULL)"}
+        << "CREATE UNIQUE INDEX uk9_u ON uk9 (a, b)"
+        << "ORA-01452" << QString() << QString();
+    QTest::newRow("a key added over rows that clash")
+        << QStringList{"CREATE TABLE uk10 (a NUMBER, b NUMBER)", "INSERT INTO uk10 VALUES (NULL, 2)",
+                       "INSERT INTO uk10 VALUES (NULL, 2)"}
+        << "ALTER TABLE uk10 ADD CONSTRAINT uk10_u UNIQUE (a, b)"
+        << "ORA-02299"
+        << "SELECT COUNT(*) FROM user_constraints WHERE constraint_name = 'UK10_U'"
+        << "0";
+    QTest::newRow("a key added over rows NULL in every column")
+        << QStringList{"CREATE TABLE uk11 (a NUMBER, b NUMBER)", "INSERT INTO uk11 VALUES (NULL, NULL)",
+                       "INSERT INTO uk11 VALUES (NULL, NULL)",
+                       "ALTER TABLE uk11 ADD CONSTRAINT uk11_u UNIQUE (a, b)"}
+        << "INSERT INTO uk11 VALUES (3, NULL)"
+        << ""
+        << "INSERT INTO uk11 VALUES (3, NULL)"
+        << "ORA-00001";
+    QTest::newRow("a key disabled and enabled again over rows that clash")
+        << QStringList{"CREATE TABLE uk12 (a NUMBER, b NUMBER, CONSTRAINT uk12_u UNIQUE (a, b))",
+                       "ALTER TABLE uk12 DISABLE CONSTRAINT uk12_u", "INSERT INTO uk12 VALUES (1, NULL)",
+                       "INSERT INTO uk12 VALUES (1, NULL)"}
+        << "ALTER TABLE uk12 ENABLE CONSTRAINT uk12_u"
+        << "ORA-02299" << QString() << QString();
+    QTest::newRow("a key's column made nullable")
+        << QStringList{"CREATE TABLE uk14 (a NUMBER NOT NULL, b NUMBER NOT NULL, CONSTRAINT uk14_u UNIQUE "
+                       "(a, "
+                       "b))",
+                       "CREATE UNIQUE INDEX uk14_i ON uk14 (b, a)", "ALTER TABLE uk14 MODIFY b NULL",
+                       "ALTER TABLE uk14 DROP CONSTRAINT uk14_u", "INSERT INTO uk14 VALUES (1, NULL)"}
+        << "INSERT INTO uk14 VALUES (1, NULL)"
+        << "ORA-00001" << QString() << QString();
+    QTest::newRow("a primary key of two columns")
+        << QStringList{"CREATE TABLE uk13 (a NUMBER, b NUMBER, PRIMARY KEY (a, b))",
+                       "INSERT INTO uk13 VALUES (1, 2)"}
+        << "INSERT INTO uk13 VALUES (1, NULL)"
+        << "ORA-01400"
+        << "SELECT COUNT(*) FROM uk13 WHERE a = 1 AND b = 2"
+        << "1";
+}
+
+void TestEngineOracleAnswers::nullableKeys()
+{
+    enginetest::checkCase(*m_s);
+    m_s->execute(QStringLiteral("ROLLBACK"));
+}
+
+// ORA-00001 names the key, or the unique index where no key owns it.
+void TestEngineOracleAnswers::keyViolationNames_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a key with a NULL")
+        << QStringList{"CREATE TABLE kn1 (a NUMBER, b NUMBER, CONSTRAINT kn1_u UNIQUE (a, b))",
+                       "INSERT INTO kn1 VALUES (1, NULL)"}
+        << "INSERT INTO kn1 VALUES (1, NULL)"
+        << "ORA-00001: unique constraint (ANS.KN1_U) violated";
+    QTest::newRow("a unique index of several columns")
+        << QStringList{"CREATE TABLE kn2 (a NUMBER, b NUMBER)", "CREATE UNIQUE INDEX kn2_u ON kn2 (a, b)",
+                       "INSERT INTO kn2 VALUES (NULL, 1)"}
+        << "INSERT INTO kn2 VALUES (NULL, 1)"
+        << "ORA-00001: unique constraint (ANS.KN2_U) violated";
+    QTest::newRow("a function-based unique index")
+        << QStringList{"CREATE TABLE kn3 (k NUMBER, status VARCHAR2(1))",
+                       "CREATE UNIQUE INDEX ux ON kn3 (CASE WHEN status = 'A' THEN k END)",
+                       "INSERT INTO kn3 VALUES (1, 'A')", "INSERT INTO kn3 VALUES (1, 'B')"}
+        << "INSERT INTO kn3 VALUES (1, 'A')"
+        << "ORA-00001: unique constraint (ANS.UX) violated";
+    QTest::newRow("a key over a zoned timestamp")
+        << QStringList{"CREATE TABLE kn4 (t TIMESTAMP WITH TIME ZONE CONSTRAINT kn4_u UNIQUE)",
+                       "INSERT INTO kn4 VALUES (TIMESTAMP '2024-01-01 09:00:00 +09:00')"}
+        << "INSERT INTO kn4 VALUES (TIMESTAMP '2024-01-01 00:00:00 +00:00')"
+        << "ORA-00001: unique constraint (ANS.KN4_U) violated";
+    QTest::newRow("a key of plain columns")
+        << QStringList{"CREATE TABLE kn5 (a NUMBER CONSTRAINT kn5_pk PRIMARY KEY)",
+                       "INSERT INTO kn5 VALUES (1)"}
+        << "INSERT INTO kn5 VALUES (1)"
+        << "ORA-00001: unique constraint (ANS.KN5_PK) violated";
+}
+
+void TestEngineOracleAnswers::keyViolationNames()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, statement);
+    QFETCH(QString, message);
+    enginetest::run(*m_s, setup);
+    QString got;
+    QCOMPARE(outcome(*m_s, statement, &got), message.left(9));
+    QCOMPARE(got, message);
+    m_s->execute(QStringLiteral("ROLLBACK"));
+}
+
+// A file whose keys of several columns an earlier release made (NULL unequal to all, as SQLite
+// has it): the first logon makes them again with NULL equal to NULL, except one whose rows
+// already clash, which stays as it was with every row kept.
+void TestEngineOracleAnswers::keysOfAnEarlierRelease()
+{
+    const QString sid = QStringLiteral("OLDKEYS");
+    auto logon = [&] {
+        return engine::connect(
+            enginetest::connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+    };
+    enginetest::run(*logon(),
+                    {QStringLiteral("CREATE TABLE ok1 (a NUMBER, b NUMBER, CONSTRAINT ok1_u UNIQUE (a, b))"),
+                     QStringLiteral("INSERT INTO ok1 VALUES (1, NULL)"),
+                     QStringLiteral("CREATE TABLE ok2 (a NUMBER NOT NULL, b VARCHAR2(5), c DATE)"),
+                     QStringLiteral("CREATE UNIQUE INDEX ok2_u ON ok2 (b, a)"),
+                     QStringLiteral("INSERT INTO ok2 VALUES (1, NULL, NULL)"),
+                     QStringLiteral("CREATE TABLE ok3 (a NUMBER, b NUMBER, CONSTRAINT ok3_u UNIQUE (a, b))"),
+                     QStringLiteral("INSERT INTO ok3 VALUES (1, NULL)"), QStringLiteral("COMMIT")});
+    {
+        // The indexes as the earlier release made them, and ok3's rows clashing under them.
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(enginetest::databaseFile(sid).toUtf8().constData(), &db), SQLITE_OK);
+        auto column = [&](const char *sql, int n) {
+            QStringList values;
+            sqlite3_stmt *stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
+                while (sqlite3_step(stmt) == SQLITE_ROW)
+                    for (int i = 0; i < n; ++i)
+                        values << QString::fromUtf8(
+                            reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
+            sqlite3_finalize(stmt);
+            return values;
+        };
+        const QStringList indexes =
+            column("SELECT name, sql FROM sqlite_master WHERE sql LIKE '%ifnull(%'", 2);
+        QCOMPARE(indexes.size(), 6);
+        QString script;
+        for (qsizetype i = 0; i < indexes.size(); i += 2) {
+            QString old = indexes[i + 1];
+            old.replace(QRegularExpression(QStringLiteral("ifnull\\((.*?), ''\\)")), QStringLiteral("\\1"))
+                .remove(QRegularExpression(QStringLiteral(" WHERE .*$")));
+            script += QStringLiteral("DROP INDEX \"%1\"; %2; ").arg(indexes[i], old);
+        }
+        const QStringList ok3 =
+            column("SELECT storage_name FROM \"q$objects\" WHERE name = 'OK3' AND type = 'TABLE'", 1);
+        QCOMPARE(ok3.size(), 1);
+        script += QStringLiteral("DELETE FROM \"q$meta\" WHERE key = 'key_nulls'; "
+                                 "INSERT INTO \"%1\" SELECT * FROM \"%1\"; PRAGMA wal_checkpoint(TRUNCATE)")
+                      .arg(ok3[0]);
+        QCOMPARE(sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto s = logon();
+    QCOMPARE(outcome(*s, QStringLiteral("INSERT INTO ok1 VALUES (1, NULL)")), QStringLiteral("ORA-00001"));
+    QCOMPARE(outcome(*s, QStringLiteral("INSERT INTO ok2 VALUES (1, NULL, NULL)")),
+             QStringLiteral("ORA-00001"));
+    enginetest::run(*s, {QStringLiteral("INSERT INTO ok1 VALUES (NULL, NULL)"),
+                         QStringLiteral("INSERT INTO ok1 VALUES (NULL, NULL)"),
+                         QStringLiteral("INSERT INTO ok2 VALUES (2, NULL, NULL)")});
+    // ok3's key stays as the earlier release made it: its rows are all there and it still
+    // refuses what it refused.
+    QCOMPARE(outcome(*s, QStringLiteral("SELECT COUNT(*) FROM ok3 WHERE a = 1 AND b IS NULL")),
+             QStringLiteral("2"));
+    QCOMPARE(outcome(*s, QStringLiteral("INSERT INTO ok3 VALUES (1, NULL)")), QString());
+    enginetest::run(*s, {QStringLiteral("INSERT INTO ok3 VALUES (2, 2)")});
+    QCOMPARE(outcome(*s, QStringLiteral("INSERT INTO ok3 VALUES (2, 2)")), QStringLiteral("ORA-00001"));
+    // Once the clashing rows are gone, making the key again gives it the new form.
+    enginetest::run(*s, {QStringLiteral("DELETE FROM ok3 WHERE b IS NULL"),
+                         QStringLiteral("ALTER TABLE ok3 DISABLE CONSTRAINT ok3_u"),
+                         QStringLiteral("ALTER TABLE ok3 ENABLE CONSTRAINT ok3_u"),
+                         QStringLiteral("INSERT INTO ok3 VALUES (1, NULL)")});
+    QCOMPARE(outcome(*s, QStringLiteral("INSERT INTO ok3 VALUES (1, NULL)")), QStringLiteral("ORA-00001"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineOracleAnswers)

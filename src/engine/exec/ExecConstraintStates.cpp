@@ -80,10 +80,11 @@ void exec::tables::enforceKey(ExecContext &ctx, const catalog::ObjectRow &table,
     for (const auto &index : catalog::indexesOf(ctx.db(), table.id))
         if (index.id == c.indexId && index.unique && index.columns == c.columns)
             return;
-    const QString columns = keyTerms(catalog::columns(ctx.db(), table.id), c.columns);
+    const QString body =
+        keyIndexBody(catalog::columns(ctx.db(), table.id), c.columns, c.type == QLatin1String("P"));
     const QByteArray sql =
         (QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ") + sqlIdent(keyEnforcementIndex(c.id)) +
-         QStringLiteral(" ON ") + sqlIdent(table.storageName) + QStringLiteral(" (") + columns + u')')
+         QStringLiteral(" ON ") + sqlIdent(table.storageName) + u' ' + body)
             .toUtf8();
     if (sqlite3_exec(ctx.db(), sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         ctx.fail(c.type == QLatin1String("P") ? 2437 : 2299, {c.owner + u'.' + c.name}, offset);

@@ -580,6 +580,146 @@ QString exec::tables::keyTerms(const QList<ColumnInfo> &tableColumns, const QStr
     return terms.join(QStringLiteral(", "));
 }
 
+QString exec::tables::uniqueIndexBody(const QList<KeyTerm> &terms)
+{
+    const bool several = terms.size() > 1;
+    QStringList parts;
+    QStringList present;
+    bool allNullable = true;
+    for (const KeyTerm &t : terms) {
+        QString part =
+            several && t.nullable ? QStringLiteral("ifnull(") + t.sql + QStringLiteral(", '')") : t.sql;
+        if (t.descending)
+            part += QStringLiteral(" DESC");
+        parts << part;
+        present << t.sql + QStringLiteral(" IS NOT NULL");
+        allNullable = allNullable && t.nullable;
+    }
+    QString body = u'(' + parts.join(QStringLiteral(", ")) + u')';
+    if (several && allNullable)
+        body += QStringLiteral(" WHERE ") + present.join(QStringLiteral(" OR "));
+    return body;
+}
+
+QString exec::tables::keyIndexBody(const QList<ColumnInfo> &tableColumns, const QStringList &columns,
+                                   bool primary)
+{
+    QList<KeyTerm> terms;
+    for (const QString &column : columns) {
+        KeyTerm t;
+        t.sql = keyTerms(tableColumns, {column});
+        t.nullable =
+            !primary && std::any_of(tableColumns.begin(), tableColumns.end(),
+                                    [&](const ColumnInfo &c) { return c.name == column && c.nullable; });
+        terms << t;
+    }
+    return uniqueIndexBody(terms);
+}
+
+namespace {
+
+// The unique indexes of several columns of a table that may need their NULL form: the catalog's
+// unique indexes and the indexes that keep its unique keys unique, with their key columns. An
+// index of expressions is left out (its terms are no columns of the table).
+template <typename F>
+void forEachKeyIndex(sqlite3 *db, const catalog::ObjectRow &table, F &&f)
+{
+    const QList<ColumnInfo> columns = catalog::columns(db, table.id);
+    auto visit = [&](const QString &storageIndex, const QStringList &keyColumns) {
+        if (keyColumns.size() < 2)
+            return;
+        for (const QString &k : keyColumns)
+            if (std::none_of(columns.begin(), columns.end(),
+                             [&](const ColumnInfo &c) { return c.name == k; }))
+                return;
+        const QVariant sql = sqlScalar(
+            db, QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'index' AND name = ?1"),
+            {storageIndex});
+        if (!sql.isNull())
+            f(storageIndex, keyColumns, exec::tables::keyIndexBody(columns, keyColumns, false),
+              sql.toString());
+    };
+    for (const catalog::IndexRow &index : catalog::indexesOf(db, table.id))
+        if (index.unique)
+            visit(QStringLiteral("I") + QString::number(index.id), index.columns);
+    for (const auto &c : catalog::constraintsOf(db, table.id))
+        if (c.type == QLatin1String("U"))
+            visit(exec::tables::keyEnforcementIndex(c.id), c.columns);
+}
+
+void remakeKeyIndex(sqlite3 *db, const catalog::ObjectRow &table, const QString &storageIndex,
+                    const QString &body)
+{
+    sqlExec(db, QStringLiteral("DROP INDEX main.") + sqlIdent(storageIndex));
+    sqlExec(db, QStringLiteral("CREATE UNIQUE INDEX main.") + sqlIdent(storageIndex) +
+                    QStringLiteral(" ON ") + sqlIdent(table.storageName) + u' ' + body);
+}
+
+} // namespace
+
+void exec::tables::remakeKeysOver(ExecContext &ctx, const catalog::ObjectRow &table, const QString &column)
+{
+    if (table.temporary)
+        return; // each session's instance gets its indexes as the catalog says when it is made
+    forEachKeyIndex(ctx.db(), table,
+                    [&](const QString &storageIndex, const QStringList &keyColumns, const QString &body,
+                        const QString &) {
+                        if (keyColumns.contains(column))
+                            remakeKeyIndex(ctx.db(), table, storageIndex, body);
+                    });
+}
+
+void exec::tables::upgradeKeyNulls(sqlite3 *db)
+{
+    static const QString marker = QStringLiteral("key_nulls");
+    auto done = [&] {
+        return !sqlScalar(db, QStringLiteral("SELECT 1 FROM \"q$meta\" WHERE key = ?1"), {marker}).isNull();
+    };
+    if (done())
+        return;
+    try {
+        sqlExec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const OraException &) {
+        return; // a file opened read-only, or busy: made at a later logon
+    }
+    try {
+        if (!done()) { // another session may have done it meanwhile
+            QList<catalog::ObjectRow> tables;
+            {
+                SqlQuery q(db, QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE type = 'TABLE'"));
+                QList<qint64> ids;
+                while (q.next())
+                    ids << q.integer(0);
+                for (qint64 id : ids)
+                    if (auto t = catalog::objectById(db, id); t && !t->temporary)
+                        tables << *t;
+            }
+            for (const catalog::ObjectRow &table : tables)
+                forEachKeyIndex(db, table,
+                                [&](const QString &storageIndex, const QStringList &, const QString &body,
+                                    const QString &sql) {
+                                    if (!body.contains(QLatin1String("ifnull(")) || sql.endsWith(body))
+                                        return; // no nullable column, or already of this form
+                                    // Rows that already clash with NULL equal to NULL keep the
+                                    // index as it was: nothing is lost and the file opens.
+                                    sqlExec(db, QStringLiteral("SAVEPOINT key_nulls"));
+                                    try {
+                                        remakeKeyIndex(db, table, storageIndex, body);
+                                    } catch (const OraException &) {
+                                        sqlExec(db, QStringLiteral("ROLLBACK TO key_nulls"));
+                                    }
+                                    sqlExec(db, QStringLiteral("RELEASE key_nulls"));
+                                });
+            SqlQuery m(db, QStringLiteral("INSERT OR REPLACE INTO \"q$meta\"(key, value) VALUES (?1, 1)"));
+            m.bind(1, marker).run();
+        }
+        sqlExec(db, QStringLiteral("COMMIT"));
+    } catch (const OraException &) {
+        // The file stays as it was and opens all the same; the next logon tries again.
+        sqlExec(db, QStringLiteral("ROLLBACK"));
+    }
+}
+
 qint64 exec::tables::createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
                                     const QStringList &columns, bool generated, int duplicateError,
                                     int offset)
@@ -598,8 +738,8 @@ qint64 exec::tables::createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &
     char *error = nullptr;
     const QString sql = QStringLiteral("CREATE UNIQUE INDEX ") +
                         sqlIdent(QStringLiteral("I") + QString::number(indexId)) + QStringLiteral(" ON ") +
-                        sqlIdent(table.storageName) + QStringLiteral(" (") +
-                        keyTerms(catalog::columns(ctx.db(), table.id), columns) + u')';
+                        sqlIdent(table.storageName) + u' ' +
+                        keyIndexBody(catalog::columns(ctx.db(), table.id), columns, duplicateError == 2437);
     if (sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         sqlite3_free(error);
         ctx.fail(duplicateError, {table.owner + u'.' + name}, offset);
@@ -842,6 +982,8 @@ void exec::tables::dropConstraint(ExecContext &ctx, const catalog::ConstraintRow
                            QStringLiteral(
                                "UPDATE \"q$columns\" SET nullable = 'Y' WHERE obj_id = ?1 AND name = ?2"));
                 u.bind(1, c.tableId).bind(2, column).run();
+                if (table)
+                    remakeKeysOver(ctx, *table, column);
             }
         }
     }
@@ -1108,8 +1250,8 @@ void exec::tables::ensureTemporaryTable(ExecContext &ctx, const catalog::ObjectR
         if (c.type == QLatin1String("P") || c.type == QLatin1String("U"))
             sqlExec(ctx.db(), QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS temp.") +
                                   sqlIdent(QStringLiteral("q$k") + QString::number(c.id)) +
-                                  QStringLiteral(" ON ") + sqlIdent(table.storageName) +
-                                  QStringLiteral(" (") + keyTerms(columns, c.columns) + u')');
+                                  QStringLiteral(" ON ") + sqlIdent(table.storageName) + u' ' +
+                                  keyIndexBody(columns, c.columns, c.type == QLatin1String("P")));
         else if (c.type == QLatin1String("C") &&
                  !(notNull.contains(c.columns.value(0)) &&
                    c.searchCondition == sqlIdent(c.columns.value(0)) + QStringLiteral(" IS NOT NULL")))
@@ -1118,12 +1260,13 @@ void exec::tables::ensureTemporaryTable(ExecContext &ctx, const catalog::ObjectR
     for (const catalog::IndexRow &index : catalog::indexesOf(ctx.db(), table.id)) {
         QStringList terms;
         for (const QString &column : index.columns)
-            terms << (index.unique ? keyTerms(columns, {column}) : sqlIdent(column));
+            terms << sqlIdent(column);
         sqlExec(ctx.db(), QStringLiteral("CREATE ") + (index.unique ? QStringLiteral("UNIQUE ") : QString()) +
                               QStringLiteral("INDEX IF NOT EXISTS temp.") +
                               sqlIdent(QStringLiteral("I") + QString::number(index.id)) +
-                              QStringLiteral(" ON ") + sqlIdent(table.storageName) + QStringLiteral(" (") +
-                              terms.join(QStringLiteral(", ")) + u')');
+                              QStringLiteral(" ON ") + sqlIdent(table.storageName) + u' ' +
+                              (index.unique ? keyIndexBody(columns, index.columns, false)
+                                            : u'(' + terms.join(QStringLiteral(", ")) + u')'));
     }
     const QString mode = sqlScalar(ctx.db(), QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = ?1"),
                                    {QString(QStringLiteral("temporary:") + QString::number(table.id))})
@@ -1432,6 +1575,7 @@ void exec::tables::modifyColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
                            QStringLiteral(
                                "UPDATE \"q$columns\" SET nullable = 'Y' WHERE obj_id = ?1 AND name = ?2"));
                 u.bind(1, table.id).bind(2, name).run();
+                remakeKeysOver(ctx, table, name);
             }
             continue;
         }
@@ -1924,28 +2068,30 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
     TableRef ref = tableRefOf(ctx.db(), table);
     QStringList names;
     QStringList terms;
+    QList<KeyTerm> keyParts;
     for (const ast::IndexColumn &c : s.columns) {
-        QString term;
+        KeyTerm key;
         if (c.expr && c.expr->kind == ast::ExprKind::Column && c.expr->parts.size() == 1) {
             const QString column = c.expr->parts.front().text;
-            bool found = false;
+            const ColumnInfo *found = nullptr;
             for (const ColumnInfo &info : ref.columns)
                 if (info.name == column) {
-                    found = true;
+                    found = &info;
                     if (isLobType(info.type))
                         ctx.fail(2327, {QStringLiteral("LOB")}, c.expr->offset);
                 }
             if (!found)
                 ctx.fail(904, {column}, c.expr->offset);
             names.append(column);
-            term = s.unique ? keyTerms(ref.columns, {column}) : sqlIdent(column);
+            key.sql = s.unique ? keyTerms(ref.columns, {column}) : sqlIdent(column);
+            key.nullable = found->nullable;
         } else if (c.expr) {
-            term = u'(' + translateTableExpression(*c.expr, ref, ctx.resolver()) + u')';
+            key.sql = u'(' + translateTableExpression(*c.expr, ref, ctx.resolver()) + u')';
             names.append(c.text);
         }
-        if (c.descending)
-            term += QStringLiteral(" DESC");
-        terms.append(term);
+        key.descending = c.descending;
+        terms.append(key.sql + (c.descending ? QStringLiteral(" DESC") : QString()));
+        keyParts.append(key);
     }
     if (terms.isEmpty())
         ctx.fail(906, {}, s.offset);
@@ -1969,11 +2115,12 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
     q.run();
     // A temporary table's index goes with each session's instance of it (ensureTemporaryTable),
     // at once into this session's when it has one.
-    const QString sql = QStringLiteral("CREATE ") + (s.unique ? QStringLiteral("UNIQUE ") : QString()) +
-                        QStringLiteral("INDEX ") + (table.temporary ? QStringLiteral("temp.") : QString()) +
-                        sqlIdent(QStringLiteral("I") + QString::number(id)) + QStringLiteral(" ON ") +
-                        sqlIdent(table.storageName) + QStringLiteral(" (") +
-                        terms.join(QStringLiteral(", ")) + u')';
+    const QString sql =
+        QStringLiteral("CREATE ") + (s.unique ? QStringLiteral("UNIQUE ") : QString()) +
+        QStringLiteral("INDEX ") + (table.temporary ? QStringLiteral("temp.") : QString()) +
+        sqlIdent(QStringLiteral("I") + QString::number(id)) + QStringLiteral(" ON ") +
+        sqlIdent(table.storageName) + u' ' +
+        (s.unique ? uniqueIndexBody(keyParts) : u'(' + terms.join(QStringLiteral(", ")) + u')');
     const bool build = !table.temporary || ctx.temporaryTables().contains(table.id);
     char *error = nullptr;
     if (build && sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {

@@ -54,6 +54,28 @@ void addConstraint(ExecContext &ctx, const catalog::ObjectRow &table, const ast:
 // UTC instant and then its zone, and one moment given in two zones is one key value, so its
 // term is the instant alone.
 QString keyTerms(const QList<ColumnInfo> &tableColumns, const QStringList &columns);
+// The parenthesised terms of a unique index, and its WHERE clause where it needs one. Oracle's
+// key of several columns leaves out only the rows whose key is wholly NULL, and the others clash
+// when they are equal with NULL equal to NULL; SQLite's unique index takes NULL as unequal to
+// everything. So a nullable term of a key of several is indexed as ifnull(term, ''), a value no
+// column holds ('' is NULL in storage), and a key whose terms are all nullable skips the rows
+// that are NULL in all of them.
+struct KeyTerm
+{
+    QString sql;
+    bool nullable = true;
+    bool descending = false;
+};
+QString uniqueIndexBody(const QList<KeyTerm> &terms);
+// The same over table columns; a primary key's columns are never NULL.
+QString keyIndexBody(const QList<ColumnInfo> &tableColumns, const QStringList &columns, bool primary);
+// A column made nullable: the unique indexes of several columns over it, made while it was NOT
+// NULL, are made again with its term as a nullable one.
+void remakeKeysOver(ExecContext &ctx, const catalog::ObjectRow &table, const QString &column);
+// Once per file: the unique indexes of several columns a release before the NULL form above made
+// are made again in it. One whose rows already clash with NULL equal to NULL is left as it was
+// (nothing is lost and the file opens); it keeps the old behaviour until it is made again.
+void upgradeKeyNulls(sqlite3 *db);
 qint64 createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
                       const QStringList &columns, bool generated, int duplicateError, int offset);
 void dropKeyIndex(ExecContext &ctx, const catalog::ConstraintRow &c);

@@ -610,6 +610,9 @@ void SessionImpl::connectTo(const ConnectParams &params)
         if (params.mode == ConnectMode::Normal && !isSys() &&
             !m_privileges.has(QStringLiteral("CREATE SESSION")))
             throw OraException(makeError(1045, lang, {m_user}));
+        // Keys of several columns made by an earlier release take NULL as equal to NULL from
+        // here on: once per file, after a good logon, with the engine's functions in place.
+        exec::tables::upgradeKeyNulls(m_db);
 
         m_database = Database::instance(QFileInfo(path).absoluteFilePath(), globalName);
         m_privilegeVersion = m_database->schemaVersion();
@@ -1545,6 +1548,48 @@ QVariant SessionImpl::userenv(const QString &parameter, bool sysContext, QString
 
 // ---------------------------------------------------------------- errors
 
+namespace {
+
+// The name ORA-00001 gives for a unique index in storage: "I" and the index's object id, or
+// "q$ke" (an enabled key's own index) or "q$k" (a temporary table's) and the constraint's id.
+// A key's index is named by its key, as the server names the constraint.
+QString uniqueIndexName(sqlite3 *db, const QString &storage)
+{
+    auto constraintName = [&](qint64 id) -> QString {
+        if (const auto c = catalog::constraintById(db, id))
+            return c->owner + u'.' + c->name;
+        return {};
+    };
+    bool ok = false;
+    QString name;
+    if (storage.startsWith(QLatin1String("q$ke"))) {
+        const qint64 id = storage.mid(4).toLongLong(&ok);
+        if (ok)
+            name = constraintName(id);
+    } else if (storage.startsWith(QLatin1String("q$k"))) {
+        const qint64 id = storage.mid(3).toLongLong(&ok);
+        if (ok)
+            name = constraintName(id);
+    } else if (storage.startsWith(u'I')) {
+        const qint64 id = storage.mid(1).toLongLong(&ok);
+        const auto index = ok ? catalog::objectById(db, id) : std::nullopt;
+        if (index) {
+            name = index->owner + u'.' + index->name;
+            SqlQuery q(db, QStringLiteral("SELECT con_id FROM \"q$constraints\" WHERE index_id = ?1 AND "
+                                          "type IN ('P', 'U') AND status = 'ENABLED'"));
+            q.bind(1, id);
+            if (q.next()) {
+                const QString key = constraintName(q.integer(0));
+                if (!key.isEmpty())
+                    name = key;
+            }
+        }
+    }
+    return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
+} // namespace
+
 OraError SessionImpl::mapSqliteError(int rc, const QString &message, ast::StatementKind kind) const
 {
     const Language lang = m_functions.language;
@@ -1573,6 +1618,13 @@ OraError SessionImpl::mapSqliteError(int rc, const QString &message, ast::Statem
         // a DELETE meets a NOT NULL column only through ON DELETE SET NULL, an update of the child
         const bool update = kind == ast::StatementKind::Update || kind == ast::StatementKind::Delete;
         return makeError(update ? 1407 : 1400, lang, {target});
+    }
+    static const QRegularExpression uniqueIndex(
+        QStringLiteral("^UNIQUE constraint failed: index '([^']+)'$"));
+    if (const auto m = uniqueIndex.match(message); m.hasMatch()) {
+        // An index of expressions (a function-based one, or a key over nullable or zoned
+        // columns): its storage name leads to the key or the index.
+        return makeError(1, lang, {uniqueIndexName(m_db, m.captured(1))});
     }
     if (const auto m = unique.match(message); m.hasMatch()) {
         QStringList cols;

@@ -10,6 +10,12 @@
 //                       (STDDEV, STDDEV_SAMP, STDDEV_POP)
 //   ora_distinct(kind, numeric, x)  COUNT (kind 0), SUM (1) or AVG (2) of the distinct values,
 //                       the analytic form of the DISTINCT aggregates
+//   ora_num_max(x), ora_num_min(x)  MAX and MIN of NUMBERs by value (plain aggregates);
+//   ora_num_max_over(x), ora_num_min_over(x)  the same as window functions
+//   ora_num_key(x)      a BLOB whose bytes sort as the NUMBER x does (ORDER BY keys)
+// SQLite's own MAX, MIN and sort rank a NUMBER stored as TEXT (past 15 significant digits)
+// above every number and compare two such as text, so NUMBERs that may be stored so are
+// ordered here.
 // Rows leave a moving frame in the order they came, so each keeps its rows in arrival order.
 
 #include "engine/functions/FunctionsSupport.h"
@@ -553,6 +559,169 @@ void distinctFinal(sqlite3_context *c)
 {
     distinctValue(c);
     freeState<DistinctState>(c);
+// NUMBER order: MAX, MIN and sort keys
+
+// Ascending order of two stored NUMBERs, neither NULL. Integers and doubles (a REAL is stored
+// only when it is exactly the decimal) compare without building a Number.
+int compareNumbers(sqlite3_context *c, sqlite3_value *a, sqlite3_value *b)
+{
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    auto order = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
+        return order(sqlite3_value_int64(a), sqlite3_value_int64(b));
+    if (ta == SQLITE_FLOAT && tb == SQLITE_FLOAT)
+        return order(sqlite3_value_double(a), sqlite3_value_double(b));
+    if ((ta == SQLITE_INTEGER && tb == SQLITE_FLOAT) || (ta == SQLITE_FLOAT && tb == SQLITE_INTEGER)) {
+        const bool intFirst = ta == SQLITE_INTEGER;
+        const qint64 i = sqlite3_value_int64(intFirst ? a : b);
+        const double d = sqlite3_value_double(intFirst ? b : a);
+        int r = 0;
+        constexpr double kTwo63 = 9223372036854775808.0;
+        if (d >= kTwo63)
+            r = -1;
+        else if (d < -kTwo63)
+            r = 1;
+        else if (double(i) != d)
+            r = order(double(i), d);
+        else
+            r = order(i, qint64(d)); // d is whole and in range: exact
+        return intFirst ? r : -r;
+    }
+    return Number::compare(numberOf(c, a), numberOf(c, b));
+}
+
+// Bytes that sort as the number: a sign class, the power of ten of the first digit as three
+// digits (complemented for negatives), then the digits (complemented and closed by '~' for
+// negatives, so a longer negative sorts first). No zero byte, no collation.
+std::string numberKey(const Number &n)
+{
+    if (n.isZero())
+        return std::string(1, '2');
+    const bool negative = n.isNegative();
+    std::string key;
+    key.reserve(size_t(n.significantDigits()) + 5);
+    key += negative ? '1' : '3';
+    const int biased = n.magnitude() + 500; // magnitudes stay within -130..126
+    char exponent[3] = {char('0' + biased / 100), char('0' + biased / 10 % 10), char('0' + biased % 10)};
+    for (char e : exponent)
+        key += negative ? char('9' - e + '0') : e;
+    for (char d : n.digits())
+        key += negative ? char('9' - d) : char('0' + d);
+    if (negative)
+        key += '~';
+    return key;
+}
+
+void fnNumberKey(sqlite3_context *c, int, sqlite3_value **v)
+{
+    try {
+        if (isNull(v[0]))
+            return sqlite3_result_null(c);
+        const std::string key = numberKey(numberOf(c, v[0]));
+        sqlite3_result_blob64(c, key.data(), key.size(), SQLITE_TRANSIENT);
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const NullResult &) {
+        sqlite3_result_null(c);
+    }
+}
+
+struct ExtremeState
+{
+    ValueRef best;
+};
+
+template <bool Max>
+void extremeStep(sqlite3_context *c, int, sqlite3_value **v)
+{
+    try {
+        if (isNull(v[0]))
+            return;
+        ExtremeState *s = stateOf<ExtremeState>(c, true);
+        if (!s)
+            return sqlite3_result_error_nomem(c);
+        if (!s->best.null()) {
+            const int r = compareNumbers(c, v[0], s->best.v);
+            if (Max ? r <= 0 : r >= 0)
+                return;
+        }
+        s->best = ValueRef(v[0]);
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const NullResult &) {
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(c);
+    }
+}
+
+void extremeFinal(sqlite3_context *c)
+{
+    ExtremeState *s = stateOf<ExtremeState>(c, false);
+    if (s && !s->best.null())
+        sqlite3_result_value(c, s->best.v);
+    else
+        sqlite3_result_null(c);
+    freeState<ExtremeState>(c);
+}
+
+// Over a moving frame: rows leave in the order they came, so the candidates are a queue whose
+// values only fall (MAX) or rise (MIN) from its head; a row that can no longer be the answer
+// while it stays in the frame is dropped when a better one comes after it.
+struct MovingExtremeState
+{
+    std::deque<std::pair<qint64, ValueRef>> candidates; // arrival number, value
+    qint64 arrived = 0;
+    qint64 left = 0;
+};
+
+template <bool Max>
+void movingStep(sqlite3_context *c, int, sqlite3_value **v)
+{
+    try {
+        MovingExtremeState *s = stateOf<MovingExtremeState>(c, true);
+        if (!s)
+            return sqlite3_result_error_nomem(c);
+        const qint64 number = s->arrived++;
+        if (isNull(v[0]))
+            return;
+        while (!s->candidates.empty()) {
+            const int r = compareNumbers(c, v[0], s->candidates.back().second.v);
+            if (Max ? r < 0 : r > 0)
+                break;
+            s->candidates.pop_back();
+        }
+        s->candidates.emplace_back(number, ValueRef(v[0]));
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const NullResult &) {
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(c);
+    }
+}
+
+void movingInverse(sqlite3_context *c, int, sqlite3_value **)
+{
+    MovingExtremeState *s = stateOf<MovingExtremeState>(c, false);
+    if (!s)
+        return;
+    const qint64 leaving = s->left++;
+    if (!s->candidates.empty() && s->candidates.front().first == leaving)
+        s->candidates.pop_front();
+}
+
+void movingValue(sqlite3_context *c)
+{
+    MovingExtremeState *s = stateOf<MovingExtremeState>(c, false);
+    if (s && !s->candidates.empty())
+        sqlite3_result_value(c, s->candidates.front().second.v);
+    else
+        sqlite3_result_null(c);
+}
+
+void movingFinal(sqlite3_context *c)
+{
+    movingValue(c);
+    freeState<MovingExtremeState>(c);
 }
 
 } // namespace
@@ -560,6 +729,15 @@ void distinctFinal(sqlite3_context *c)
 void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context)
 {
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "ora_num_max", 1, flags, context, nullptr, extremeStep<true>, extremeFinal,
+                               nullptr);
+    sqlite3_create_function_v2(db, "ora_num_min", 1, flags, context, nullptr, extremeStep<false>,
+                               extremeFinal, nullptr);
+    sqlite3_create_window_function(db, "ora_num_max_over", 1, flags, context, movingStep<true>, movingFinal,
+                                   movingValue, movingInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_num_min_over", 1, flags, context, movingStep<false>, movingFinal,
+                                   movingValue, movingInverse, nullptr);
+    sqlite3_create_function_v2(db, "ora_num_key", 1, flags, context, fnNumberKey, nullptr, nullptr, nullptr);
     sqlite3_create_window_function(db, "ora_nth_value", 5, flags, context, nthStep, nthFinal, nthValue,
                                    nthInverse, nullptr);
     sqlite3_create_window_function(db, "ora_percentile", 5, flags, context, percentileStep, percentileFinal,

@@ -624,12 +624,13 @@ bool exactColumn(const ColumnInfo &c)
     return c.precision > 0 && (c.precision <= 15 || (c.scale == 0 && c.precision <= 18));
 }
 
-// An ORDER BY key that sorts NUMBER values by value whatever their storage.
+// An ORDER BY key that sorts NUMBER values by value whatever their storage: bytes in the
+// number's order, exact past the 15 to 17 digits a double holds.
 QString sortKey(const QString &sql, const ColumnInfo &info, bool exact)
 {
     if (catOfType(info.type) != Cat::Num || exact)
         return sql;
-    return QStringLiteral("CAST(") + sql + QStringLiteral(" AS REAL)");
+    return QStringLiteral("ora_num_key(") + sql + QLatin1Char(')');
 }
 
 QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
@@ -1897,7 +1898,11 @@ TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &cal
             // an interval measures only a DATE or TIMESTAMP key
             fail(902, {}, e.offset);
         }
-        QString s = sortKey(t.sql, t.info, exactNumber(t) || t.kind != TExpr::Kind::Typed);
+        // SQLite measures a RANGE offset on the key's value: a number, the double nearest to it
+        const bool exactKey = exactNumber(t) || t.kind != TExpr::Kind::Typed;
+        QString s = rangeOffset && catOfType(t.info.type) == Cat::Num && !exactKey
+                        ? QStringLiteral("CAST(") + t.sql + QStringLiteral(" AS REAL)")
+                        : sortKey(t.sql, t.info, exactKey);
         const bool first = o.nulls == 1 || (o.nulls == 0 && o.descending);
         s += (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
              (first ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
@@ -2007,7 +2012,11 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             c = (name == QLatin1String("SUM") ? QStringLiteral("ora_sum(") : QStringLiteral("ora_avg(")) + d +
                 a.sql + QLatin1Char(')');
         } else {
-            c = name.toLower() + QLatin1Char('(') + a.sql + QLatin1Char(')');
+            // SQLite's own MAX and MIN rank a NUMBER stored as TEXT above every other number
+            QString fn = name.toLower();
+            if (catOf(a) == Cat::Num && a.kind == TExpr::Kind::Typed && !exactNumber(a))
+                fn = QStringLiteral("ora_num_") + fn + (e.over ? QStringLiteral("_over") : QString());
+            c = fn + QLatin1Char('(') + a.sql + QLatin1Char(')');
             info = unnamed(a.info);
         }
         return e.over ? windowFunction(e, scope, c, info) : typed(c, info);
