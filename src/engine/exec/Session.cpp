@@ -780,7 +780,7 @@ void SessionImpl::checkFileIdentity()
                    .arg(path)));
 }
 
-void SessionImpl::closeConnection()
+void SessionImpl::releaseStatements()
 {
     for (StatementImpl *s : std::as_const(m_statements))
         s->detach();
@@ -789,6 +789,11 @@ void SessionImpl::closeConnection()
         for (sqlite3_stmt *st : std::as_const(text->idle))
             sqlite3_finalize(st);
     m_cache.clear();
+}
+
+void SessionImpl::closeConnection()
+{
+    releaseStatements();
     finalizeControl();
     {
         QMutexLocker lock(&m_interruptMutex);
@@ -1357,13 +1362,7 @@ void SessionImpl::close()
     for (const auto &link : std::as_const(m_links)) // the sessions of open database links
         link->close();
     m_links.clear();
-    for (StatementImpl *s : std::as_const(m_statements))
-        s->detach();
-    m_statements.clear();
-    for (auto &text : m_cache)
-        for (sqlite3_stmt *st : std::as_const(text->idle))
-            sqlite3_finalize(st);
-    m_cache.clear();
+    releaseStatements();
     dropEmbeddedTexts();
     try {
         if (m_inTransaction && !sqlite3_get_autocommit(m_db))
@@ -1378,13 +1377,7 @@ void SessionImpl::close()
     }
     if (m_database->sessions().size() <= 1 && !m_fileLost)
         m_database->releaseSequences(m_db);
-    finalizeControl();
-    {
-        QMutexLocker lock(&m_interruptMutex);
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-    }
-    m_database->removeSession(m_info.sid);
+    closeConnection();
 }
 
 void SessionImpl::finalizeControl()

@@ -150,8 +150,11 @@ public:
     // (deleted, or another file moved or copied over it): what it has not committed is rolled
     // back, and it commits nothing more.
     void checkFileIdentity();
-    // Ends the SQLite connection and leaves the session list (a kill, a lost file).
+    // Ends the SQLite connection and leaves the session list (a kill, a lost file, a logoff).
     void closeConnection();
+    // Detaches the open statements and finalizes the cached ones, before the connection's
+    // transaction is rolled back or the connection ends.
+    void releaseStatements();
     // Transactions.
     void beginWrite(); // opens the transaction when none is open (write lock)
     void commitWork();

@@ -9,6 +9,7 @@
 // however deep the calls go.
 
 #include "engine/functions/BuiltinFunctions.h"
+#include "engine/translate/ExprChildren.h"
 #include "engine/translate/TranslatorImpl.h"
 
 namespace engine {
@@ -52,22 +53,6 @@ bool inPiece(const Expr &e)
     return f && f->form != fn::FunctionForm::Unsupported;
 }
 
-template <class F>
-void forChildren(const Expr &e, F &&f)
-{
-    for (const auto &a : e.args)
-        if (a)
-            f(*a);
-    for (const auto &w : e.whens) {
-        if (w.first)
-            f(*w.first);
-        if (w.second)
-            f(*w.second);
-    }
-    if (e.elseExpr)
-        f(*e.elseExpr);
-}
-
 // Whether calls nest at least `levels` deep under e (a walk that stops at that depth).
 bool nestsDeeper(const Expr &e, int levels)
 {
@@ -76,7 +61,7 @@ bool nestsDeeper(const Expr &e, int levels)
     if (levels <= 1)
         return true;
     bool deep = false;
-    forChildren(e, [&](const Expr &c) { deep = deep || nestsDeeper(c, levels - 1); });
+    forEachChild(e, [&](const Expr &c) { deep = deep || nestsDeeper(c, levels - 1); });
     return deep;
 }
 
@@ -107,7 +92,7 @@ bool Translator::deepExpression(const Expr &e, Scope &scope, TExpr &out)
         while (!stack.empty()) {
             const auto [node, level] = stack.back();
             stack.pop_back();
-            forChildren(*node, [&](const Expr &c) {
+            forEachChild(*node, [&](const Expr &c) {
                 if (isLiteral(c))
                     return;
                 if (!inPiece(c))

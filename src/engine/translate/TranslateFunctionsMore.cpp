@@ -3,6 +3,7 @@
 // FIRST_VALUE, LAST_VALUE, NTH_VALUE, NTILE, CUME_DIST, PERCENT_RANK, RATIO_TO_REPORT, PERCENTILE_CONT/DISC,
 // MEDIAN, VARIANCE and STDDEV, and KEEP (DENSE_RANK FIRST|LAST ...)).
 
+#include "engine/translate/ExprChildren.h"
 #include "engine/translate/TranslatorImpl.h"
 
 namespace engine {
@@ -439,22 +440,6 @@ bool isGroupCall(const Expr &e)
         return false;
     const QString name = functionName(e);
     return isAggregateName(name) || e.keep;
-}
-
-template <class F>
-void forEachChild(const Expr &e, F &&f)
-{
-    for (const auto &a : e.args)
-        if (a)
-            f(*a);
-    for (const auto &w : e.whens) {
-        if (w.first)
-            f(*w.first);
-        if (w.second)
-            f(*w.second);
-    }
-    if (e.elseExpr)
-        f(*e.elseExpr);
 }
 
 // Walks the tree with a stack of its own: a chain of 100,000 operators is one deep tree, and
