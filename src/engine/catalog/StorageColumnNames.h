@@ -7,6 +7,7 @@
 
 #include "engine/OraError.h"
 #include "engine/Types.h"
+#include "engine/translate/RowidName.h"
 
 #include <QList>
 
@@ -28,14 +29,6 @@ int caseOnlyDuplicateColumn(const QStringList &names);
 int caseOnlyDuplicateColumn(const QList<ColumnInfo> &columns);
 
 [[noreturn]] void throwCaseOnlyDuplicateColumn(Language language, int offset = -1);
-
-// SQLite reaches a row's id as "rowid", "_rowid_" or "oid", but where a table has a column of one
-// of those names (in any case of A to Z) that name reads the column, which several rows may share.
-// The engine reads ROWID through the first of the three that no column of the table takes; the
-// storage keeps the columns' own names, so files made before stay as they are. Empty when the
-// columns take all three: such a table is refused where its columns are made or renamed.
-QString storageRowidName(const QStringList &names);
-QString storageRowidName(const QList<ColumnInfo> &columns);
 
 // ORA-03001 where the names would leave the table no name for its rows' ids.
 void requireStorageRowidName(const QStringList &names, Language language, int offset = -1);

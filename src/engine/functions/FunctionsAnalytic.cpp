@@ -559,6 +559,9 @@ void distinctFinal(sqlite3_context *c)
 {
     distinctValue(c);
     freeState<DistinctState>(c);
+}
+
+// ---------------------------------------------------------------------------------
 // NUMBER order: MAX, MIN and sort keys
 
 // Ascending order of two stored NUMBERs, neither NULL. Integers and doubles (a REAL is stored

@@ -75,6 +75,8 @@ void fnEval(sqlite3_context *c, int argc, sqlite3_value **v)
     // set once: setting it again would finalize the statement it holds
     if (prepared)
         sqlite3_set_auxdata(c, 0, statement, finalizeStatement);
+}
+
 // The rows a hierarchical query has made, each with its parent and its key (the values its
 // parent's PRIOR operands are compared with), so that a loop is found without each row carrying
 // the keys of all its ancestors: a chain n rows deep would copy and search n²/2 keys.

@@ -330,10 +330,12 @@ LValue Interpreter::lvalue(const Expr &e, Scope &scope)
         if (c.desc && c.desc->stringKeys) {
             // a new key's element is made whole, so that a field or an inner element of it
             // can be assigned (R('X').QTY := 5), as for an integer key
-            const auto [at, added] = c.named.try_emplace(stringKey(c, key));
-            if (added)
-                at->second = newValue(c.desc->element);
-            slot = &at->second;
+            const QString k = stringKey(c, key);
+            slot = c.named.findToChange(k);
+            if (!slot) {
+                slot = &c.named[k];
+                *slot = newValue(c.desc->element);
+            }
         } else {
             const qint64 k = toNumber(key)->rounded(0).toInt64().value_or(0);
             slot = c.items.findToChange(k);

@@ -3,7 +3,7 @@
 
 #include "engine/translate/TranslatorImpl.h"
 
-#include "engine/catalog/StorageColumnNames.h"
+#include "engine/translate/RowidName.h"
 
 #include <cmath>
 #include <limits>
