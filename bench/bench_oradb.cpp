@@ -10,9 +10,13 @@
 //  (e) cancelling a running non-blocking query ends it within 100 ms.
 //  (f) the client's splitter fed line by line, as quarnel-sql reads a script, through one
 //      comment and one literal of many lines: the time at 4x the lines against 1x (linear: 4).
+//  (g) the same for quarnel-sql's own splitter through one statement of many lines, each joined
+//      to the next by a trailing dash (linear: 4).
 // Usage: bench_oradb [ROWS]   (default 1000000; figures from a Release build)
 #include "BenchRows.h"
 #include "LargeScript.h"
+
+#include "cli/SqlPlusScript.h"
 
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
@@ -131,6 +135,48 @@ double longTokenRatio()
     const double four = feedLinesMs(4 * lines);
     std::printf("(f) client splitter, one comment and one literal of %d and %d lines fed a line at a time: "
                 "%.1f ms, %.1f ms: ratio %.2f (linear: 4.00)\n",
+                lines, 4 * lines, one, four, four / one);
+    return four / one;
+}
+
+// The best of three feeds of one statement of `lines` lines joined by dashes, a line at a time
+// through the client's splitter, in milliseconds.
+double feedJoinedLinesMs(int lines)
+{
+    QStringList script;
+    script << QStringLiteral("select 0 -");
+    for (int i = 0; i < lines; ++i)
+        script << QStringLiteral("  - %1 - -").arg(i);
+    script << QStringLiteral("from dual;");
+    double best = 0;
+    volatile qsizetype seen = 0;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        engine::SqlPlusScriptSplitter splitter;
+        for (const QString &line : std::as_const(script)) {
+            splitter.addLine(line);
+            while (splitter.hasItem())
+                seen = seen + splitter.takeItem().text.size();
+        }
+        splitter.finish();
+        while (splitter.hasItem())
+            seen = seen + splitter.takeItem().text.size();
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (round == 0 || ms < best)
+            best = ms;
+    }
+    return best;
+}
+
+// (g): the client's time in one statement of dash-joined lines, as the ratio at 4x input.
+double joinedLinesRatio()
+{
+    const int lines = 8000;
+    const double one = feedJoinedLinesMs(lines);
+    const double four = feedJoinedLinesMs(4 * lines);
+    std::printf("(g) quarnel-sql's splitter, one statement of %d and %d dash-joined lines: %.1f ms, %.1f ms: "
+                "ratio %.2f (linear: 4.00)\n",
                 lines, 4 * lines, one, four, four / one);
     return four / one;
 }
@@ -264,5 +310,6 @@ int main(int argc, char *argv[])
 
     splitRatio();
     longTokenRatio();
+    joinedLinesRatio();
     return 0;
 }

@@ -130,6 +130,9 @@ QString SqlPlusScriptSplitter::clientText(qsizetype from, qsizetype to,
     // Copied a run at a time: a load script of short statements is mostly this copy, and a
     // character at a time costs a growth check each.
     qsizetype run = 0;
+    // The joining dashes come in the order of the text: the next one is looked for, not every
+    // one at each dash, which a statement of many continued lines made its square.
+    auto nextDash = joinedDashes.cbegin();
     for (qsizetype i = 0; i < script.size(); ++i) {
         const QChar c = script[i];
         if (c == u'\r') {
@@ -138,7 +141,13 @@ QString SqlPlusScriptSplitter::clientText(qsizetype from, qsizetype to,
             if (i + 1 < script.size() && script[i + 1] == u'\n')
                 ++i;
             run = i + 1;
-        } else if (c == u'-' && joinedDashes.contains(from + i)) {
+            continue;
+        }
+        if (c != u'-')
+            continue;
+        while (nextDash != joinedDashes.cend() && *nextDash < from + i)
+            ++nextDash;
+        if (nextDash != joinedDashes.cend() && *nextDash == from + i) {
             // A trailing '-' joins the next line; a blank keeps the columns of the line.
             text.append(script.sliced(run, i - run));
             text += u' ';

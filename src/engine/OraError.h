@@ -46,6 +46,11 @@ private:
 // generic text that still carries the number.
 QString oraMessage(int code, Language language, const QStringList &args = {});
 
+// The message as SQLERRM(-code) gives it, where no error filled it in: every argument empty, and
+// an owner and name that the server's text writes as two (%s.%s) a lone dot, "unique constraint
+// (.) violated". An empty text where the engine knows no message for the code.
+QString oraMessageTemplate(int code, Language language);
+
 // Builds the error value or throws it.
 OraError oraError(int code, Language language, const QStringList &args = {}, int offset = -1);
 [[noreturn]] void throwOra(int code, Language language, const QStringList &args = {}, int offset = -1);

@@ -720,6 +720,27 @@ void TestEngineAudit2Answers::lobsInSql_data()
     row("MINUS", "SELECT doc FROM lob_sql MINUS SELECT doc FROM lob_sql", notClob);
     row("a BLOB is named", "SELECT id FROM lob_sql WHERE bin = HEXTORAW('00')",
         QStringLiteral("ORA-00932: inconsistent datatypes: expected - got BLOB"));
+    // MIN and MAX compare, DISTINCT sets apart, a window's keys sort: COUNT only counts
+    row("MAX", "SELECT MAX(doc) FROM lob_sql", notClob);
+    row("MIN", "SELECT MIN(doc) FROM lob_sql", notClob);
+    row("COUNT(DISTINCT)", "SELECT COUNT(DISTINCT doc) FROM lob_sql", notClob);
+    row("MIN of an NCLOB", "SELECT MIN(ndoc) FROM lob_sql",
+        QStringLiteral("ORA-00932: inconsistent datatypes: expected - got NCLOB"));
+    row("MAX of a BLOB", "SELECT MAX(bin) FROM lob_sql",
+        QStringLiteral("ORA-00932: inconsistent datatypes: expected - got BLOB"));
+    row("MAX OVER ()", "SELECT MAX(doc) OVER () FROM lob_sql", notClob);
+    row("MIN OVER (PARTITION BY)", "SELECT MIN(doc) OVER (PARTITION BY id) FROM lob_sql", notClob);
+    row("COUNT(DISTINCT) OVER ()", "SELECT COUNT(DISTINCT doc) OVER () FROM lob_sql", notClob);
+    row("MAX KEEP", "SELECT MAX(doc) KEEP (DENSE_RANK FIRST ORDER BY id) FROM lob_sql", notClob);
+    row("a KEEP ordered by a CLOB", "SELECT MAX(id) KEEP (DENSE_RANK LAST ORDER BY doc) FROM lob_sql",
+        notClob);
+    row("a window ordered by a CLOB", "SELECT ROW_NUMBER() OVER (ORDER BY doc) FROM lob_sql", notClob);
+    row("a window partitioned by a CLOB", "SELECT COUNT(*) OVER (PARTITION BY doc) FROM lob_sql", notClob);
+    row("COUNT is allowed", "SELECT COUNT(doc) + COUNT(ndoc) FROM lob_sql", QStringLiteral("3"));
+    row("COUNT OVER () is allowed", "SELECT MAX(n) FROM (SELECT COUNT(doc) OVER () n FROM lob_sql)",
+        QStringLiteral("2"));
+    row("MAX of a CLOB made text is allowed", "SELECT MAX(TO_CHAR(SUBSTR(doc, 1, 3))) FROM lob_sql",
+        QStringLiteral("sho"));
     row("UNION ALL is allowed",
         "SELECT COUNT(*) FROM (SELECT doc FROM lob_sql UNION ALL SELECT doc FROM lob_sql)",
         QStringLiteral("4"));
@@ -749,10 +770,10 @@ void TestEngineAudit2Answers::lobsInSql()
     QFETCH(QString, expected);
     if (outcome(*m_s, QStringLiteral("SELECT COUNT(*) FROM lob_sql")).startsWith(QLatin1String("ORA-")))
         enginetest::run(*m_s,
-                        {QStringLiteral("CREATE TABLE lob_sql (id NUMBER, doc CLOB, bin BLOB)"),
-                         QStringLiteral("INSERT INTO lob_sql VALUES (1, 'short', HEXTORAW('00'))"),
+                        {QStringLiteral("CREATE TABLE lob_sql (id NUMBER, doc CLOB, bin BLOB, ndoc NCLOB)"),
+                         QStringLiteral("INSERT INTO lob_sql VALUES (1, 'short', HEXTORAW('00'), 'n')"),
                          QStringLiteral("INSERT INTO lob_sql VALUES (2, TO_CLOB(RPAD('a', 4000, 'a')) || "
-                                        "RPAD('b', 4000, 'b'), NULL)"),
+                                        "RPAD('b', 4000, 'b'), NULL, NULL)"),
                          QStringLiteral("COMMIT")});
     QString message;
     const QString got = outcome(*m_s, statement, &message);

@@ -221,6 +221,28 @@ void TestEngineCli::splitsScripts_data()
         << QStringLiteral("select 1 -\rfrom dual;\rselect 'a-b' -\r\n|| 'c' from dual;\n")
         << QStringList{QStringLiteral("sql 1:1 select 1  \nfrom dual"),
                        QStringLiteral("sql 3:1 select 'a-b'  \n|| 'c' from dual")};
+    {
+        // thousands of joined lines in one statement and one command, dashes inside the lines too
+        constexpr int lines = 3000;
+        QString script = QStringLiteral("select 0 -\n"), text = QStringLiteral("select 0  \n");
+        for (int i = 0; i < lines; ++i) {
+            script += QStringLiteral("- 1 -\n");
+            text += QStringLiteral("- 1  \n");
+        }
+        script += QStringLiteral("from dual;\nDEFINE v = a-b -\n");
+        text += QStringLiteral("from dual");
+        QString argument = QStringLiteral("v = a-b");
+        for (int i = 0; i < lines; ++i) {
+            script += QStringLiteral("  c -\n");
+            argument += QStringLiteral(" c");
+        }
+        script += QStringLiteral("d\nselect 2 from dual;\n");
+        QTest::newRow("thousands of continued lines")
+            << script
+            << QStringList{QStringLiteral("sql 1:1 ") + text,
+                           QStringLiteral("cmd %1:1 DEFINE [%2 d]").arg(lines + 3).arg(argument),
+                           QStringLiteral("sql %1:1 select 2 from dual").arg(2 * lines + 5)};
+    }
     QTest::newRow("unterminated last statement") << QStringLiteral("\n\nselect 1 from dual\n")
                                                  << QStringList{QStringLiteral("sql 3:1 select 1 from dual")};
     // A blank line ends a statement without running it; "/" or RUN runs it, the next

@@ -406,6 +406,15 @@ void TestEngineDdlRules::failingDdlLeavesTheCatalog_data()
     QTest::newRow("a table in another schema") << "CREATE TABLE other.bad (a NUMBER)" << 1031;
     QTest::newRow("malformed clause") << "CREATE TABLE bad (a NUMBER DEFAULT)" << 936;
     QTest::newRow("PURGE TABLE") << "PURGE TABLE base" << 38307;
+    // a DEFAULT names no column, nor any other name (Oracle takes every name there for a column)
+    QTest::newRow("a column as a DEFAULT") << "CREATE TABLE bad (a NUMBER, b NUMBER DEFAULT a)" << 984;
+    QTest::newRow("a column inside a DEFAULT")
+        << "CREATE TABLE bad (a NUMBER DEFAULT 1, b NUMBER DEFAULT NVL(a, 0) + 1)" << 984;
+    QTest::newRow("a qualified column as a DEFAULT")
+        << "CREATE TABLE bad (a NUMBER, b NUMBER DEFAULT bad.a)" << 984;
+    QTest::newRow("an unknown name as a DEFAULT") << "CREATE TABLE bad (a NUMBER DEFAULT nothing)" << 984;
+    QTest::newRow("a column as the DEFAULT of ADD") << "ALTER TABLE base ADD (extra NUMBER DEFAULT v)" << 984;
+    QTest::newRow("a column as the DEFAULT of MODIFY") << "ALTER TABLE base MODIFY (w DEFAULT v * 2)" << 984;
     QTest::newRow("a type that does not exist") << "CREATE TABLE bad (a nothing_type)" << 902;
     QTest::newRow("case only: CREATE TABLE") << "CREATE TABLE bad (a NUMBER, \"a\" NUMBER)" << 957;
     QTest::newRow("case only: CTAS") << "CREATE TABLE bad AS SELECT v, w \"v\" FROM base" << 957;

@@ -292,6 +292,72 @@ private slots:
     }
     void stringKeys() { checkBlocks(); }
 
+    // A record's fields take their defaults wherever a record comes to be: a variable declared
+    // without a value, a field that is a record, and an element a collection makes (a new key
+    // of an associative array, EXTEND of a nested table or varray, a deleted place filled again).
+    void recordDefaults_data()
+    {
+        blockColumns();
+        const QString types = QStringLiteral(
+            "DECLARE TYPE r_t IS RECORD (a NUMBER NOT NULL := 5, b VARCHAR2(10) DEFAULT 'x', c NUMBER); ");
+        const QString show = QStringLiteral("%1.a || %1.b || NVL(TO_CHAR(%1.c), '-')");
+        QTest::newRow("a record variable")
+            << QString(types + "x r_t; BEGIN :R := " + show.arg(QStringLiteral("x")) + "; END;") << "5x-";
+        QTest::newRow("a new element of an integer-keyed array")
+            << QString(types +
+                       "TYPE tab_t IS TABLE OF r_t INDEX BY PLS_INTEGER; t tab_t; BEGIN t(1).c := 1; "
+                       "t(-3).b := 'y'; :R := " +
+                       show.arg(QStringLiteral("t(1)")) + " || '/' || " + show.arg(QStringLiteral("t(-3)")) +
+                       "; END;")
+            << "5x1/5y-";
+        QTest::newRow("a new element of a string-keyed array")
+            << QString(types +
+                       "TYPE tab_t IS TABLE OF r_t INDEX BY VARCHAR2(5); t tab_t; BEGIN t('k').c := 1; "
+                       ":R := " +
+                       show.arg(QStringLiteral("t('k')")) + "; END;")
+            << "5x1";
+        QTest::newRow("EXTEND of a nested table")
+            << QString(types +
+                       "TYPE nt_t IS TABLE OF r_t; nt nt_t := nt_t(); BEGIN nt.EXTEND(2); nt(1).c := 1; "
+                       ":R := " +
+                       show.arg(QStringLiteral("nt(1)")) + " || '/' || " + show.arg(QStringLiteral("nt(2)")) +
+                       "; END;")
+            << "5x1/5x-";
+        QTest::newRow("EXTEND of a varray")
+            << QString(types +
+                       "TYPE va_t IS VARRAY(3) OF r_t; v va_t := va_t(); BEGIN v.EXTEND; v(1).b := 'z'; "
+                       ":R := " +
+                       show.arg(QStringLiteral("v(1)")) + "; END;")
+            << "5z-";
+        QTest::newRow("a deleted place of a nested table filled again")
+            << QString(types +
+                       "TYPE nt_t IS TABLE OF r_t; nt nt_t := nt_t(); BEGIN nt.EXTEND(2); nt(2).a := 7; "
+                       "nt.DELETE(2); nt(2).c := 3; :R := " +
+                       show.arg(QStringLiteral("nt(2)")) + "; END;")
+            << "5x3";
+        QTest::newRow("a record as a field, in a new element")
+            << QString(types +
+                       "TYPE o_t IS RECORD (i r_t, d NUMBER := 9); TYPE tab_t IS TABLE OF o_t INDEX BY "
+                       "PLS_INTEGER; o o_t; t tab_t; BEGIN t(1).i.c := 2; :R := " +
+                       show.arg(QStringLiteral("o.i")) + " || o.d || '/' || " +
+                       show.arg(QStringLiteral("t(1).i")) + " || t(1).d; END;")
+            << "5x-9/5x29";
+        // a whole element assigned keeps the value given, not the defaults
+        QTest::newRow("a whole element assigned")
+            << QString(types +
+                       "TYPE tab_t IS TABLE OF r_t INDEX BY PLS_INTEGER; t tab_t; x r_t; BEGIN x.a := 1; "
+                       "x.b := NULL; t(4) := x; :R := " +
+                       show.arg(QStringLiteral("t(4)")) + "; END;")
+            << "1-";
+        // %ROWTYPE does not take the columns' defaults
+        QTest::newRow("a %ROWTYPE element has no defaults")
+            << "DECLARE TYPE tab_t IS TABLE OF emp%ROWTYPE INDEX BY PLS_INTEGER; t tab_t; BEGIN t(1).id := "
+               "1; "
+               ":R := NVL(t(1).name, '-') || NVL(TO_CHAR(t(1).sal), '-'); END;"
+            << "--";
+    }
+    void recordDefaults() { checkBlocks(); }
+
     // FORALL … RETURNING … BULK COLLECT INTO takes the rows of every round, in order; a round
     // that changes no row adds none, and what the collections held before is gone.
     void forallReturning_data()

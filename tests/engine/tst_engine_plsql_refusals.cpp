@@ -243,6 +243,26 @@ private slots:
         QTest::newRow("SQLERRM of -2291, in Japanese")
             << QStringList{"ALTER SESSION SET NLS_LANGUAGE = JAPANESE"} << "BEGIN :R := SQLERRM(-2291); END;"
             << "ORA-02291: 整合性制約(.)に違反しています - 親キーがありません。";
+        // any other message's arguments are empty
+        QTest::newRow("SQLERRM of -904") << QStringList{} << "BEGIN :R := SQLERRM(-904); END;"
+                                         << "ORA-00904: : invalid identifier";
+        QTest::newRow("SQLERRM of -1400") << QStringList{} << "BEGIN :R := SQLERRM(-1400); END;"
+                                          << "ORA-01400: cannot insert NULL into ()";
+        QTest::newRow("SQLERRM of -932") << QStringList{} << "BEGIN :R := SQLERRM(-932); END;"
+                                         << "ORA-00932: inconsistent datatypes: expected  got ";
+        QTest::newRow("SQLERRM of -12899") << QStringList{} << "BEGIN :R := SQLERRM(-12899); END;"
+                                           << "ORA-12899: value too large for column  (actual: , maximum: )";
+        QTest::newRow("SQLERRM of -4091")
+            << QStringList{} << "BEGIN :R := SQLERRM(-4091); END;"
+            << "ORA-04091: table . is mutating, trigger/function may not see it";
+        QTest::newRow("SQLERRM of -6512") << QStringList{} << "BEGIN :R := SQLERRM(-6512); END;"
+                                          << "ORA-06512: at line ";
+        // the engine's own addition to a text that takes no argument is left out
+        QTest::newRow("SQLERRM of -3001") << QStringList{} << "BEGIN :R := SQLERRM(-3001); END;"
+                                          << "ORA-03001: unimplemented feature";
+        QTest::newRow("SQLERRM of -904, in Japanese")
+            << QStringList{"ALTER SESSION SET NLS_LANGUAGE = JAPANESE"} << "BEGIN :R := SQLERRM(-904); END;"
+            << "ORA-00904: : 識別子が無効です。";
         QTest::newRow("SQLERRM of a bulk exception's code")
             << QStringList{}
             << "DECLARE TYPE nt IS TABLE OF NUMBER; ids nt := nt(4, 1, 5); BEGIN FORALL i IN 1..3 SAVE "

@@ -1178,7 +1178,7 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
             }
             if (d->defaultExpr) {
                 defaultText = d->defaultText;
-                defaultSql = translateTableExpression(*d->defaultExpr, ref, ctx.resolver());
+                defaultSql = translateTableExpression(*d->defaultExpr, ref, ctx.resolver(), true);
                 ref.columnDefaults[i] = defaultSql;
             }
         }
@@ -1336,7 +1336,7 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                 TableRef ref = tableRefOf(ctx.db(), table);
                 QString defaultSql;
                 if (d.defaultExpr)
-                    defaultSql = translateTableExpression(*d.defaultExpr, ref, ctx.resolver());
+                    defaultSql = translateTableExpression(*d.defaultExpr, ref, ctx.resolver(), true);
                 if (notNull && defaultSql.isEmpty() && !empty)
                     ctx.fail(1758, {}, d.offset);
                 // SQLite can add a NOT NULL column only with a constant default; the triggers of
@@ -1544,7 +1544,7 @@ void exec::tables::modifyColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
     }
     if (d.defaultExpr) {
         TableRef ref = tableRefOf(ctx.db(), table);
-        const QString sql = translateTableExpression(*d.defaultExpr, ref, ctx.resolver());
+        const QString sql = translateTableExpression(*d.defaultExpr, ref, ctx.resolver(), true);
         SqlQuery q(ctx.db(),
                    QStringLiteral("UPDATE \"q$columns\" SET default_text = ?3, default_sql = ?4 WHERE "
                                   "obj_id = ?1 AND name = ?2"));

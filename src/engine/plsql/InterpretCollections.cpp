@@ -362,8 +362,9 @@ Value Interpreter::collectionMethod(const Value &base, const QString &m, const s
             t.items.addNulls(last + 1, n);
             return {};
         }
+        // a record element is a record with its fields' defaults, as a record variable is
         for (qint64 i = 0; i < n; ++i)
-            t.items.set(++last, newValue(t.desc->element));
+            t.items.set(++last, initialValue(t.desc->element, scope));
         return {};
     }
     if (m == QLatin1String("TRIM")) {

@@ -114,13 +114,10 @@ std::optional<Value> Interpreter::nativeFunction(const QString &n, const std::ve
             return Value::ofText(oraMessage(1403, lang()));
         if (code > 0)
             return Value::ofText(QString::number(-code) + QStringLiteral(": non-ORACLE exception"));
-        // The text names no constraint: the server's template with its owner and name empty.
-        static const QSet<qint64> constraintNamed = {-1,    -2290, -2291, -2292, -2293,
-                                                     -2296, -2297, -2298, -2299, -2437};
-        if (constraintNamed.contains(code))
-            return Value::ofText(oraMessage(int(-code), lang(), {QStringLiteral(".")}));
-        if (code >= -99999 && hasOraMessage(int(-code)))
-            return Value::ofText(oraMessage(int(-code), lang()));
+        // The server's template with its arguments empty: "ORA-00904: : invalid identifier".
+        if (code >= -99999)
+            if (const QString text = oraMessageTemplate(int(-code), lang()); !text.isEmpty())
+                return Value::ofText(text);
         // The numbers RAISE_APPLICATION_ERROR uses have no text of the server's: the code alone.
         if (code >= -20999 && code <= -20000)
             return Value::ofText(QStringLiteral("ORA-%1: ").arg(-code));

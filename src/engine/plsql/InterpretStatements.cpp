@@ -333,8 +333,10 @@ LValue Interpreter::lvalue(const Expr &e, Scope &scope)
             const QString k = stringKey(c, key);
             slot = c.named.findToChange(k);
             if (!slot) {
+                // (the defaults are evaluated before the slot is made: they may call code)
+                Value fresh = initialValue(c.desc->element, scope);
                 slot = &c.named[k];
-                *slot = newValue(c.desc->element);
+                *slot = std::move(fresh);
             }
         } else {
             const qint64 k = toNumber(key)->rounded(0).toInt64().value_or(0);
@@ -344,9 +346,9 @@ LValue Interpreter::lvalue(const Expr &e, Scope &scope)
                 if ((!c.desc || !c.desc->associative) && !c.deletedPlace(k)) {
                     raise(k < 1 ? 6532 : 6533);
                 }
+                Value fresh = c.desc ? initialValue(c.desc->element, scope) : Value();
                 slot = &c.items[k];
-                if (c.desc)
-                    *slot = newValue(c.desc->element);
+                *slot = std::move(fresh);
             }
         }
         lv.slot = slot;

@@ -338,15 +338,27 @@ Value Interpreter::newValue(const TypeDesc &t) const
     return v;
 }
 
-// A new variable's value: records take their fields' defaults.
+// A new variable's or element's value: a record takes its fields' defaults, and a field that is
+// a record of its own takes that record's.
 Value Interpreter::initialValue(const TypeDesc &t, Scope &scope)
 {
     Value v = newValue(t);
-    if (v.kind == VKind::Record && t.record)
-        for (size_t i = 0; i < t.record->defaults.size() && i < v.record->fields.size(); ++i)
-            if (t.record->defaults[i])
-                v.record->fields[i] = convert(eval(*t.record->defaults[i], scope), t.record->types[i]);
+    if (v.kind == VKind::Record)
+        takeDefaults(*v.record, scope);
     return v;
+}
+
+void Interpreter::takeDefaults(Record &r, Scope &scope)
+{
+    if (!r.desc)
+        return;
+    const RecordDesc &d = *r.desc;
+    for (size_t i = 0; i < r.fields.size() && i < d.types.size(); ++i) {
+        if (i < d.defaults.size() && d.defaults[i])
+            r.fields[i] = convert(eval(*d.defaults[i], scope), d.types[i]);
+        else if (r.fields[i].kind == VKind::Record && r.fields[i].record)
+            takeDefaults(*r.fields[i].record, scope);
+    }
 }
 
 TypeDesc Interpreter::scalarType(const TypeRef &r) const

@@ -472,6 +472,7 @@ public:
 
     Value newValue(const TypeDesc &t) const;
     Value initialValue(const TypeDesc &t, Scope &scope);
+    void takeDefaults(Record &r, Scope &scope);
     TypeDesc scalarType(const TypeRef &r) const;
     TypeDesc recordOf(const std::vector<std::pair<QString, TypeDesc>> &columns) const;
     TypeDesc resolveType(const TypeRef &r, Scope &scope);

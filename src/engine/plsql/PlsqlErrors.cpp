@@ -86,12 +86,6 @@ bool hasPlsMessage(int number)
     return find(number) != nullptr;
 }
 
-bool hasOraMessage(int code)
-{
-    // an unknown code gets the generic text that carries only its number
-    return !oraMessage(code, Language::English).endsWith(QStringLiteral(": message %1 not found").arg(code));
-}
-
 QString plsMessage(int number, Language language, const QStringList &args)
 {
     const PlsText *m = find(number);

@@ -24,7 +24,5 @@ QString sqlErrorInUnit(const QString &oraMessage); // "PL/SQL: " + the ORA- mess
 
 // Whether the table has a number (tests keep the table sorted and whole).
 bool hasPlsMessage(int number);
-// Whether the engine has a text of its own for ORA-code.
-bool hasOraMessage(int code);
 
 } // namespace engine::plsql

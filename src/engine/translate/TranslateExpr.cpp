@@ -1159,6 +1159,8 @@ TExpr Translator::column(const Expr &e, Scope &scope)
             if (count > 1)
                 fail(918, {}, e.offset);
             if (count == 1) {
+                if (columnDefault)
+                    fail(984, {}, e.offset);
                 if (tableExpr)
                     sawColumn = true;
                 return columnExpr(*this, s->sources[found], foundIdx);
@@ -1167,7 +1169,8 @@ TExpr Translator::column(const Expr &e, Scope &scope)
         if (!tableExpr)
             if (auto call = storedCall(p, {}, scope))
                 return *call;
-        fail(904, {quoteIdent(last.text)}, e.offset);
+        // a name in a DEFAULT is a column to Oracle, whichever it names
+        fail(columnDefault ? 984 : 904, {quoteIdent(last.text)}, e.offset);
     }
     // qualified: alias.column, table.column, owner.table.column, [owner.]sequence.NEXTVAL
     const std::span<const ast::Name> qualifier(p.data(), p.size() - 1);
@@ -1193,6 +1196,8 @@ TExpr Translator::column(const Expr &e, Scope &scope)
             // A column a USING or NATURAL join merged has no table of its own.
             if (src.hidden.contains(last.text))
                 fail(src.hiddenByNatural ? 25155 : 25154, {}, e.offset);
+            if (columnDefault)
+                fail(984, {}, e.offset);
             if (tableExpr)
                 sawColumn = true;
             return columnExpr(*this, src, it.value());
@@ -1204,7 +1209,7 @@ TExpr Translator::column(const Expr &e, Scope &scope)
     if (!tableExpr)
         if (auto call = storedCall(p, {}, scope))
             return *call;
-    fail(904, {quotedPath(p)}, e.offset);
+    fail(columnDefault ? 984 : 904, {quotedPath(p)}, e.offset);
 }
 
 int Translator::bindIndex(const QString &name)
@@ -1821,8 +1826,12 @@ TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &cal
     const bool agg = scope.aggregatesAllowed;
     QStringList parts;
     QStringList pb;
-    for (const auto &p : w.partitionBy)
-        pb << expr(p.get(), scope).sql;
+    // a window's keys are compared and sorted: no LOB, as in GROUP BY and ORDER BY
+    for (const auto &p : w.partitionBy) {
+        const TExpr k = expr(p.get(), scope);
+        refuseLob(k.info, p ? p->offset : e.offset);
+        pb << k.sql;
+    }
     if (!pb.isEmpty())
         parts << QStringLiteral("PARTITION BY ") + argList(pb);
     QStringList ob;
@@ -1871,6 +1880,7 @@ TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &cal
     }
     for (const auto &o : w.orderBy) {
         TExpr t = expr(o.expr.get(), scope);
+        refuseLob(t.info, o.expr ? o.expr->offset : e.offset);
         const OraType type = t.info.type;
         const bool timeKey = type == OraType::Date || type == OraType::Timestamp ||
                              type == OraType::TimestampTz || type == OraType::TimestampLtz;
@@ -1983,6 +1993,10 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         inAggregate = !e.over;
         TExpr a = arg(0);
         inAggregate = outerAgg;
+        // MIN and MAX compare their values and DISTINCT sorts them, which a LOB refuses; COUNT of
+        // a LOB only counts
+        if (e.distinct || name == QLatin1String("MIN") || name == QLatin1String("MAX"))
+            refuseLob(a.info, argOffset(0));
         if (e.over && e.distinct) {
             // DISTINCT in an analytic aggregate: over whole partitions only
             if (!e.over->orderBy.empty() || !e.over->frameText.isEmpty())

@@ -173,6 +173,7 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
                              : name.startsWith(QLatin1String("STDDEV")) ? QStringLiteral("STDDEV")
                                                                         : name;
             if (fnName == QLatin1String("MIN") || fnName == QLatin1String("MAX")) {
+                refuseLob(value.info, argOffset(0));
                 numeric = catOf(value) == Cat::Num;
                 info = unnamedInfo(value.info);
             } else if (fnName != QLatin1String("COUNT")) {
@@ -182,6 +183,7 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
                   << (numeric ? QStringLiteral("1") : QStringLiteral("0")) << value.sql;
             for (const auto &o : e.keep->orderBy) {
                 const TExpr k = expr(o.expr.get(), scope);
+                refuseLob(k.info, o.expr ? o.expr->offset : e.offset);
                 const bool nullsFirst = o.nulls == 1 || (o.nulls == 0 && o.descending);
                 parts << sortKey(k.sql, k.info, exactNumber(k) || k.kind != TExpr::Kind::Typed)
                       << QString::number((o.descending ? 1 : 0) + (nullsFirst ? 2 : 0));

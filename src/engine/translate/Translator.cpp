@@ -1395,10 +1395,12 @@ Translation translate(const ast::Statement &statement, Resolver &resolver)
     return out;
 }
 
-QString translateTableExpression(const ast::Expr &expr, const TableRef &table, Resolver &resolver)
+QString translateTableExpression(const ast::Expr &expr, const TableRef &table, Resolver &resolver,
+                                 bool columnDefault)
 {
     Translation out;
     Translator t(nullptr, resolver, out);
+    t.columnDefault = columnDefault;
     return t.tableExpression(expr, table);
 }
 

@@ -134,8 +134,10 @@ struct Translation
 Translation translate(const ast::Statement &statement, Resolver &resolver);
 
 // One expression over the columns of one table, for CHECK constraints and DEFAULT values.
-// Columns are referenced by bare name. Throws like translate().
-QString translateTableExpression(const ast::Expr &expr, const TableRef &table, Resolver &resolver);
+// Columns are referenced by bare name; a column's DEFAULT names none (ORA-00984). Throws like
+// translate().
+QString translateTableExpression(const ast::Expr &expr, const TableRef &table, Resolver &resolver,
+                                 bool columnDefault = false);
 
 // A virtual column's expression: what the table's storage computes on read, in the form the
 // column `column` stores (its type taken from the expression when the column has no name of a

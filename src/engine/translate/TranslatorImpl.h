@@ -202,9 +202,10 @@ public:
     Language lang;
     Translation &out;
     const ast::Statement *statement;
-    bool tableExpr = false;   // translating a CHECK / DEFAULT expression
-    bool sawColumn = false;   // ... that referenced a column
-    bool sawSysValue = false; // ... or SYSDATE / USER / UID
+    bool tableExpr = false;     // translating a CHECK / DEFAULT expression
+    bool columnDefault = false; // ... a DEFAULT, which names no column
+    bool sawColumn = false;     // ... that referenced a column
+    bool sawSysValue = false;   // ... or SYSDATE / USER / UID
 
 private:
     TExpr column(const ast::Expr &e, Scope &scope);

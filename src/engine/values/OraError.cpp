@@ -687,6 +687,28 @@ QString oraMessage(int code, Language language, const QStringList &args)
     return prefix + substitute(QString::fromUtf8(raw), actual);
 }
 
+QString oraMessageTemplate(int code, Language language)
+{
+    const MessageText *m = findMessage(code);
+    if (!m)
+        return {};
+    const QString prefix = QStringLiteral("ORA-%1: ").arg(code, 5, 10, QLatin1Char('0'));
+    const bool japanese = language == Language::Japanese;
+    // The server's own text takes no argument here; the engine adds what it could not do.
+    if (code == 3001)
+        return prefix + QString::fromUtf8(japanese ? m->japanesePlain : m->englishPlain);
+    // Where the engine's one argument stands for the server's owner and name.
+    static const int ownerAndName[] = {1,    1720, 2290, 2291, 2292, 2293, 2296, 2297,
+                                       2298, 2299, 2437, 4088, 4091, 4098, 25128};
+    QStringList args;
+    if (std::find(std::begin(ownerAndName), std::end(ownerAndName), code) != std::end(ownerAndName))
+        args << QStringLiteral(".");
+    // "at %sline %s": the unit before the word stays empty, the word does not
+    else if (code == 6512)
+        args << (japanese ? QStringLiteral("行") : QStringLiteral("line "));
+    return prefix + substitute(QString::fromUtf8(japanese ? m->japanese : m->english), args);
+}
+
 OraError oraError(int code, Language language, const QStringList &args, int offset)
 {
     return OraError{code, oraMessage(code, language, args), offset};
