@@ -363,8 +363,19 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         if (!ok)
             return v;
         // SUM of three empty parts is NULL where COUNT of nothing is 0
-        if (whole != combined && !(c.agg == QLatin1String("COUNT") && whole == QLatin1String("0") && combined == kNull))
+        if (whole != combined && !(c.agg == QLatin1String("COUNT") && whole == QLatin1String("0") && combined == kNull)) {
             fail({whole}, {combined}, QStringLiteral("the whole"), QStringLiteral("the parts combined"));
+            return v;
+        }
+        if (c.agg == QLatin1String("MAX") || c.agg == QLatin1String("MIN")) {
+            // and no row's value lies beyond it by the engine's own comparison
+            const QString beyond = QStringLiteral("(%1) %2 (SELECT %3(%1) FROM %4%5)")
+                                       .arg(arg, c.agg == QLatin1String("MAX") ? QStringLiteral(">") : QStringLiteral("<"),
+                                            c.agg, src.from, where(src, {}));
+            const QString count = pluck(s, QStringLiteral("SELECT COUNT(*) FROM ") + src.from + where(src, beyond), v, &ok);
+            if (ok && count != QLatin1String("0"))
+                fail({QStringLiteral("0")}, {count}, QStringLiteral("rows beyond ") + c.agg, QStringLiteral("rows found"));
+        }
         return v;
     }
     case Oracle::TlpGroup: {

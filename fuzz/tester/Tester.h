@@ -20,7 +20,7 @@ enum class Oracle
 {
     TlpWhere,     // Q = Q WHERE p ⊎ Q WHERE NOT p ⊎ Q WHERE p IS UNKNOWN
     TlpDistinct,  // the same for SELECT DISTINCT, as sets
-    TlpAggregate, // MAX/MIN/COUNT/SUM of Q from those of the three parts
+    TlpAggregate, // MAX/MIN/COUNT/SUM of Q from those of the three parts; no value beyond MAX/MIN
     TlpGroup,     // GROUP BY counts and maxima from those of the parts
     TlpHaving,    // the groups split by a HAVING condition
     NoRec,        // COUNT(*) WHERE p = rows for which CASE WHEN p THEN 1 END is 1

@@ -989,6 +989,17 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "DECLARE v VARCHAR2(5) := 'ab '; BEGIN IF v = 'ab' THEN :R := 'eq'; ELSE :R := 'ne'; END IF; END;",
                        "SELECT NVL(NULLIF('a', 'a '), 'null') FROM DUAL"}
         << QStringList{"eq", "null", "eq", "eq", "ne", "ne", "null"};
+    QTest::newRow("a parenthesised subquery as an item of an IN list")
+        << QStringList{"SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 1 FROM DUAL), 2)",
+                       "SELECT COUNT(*) FROM DUAL WHERE 3 IN ((SELECT 1 FROM DUAL) + 2)",
+                       "SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 1 FROM DUAL))",
+                       "SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 2 FROM DUAL) UNION (SELECT 1 FROM DUAL))",
+                       "SELECT COUNT(*) FROM DUAL WHERE 1 NOT IN (2, (SELECT 3 FROM DUAL))"}
+        << QStringList{"1", "1", "1", "1", "1"};
+    QTest::newRow("a group function over a subquery's own")
+        << QStringList{"SELECT MAX((SELECT COUNT(*) FROM DUAL)) FROM DUAL",
+                       "SELECT SUM((SELECT MAX(LEVEL) FROM DUAL CONNECT BY LEVEL <= 3)) FROM DUAL"}
+        << QStringList{"1", "3"};
 }
 
 void TestEngineOracleAnswers::testerFindings()

@@ -971,6 +971,14 @@ QueryResult Translator::subquery(const ast::Query &q, Scope &scope, int offset)
 {
     if (tableExpr)
         fail(2251, {}, offset);
+    // a subquery's own group functions are not nested in the one around it: MAX((SELECT COUNT(*) ...))
+    struct Restore
+    {
+        bool &flag;
+        bool was;
+        ~Restore() { flag = was; }
+    } restore{inAggregate, inAggregate};
+    inAggregate = false;
     return query(q, &scope);
 }
 
