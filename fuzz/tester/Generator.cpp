@@ -407,6 +407,8 @@ NodePtr Generator::expr(Ty ty, const std::vector<ColRef> &scope, int depth)
     const int d = depth - 1;
     auto e = [&](Ty t) { return expr(t, scope, d); };
     auto cond = [&]() { return expr(Ty::Bool, scope, d); };
+    if ((ty == Ty::Num || ty == Ty::Str || ty == Ty::Date) && m_rng.chance(35))
+        return more(ty, scope, depth);
 
     switch (ty) {
     case Ty::Num:
@@ -533,6 +535,120 @@ NodePtr Generator::expr(Ty ty, const std::vector<ColRef> &scope, int depth)
     return leaf(ty, literal(ty));
 }
 
+NodePtr Generator::more(Ty ty, const std::vector<ColRef> &scope, int depth)
+{
+    const int d = std::max(0, depth - 1);
+    auto e = [&](Ty t) { return expr(t, scope, d); };
+    auto cond = [&]() { return expr(Ty::Bool, scope, d); };
+    auto num = [&](int lo, int hi) { return leaf(Ty::Num, QString::number(m_rng.between(lo, hi))); };
+    auto text = [&](std::initializer_list<const char *> pool) {
+        std::vector<QString> v;
+        for (const char *p : pool)
+            v.push_back(QString::fromUtf8(p));
+        return leaf(Ty::Str, m_rng.pick(v));
+    };
+    switch (ty) {
+    case Ty::Num:
+        switch (m_rng.below(17)) {
+        case 0:
+            return op(ty, QStringLiteral("POWER(%0, %1)"), {e(Ty::Num), num(0, 3)});
+        case 1:
+            return op(ty, QStringLiteral("SQRT(ABS(%0))"), {e(Ty::Num)});
+        case 2:
+            return op(ty, QStringLiteral("NVL2(%0, %1, %2)"), {e(m_rng.chance(50) ? Ty::Str : Ty::Date), e(Ty::Num), e(Ty::Num)});
+        case 3:
+            return op(ty, m_rng.chance(50) ? QStringLiteral("LENGTHB(%0)") : QStringLiteral("ASCII(%0)"), {e(Ty::Str)});
+        case 4:
+            return op(ty, QStringLiteral("MONTHS_BETWEEN(%0, %1)"), {e(Ty::Date), e(Ty::Date)});
+        case 5:
+            return op(ty, m_rng.chance(50) ? QStringLiteral("TRUNC(%0)") : QStringLiteral("ROUND(%0)"), {e(Ty::Num)});
+        case 6:
+            return op(ty, m_rng.chance(50) ? QStringLiteral("EXTRACT(MONTH FROM %0)") : QStringLiteral("EXTRACT(DAY FROM %0)"), {e(Ty::Date)});
+        case 7:
+            return op(ty, QStringLiteral("TO_NUMBER(%0)"), {text({"'12.5'", "'-0.001'", "' 7 '", "'1e3'", "'123456789012345678901234567890.5'", "'0'"})});
+        case 8:
+            return op(ty, QStringLiteral("INSTR(%0, %1, %2, %3)"), {e(Ty::Str), e(Ty::Str), num(-3, 3), num(1, 2)});
+        case 9:
+            return op(ty, QStringLiteral("CASE %0 WHEN %1 THEN %2 WHEN %3 THEN %4 ELSE %5 END"),
+                      {e(Ty::Num), e(Ty::Num), e(Ty::Num), e(Ty::Num), e(Ty::Num), e(Ty::Num)});
+        case 10:
+            if (!m_plsql)
+                return op(ty, QStringLiteral("DECODE(%0, NULL, %1, %2)"), {e(Ty::Num), e(Ty::Num), e(Ty::Num)});
+            return op(ty, QStringLiteral("ABS(%0)"), {e(Ty::Num)});
+        case 11:
+            return op(ty, QStringLiteral("LN(ABS(%0) + 1)"), {e(Ty::Num)});
+        case 12:
+            return op(ty, QStringLiteral("BITAND(MOD(TRUNC(ABS(%0)), 1000), %1)"), {e(Ty::Num), num(0, 15)});
+        case 13:
+            return op(ty, QStringLiteral("ROUND(%0, %1)"), {e(Ty::Num), num(-3, 40)});
+        case 14:
+            return op(ty, QStringLiteral("TO_NUMBER(TO_CHAR(%0, 'YYYYMMDD'))"), {e(Ty::Date)});
+        case 15:
+            return op(ty, QStringLiteral("(%0 - TRUNC(%0, 'MM'))"), {e(Ty::Date)});
+        default:
+            return op(ty, QStringLiteral("REMAINDER(%0, %1)"), {e(Ty::Num), leaf(Ty::Num, m_rng.chance(50) ? QStringLiteral("3") : QStringLiteral("-2.5"))});
+        }
+    case Ty::Str:
+        switch (m_rng.below(16)) {
+        case 0:
+            return op(ty, QStringLiteral("INITCAP(%0)"), {e(Ty::Str)});
+        case 1:
+            return op(ty, QStringLiteral("TRANSLATE(%0, 'ab ', 'xy')"), {e(Ty::Str)});
+        case 2:
+            return op(ty, QStringLiteral("SUBSTR(%0, %1)"), {e(Ty::Str), num(-4, 4)});
+        case 3:
+            return op(ty, m_rng.chance(50) ? QStringLiteral("RPAD(%0, %1, '日')") : QStringLiteral("LPAD(%0, %1)"), {e(Ty::Str), num(0, 7)});
+        case 4:
+            return op(ty, QStringLiteral("CHR(%0)"), {num(65, 90)});
+        case 5:
+            return op(ty, QStringLiteral("TO_CHAR(%0, %1)"),
+                      {e(Ty::Num), text({"'FM999990.99'", "'999.99'", "'9.99EEEE'", "'FM9G999D00'", "'S0000'", "'XXXX'", "'FM99'"})});
+        case 6:
+            return op(ty, QStringLiteral("TO_CHAR(%0, %1)"),
+                      {e(Ty::Date), text({"'DD-MON-YYYY HH24:MI'", "'YYYY-MM-DD HH:MI:SS AM'", "'Q YYYY WW IW D DDD'", "'J'", "'FMMonth DD, YYYY'", "'DY'"})});
+        case 7:
+            return op(ty, QStringLiteral("NVL2(%0, %1, %2)"), {e(Ty::Num), e(Ty::Str), e(Ty::Str)});
+        case 8:
+            return op(ty, QStringLiteral("CAST(%0 AS VARCHAR2(60))"), {e(Ty::Num)});
+        case 9:
+            return op(ty, QStringLiteral("CAST(%0 AS CHAR(4))"), {e(Ty::Str)});
+        case 10:
+            return op(ty, QStringLiteral("RTRIM(%0, 'b')"), {e(Ty::Str)});
+        case 11:
+            return op(ty, QStringLiteral("REGEXP_SUBSTR(%0, '[a-z]+')"), {e(Ty::Str)});
+        case 12:
+            return op(ty, QStringLiteral("REGEXP_REPLACE(%0, 'a|b', 'x')"), {e(Ty::Str)});
+        case 13:
+            return op(ty, QStringLiteral("CASE %0 WHEN %1 THEN %2 ELSE %3 END"), {e(Ty::Str), e(Ty::Str), e(Ty::Str), e(Ty::Str)});
+        case 14:
+            return op(ty, QStringLiteral("TO_CHAR(%0)"), {e(Ty::Date)});
+        default:
+            return op(ty, QStringLiteral("CASE WHEN %0 THEN %1 END"), {cond(), e(Ty::Str)});
+        }
+    case Ty::Date:
+        switch (m_rng.below(7)) {
+        case 0:
+            return op(ty, QStringLiteral("TRUNC(%0, %1)"), {e(Ty::Date), text({"'MM'", "'YYYY'", "'Q'", "'IW'", "'DD'", "'HH'", "'MI'", "'DY'"})});
+        case 1:
+            return op(ty, QStringLiteral("ROUND(%0, %1)"), {e(Ty::Date), text({"'MM'", "'YYYY'", "'DD'", "'HH'", "'Q'"})});
+        case 2:
+            return op(ty, QStringLiteral("NEXT_DAY(%0, %1)"), {e(Ty::Date), text({"'MONDAY'", "'SUN'", "'friday'"})});
+        case 3:
+            return op(ty, QStringLiteral("TO_DATE(%0, %1)"),
+                      {text({"'2020-02-29 23:59:59'", "'1999-01-01 00:00:00'", "'2038-01-19 03:14:07'"}), text({"'YYYY-MM-DD HH24:MI:SS'"})});
+        case 4:
+            return op(ty, QStringLiteral("(%0 + INTERVAL '1' MONTH)"), {e(Ty::Date)});
+        case 5:
+            return op(ty, QStringLiteral("CAST(%0 AS DATE)"), {e(Ty::Ts)});
+        default:
+            return op(ty, QStringLiteral("(%0 + %1 / 24)"), {e(Ty::Date), num(-30, 30)});
+        }
+    default:
+        break;
+    }
+    return expr(ty, scope, depth);
+}
+
 NodePtr Generator::comparison(const std::vector<ColRef> &scope, int depth)
 {
     static const std::vector<Ty> types = {Ty::Num, Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts, Ty::TsTz};
@@ -556,6 +672,43 @@ NodePtr Generator::comparison(const std::vector<ColRef> &scope, int depth)
         }
     }
     auto e = [&]() { return expr(ty, scope, depth); };
+    if (m_rng.chance(15)) {
+        switch (m_rng.below(5)) {
+        case 0: {
+            // a quantified comparison over a list
+            static const std::vector<QString> ops = {QStringLiteral("= ANY"), QStringLiteral("> ALL"), QStringLiteral("<= SOME"),
+                                                     QStringLiteral("<> ALL"), QStringLiteral("< ANY"), QStringLiteral(">= ALL")};
+            if (!m_plsql)
+                return op(Ty::Bool, QStringLiteral("%0 ") + m_rng.pick(ops) + QStringLiteral(" (%1, %2)"), {e(), e(), e()});
+            break;
+        }
+        case 1:
+            if (!m_plsql)
+                return op(Ty::Bool, QStringLiteral("LNNVL(%0 = %1)"), {e(), e()});
+            break;
+        case 2:
+            if (ty == Ty::Str)
+                return op(Ty::Bool, QStringLiteral("REGEXP_LIKE(%0, %1)"),
+                          {e(), leaf(Ty::Str, m_rng.pick(std::vector<QString>{QStringLiteral("'^a'"), QStringLiteral("'b$'"),
+                                                                              QStringLiteral("'[[:upper:]]'"), QStringLiteral("'^.$'"),
+                                                                              QStringLiteral("'a|日'")}))});
+            break;
+        case 3:
+            // text beside a number: converted to a number, as Oracle does
+            if (ty == Ty::Num)
+                return op(Ty::Bool, QStringLiteral("%0 ") + m_rng.pick(std::vector<QString>{QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">=")}) +
+                                        QStringLiteral(" %1"),
+                          {e(), leaf(Ty::Str, m_rng.pick(std::vector<QString>{QStringLiteral("'10'"), QStringLiteral("'1.5'"),
+                                                                              QStringLiteral("' 7 '"), QStringLiteral("'-0'"),
+                                                                              QStringLiteral("'1e1'")}))});
+            break;
+        default:
+            // a CHAR beside a VARCHAR2: compared without padding
+            if (ty == Ty::Str)
+                return op(Ty::Bool, QStringLiteral("CAST(%0 AS VARCHAR2(10)) = %1"), {e(), e()});
+            break;
+        }
+    }
     switch (m_rng.below(12)) {
     case 0:
         return op(Ty::Bool, m_rng.chance(50) ? QStringLiteral("%0 IS NULL") : QStringLiteral("%0 IS NOT NULL"), {e()});

@@ -137,6 +137,8 @@ private:
     Column column(int index);
     NodePtr columnLeaf(Ty ty, const std::vector<ColRef> &scope);
     NodePtr comparison(const std::vector<ColRef> &scope, int depth);
+    // The wider vocabulary: more single-row functions, formats, conversions and quantifiers.
+    NodePtr more(Ty ty, const std::vector<ColRef> &scope, int depth);
     NodePtr subqueryCondition(const std::vector<ColRef> &scope, int depth);
     NodePtr numScalarSubquery(const std::vector<ColRef> &scope, int depth);
     QString numberLiteral();

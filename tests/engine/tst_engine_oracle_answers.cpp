@@ -1000,6 +1000,17 @@ void TestEngineOracleAnswers::testerFindings_data()
         << QStringList{"SELECT MAX((SELECT COUNT(*) FROM DUAL)) FROM DUAL",
                        "SELECT SUM((SELECT MAX(LEVEL) FROM DUAL CONNECT BY LEVEL <= 3)) FROM DUAL"}
         << QStringList{"1", "3"};
+    QTest::newRow("MAX over a UNION of NUMBERs of two sizes")
+        << QStringList{"CREATE TABLE tf_u1 (id NUMBER(10))", "CREATE TABLE tf_u2 (c NUMBER(38,10))",
+                       "INSERT INTO tf_u1 VALUES (1)", "INSERT INTO tf_u2 VALUES (-9223372036854775809)",
+                       "INSERT INTO tf_u2 VALUES (-9223372036854775808)",
+                       "SELECT MAX(u) FROM (SELECT id u FROM tf_u2 x, tf_u1 WHERE 1 = 0 UNION ALL SELECT c FROM tf_u2)",
+                       "SELECT MAX(u) FROM (SELECT id u FROM tf_u1 WHERE 1 = 0 UNION ALL SELECT c FROM tf_u2)",
+                       "SELECT MIN(u) FROM (SELECT c u FROM tf_u2 UNION SELECT id FROM tf_u1)",
+                       "SELECT COUNT(*) FROM (SELECT id u FROM tf_u1 UNION ALL SELECT c FROM tf_u2) "
+                       "WHERE u > (SELECT MAX(u) FROM (SELECT id u FROM tf_u1 UNION ALL SELECT c FROM tf_u2))",
+                       "DROP TABLE tf_u1", "DROP TABLE tf_u2"}
+        << QStringList{"", "", "", "", "", "-9223372036854775808", "-9223372036854775808", "-9223372036854775809", "0", "", ""};
 }
 
 void TestEngineOracleAnswers::testerFindings()
