@@ -5,8 +5,45 @@
 # Usage: scripts/fuzz.sh SECONDS [TARGET...]   (targets: fuzz_parser fuzz_translator fuzz_plsql_parser
 #   fuzz_import_text fuzz_xlsx_reader fuzz_xls_reader; the last three are seeded with tests/transfer/data)
 #   QUARNEL_FUZZ_PARALLEL=1 runs the targets at the same time instead of one after another.
+#
+# scripts/fuzz.sh tester SECONDS [SEED...] runs the engine tester (fuzz/tester) instead: one
+#   process per seed (default: 1 to the number of cores), each for SECONDS, from a Release build
+#   of its own (build-tester/). Findings are reduced into scripts under
+#   <build>/findings/seed<N>/ that quarnel-sql runs; the exit status is 1 when there is one.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+
+if [ "${1:-}" = tester ]; then
+  shift
+  if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
+    echo "usage: $0 tester SECONDS [SEED...]" >&2
+    exit 2
+  fi
+  seconds=$1
+  shift
+  seeds=("$@")
+  [ ${#seeds[@]} -gt 0 ] || seeds=($(seq 1 "$(nproc)"))
+  for seed in "${seeds[@]}"; do
+    [[ "$seed" =~ ^[0-9]+$ ]] || { echo "fuzz: a seed is a number: $seed" >&2; exit 2; }
+  done
+  build="${QUARNEL_TESTER_BUILD_DIR:-$QUARNEL_ROOT/build-tester}"
+  cmake -S "$QUARNEL_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_DEBUG_INFO=OFF \
+    -DQUARNEL_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build" -j "$QUARNEL_JOBS" --target engine_tester
+  status=0
+  for seed in "${seeds[@]}"; do
+    out="$build/findings/seed$seed"
+    rm -rf "$out"
+    "$build/fuzz/engine_tester" --seed "$seed" --seconds "$seconds" --out "$out" --verbose >"$build/tester-$seed.log" 2>&1 &
+  done
+  for seed in "${seeds[@]}"; do
+    wait -n || status=1
+  done
+  for seed in "${seeds[@]}"; do
+    grep -h '^engine_tester:' "$build/tester-$seed.log" || echo "seed $seed: no summary (see $build/tester-$seed.log)"
+  done
+  exit $status
+fi
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
   echo "usage: $0 SECONDS [TARGET...]" >&2

@@ -45,6 +45,8 @@ private slots:
     void keyViolationNames_data();
     void keyViolationNames();
     void keysOfAnEarlierRelease();
+    void testerFindings_data();
+    void testerFindings();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -932,4 +934,90 @@ void TestEngineOracleAnswers::keysOfAnEarlierRelease()
 }
 
 QTEST_GUILESS_MAIN(TestEngineOracleAnswers)
+// Wrong answers the engine tester (fuzz/tester) found, each reduced to the statements that
+// show it: SQL and PL/SQL must agree, and a query must keep its rows when split by a condition.
+void TestEngineOracleAnswers::testerFindings_data()
+{
+    enginetest::stepColumns();
+    QTest::newRow("PL/SQL TIMESTAMP plus an interval keeps its microseconds")
+        << QStringList{"BEGIN :R := TO_CHAR(TIMESTAMP '1999-12-31 23:59:59.999999' + INTERVAL '1' DAY, "
+                       "'YYYY-MM-DD HH24:MI:SS.FF6'); END;",
+                       "SELECT TO_CHAR(TIMESTAMP '1999-12-31 23:59:59.999999' + INTERVAL '1' DAY, "
+                       "'YYYY-MM-DD HH24:MI:SS.FF6') FROM DUAL",
+                       "DECLARE t TIMESTAMP := TIMESTAMP '2024-02-29 12:00:00.000001'; "
+                       "BEGIN :R := TO_CHAR(t + INTERVAL '1' DAY, 'FF6'); END;"}
+        << QStringList{"2000-01-01 23:59:59.999999", "2000-01-01 23:59:59.999999", "000001"};
+    QTest::newRow("IN compares the instants of time-zoned values")
+        << QStringList{"SELECT CASE WHEN TIMESTAMP '2020-01-01 01:00:00 +00:00' IN "
+                       "(TIMESTAMP '2020-01-01 10:00:00 +09:00', TIMESTAMP '2020-01-01 10:00:00 +09:00') "
+                       "THEN 'T' ELSE 'F' END FROM DUAL",
+                       "SELECT CASE WHEN TIMESTAMP '2020-01-01 10:00:00 +09:00' NOT IN "
+                       "(TIMESTAMP '2020-01-01 01:00:00.5 -05:00', TIMESTAMP '2019-12-31 20:00:00 -05:00') "
+                       "THEN 'T' ELSE 'F' END FROM DUAL",
+                       "SELECT COUNT(*) FROM DUAL WHERE TIMESTAMP '2020-01-01 10:00:00 +09:00' IN "
+                       "(SELECT TIMESTAMP '2020-01-01 01:00:00 +00:00' FROM DUAL)",
+                       "SELECT COUNT(*) FROM DUAL WHERE (TIMESTAMP '2020-01-01 10:00:00 +09:00', 1) IN "
+                       "((TIMESTAMP '2020-01-01 01:00:00 +00:00', 1))",
+                       "BEGIN IF TIMESTAMP '2020-01-01 01:00:00 +00:00' IN (TIMESTAMP '2020-01-01 10:00:00 +09:00') "
+                       "THEN :R := 'T'; ELSE :R := 'F'; END IF; END;"}
+        << QStringList{"T", "F", "1", "1", "T"};
+    QTest::newRow("one instant given in two zones is one value")
+        << QStringList{"CREATE TABLE tf_tz (c TIMESTAMP WITH TIME ZONE, n NUMBER)",
+                       "INSERT INTO tf_tz VALUES (TIMESTAMP '2020-01-01 10:00:00 +09:00', 1)",
+                       "INSERT INTO tf_tz VALUES (TIMESTAMP '2020-01-01 01:00:00 +00:00', 2)",
+                       "INSERT INTO tf_tz VALUES (TIMESTAMP '2020-01-01 01:00:01 +00:00', 3)",
+                       "SELECT COUNT(DISTINCT c) FROM tf_tz",
+                       "SELECT COUNT(*) FROM (SELECT DISTINCT c FROM tf_tz)",
+                       "SELECT COUNT(*) FROM (SELECT c FROM tf_tz GROUP BY c)",
+                       "SELECT COUNT(*) FROM (SELECT c FROM tf_tz UNION SELECT c FROM tf_tz)",
+                       "SELECT SUM(r) FROM (SELECT RANK() OVER (ORDER BY c) r FROM tf_tz)",
+                       "SELECT LISTAGG(d, ',') WITHIN GROUP (ORDER BY n) FROM "
+                       "(SELECT n, DECODE(c, TIMESTAMP '2020-01-01 01:00:00 +00:00', 'eq', 'ne') d FROM tf_tz)",
+                       "CREATE UNIQUE INDEX tf_tz_u ON tf_tz (c)",
+                       "ALTER TABLE tf_tz ADD (d TIMESTAMP WITH TIME ZONE)",
+                       "UPDATE tf_tz SET d = c",
+                       "SELECT COUNT(DISTINCT d) FROM tf_tz",
+                       "DROP TABLE tf_tz"}
+        << QStringList{"", "", "", "", "2", "2", "2", "2", "5", "eq,eq,ne", "ORA-01452", "", "", "2", ""};
+    QTest::newRow("PL/SQL compares CHAR values blank-padded")
+        << QStringList{"BEGIN IF 'a' = 'a ' THEN :R := 'eq'; ELSE :R := 'ne'; END IF; END;",
+                       "BEGIN :R := NVL(NULLIF('a', 'a '), 'null'); END;",
+                       "BEGIN :R := CASE 'ab' WHEN 'ab  ' THEN 'eq' ELSE 'ne' END; END;",
+                       "DECLARE c CHAR(5) := 'ab'; BEGIN IF c = 'ab' THEN :R := 'eq'; ELSE :R := 'ne'; END IF; END;",
+                       "DECLARE c CHAR(5) := 'ab'; v VARCHAR2(5) := 'ab'; "
+                       "BEGIN IF c = v THEN :R := 'eq'; ELSE :R := 'ne'; END IF; END;",
+                       "DECLARE v VARCHAR2(5) := 'ab '; BEGIN IF v = 'ab' THEN :R := 'eq'; ELSE :R := 'ne'; END IF; END;",
+                       "SELECT NVL(NULLIF('a', 'a '), 'null') FROM DUAL"}
+        << QStringList{"eq", "null", "eq", "eq", "ne", "ne", "null"};
+    QTest::newRow("a parenthesised subquery as an item of an IN list")
+        << QStringList{"SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 1 FROM DUAL), 2)",
+                       "SELECT COUNT(*) FROM DUAL WHERE 3 IN ((SELECT 1 FROM DUAL) + 2)",
+                       "SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 1 FROM DUAL))",
+                       "SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 2 FROM DUAL) UNION (SELECT 1 FROM DUAL))",
+                       "SELECT COUNT(*) FROM DUAL WHERE 1 NOT IN (2, (SELECT 3 FROM DUAL))"}
+        << QStringList{"1", "1", "1", "1", "1"};
+    QTest::newRow("a group function over a subquery's own")
+        << QStringList{"SELECT MAX((SELECT COUNT(*) FROM DUAL)) FROM DUAL",
+                       "SELECT SUM((SELECT MAX(LEVEL) FROM DUAL CONNECT BY LEVEL <= 3)) FROM DUAL"}
+        << QStringList{"1", "3"};
+    QTest::newRow("MAX over a UNION of NUMBERs of two sizes")
+        << QStringList{"CREATE TABLE tf_u1 (id NUMBER(10))", "CREATE TABLE tf_u2 (c NUMBER(38,10))",
+                       "INSERT INTO tf_u1 VALUES (1)", "INSERT INTO tf_u2 VALUES (-9223372036854775809)",
+                       "INSERT INTO tf_u2 VALUES (-9223372036854775808)",
+                       "SELECT MAX(u) FROM (SELECT id u FROM tf_u2 x, tf_u1 WHERE 1 = 0 UNION ALL SELECT c FROM tf_u2)",
+                       "SELECT MAX(u) FROM (SELECT id u FROM tf_u1 WHERE 1 = 0 UNION ALL SELECT c FROM tf_u2)",
+                       "SELECT MIN(u) FROM (SELECT c u FROM tf_u2 UNION SELECT id FROM tf_u1)",
+                       "SELECT COUNT(*) FROM (SELECT id u FROM tf_u1 UNION ALL SELECT c FROM tf_u2) "
+                       "WHERE u > (SELECT MAX(u) FROM (SELECT id u FROM tf_u1 UNION ALL SELECT c FROM tf_u2))",
+                       "DROP TABLE tf_u1", "DROP TABLE tf_u2"}
+        << QStringList{"", "", "", "", "", "-9223372036854775808", "-9223372036854775808", "-9223372036854775809", "0", "", ""};
+}
+
+void TestEngineOracleAnswers::testerFindings()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    enginetest::checkSteps(*m_s, steps, expected);
+}
+
 #include "tst_engine_oracle_answers.moc"

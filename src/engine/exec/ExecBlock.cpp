@@ -337,6 +337,11 @@ public:
             if (kind >= VKind::TimestampTz)
                 if (auto zoned = zonedOrIntervalValue(v, m_types.at(size_t(i))))
                     return *std::move(zoned);
+            // from the stored text: the client's QDateTime would drop what lies below the millisecond
+            if ((kind == VKind::Timestamp || kind == VKind::Date) && stored == SQLITE_TEXT)
+                if (const auto d = DateTime::fromStorage(std::string_view(
+                        reinterpret_cast<const char *>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)))))
+                    return Value::ofDate(*d, kind == VKind::Timestamp);
         }
         return fromVariant(m_statement->value(i), kind, m_language);
     }

@@ -991,6 +991,14 @@ void exec::tables::dropConstraint(ExecContext &ctx, const catalog::ConstraintRow
     d.bind(1, c.id).run();
 }
 
+// How a column's values compare in storage: those with a time zone by their instant alone
+// (the ORA_TZ collation every connection registers), so that a key, an index, DISTINCT and
+// GROUP BY take one instant given in two zones as one value.
+static QString storageCollation(const ColumnInfo &c)
+{
+    return c.type == OraType::TimestampTz ? QStringLiteral(" COLLATE ORA_TZ") : QString();
+}
+
 // ---------------------------------------------------------------- CREATE TABLE
 
 void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableStatement &s)
@@ -1143,6 +1151,7 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
                            (virtualSql.contains(i)
                                 ? QStringLiteral(" AS (") + virtualSql.value(i) + QStringLiteral(") VIRTUAL")
                                 : QString()) +
+                           storageCollation(c) +
                            (declaredNotNull.contains(c.name) ? QStringLiteral(" NOT NULL") : QString()));
     }
     if (!s.globalTemporary)
@@ -1240,7 +1249,7 @@ void exec::tables::ensureTemporaryTable(ExecContext &ctx, const catalog::ObjectR
                 notNull.insert(column);
     QStringList definitions;
     for (const ColumnInfo &c : columns)
-        definitions.append(sqlIdent(c.name) +
+        definitions.append(sqlIdent(c.name) + storageCollation(c) +
                            (notNull.contains(c.name) ? QStringLiteral(" NOT NULL") : QString()));
     sqlExec(ctx.db(), QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + sqlIdent(table.storageName) +
                           QStringLiteral(" (") + definitions.join(QStringLiteral(", ")) + u')');
@@ -1342,7 +1351,7 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                 // SQLite can add a NOT NULL column only with a constant default; the triggers of
                 // the constraint enforce it instead.
                 sqlExec(ctx.db(), QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
-                                      QStringLiteral(" ADD COLUMN ") + sqlIdent(c.name) +
+                                      QStringLiteral(" ADD COLUMN ") + sqlIdent(c.name) + storageCollation(c) +
                                       (virtualSql.isEmpty() ? QString()
                                                             : QStringLiteral(" AS (") + virtualSql +
                                                                   QStringLiteral(") VIRTUAL")));

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -537,6 +538,26 @@ void fnDefaultNorm(sqlite3_context *c, int, sqlite3_value **v)
     sqlite3_result_value(c, v[0]);
 }
 
+// The collation of TIMESTAMP WITH TIME ZONE columns. Their stored text is the UTC instant,
+// a blank, then the zone it was given in; two values are equal when their instants are, as
+// Oracle compares them, so keys, DISTINCT, GROUP BY, set operators and ranking see one value.
+int compareInstants(void *, int aBytes, const void *a, int bBytes, const void *b)
+{
+    auto instant = [](const char *p, int n) {
+        for (int i = n - 1; i > 10; --i)
+            if (p[i] == ' ')
+                return i;
+        return n;
+    };
+    const auto *pa = static_cast<const char *>(a);
+    const auto *pb = static_cast<const char *>(b);
+    const int la = instant(pa, aBytes), lb = instant(pb, bBytes);
+    const int c = std::memcmp(pa, pb, size_t(std::min(la, lb)));
+    if (c != 0)
+        return c;
+    return la < lb ? -1 : la > lb ? 1 : 0;
+}
+
 } // namespace
 
 void registerDatetimeTzFunctions(sqlite3 *db, FunctionContext *context)
@@ -589,6 +610,7 @@ void registerDatetimeTzFunctions(sqlite3 *db, FunctionContext *context)
         for (int n = d.minArgs; n <= d.maxArgs; ++n)
             sqlite3_create_function_v2(db, d.name, n, flags, context, d.body, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_collation_v2(db, "ORA_TZ", SQLITE_UTF8, nullptr, compareInstants, nullptr);
 }
 
 } // namespace engine

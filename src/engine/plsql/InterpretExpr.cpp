@@ -98,8 +98,18 @@ std::optional<int> Interpreter::compare(const Value &a, const Value &b) const
             return sx < sy ? -1 : 1;
         return x.nanosecond < y.nanosecond ? -1 : x.nanosecond > y.nanosecond ? 1 : 0;
     }
-    const QString x = toText(a), y = toText(b);
-    const int c = x.compare(y);
+    int c = 0;
+    if (a.fixedChar && b.fixedChar && a.kind == VKind::Text && b.kind == VKind::Text) {
+        // blank-padded: the shorter is compared as if padded with blanks to the longer
+        QStringView x(a.text), y(b.text);
+        while (!x.isEmpty() && x.back() == u' ')
+            x.chop(1);
+        while (!y.isEmpty() && y.back() == u' ')
+            y.chop(1);
+        c = x.compare(y);
+    } else {
+        c = toText(a).compare(toText(b));
+    }
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
@@ -416,7 +426,9 @@ Value Interpreter::eval(const Expr &e, Scope &scope)
         if (!e.text.startsWith(u'\'') && !e.text.startsWith(u'N') && !e.text.startsWith(u'n') &&
             !e.text.startsWith(u'q') && !e.text.startsWith(u'Q'))
             return Value::ofText(e.text); // EXTRACT's field word
-        return Value::ofText(unquoteLiteral(e.text));
+        Value literal = Value::ofText(unquoteLiteral(e.text));
+        literal.fixedChar = true;
+        return literal;
     }
     case ExprKind::Boolean:
         return Value::ofBool(e.text == QLatin1String("TRUE"));

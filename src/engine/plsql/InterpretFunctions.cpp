@@ -179,6 +179,12 @@ std::optional<Value> Interpreter::nativeFunction(const QString &n, const std::ve
         const auto x = toNumber(arg(0));
         return x ? Value::ofNumber(*x) : Value();
     }
+    if (n == QLatin1String("NULLIF") && args.size() == 2) {
+        // here rather than in SQL, whose binds would lose a CHAR's blank-padded comparison
+        Value a = arg(0);
+        const auto c = compare(a, arg(1));
+        return c && *c == 0 ? Value() : a;
+    }
     if (n == QLatin1String("COALESCE")) {
         for (size_t i = 0; i < args.size(); ++i) {
             Value v = arg(i);

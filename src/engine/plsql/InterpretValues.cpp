@@ -222,8 +222,11 @@ Value Interpreter::convert(const Value &v, const TypeDesc &t) const
         return Value::ofNumber(n);
     }
     case VKind::Text: {
-        if (v.kind == VKind::Text && t.length <= 0 && !v.text.isEmpty())
-            return v; // no size to check, no padding
+        if (v.kind == VKind::Text && t.length <= 0 && !v.text.isEmpty()) {
+            Value plain = v; // no size to check, no padding
+            plain.fixedChar = false;
+            return plain;
+        }
         QString s = toText(v);
         if (t.length > 0) {
             const qsizetype size = s.toUtf8().size();
@@ -232,7 +235,9 @@ Value Interpreter::convert(const Value &v, const TypeDesc &t) const
             if (t.blankPadded && s.size() < t.length)
                 s = s.leftJustified(t.length, u' ');
         }
-        return Value::ofText(s);
+        Value text = Value::ofText(s);
+        text.fixedChar = t.blankPadded && text.kind == VKind::Text;
+        return text;
     }
     case VKind::Date: {
         DateTime d = *toDate(v);

@@ -113,6 +113,9 @@ struct Value
     bool boolean = false;
     // an interval's leading and fractional precisions, as its text shows it
     quint8 leading = 9, fraction = 9;
+    // Text of a CHAR: a string literal or a CHAR variable. Two of them compare with
+    // blank-padded semantics ('a' = 'a ' is TRUE), any other pair as they stand.
+    bool fixedChar = false;
     qint64 interval = 0;
     Number number;
     QString text;

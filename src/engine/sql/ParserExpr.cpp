@@ -211,7 +211,7 @@ ExprPtr Parser::parsePredicate()
         e->negated = negated;
         e->args.push_back(left);
         expectOp(TokenOp::LParen, 906);
-        if (isQueryStart() || isParenthesisedQuery()) {
+        if (isQueryStart() || (isParenthesisedQuery() && !isParenthesisedOperand())) {
             e->kind = ExprKind::InQuery;
             e->query = parseQuery();
         } else {

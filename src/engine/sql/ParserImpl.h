@@ -244,6 +244,22 @@ private:
             ++k;
         return k > ahead && isQueryStart(k);
     }
+    // Whether the parenthesised query ahead is only the first item of a list or an operand:
+    // IN ((SELECT ...), 2) and IN ((SELECT ...) + 1) are lists of expressions.
+    bool isParenthesisedOperand(int ahead = 0)
+    {
+        int depth = 0;
+        for (int k = ahead; k - ahead < 100000; ++k) {
+            if (peek(k).type == TokenType::End)
+                return false;
+            if (isOp(TokenOp::LParen, k))
+                ++depth;
+            else if (isOp(TokenOp::RParen, k) && --depth == 0)
+                return isOp(TokenOp::Comma, k + 1) || isOp(TokenOp::Plus, k + 1) || isOp(TokenOp::Minus, k + 1) ||
+                       isOp(TokenOp::Star, k + 1) || isOp(TokenOp::Slash, k + 1) || isOp(TokenOp::Concat, k + 1);
+        }
+        return false;
+    }
     bool isAsQuery() { return isKw(K_AS) && (isQueryStart(1) || isParenthesisedQuery(1)); }
     QueryPtr parseQuery();
     QueryPtr parseSetExpression();

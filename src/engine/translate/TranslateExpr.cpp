@@ -971,6 +971,14 @@ QueryResult Translator::subquery(const ast::Query &q, Scope &scope, int offset)
 {
     if (tableExpr)
         fail(2251, {}, offset);
+    // a subquery's own group functions are not nested in the one around it: MAX((SELECT COUNT(*) ...))
+    struct Restore
+    {
+        bool &flag;
+        bool was;
+        ~Restore() { flag = was; }
+    } restore{inAggregate, inAggregate};
+    inAggregate = false;
     return query(q, &scope);
 }
 
@@ -1546,6 +1554,10 @@ TExpr Translator::inList(const Expr &e, Scope &scope)
             for (size_t i = 0; i < n; ++i) {
                 TExpr a = ls[i], b = expr(item.args[i].get(), scope);
                 unify(a, b, item.offset);
+                if (catOf(a) == Cat::Tz || catOf(b) == Cat::Tz) {
+                    a.sql = call("ora_tz_utc", a.sql);
+                    b.sql = call("ora_tz_utc", b.sql);
+                }
                 if (k == 1)
                     lsql << a.sql;
                 vals << b.sql;
@@ -1580,9 +1592,15 @@ TExpr Translator::inList(const Expr &e, Scope &scope)
         return toCat(v, c, e.offset);
     };
     x = convert(x);
+    // values with a time zone are equal when their instants are, whatever the zone
+    const bool instants = c == Cat::Tz;
+    if (instants)
+        x.sql = call("ora_tz_utc", x.sql);
     bool padded = blankPadded(x);
     for (auto &it : items) {
         it = convert(it);
+        if (instants)
+            it.sql = call("ora_tz_utc", it.sql);
         if (padded && blankPadded(it) && !padLiteralTo(it, x))
             padded = false;
         parts << it.sql;
@@ -1627,6 +1645,10 @@ TExpr Translator::inQuery(const Expr &e, Scope &scope)
                       QStringLiteral(", ") + col.sql + QLatin1Char(')');
         } else {
             unify(a, col, e.offset);
+            if (catOf(a) == Cat::Tz || catOf(col) == Cat::Tz) {
+                a.sql = call("ora_tz_utc", a.sql);
+                col.sql = call("ora_tz_utc", col.sql);
+            }
         }
         wrap = wrap || col.sql != before;
         lsql << a.sql;

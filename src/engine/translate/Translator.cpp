@@ -1212,6 +1212,13 @@ QueryResult Translator::query(const ast::Query &q, Scope *outer)
                 columns[i].nullable = true;
                 if (ca == Cat::Text && cb == Cat::Text)
                     columns[i].dataLength = std::max(length, rr.columns[i].dataLength);
+                // NUMBERs of two sizes: any NUMBER, so that nothing takes the column's values
+                // for integers SQLite can order when a member's may be longer
+                if (ca == Cat::Num && cb == Cat::Num &&
+                    (columns[i].precision != rr.columns[i].precision || columns[i].scale != rr.columns[i].scale)) {
+                    columns[i].precision = -1;
+                    columns[i].scale = -1;
+                }
             }
             QString op = c.setOp;
             if (op == QLatin1String("MINUS"))

@@ -1,0 +1,862 @@
+#include "Tester.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace tester {
+
+namespace {
+
+// The statement running now, for the crash handler: a crash of the engine is a finding too,
+// and the statement that caused it is what the report needs.
+QByteArray g_current;
+
+extern "C" void onCrash(int sig)
+{
+    static const char head[] = "\nengine_tester: crashed while running:\n";
+    [[maybe_unused]] ssize_t w = ::write(2, head, sizeof head - 1);
+    w = ::write(2, g_current.constData(), std::size_t(g_current.size()));
+    w = ::write(2, "\n", 1);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+const QString kNull = QStringLiteral("\u2400");
+const QChar kSep = u'\x1f';
+constexpr int kRowCap = 50000;
+
+bool internalError(int code, const QString &message)
+{
+    return code == 600 || code == 7445 || message.contains(QLatin1String("qrnl"), Qt::CaseInsensitive) ||
+           message.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+QString where(const Source &src, const QString &extra)
+{
+    if (src.baseWhere.isEmpty())
+        return extra.isEmpty() ? QString() : QStringLiteral(" WHERE ") + extra;
+    return QStringLiteral(" WHERE ") + src.baseWhere + (extra.isEmpty() ? QString() : QStringLiteral(" AND ") + extra);
+}
+
+// The three parts of a ternary partition by p.
+QStringList parts(const QString &p)
+{
+    return {QStringLiteral("(%1)").arg(p), QStringLiteral("NOT (%1)").arg(p),
+            QStringLiteral("(CASE WHEN %1 THEN 1 WHEN NOT (%1) THEN 0 END) IS NULL").arg(p)};
+}
+
+QString selectList(const std::vector<NodePtr> &select)
+{
+    QStringList out;
+    for (const NodePtr &n : select)
+        out << n->render();
+    return out.join(QStringLiteral(", "));
+}
+
+QString describeDifference(const QStringList &a, const QStringList &b, const QString &aName, const QString &bName)
+{
+    QStringList onlyA, onlyB;
+    QStringList x = a, y = b;
+    x.sort();
+    y.sort();
+    qsizetype i = 0, j = 0;
+    while (i < x.size() || j < y.size()) {
+        if (j >= y.size() || (i < x.size() && x[i] < y[j]))
+            onlyA << x[i++];
+        else if (i >= x.size() || y[j] < x[i])
+            onlyB << y[j++];
+        else {
+            ++i;
+            ++j;
+        }
+    }
+    auto show = [](const QStringList &rows) -> QString {
+        QStringList shown;
+        for (qsizetype k = 0; k < rows.size() && k < 3; ++k) {
+            QString r = rows[k];
+            shown << r.replace(kSep, u'|');
+        }
+        return shown.join(QStringLiteral(" / ")) + (rows.size() > 3 ? QStringLiteral(" / ...") : QString());
+    };
+    return QStringLiteral("%1: %2 rows, %3: %4 rows; only in %1: [%5]; only in %3: [%6]")
+        .arg(aName)
+        .arg(a.size())
+        .arg(bName)
+        .arg(b.size())
+        .arg(show(onlyA), show(onlyB));
+}
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+QStringList distinct(QStringList l)
+{
+    l.sort();
+    l.removeDuplicates();
+    return l;
+}
+
+void collectSlots(NodePtr &slot, std::vector<NodePtr *> &out)
+{
+    if (!slot)
+        return;
+    out.push_back(&slot);
+    for (NodePtr &k : slot->kids)
+        collectSlots(k, out);
+}
+
+QStringList columnsIn(const NodePtr &n, const QString &qualifier)
+{
+    QStringList out;
+    if (!n)
+        return out;
+    if (n->isColumn && n->text.startsWith(qualifier + u'.'))
+        out << n->text.mid(qualifier.size() + 1);
+    for (const NodePtr &k : n->kids)
+        out << columnsIn(k, qualifier);
+    out.removeDuplicates();
+    return out;
+}
+
+} // namespace
+
+QString oracleName(Oracle o)
+{
+    static const char *names[] = {"partition WHERE", "partition DISTINCT", "partition aggregate",
+                                  "partition GROUP BY", "partition HAVING", "no rewriting",
+                                  "with and without an index", "through a view", "SQL against PL/SQL"};
+    return QString::fromLatin1(names[int(o)]);
+}
+
+QStringList sessionSetup()
+{
+    return {QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'"),
+            QStringLiteral("ALTER SESSION SET NLS_TIMESTAMP_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF9'"),
+            QStringLiteral("ALTER SESSION SET NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM'")};
+}
+
+// Cancels a statement that runs past its bound, from a thread of its own.
+class Watchdog
+{
+public:
+    Watchdog()
+        : m_thread([this] { loop(); })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void arm(engine::Session *s, int seconds)
+    {
+        std::lock_guard lock(m_mutex);
+        m_session = s;
+        m_fired = false;
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        m_wake.notify_all();
+    }
+    // Whether it had to cancel.
+    bool disarm()
+    {
+        std::lock_guard lock(m_mutex);
+        m_session = nullptr;
+        return m_fired;
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (!m_session) {
+                m_wake.wait(lock);
+                continue;
+            }
+            if (m_wake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_session) {
+                m_fired = true;
+                m_session->cancel();
+                m_session = nullptr;
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    engine::Session *m_session = nullptr;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_fired = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+Tester::Tester(Options options)
+    : m_options(std::move(options))
+    , m_rng(m_options.seed)
+    , m_watchdog(std::make_unique<Watchdog>())
+{
+    // A throwaway database of our own: any password does, none is kept.
+    m_password = QStringLiteral("Fz%1").arg(QRandomGenerator::system()->generate64(), 0, 36);
+    std::signal(SIGSEGV, onCrash);
+    std::signal(SIGABRT, onCrash);
+    std::signal(SIGBUS, onCrash);
+    std::signal(SIGFPE, onCrash);
+}
+
+Tester::~Tester() = default;
+
+bool Tester::spent() const
+{
+    if (m_totals.queries >= m_options.queries)
+        return true;
+    return m_options.seconds > 0 && QDateTime::currentMSecsSinceEpoch() - m_startMs >= m_options.seconds * 1000;
+}
+
+Tester::Answer Tester::ask(engine::Session &s, const QString &sql, Verdict &v)
+{
+    v.statements << sql;
+    if (!m_reducing)
+        ++m_totals.queries;
+    g_current = sql.toUtf8();
+    Answer a;
+    m_watchdog->arm(&s, m_options.hangSeconds);
+    try {
+        std::unique_ptr<engine::Statement> st = s.prepare(sql);
+        st->execute();
+        if (st->isQuery()) {
+            const int n = int(st->columns().size());
+            while (st->next()) {
+                QString row;
+                for (int i = 0; i < n; ++i) {
+                    if (i)
+                        row += kSep;
+                    row += st->value(i).isNull() ? kNull : st->displayText(i);
+                }
+                a.rows << row;
+                if (a.rows.size() > kRowCap) {
+                    a.code = -1;
+                    a.error = QStringLiteral("more than %1 rows").arg(kRowCap);
+                    break;
+                }
+            }
+        }
+        st->close();
+        a.ok = a.code == 0;
+    } catch (const engine::OraException &e) {
+        a.code = e.code();
+        a.error = e.error().message;
+    }
+    if (m_watchdog->disarm()) {
+        a.ok = false;
+        a.code = -2;
+        a.error = QStringLiteral("still running after %1 s").arg(m_options.hangSeconds);
+    }
+    if (!a.ok) {
+        if (a.code == -2 || internalError(a.code, a.error)) {
+            v.status = Verdict::Internal;
+            v.code = a.code;
+            v.detail = a.error + QStringLiteral(" in: ") + sql;
+        } else if (v.status == Verdict::Agrees) {
+            v.status = Verdict::Refused;
+            v.code = a.code;
+            v.detail = a.error + QStringLiteral(" in: ") + sql;
+        }
+    }
+    return a;
+}
+
+QString Tester::pluck(engine::Session &s, const QString &sql, Verdict &v, bool *ok)
+{
+    const Answer a = ask(s, sql, v);
+    *ok = a.ok && a.rows.size() == 1;
+    return *ok ? a.rows.front() : QString();
+}
+
+std::shared_ptr<engine::Session> Tester::freshDatabase(const QStringList &setup, bool countQueries)
+{
+    const QString path = QStringLiteral("%1/fz%2.qdb").arg(m_workDir).arg(++m_databaseSerial);
+    QFile::remove(path);
+    engine::ConnectParams p;
+    p.databasePath = path;
+    p.dataFolder = m_workDir;
+    p.user = QStringLiteral("SYSTEM");
+    p.password = m_password;
+    p.program = QStringLiteral("engine_tester");
+    std::shared_ptr<engine::Session> s = engine::connect(p);
+    const bool saved = m_reducing;
+    m_reducing = !countQueries;
+    Verdict ignored;
+    for (const QString &sql : sessionSetup() + setup)
+        ask(*s, sql, ignored);
+    m_reducing = saved;
+    return s;
+}
+
+Verdict Tester::evaluate(engine::Session &s, const Check &c)
+{
+    Verdict v;
+    const Source &src = c.src;
+    auto fail = [&](const QStringList &a, const QStringList &b, const QString &an, const QString &bn) {
+        v.status = Verdict::Differs;
+        v.detail = describeDifference(a, b, an, bn);
+    };
+    // Each part of a partition, run in turn; false when one was refused or broke.
+    auto runParts = [&](const QString &head, const QString &tail, QStringList &rows) {
+        for (const QString &part : parts(c.pred ? c.pred->render() : QString())) {
+            const Answer a = ask(s, head + where(src, part) + tail, v);
+            if (!a.ok)
+                return false;
+            rows << a.rows;
+        }
+        return true;
+    };
+
+    switch (c.oracle) {
+    case Oracle::TlpWhere:
+    case Oracle::TlpDistinct: {
+        const QString head = QStringLiteral("SELECT ") + (c.oracle == Oracle::TlpDistinct ? QStringLiteral("DISTINCT ") : QString()) +
+                             selectList(c.select) + QStringLiteral(" FROM ") + src.from;
+        const Answer whole = ask(s, head + where(src, {}), v);
+        if (!whole.ok)
+            return v;
+        QStringList rows;
+        if (!runParts(head, {}, rows))
+            return v;
+        if (c.oracle == Oracle::TlpWhere ? sorted(whole.rows) != sorted(rows) : sorted(whole.rows) != distinct(rows))
+            fail(whole.rows, c.oracle == Oracle::TlpWhere ? rows : distinct(rows), QStringLiteral("the whole"), QStringLiteral("the parts"));
+        return v;
+    }
+    case Oracle::TlpAggregate: {
+        const QString arg = c.aggArg ? c.aggArg->render() : QStringLiteral("*");
+        const QString one = QStringLiteral("SELECT %1(%2) FROM %3").arg(c.agg, arg, src.from);
+        bool ok = false;
+        const QString whole = pluck(s, one + where(src, {}), v, &ok);
+        if (!ok)
+            return v;
+        QStringList pieces;
+        for (const QString &part : parts(c.pred->render()))
+            pieces << QStringLiteral("SELECT %1(%2) AGG FROM %3").arg(c.agg, arg, src.from) + where(src, part);
+        const QString outer = c.agg == QLatin1String("COUNT") ? QStringLiteral("SUM") : c.agg;
+        const QString combined = pluck(s, QStringLiteral("SELECT %1(AGG) FROM (%2)").arg(outer, pieces.join(QStringLiteral(" UNION ALL "))), v, &ok);
+        if (!ok)
+            return v;
+        // SUM of three empty parts is NULL where COUNT of nothing is 0
+        if (whole != combined && !(c.agg == QLatin1String("COUNT") && whole == QLatin1String("0") && combined == kNull)) {
+            fail({whole}, {combined}, QStringLiteral("the whole"), QStringLiteral("the parts combined"));
+            return v;
+        }
+        if (c.agg == QLatin1String("MAX") || c.agg == QLatin1String("MIN")) {
+            // and no row's value lies beyond it by the engine's own comparison
+            const QString beyond = QStringLiteral("(%1) %2 (SELECT %3(%1) FROM %4%5)")
+                                       .arg(arg, c.agg == QLatin1String("MAX") ? QStringLiteral(">") : QStringLiteral("<"),
+                                            c.agg, src.from, where(src, {}));
+            const QString count = pluck(s, QStringLiteral("SELECT COUNT(*) FROM ") + src.from + where(src, beyond), v, &ok);
+            if (ok && count != QLatin1String("0"))
+                fail({QStringLiteral("0")}, {count}, QStringLiteral("rows beyond ") + c.agg, QStringLiteral("rows found"));
+        }
+        return v;
+    }
+    case Oracle::TlpGroup: {
+        const QString key = c.key->render();
+        const QString arg = c.aggArg ? c.aggArg->render() : key;
+        const QString base = QStringLiteral("SELECT %1 G, COUNT(*) CNT, MAX(%2) MX FROM %3").arg(key, arg, src.from);
+        const Answer whole = ask(s, base + where(src, {}) + QStringLiteral(" GROUP BY ") + key, v);
+        if (!whole.ok)
+            return v;
+        QStringList pieces;
+        for (const QString &part : parts(c.pred->render()))
+            pieces << base + where(src, part) + QStringLiteral(" GROUP BY ") + key;
+        const Answer combined =
+            ask(s, QStringLiteral("SELECT G, SUM(CNT), MAX(MX) FROM (%1) GROUP BY G").arg(pieces.join(QStringLiteral(" UNION ALL "))), v);
+        if (!combined.ok)
+            return v;
+        if (sorted(whole.rows) != sorted(combined.rows))
+            fail(whole.rows, combined.rows, QStringLiteral("the whole"), QStringLiteral("the parts combined"));
+        return v;
+    }
+    case Oracle::TlpHaving: {
+        const QString key = c.keyColumn.sql();
+        const QString head = QStringLiteral("SELECT %1, COUNT(*) FROM %2").arg(key, src.from) + where(src, {}) + QStringLiteral(" GROUP BY ") + key;
+        const Answer whole = ask(s, head, v);
+        if (!whole.ok)
+            return v;
+        QStringList rows;
+        for (const QString &part : parts(c.pred->render())) {
+            const Answer a = ask(s, head + QStringLiteral(" HAVING ") + part, v);
+            if (!a.ok)
+                return v;
+            rows << a.rows;
+        }
+        if (sorted(whole.rows) != sorted(rows))
+            fail(whole.rows, rows, QStringLiteral("all groups"), QStringLiteral("the groups split by HAVING"));
+        return v;
+    }
+    case Oracle::NoRec: {
+        const QString p = c.pred->render();
+        bool ok = false;
+        const QString counted = pluck(s, QStringLiteral("SELECT COUNT(*) FROM ") + src.from + where(src, QStringLiteral("(%1)").arg(p)), v, &ok);
+        if (!ok)
+            return v;
+        const Answer each = ask(s, QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM %2").arg(p, src.from) + where(src, {}), v);
+        if (!each.ok)
+            return v;
+        const QString ones = QString::number(each.rows.count(QStringLiteral("1")));
+        if (counted != ones)
+            fail({counted}, {ones}, QStringLiteral("COUNT(*) WHERE p"), QStringLiteral("the rows where p is true"));
+        return v;
+    }
+    case Oracle::Index:
+    case Oracle::View: {
+        const QString tail = where(src, c.pred->render());
+        const QString sel = selectList(c.select);
+        const Answer plain = ask(s, QStringLiteral("SELECT %1 FROM %2").arg(sel, src.from) + tail, v);
+        if (!plain.ok)
+            return v;
+        if (c.oracle == Oracle::Index) {
+            const Answer made = ask(s, c.index, v);
+            if (!made.ok)
+                return v;
+            const Answer indexed = ask(s, QStringLiteral("SELECT %1 FROM %2").arg(sel, src.from) + tail, v);
+            Verdict dropped;
+            ask(s, QStringLiteral("DROP INDEX FZ_X"), dropped);
+            v.statements << QStringLiteral("DROP INDEX FZ_X");
+            if (indexed.ok && sorted(plain.rows) != sorted(indexed.rows))
+                fail(plain.rows, indexed.rows, QStringLiteral("without the index"), QStringLiteral("with it"));
+            return v;
+        }
+        const Answer viewed = ask(s, QStringLiteral("SELECT %1 FROM %2 a").arg(sel, c.viewName) + tail, v);
+        if (!viewed.ok)
+            return v;
+        if (sorted(plain.rows) != sorted(viewed.rows)) {
+            fail(plain.rows, viewed.rows, QStringLiteral("the table"), QStringLiteral("its view"));
+            return v;
+        }
+        const Answer inlined = ask(s, QStringLiteral("SELECT %1 FROM (SELECT * FROM %2) a").arg(sel, src.singleTable) + tail, v);
+        if (inlined.ok && sorted(plain.rows) != sorted(inlined.rows))
+            fail(plain.rows, inlined.rows, QStringLiteral("the table"), QStringLiteral("an inline view of it"));
+        return v;
+    }
+    case Oracle::Plsql: {
+        QString shown = c.value->render();
+        switch (c.ty) {
+        case Ty::Num:
+            shown = QStringLiteral("TO_CHAR(%1)").arg(shown);
+            break;
+        case Ty::Date:
+            shown = QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(shown);
+            break;
+        case Ty::Ts:
+            shown = QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS.FF9')").arg(shown);
+            break;
+        case Ty::TsTz:
+            shown = QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM')").arg(shown);
+            break;
+        case Ty::Bool:
+            shown = QStringLiteral("CASE WHEN %1 THEN 'T' WHEN NOT (%1) THEN 'F' ELSE 'U' END").arg(shown);
+            break;
+        default:
+            break;
+        }
+        bool ok = false;
+        const QString inSql = pluck(s, QStringLiteral("SELECT %1 FROM DUAL").arg(shown), v, &ok);
+        if (!ok)
+            return v;
+        const QString block = QStringLiteral("DECLARE r VARCHAR2(4000); BEGIN r := %1; :R := r; END;").arg(shown);
+        v.statements << QStringLiteral("SET SERVEROUTPUT ON");
+        g_current = block.toUtf8();
+        if (!m_reducing)
+            ++m_totals.queries;
+        QString inPlsql;
+        m_watchdog->arm(&s, m_options.hangSeconds);
+        try {
+            std::unique_ptr<engine::Statement> st = s.prepare(block);
+            st->bind(0, QVariant());
+            st->execute();
+            const QVariant r = st->boundValue(0);
+            inPlsql = r.isNull() ? kNull : r.toString();
+        } catch (const engine::OraException &e) {
+            if (internalError(e.code(), e.error().message)) {
+                v.status = Verdict::Internal;
+                v.code = e.code();
+                v.detail = e.error().message + QStringLiteral(" in: ") + block;
+            } else {
+                v.status = Verdict::Refused;
+                v.code = e.code();
+                v.detail = e.error().message;
+            }
+        }
+        if (m_watchdog->disarm()) {
+            v.status = Verdict::Internal;
+            v.code = -2;
+            v.detail = QStringLiteral("still running in: ") + block;
+        }
+        v.statements << QStringLiteral("DECLARE r VARCHAR2(4000); BEGIN r := %1; DBMS_OUTPUT.PUT_LINE(NVL(r, '<null>')); END;").arg(shown);
+        if (v.status == Verdict::Agrees && inSql != inPlsql)
+            fail({inSql}, {inPlsql}, QStringLiteral("SQL"), QStringLiteral("PL/SQL"));
+        return v;
+    }
+    }
+    return v;
+}
+
+namespace {
+
+bool showsAsCompared(Ty ty)
+{
+    return ty == Ty::Num || ty == Ty::Str || ty == Ty::Date || ty == Ty::Ts;
+}
+
+} // namespace
+
+Check Tester::makeCheck(Generator &g, const Schema &schema)
+{
+    static const int weights[kOracles] = {24, 10, 14, 10, 8, 14, 5, 6, 9};
+    int total = 0;
+    for (int w : weights)
+        total += w;
+    int r = m_rng.below(total), o = 0;
+    while (r >= weights[o])
+        r -= weights[o++];
+    Check c;
+    c.oracle = Oracle(o);
+    const int depth = m_rng.between(1, 3);
+
+    auto rowsSelect = [&](const std::vector<ColRef> &cols, bool comparedOnly) {
+        std::vector<NodePtr> out;
+        if (m_rng.chance(50)) {
+            for (const ColRef &col : cols)
+                if (!comparedOnly || showsAsCompared(col.column.ty)) {
+                    NodePtr n = leaf(col.column.ty, col.sql());
+                    n->isColumn = true;
+                    out.push_back(n);
+                }
+        }
+        if (out.empty()) {
+            static const std::vector<Ty> all = {Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts, Ty::TsTz};
+            static const std::vector<Ty> compared = {Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts};
+            const int n = m_rng.between(1, 3);
+            for (int i = 0; i < n; ++i)
+                out.push_back(g.expr(m_rng.pick(comparedOnly ? compared : all), cols, m_rng.between(0, 2)));
+        }
+        return out;
+    };
+
+    switch (c.oracle) {
+    case Oracle::TlpWhere:
+    case Oracle::TlpDistinct:
+        c.src = g.source(schema);
+        c.pred = g.predicate(c.src.cols, depth);
+        c.select = rowsSelect(c.src.cols, c.oracle == Oracle::TlpDistinct);
+        break;
+    case Oracle::TlpAggregate: {
+        c.src = g.source(schema);
+        c.pred = g.predicate(c.src.cols, depth);
+        static const std::vector<QString> aggs = {QStringLiteral("MAX"), QStringLiteral("MIN"), QStringLiteral("COUNT"), QStringLiteral("SUM")};
+        c.agg = m_rng.pick(aggs);
+        if (c.agg == QLatin1String("SUM")) {
+            // only sums that no order of adding can round
+            std::vector<const ColRef *> exact;
+            for (const ColRef &col : c.src.cols)
+                if (col.column.exactSum)
+                    exact.push_back(&col);
+            if (exact.empty()) {
+                c.agg = QStringLiteral("COUNT");
+            } else {
+                const ColRef *col = exact[std::size_t(m_rng.below(int(exact.size())))];
+                c.aggArg = leaf(Ty::Num, col->sql());
+                c.aggArg->isColumn = true;
+            }
+        } else if (c.agg == QLatin1String("COUNT")) {
+            static const std::vector<Ty> any = {Ty::Num, Ty::Str, Ty::Date, Ty::Ts, Ty::TsTz};
+            if (m_rng.chance(70))
+                c.aggArg = g.expr(m_rng.pick(any), c.src.cols, m_rng.between(0, 2));
+        } else {
+            static const std::vector<Ty> ordered = {Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts};
+            c.aggArg = g.expr(m_rng.pick(ordered), c.src.cols, m_rng.between(0, 2));
+        }
+        break;
+    }
+    case Oracle::TlpGroup: {
+        c.src = g.source(schema);
+        c.pred = g.predicate(c.src.cols, depth);
+        static const std::vector<Ty> compared = {Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts};
+        c.key = g.expr(m_rng.pick(compared), c.src.cols, m_rng.chance(70) ? 0 : 1);
+        c.aggArg = g.expr(m_rng.pick(compared), c.src.cols, m_rng.between(0, 1));
+        break;
+    }
+    case Oracle::TlpHaving: {
+        c.src = g.source(schema);
+        std::vector<const ColRef *> keys;
+        for (const ColRef &col : c.src.cols)
+            if (showsAsCompared(col.column.ty))
+                keys.push_back(&col);
+        if (keys.empty()) {
+            c.oracle = Oracle::TlpWhere;
+            c.pred = g.predicate(c.src.cols, depth);
+            c.select = rowsSelect(c.src.cols, false);
+            break;
+        }
+        c.keyColumn = *keys[std::size_t(m_rng.below(int(keys.size())))];
+        c.pred = g.groupPredicate(c.keyColumn, c.src.cols, depth);
+        break;
+    }
+    case Oracle::NoRec:
+        c.src = g.source(schema);
+        c.pred = g.predicate(c.src.cols, depth);
+        break;
+    case Oracle::Index:
+    case Oracle::View: {
+        const int t = m_rng.below(int(schema.tables.size()));
+        const Table &table = schema.tables[std::size_t(t)];
+        c.src = g.tableSource(table);
+        c.pred = g.predicate(c.src.cols, depth);
+        c.select = rowsSelect(c.src.cols, false);
+        c.viewName = schema.views[std::size_t(t)].first;
+        QStringList cols = columnsIn(c.pred, QStringLiteral("a"));
+        QStringList keys;
+        for (const QString &name : cols) {
+            for (const Column &col : table.columns)
+                if (col.name == name && col.ty != Ty::Clob && keys.size() < 2) {
+                    QString k = name;
+                    if (col.ty == Ty::Str && m_rng.chance(25))
+                        k = QStringLiteral("UPPER(%1)").arg(name);
+                    else if (m_rng.chance(30))
+                        k += QStringLiteral(" DESC");
+                    keys << k;
+                }
+        }
+        if (keys.isEmpty())
+            for (const Column &col : table.columns)
+                if (col.ty != Ty::Clob && keys.isEmpty())
+                    keys << col.name;
+        c.index = QStringLiteral("CREATE %1INDEX FZ_X ON %2 (%3)")
+                      .arg(m_rng.chance(10) ? QStringLiteral("UNIQUE ") : QString(), table.name, keys.join(QStringLiteral(", ")));
+        break;
+    }
+    case Oracle::Plsql: {
+        static const std::vector<Ty> types = {Ty::Num, Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts, Ty::Bool};
+        c.ty = m_rng.pick(types);
+        c.value = g.constantExpr(c.ty, m_rng.between(1, 4));
+        break;
+    }
+    }
+    return c;
+}
+
+bool Tester::sameFailure(const Verdict &a, const Verdict &b) const
+{
+    return a.status == b.status && (a.status != Verdict::Internal || a.code == b.code);
+}
+
+void Tester::reduceCheck(engine::Session &s, Check &c, const Verdict &v)
+{
+    int attempts = 0;
+    auto holds = [&]() {
+        ++attempts;
+        return sameFailure(evaluate(s, c), v);
+    };
+    // Fewer select items first, then smaller expressions, until nothing more can go.
+    for (std::size_t i = 0; i < c.select.size() && c.select.size() > 1 && attempts < 400;) {
+        NodePtr gone = c.select[i];
+        c.select.erase(c.select.begin() + qsizetype(i));
+        if (holds())
+            continue;
+        c.select.insert(c.select.begin() + qsizetype(i), gone);
+        ++i;
+    }
+    bool changed = true;
+    while (changed && attempts < 400) {
+        changed = false;
+        std::vector<NodePtr *> places;
+        for (NodePtr &n : c.select)
+            collectSlots(n, places);
+        collectSlots(c.pred, places);
+        collectSlots(c.aggArg, places);
+        collectSlots(c.key, places);
+        collectSlots(c.value, places);
+        for (NodePtr *place : places) {
+            const NodePtr was = *place;
+            std::vector<NodePtr> candidates;
+            for (const NodePtr &k : was->kids)
+                if (k->ty == was->ty)
+                    candidates.push_back(k);
+            if (!was->kids.empty() || !was->isColumn) {
+                if (was->ty == Ty::Bool) {
+                    candidates.push_back(leaf(Ty::Bool, QStringLiteral("1 = 1")));
+                    candidates.push_back(leaf(Ty::Bool, QStringLiteral("1 = 0")));
+                } else if (was->ty == Ty::Num) {
+                    candidates.push_back(leaf(Ty::Num, QStringLiteral("1")));
+                    candidates.push_back(leaf(Ty::Num, QStringLiteral("NULL")));
+                } else if (was->ty == Ty::Str) {
+                    candidates.push_back(leaf(Ty::Str, QStringLiteral("'a'")));
+                    candidates.push_back(leaf(Ty::Str, QStringLiteral("NULL")));
+                }
+            }
+            for (const NodePtr &cand : candidates) {
+                if (cand->render() == was->render())
+                    continue;
+                *place = cand;
+                if (holds()) {
+                    changed = true;
+                    break;
+                }
+                *place = was;
+            }
+            if (changed || attempts >= 400)
+                break;
+        }
+    }
+}
+
+QStringList Tester::reduceSetup(const QStringList &setup, const Check &c, const Verdict &v)
+{
+    QStringList kept = setup;
+    int attempts = 0;
+    auto holds = [&](const QStringList &candidate) {
+        ++attempts;
+        std::shared_ptr<engine::Session> s = freshDatabase(candidate, false);
+        const bool same = sameFailure(evaluate(*s, c), v);
+        s->close();
+        return same;
+    };
+    // Halves, then quarters, ... then single statements, as long as the failure stays.
+    for (qsizetype chunk = std::max<qsizetype>(1, kept.size() / 2); chunk >= 1 && attempts < 150; chunk /= 2) {
+        for (qsizetype at = 0; at < kept.size() && attempts < 150;) {
+            QStringList candidate = kept;
+            candidate.remove(at, std::min(chunk, kept.size() - at));
+            if (holds(candidate))
+                kept = candidate;
+            else
+                at += chunk;
+        }
+        if (chunk == 1)
+            break;
+    }
+    return kept;
+}
+
+void Tester::writeScript(const Check &c, const QStringList &setup, const Verdict &v)
+{
+    QDir().mkpath(m_options.outDir);
+    const int n = int(m_totals.written.size()) + 1;
+    const QString path = QStringLiteral("%1/finding-seed%2-%3.sql").arg(m_options.outDir).arg(m_options.seed).arg(n);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "engine_tester: cannot write %s\n", qPrintable(path));
+        return;
+    }
+    QTextStream out(&f);
+    out << "-- A wrong answer the engine tester found (seed " << m_options.seed << "), reduced.\n"
+        << "-- Check: " << oracleName(c.oracle) << ".\n"
+        << "-- " << QString(v.detail).replace(u'\n', u' ') << "\n"
+        << "-- Run it on an empty schema: quarnel-sql USER@SID " << QFileInfo(path).fileName() << "\n";
+    auto put = [&](const QString &sql) {
+        if (sql.startsWith(QLatin1String("SET ")))
+            out << sql << "\n";
+        else if (sql.startsWith(QLatin1String("BEGIN")) || sql.startsWith(QLatin1String("DECLARE")))
+            out << sql << "\n/\n";
+        else
+            out << sql << ";\n";
+    };
+    for (const QString &sql : sessionSetup() + setup)
+        put(sql);
+    out << "-- the statements whose answers must agree:\n";
+    for (const QString &sql : v.statements)
+        put(sql);
+    out.flush();
+    if (f.commit())
+        m_totals.written << path;
+}
+
+void Tester::report(const Schema &schema, Check check, const Verdict &v, engine::Session &s)
+{
+    ++m_totals.findings;
+    ++m_totals.findingsBy[int(check.oracle)];
+    std::printf("finding %lld (%s, seed %llu, check %lld): %s\n", m_totals.findings, qPrintable(oracleName(check.oracle)),
+                static_cast<unsigned long long>(m_options.seed), m_totals.checks, qPrintable(v.detail));
+    if (m_options.verbose)
+        for (const QString &sql : v.statements)
+            std::printf("    %s\n", qPrintable(sql));
+    std::fflush(stdout);
+    if (m_options.outDir.isEmpty() || m_totals.written.size() >= m_options.reduceLimit)
+        return;
+    m_reducing = true;
+    reduceCheck(s, check, v);
+    const QStringList setup = reduceSetup(schema.setup, check, v);
+    std::shared_ptr<engine::Session> fresh = freshDatabase(setup, false);
+    const Verdict last = evaluate(*fresh, check);
+    fresh->close();
+    m_reducing = false;
+    if (sameFailure(last, v)) {
+        writeScript(check, setup, last);
+        std::printf("    reduced: %s\n", qPrintable(m_totals.written.last()));
+    } else {
+        writeScript(check, schema.setup, v);
+        std::printf("    not reproduced on a fresh database; written whole: %s\n", qPrintable(m_totals.written.last()));
+    }
+    std::fflush(stdout);
+}
+
+Totals Tester::run()
+{
+    m_startMs = QDateTime::currentMSecsSinceEpoch();
+    QTemporaryDir tmp;
+    m_workDir = m_options.workDir.isEmpty() ? tmp.path() : m_options.workDir;
+    QDir().mkpath(m_workDir);
+    while (!spent()) {
+        Generator g(m_rng);
+        const Schema schema = g.schema();
+        g.setSchema(&schema);
+        ++m_totals.databases;
+        std::shared_ptr<engine::Session> s = freshDatabase(schema.setup, true);
+        const QString file = QStringLiteral("%1/fz%2.qdb").arg(m_workDir).arg(m_databaseSerial);
+        for (int i = 0; i < m_options.checksPerDatabase && !spent(); ++i) {
+            const Check c = makeCheck(g, schema);
+            const Verdict v = evaluate(*s, c);
+            ++m_totals.checks;
+            ++m_totals.checksBy[int(c.oracle)];
+            if (v.status == Verdict::Refused) {
+                ++m_totals.refusedBy[int(c.oracle)];
+                auto &seen = m_totals.refusals[v.code];
+                if (seen.first++ == 0)
+                    seen.second = v.detail;
+            } else if (v.status != Verdict::Agrees) {
+                report(schema, c, v, *s);
+            }
+            if (s->inTransaction())
+                s->rollback();
+        }
+        s->close();
+        s.reset();
+        // the reductions' databases too
+        QDir dir(m_workDir);
+        for (const QString &f : dir.entryList({QStringLiteral("fz*.qdb*")}, QDir::Files))
+            dir.remove(f);
+        Q_UNUSED(file);
+    }
+    return m_totals;
+}
+
+} // namespace tester

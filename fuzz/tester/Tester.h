@@ -1,0 +1,136 @@
+#pragma once
+
+// The metamorphic tester: random schemas and queries checked against relations that hold on
+// any correct engine, so no second database is needed to know an answer is wrong.
+
+#include "Generator.h"
+
+#include "engine/Engine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+namespace tester {
+
+enum class Oracle
+{
+    TlpWhere,     // Q = Q WHERE p ⊎ Q WHERE NOT p ⊎ Q WHERE p IS UNKNOWN
+    TlpDistinct,  // the same for SELECT DISTINCT, as sets
+    TlpAggregate, // MAX/MIN/COUNT/SUM of Q from those of the three parts; no value beyond MAX/MIN
+    TlpGroup,     // GROUP BY counts and maxima from those of the parts
+    TlpHaving,    // the groups split by a HAVING condition
+    NoRec,        // COUNT(*) WHERE p = rows for which CASE WHEN p THEN 1 END is 1
+    Index,        // the same rows before and after CREATE INDEX
+    View,         // the same rows through a view and an inline view
+    Plsql,        // an expression's value in SQL and in PL/SQL
+};
+constexpr int kOracles = 9;
+QString oracleName(Oracle o);
+
+// One check, kept whole so that a reduction can change it and run it again.
+struct Check
+{
+    Oracle oracle = Oracle::TlpWhere;
+    Source src;
+    std::vector<NodePtr> select;
+    NodePtr pred;
+    QString agg; // MAX, MIN, COUNT, SUM
+    NodePtr aggArg;
+    NodePtr key; // GROUP BY key
+    ColRef keyColumn;
+    QString index;   // CREATE INDEX for the index check
+    QString viewName; // the view over src.singleTable
+    Ty ty = Ty::Num;  // PL/SQL check: the type of pred's value expression
+    NodePtr value;    // PL/SQL check
+};
+
+struct Verdict
+{
+    enum Status
+    {
+        Agrees,
+        Differs,   // a wrong answer: the statements' answers break the relation
+        Refused,   // a clean Oracle error: not a finding
+        Internal,  // ORA-00600, an SQLite error shown through, a hang
+    };
+    Status status = Agrees;
+    QString detail;
+    QStringList statements; // what was run, in order, for the reproduction
+    int code = 0;
+};
+
+struct Options
+{
+    quint64 seed = 1;
+    qint64 queries = 10000;   // statements to run, setup included
+    qint64 seconds = 0;       // 0: no time bound
+    int checksPerDatabase = 150;
+    int hangSeconds = 20;     // a statement running longer is a finding
+    int reduceLimit = 10;     // findings reduced and written out; the rest are only counted
+    QString outDir;           // where reproductions go; empty: not written
+    QString workDir;          // the databases; a temporary folder when empty
+    bool verbose = false;
+};
+
+struct Totals
+{
+    qint64 queries = 0;
+    qint64 checks = 0;
+    qint64 databases = 0;
+    std::map<int, qint64> checksBy, refusedBy, findingsBy;
+    std::map<int, std::pair<qint64, QString>> refusals; // code → count, first message
+    qint64 findings = 0;
+    QStringList written;
+};
+
+class Tester
+{
+public:
+    explicit Tester(Options options);
+    ~Tester();
+    // Runs until the count or the time is spent; the totals say what was found.
+    Totals run();
+
+    // Runs a check on a session (public for the self-check and the reducer).
+    Verdict evaluate(engine::Session &s, const Check &c);
+
+private:
+    std::shared_ptr<engine::Session> freshDatabase(const QStringList &setup, bool countQueries);
+    Check makeCheck(Generator &g, const Schema &schema);
+    void report(const Schema &schema, Check check, const Verdict &v, engine::Session &s);
+    void writeScript(const Check &c, const QStringList &setup, const Verdict &v);
+    QStringList reduceSetup(const QStringList &setup, const Check &c, const Verdict &v);
+    void reduceCheck(engine::Session &s, Check &c, const Verdict &v);
+    bool sameFailure(const Verdict &a, const Verdict &b) const;
+    bool spent() const;
+
+    struct Answer
+    {
+        bool ok = false;
+        int code = 0;
+        QString error;
+        QStringList rows;
+    };
+    Answer ask(engine::Session &s, const QString &sql, Verdict &v);
+    QString pluck(engine::Session &s, const QString &sql, Verdict &v, bool *ok);
+
+    Options m_options;
+    Rng m_rng;
+    Totals m_totals;
+    QString m_workDir;
+    std::unique_ptr<class Watchdog> m_watchdog;
+    QString m_password;
+    int m_databaseSerial = 0;
+    qint64 m_startMs = 0;
+    bool m_reducing = false;
+};
+
+// The head of every reproduction script and of every database the tester makes: formats
+// that show every digit of a date or a timestamp.
+QStringList sessionSetup();
+
+} // namespace tester
