@@ -865,6 +865,17 @@ NodePtr Generator::constantExpr(Ty ty, int depth)
     return n;
 }
 
+NodePtr Generator::plsqlExpr(Ty ty, const std::vector<ColRef> &scope, int depth)
+{
+    m_plsql = true;
+    const int saved = m_subqueries;
+    m_subqueries = 2;
+    NodePtr n = expr(ty, scope, depth);
+    m_subqueries = saved;
+    m_plsql = false;
+    return n;
+}
+
 std::vector<ColRef> Generator::pickColumns(const std::vector<ColRef> &cols, int most)
 {
     std::vector<ColRef> out;

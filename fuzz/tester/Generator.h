@@ -127,6 +127,8 @@ public:
     NodePtr groupPredicate(const ColRef &key, const std::vector<ColRef> &scope, int depth);
     // Expressions of literals only, which PL/SQL can evaluate as well as SQL.
     NodePtr constantExpr(Ty ty, int depth);
+    // Expressions over a row's columns that PL/SQL can evaluate too: no subquery, no DECODE.
+    NodePtr plsqlExpr(Ty ty, const std::vector<ColRef> &scope, int depth);
 
     QString literal(Ty ty);
     std::vector<ColRef> pickColumns(const std::vector<ColRef> &cols, int most);

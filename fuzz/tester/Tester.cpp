@@ -140,9 +140,10 @@ QStringList columnsIn(const NodePtr &n, const QString &qualifier)
 
 QString oracleName(Oracle o)
 {
-    static const char *names[] = {"partition WHERE", "partition DISTINCT", "partition aggregate",
-                                  "partition GROUP BY", "partition HAVING", "no rewriting",
-                                  "with and without an index", "through a view", "SQL against PL/SQL"};
+    static const char *names[] = {"partition WHERE",    "partition DISTINCT",        "partition aggregate",
+                                  "partition GROUP BY", "partition HAVING",          "no rewriting",
+                                  "with and without an index", "through a view",   "SQL against PL/SQL",
+                                  "rows in SQL and PL/SQL", "ORDER BY against comparison", "DML row counts"};
     return QString::fromLatin1(names[int(o)]);
 }
 
@@ -262,6 +263,7 @@ Tester::Answer Tester::ask(engine::Session &s, const QString &sql, Verdict &v)
                 }
             }
         }
+        a.affected = st->rowsAffected();
         st->close();
         a.ok = a.code == 0;
     } catch (const engine::OraException &e) {
@@ -312,6 +314,62 @@ std::shared_ptr<engine::Session> Tester::freshDatabase(const QStringList &setup,
         ask(*s, sql, ignored);
     m_reducing = saved;
     return s;
+}
+
+// An expression's value as text both evaluators show alike.
+QString Tester::plsqlShown(const QString &e, Ty ty)
+{
+    switch (ty) {
+    case Ty::Num:
+        return QStringLiteral("TO_CHAR(%1)").arg(e);
+    case Ty::Date:
+        return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(e);
+    case Ty::Ts:
+        return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS.FF9')").arg(e);
+    case Ty::TsTz:
+        return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM')").arg(e);
+    case Ty::Bool:
+        return QStringLiteral("CASE WHEN %1 THEN 'T' WHEN NOT (%1) THEN 'F' ELSE 'U' END").arg(e);
+    default:
+        return e;
+    }
+}
+
+// Runs a block whose :R is an OUT bind; its value, kNull for NULL, or empty with the verdict
+// set when it failed.
+QString Tester::runBlock(engine::Session &s, const QString &block, Verdict &v, bool sqlAnswered)
+{
+    g_current = block.toUtf8();
+    if (!m_reducing)
+        ++m_totals.queries;
+    QString out;
+    m_watchdog->arm(&s, m_options.hangSeconds);
+    try {
+        std::unique_ptr<engine::Statement> st = s.prepare(block);
+        st->bind(0, QVariant());
+        st->execute();
+        const QVariant r = st->boundValue(0);
+        out = r.isNull() ? kNull : r.toString();
+    } catch (const engine::OraException &e) {
+        v.code = e.code();
+        if (internalError(e.code(), e.error().message)) {
+            v.status = Verdict::Internal;
+            v.detail = e.error().message + QStringLiteral(" in: ") + block;
+        } else if (v.status == Verdict::Agrees) {
+            // SQL answered the same expression: an error only PL/SQL raises is the two drifting
+            // apart, unless the block could not be compiled (a function SQL alone offers) or its
+            // variable could not hold the value
+            const bool drift = sqlAnswered && e.code() != 6550 && !(e.code() == 6502 && e.error().message.contains(QLatin1String("buffer too small")));
+            v.status = drift ? Verdict::Differs : Verdict::Refused;
+            v.detail = e.error().message + QStringLiteral(" in: ") + block;
+        }
+    }
+    if (m_watchdog->disarm()) {
+        v.status = Verdict::Internal;
+        v.code = -2;
+        v.detail = QStringLiteral("still running in: ") + block;
+    }
+    return out;
 }
 
 Verdict Tester::evaluate(engine::Session &s, const Check &c)
@@ -458,61 +516,74 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             fail(plain.rows, inlined.rows, QStringLiteral("the table"), QStringLiteral("an inline view of it"));
         return v;
     }
-    case Oracle::Plsql: {
-        QString shown = c.value->render();
-        switch (c.ty) {
-        case Ty::Num:
-            shown = QStringLiteral("TO_CHAR(%1)").arg(shown);
-            break;
-        case Ty::Date:
-            shown = QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(shown);
-            break;
-        case Ty::Ts:
-            shown = QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS.FF9')").arg(shown);
-            break;
-        case Ty::TsTz:
-            shown = QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM')").arg(shown);
-            break;
-        case Ty::Bool:
-            shown = QStringLiteral("CASE WHEN %1 THEN 'T' WHEN NOT (%1) THEN 'F' ELSE 'U' END").arg(shown);
-            break;
-        default:
-            break;
+    case Oracle::PlsqlRows: {
+        const QString shown = plsqlShown(c.value->render(), c.ty);
+        const Answer inSql = ask(s, QStringLiteral("SELECT %1 FROM %2 ORDER BY a.ROWID").arg(shown, src.from), v);
+        if (!inSql.ok)
+            return v;
+        QString joined;
+        for (const QString &row : inSql.rows)
+            joined += (row == kNull ? QStringLiteral("~N~") : row) + u'|';
+        // the cursor's record is named as the query's alias, so the expression reads the same
+        const QString block = QStringLiteral("DECLARE r VARCHAR2(32767); BEGIN FOR a IN (SELECT * FROM %1 ORDER BY ROWID) LOOP "
+                                             "r := r || NVL(%2, '~N~') || '|'; END LOOP; :R := r; END;")
+                                  .arg(src.singleTable, shown);
+        const QString inPlsql = runBlock(s, block, v, true);
+        v.statements << QStringLiteral("SET SERVEROUTPUT ON")
+                     << QStringLiteral("DECLARE r VARCHAR2(32767); BEGIN FOR a IN (SELECT * FROM %1 ORDER BY ROWID) LOOP "
+                                       "r := r || NVL(%2, '~N~') || '|'; END LOOP; DBMS_OUTPUT.PUT_LINE(r); END;")
+                            .arg(src.singleTable, shown);
+        if (v.status == Verdict::Agrees && joined != (inPlsql == kNull ? QString() : inPlsql))
+            fail({joined}, {inPlsql}, QStringLiteral("SQL"), QStringLiteral("PL/SQL"));
+        return v;
+    }
+    case Oracle::Order: {
+        const QString key = c.key->render();
+        const bool desc = c.agg.startsWith(QLatin1String("DESC"));
+        // Oracle's default puts NULLs last going up and first going down
+        const bool nullsFirst = c.agg.endsWith(QLatin1String("NULLS FIRST")) || (desc && !c.agg.endsWith(QLatin1String("NULLS LAST")));
+        const QString ordered = QStringLiteral("(SELECT K, ROWNUM RN FROM (SELECT %1 K FROM %2%3 ORDER BY %1 %4))")
+                                    .arg(key, src.from, where(src, {}), c.agg);
+        const QString wrong = QStringLiteral("x.RN < y.RN AND (x.K %1 y.K OR (x.K IS %2NULL AND y.K IS %3NULL))")
+                                  .arg(desc ? QStringLiteral("<") : QStringLiteral(">"),
+                                       nullsFirst ? QStringLiteral("NOT ") : QString(), nullsFirst ? QString() : QStringLiteral("NOT "));
+        bool ok = false;
+        const QString count = pluck(s, QStringLiteral("SELECT COUNT(*) FROM %1 x, %1 y WHERE %2").arg(ordered, wrong), v, &ok);
+        if (ok && count != QLatin1String("0"))
+            fail({QStringLiteral("0")}, {count}, QStringLiteral("pairs out of order"), QStringLiteral("pairs found"));
+        return v;
+    }
+    case Oracle::Dml: {
+        const QString p = c.pred->render();
+        bool ok = false;
+        const QString counted = pluck(s, QStringLiteral("SELECT COUNT(*) FROM %1 a WHERE %2").arg(c.table, p), v, &ok);
+        if (!ok)
+            return v;
+        const QString column = c.keyColumn.column.name;
+        for (const QString &dml : {QStringLiteral("UPDATE %1 a SET %3 = %3 WHERE %2").arg(c.table, p, column),
+                                   QStringLiteral("DELETE FROM %1 a WHERE %2").arg(c.table, p)}) {
+            const Answer changed = ask(s, dml, v);
+            Verdict undo;
+            ask(s, QStringLiteral("ROLLBACK"), undo);
+            v.statements << QStringLiteral("ROLLBACK");
+            if (!changed.ok)
+                return v;
+            if (QString::number(changed.affected) != counted) {
+                fail({counted}, {QString::number(changed.affected)}, QStringLiteral("rows counted"), QStringLiteral("rows changed"));
+                return v;
+            }
         }
+        return v;
+    }
+    case Oracle::Plsql: {
+        const QString shown = plsqlShown(c.value->render(), c.ty);
         bool ok = false;
         const QString inSql = pluck(s, QStringLiteral("SELECT %1 FROM DUAL").arg(shown), v, &ok);
         if (!ok)
             return v;
-        const QString block = QStringLiteral("DECLARE r VARCHAR2(4000); BEGIN r := %1; :R := r; END;").arg(shown);
-        v.statements << QStringLiteral("SET SERVEROUTPUT ON");
-        g_current = block.toUtf8();
-        if (!m_reducing)
-            ++m_totals.queries;
-        QString inPlsql;
-        m_watchdog->arm(&s, m_options.hangSeconds);
-        try {
-            std::unique_ptr<engine::Statement> st = s.prepare(block);
-            st->bind(0, QVariant());
-            st->execute();
-            const QVariant r = st->boundValue(0);
-            inPlsql = r.isNull() ? kNull : r.toString();
-        } catch (const engine::OraException &e) {
-            if (internalError(e.code(), e.error().message)) {
-                v.status = Verdict::Internal;
-                v.code = e.code();
-                v.detail = e.error().message + QStringLiteral(" in: ") + block;
-            } else {
-                v.status = Verdict::Refused;
-                v.code = e.code();
-                v.detail = e.error().message;
-            }
-        }
-        if (m_watchdog->disarm()) {
-            v.status = Verdict::Internal;
-            v.code = -2;
-            v.detail = QStringLiteral("still running in: ") + block;
-        }
-        v.statements << QStringLiteral("DECLARE r VARCHAR2(4000); BEGIN r := %1; DBMS_OUTPUT.PUT_LINE(NVL(r, '<null>')); END;").arg(shown);
+        const QString inPlsql = runBlock(s, QStringLiteral("DECLARE r VARCHAR2(4000); BEGIN r := %1; :R := r; END;").arg(shown), v, true);
+        v.statements << QStringLiteral("SET SERVEROUTPUT ON")
+                     << QStringLiteral("DECLARE r VARCHAR2(4000); BEGIN r := %1; DBMS_OUTPUT.PUT_LINE(NVL(r, '<null>')); END;").arg(shown);
         if (v.status == Verdict::Agrees && inSql != inPlsql)
             fail({inSql}, {inPlsql}, QStringLiteral("SQL"), QStringLiteral("PL/SQL"));
         return v;
@@ -532,7 +603,7 @@ bool showsAsCompared(Ty ty)
 
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
-    static const int weights[kOracles] = {24, 10, 14, 10, 8, 14, 5, 6, 9};
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -659,6 +730,32 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
         static const std::vector<Ty> types = {Ty::Num, Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts, Ty::Bool};
         c.ty = m_rng.pick(types);
         c.value = g.constantExpr(c.ty, m_rng.between(1, 4));
+        break;
+    }
+    case Oracle::PlsqlRows: {
+        const Table &table = schema.tables[std::size_t(m_rng.below(int(schema.tables.size())))];
+        c.src = g.tableSource(table);
+        static const std::vector<Ty> types = {Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts, Ty::TsTz, Ty::Bool};
+        c.ty = m_rng.pick(types);
+        c.value = g.plsqlExpr(c.ty, c.src.cols, m_rng.between(0, 3));
+        break;
+    }
+    case Oracle::Order: {
+        c.src = g.source(schema);
+        static const std::vector<Ty> keys = {Ty::Num, Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts, Ty::TsTz};
+        c.key = g.expr(m_rng.pick(keys), c.src.cols, m_rng.between(0, 2));
+        static const std::vector<QString> ways = {QStringLiteral("ASC"), QStringLiteral("DESC"), QStringLiteral("ASC NULLS FIRST"),
+                                                  QStringLiteral("DESC NULLS LAST"), QStringLiteral("ASC NULLS LAST"),
+                                                  QStringLiteral("DESC NULLS FIRST")};
+        c.agg = m_rng.pick(ways);
+        break;
+    }
+    case Oracle::Dml: {
+        const Table &table = schema.tables[std::size_t(m_rng.below(int(schema.tables.size())))];
+        c.src = g.tableSource(table);
+        c.table = table.name;
+        c.pred = g.predicate(c.src.cols, depth);
+        c.keyColumn = c.src.cols[std::size_t(m_rng.below(int(c.src.cols.size())))];
         break;
     }
     }

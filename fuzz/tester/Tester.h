@@ -27,8 +27,11 @@ enum class Oracle
     Index,        // the same rows before and after CREATE INDEX
     View,         // the same rows through a view and an inline view
     Plsql,        // an expression's value in SQL and in PL/SQL
+    PlsqlRows,    // an expression over each row of a table, in SQL and in a PL/SQL cursor loop
+    Order,        // ORDER BY agrees with the engine's own comparison and NULLS FIRST/LAST
+    Dml,          // UPDATE and DELETE WHERE p touch as many rows as SELECT COUNT(*) WHERE p counts
 };
-constexpr int kOracles = 9;
+constexpr int kOracles = 12;
 QString oracleName(Oracle o);
 
 // One check, kept whole so that a reduction can change it and run it again.
@@ -38,7 +41,8 @@ struct Check
     Source src;
     std::vector<NodePtr> select;
     NodePtr pred;
-    QString agg; // MAX, MIN, COUNT, SUM
+    QString agg; // MAX, MIN, COUNT, SUM; for the order check ASC or DESC and its NULLS
+    QString table; // the table a DML check changes
     NodePtr aggArg;
     NodePtr key; // GROUP BY key
     ColRef keyColumn;
@@ -114,9 +118,12 @@ private:
         int code = 0;
         QString error;
         QStringList rows;
+        qint64 affected = 0;
     };
     Answer ask(engine::Session &s, const QString &sql, Verdict &v);
     QString pluck(engine::Session &s, const QString &sql, Verdict &v, bool *ok);
+    QString runBlock(engine::Session &s, const QString &block, Verdict &v, bool sqlAnswered);
+    static QString plsqlShown(const QString &e, Ty ty);
 
     Options m_options;
     Rng m_rng;

@@ -989,13 +989,29 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "DECLARE v VARCHAR2(5) := 'ab '; BEGIN IF v = 'ab' THEN :R := 'eq'; ELSE :R := 'ne'; END IF; END;",
                        "SELECT NVL(NULLIF('a', 'a '), 'null') FROM DUAL"}
         << QStringList{"eq", "null", "eq", "eq", "ne", "ne", "null"};
+    QTest::newRow("PL/SQL TRUNC and ROUND of a NULL date")
+        << QStringList{"DECLARE d DATE; BEGIN :R := NVL(TO_CHAR(TRUNC(d, 'MM')), 'null'); END;",
+                       "DECLARE d DATE; BEGIN :R := NVL(TO_CHAR(ROUND(d, 'YYYY')), 'null'); END;",
+                       "BEGIN :R := NVL(TO_CHAR(TRUNC(CAST(NULL AS DATE), 'MM') - 1), 'null'); END;"}
+        << QStringList{"null", "null", "null"};
+    QTest::newRow("a CHAR column read into PL/SQL compares blank-padded")
+        << QStringList{"CREATE TABLE tf_ch (c CHAR(5), n NCHAR(3), v VARCHAR2(5))",
+                       "INSERT INTO tf_ch VALUES ('ab', '日本', 'ab ')",
+                       "BEGIN FOR a IN (SELECT * FROM tf_ch) LOOP :R := CASE WHEN a.c = 'ab' AND a.n = '日本' "
+                       "THEN 'eq' ELSE 'ne' END; END LOOP; END;",
+                       "DECLARE x CHAR(5); BEGIN SELECT c INTO x FROM tf_ch; :R := CASE WHEN x = 'ab' THEN 'eq' ELSE 'ne' END; END;",
+                       "DECLARE x VARCHAR2(9); BEGIN SELECT c INTO x FROM tf_ch; :R := CASE WHEN x = 'ab' THEN 'eq' ELSE 'ne' END; END;",
+                       "BEGIN FOR a IN (SELECT * FROM tf_ch) LOOP :R := CASE WHEN a.v = 'ab' THEN 'eq' ELSE 'ne' END; END LOOP; END;",
+                       "DROP TABLE tf_ch"}
+        << QStringList{"", "", "eq", "eq", "ne", "ne", ""};
     QTest::newRow("a parenthesised subquery as an item of an IN list")
         << QStringList{"SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 1 FROM DUAL), 2)",
                        "SELECT COUNT(*) FROM DUAL WHERE 3 IN ((SELECT 1 FROM DUAL) + 2)",
                        "SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 1 FROM DUAL))",
                        "SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 2 FROM DUAL) UNION (SELECT 1 FROM DUAL))",
-                       "SELECT COUNT(*) FROM DUAL WHERE 1 NOT IN (2, (SELECT 3 FROM DUAL))"}
-        << QStringList{"1", "1", "1", "1", "1"};
+                       "SELECT COUNT(*) FROM DUAL WHERE 1 NOT IN (2, (SELECT 3 FROM DUAL))",
+                       "SELECT COUNT(*) FROM DUAL WHERE 1 <> ALL ((SELECT 2 FROM DUAL), 3)"}
+        << QStringList{"1", "1", "1", "1", "1", "1"};
     QTest::newRow("a group function over a subquery's own")
         << QStringList{"SELECT MAX((SELECT COUNT(*) FROM DUAL)) FROM DUAL",
                        "SELECT SUM((SELECT MAX(LEVEL) FROM DUAL CONNECT BY LEVEL <= 3)) FROM DUAL"}

@@ -331,9 +331,13 @@ public:
                 return {};
             if (kind == VKind::Number && stored == SQLITE_INTEGER)
                 return Value::ofInt(sqlite3_value_int64(v));
-            if (kind == VKind::Text && stored == SQLITE_TEXT && m_plainText.at(size_t(i)))
-                return Value::ofText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
-                                                       sqlite3_value_bytes(v)));
+            if (kind == VKind::Text && stored == SQLITE_TEXT && m_plainText.at(size_t(i))) {
+                Value text = Value::ofText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                                             sqlite3_value_bytes(v)));
+                // a CHAR column's value compares blank-padded in PL/SQL, as the column does in SQL
+                text.fixedChar = text.kind == VKind::Text && m_types.at(size_t(i)).blankPadded;
+                return text;
+            }
             if (kind >= VKind::TimestampTz)
                 if (auto zoned = zonedOrIntervalValue(v, m_types.at(size_t(i))))
                     return *std::move(zoned);
@@ -343,7 +347,9 @@ public:
                         reinterpret_cast<const char *>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)))))
                     return Value::ofDate(*d, kind == VKind::Timestamp);
         }
-        return fromVariant(m_statement->value(i), kind, m_language);
+        Value value = fromVariant(m_statement->value(i), kind, m_language);
+        value.fixedChar = value.kind == VKind::Text && m_types.at(size_t(i)).blankPadded;
+        return value;
     }
     qint64 rowsAffected() const override { return m_statement->rowsAffected(); }
     QString lastRowId() const override { return m_statement->lastRowId(); }

@@ -280,6 +280,11 @@ Value Interpreter::sqlFunction(const QString &name, const std::vector<ExprPtr> &
             values.push_back(std::move(v));
         }
         text += u')';
+        // TRUNC and ROUND of a NULL are NULL whatever it was declared as: bound untyped, SQL
+        // would take the NUMBER form and read a date's format ('MM') as a number
+        if (!values.empty() && values.front().isNull() &&
+            (isWord(name, QLatin1StringView("TRUNC")) || isWord(name, QLatin1StringView("ROUND"))))
+            return {};
     }
     text += QStringLiteral(" FROM DUAL");
     // a VARCHAR2 result holds PL/SQL's bytes, and one past them is PL/SQL's error

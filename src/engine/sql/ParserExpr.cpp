@@ -168,7 +168,7 @@ ExprPtr Parser::parsePredicate()
             e->name = m_lexer.identifier(q);
             e->args.push_back(left);
             expectOp(TokenOp::LParen, 906);
-            if (isQueryStart() || isParenthesisedQuery()) {
+            if (isQueryStart() || (isParenthesisedQuery() && !isParenthesisedOperand())) {
                 e->query = parseQuery();
             } else {
                 do {
