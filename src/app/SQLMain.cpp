@@ -426,10 +426,16 @@ void TfmSQLMain::FormCreate()
     rebuildRecentFileList();
 
     const WindowSize size = readWindowSize(QStringLiteral("SQLMain"), QStringLiteral("fmSQLMain"), 579, 732);
-    if (size.maximized)
+    if (size.maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
-    else
-        resize(size.width, size.height);
+    } else {
+        // A size saved on a larger screen opens within this one, as the designers do: the
+        // status bar and the bottom of the worksheets would otherwise lie off the screen.
+        QSize restored(size.width, size.height);
+        if (const QScreen *display = screen())
+            restored = restored.boundedTo(display->availableGeometry().size());
+        resize(restored);
+    }
 
     QDir().mkpath(Paths::dataFolder() + QStringLiteral("/Connection"));
 

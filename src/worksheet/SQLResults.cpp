@@ -30,6 +30,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace WorksheetRun;
 
 namespace {
@@ -77,12 +79,6 @@ void dressToolButton(QToolButton *button, int i)
         button->setToolTip(hint->toolTip().isEmpty() ? hint->text() : hint->toolTip());
     button->setGeometry(4 + i * (20 + 4), 1, 20, 20);
     button->setEnabled(false);
-}
-
-bool isRowIdField(const OraField &field)
-{
-    return field.kind == OraField::Kind::RowId ||
-           field.name.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -692,8 +688,15 @@ void TfmSQLChild::showResultGrid(int k, int r, bool hideRowId)
     columnList->clear();
     combo->clear();
     const QList<OraField> &fields = dataset->fields();
+    // The row addresses are hidden: every ROWID the query selects and, where there is none, the
+    // text field "ROWID" the edits are written back by (the data-access layer's own choice).
+    // A table's own column called "rowid" in another case or of another type is data and shows.
+    const bool rowIdSelected = std::any_of(fields.cbegin(), fields.cend(),
+                                           [](const OraField &f) { return f.kind == OraField::Kind::RowId; });
     for (int c = 0; c < fields.size(); ++c) {
-        const bool rowId = isRowIdField(fields[c]);
+        const bool rowId = fields[c].kind == OraField::Kind::RowId ||
+                           (!rowIdSelected && fields[c].kind == OraField::Kind::String &&
+                            fields[c].name == QLatin1String("ROWID"));
         grid->setColumnHidden(c, rowId && hideRowId);
         if (rowId && hideRowId)
             continue;

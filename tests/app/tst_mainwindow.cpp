@@ -503,6 +503,19 @@ private slots:
         }
         cleanup();
 
+        // A size saved on a larger screen opens within this one.
+        {
+            Registry reg;
+            reg.openKey(Registry::ProductKey + "\\FormSize\\SQLMain", true);
+            reg.writeInteger("fmSQLMainH", 4000);
+            reg.writeInteger("fmSQLMainW", 6000);
+        }
+        w = createWindow();
+        const QSize screenRoom = w->screen()->availableGeometry().size();
+        QVERIFY(screenRoom.width() < 6000 && screenRoom.height() < 4000);
+        QCOMPARE(w->size(), screenRoom);
+        cleanup();
+
         writeValue("FormSize\\SQLMain", "fmSQLMainWState", "wsMaximized");
         QVERIFY(createWindow()->windowState().testFlag(Qt::WindowMaximized));
     }

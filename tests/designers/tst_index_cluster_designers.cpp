@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -140,7 +141,12 @@ private slots:
         registerSchemaDesignerCommands();
     }
 
-    void init() { startCase(); }
+    void init()
+    {
+        // A view warns when it is handed an editor that is not its own.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QAbstractItemView")));
+        startCase();
+    }
 
     void cleanup() { endCase(); }
 

@@ -172,7 +172,12 @@ private slots:
         TfmTable::registerCommands();
     }
 
-    void init() { startCase(); }
+    void init()
+    {
+        // A view warns when it is handed an editor that is not its own.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QAbstractItemView")));
+        startCase();
+    }
 
     void cleanup()
     {
@@ -575,6 +580,80 @@ private slots:
         QCOMPARE(afterDate, (QStringList{"", ""}));
         QCOMPARE(restored, QStringLiteral("10"));
         QCOMPARE(sizeTyped, QStringLiteral("12"));
+    }
+
+    // A cell edit in progress is taken, and the view keeps its editors straight, however the
+    // edit ends: the window losing and regaining activation, the preview shown, a row moved
+    // or deleted, the window closed. A view warns on stderr when it is handed an editor that
+    // is not its own (init fails the case on such a warning).
+    void cellEditsEndedFromOutside()
+    {
+        QTreeWidgetItem *s = openSchemaS();
+        QVERIFY(s);
+        focus(m_ws, s);
+        QStringList namesAfterUp, namesAfterDelete;
+        QString typedBeforeDeactivation;
+        bool previewShown = false;
+        whenTableShown([&](TfmTable *d) {
+            tabledesign::GridView *grid = d->dxTable;
+            const int name = int(Col::ColName);
+            const auto names = [grid, name] {
+                QStringList out;
+                for (int r = 0; r < grid->model()->rowCount(); ++r)
+                    out << cell(grid, r, name);
+                return out;
+            };
+            // Types into the name cell and leaves its editor open.
+            const auto typeOpen = [grid, name](int row, const QString &text) {
+                // An editor still open on the cell is typed into as it is.
+                QWidget *open = grid->indexWidget(grid->model()->index(row, name));
+                auto *line = qobject_cast<QLineEdit *>(open ? open : startEdit(grid, row, name));
+                if (!line)
+                    return false;
+                line->setFocus();
+                line->selectAll();
+                QTest::keyClicks(line, text);
+                return true;
+            };
+            typeCell(grid, 0, name, QStringLiteral("A"));
+            typeCell(grid, 1, name, QStringLiteral("B"));
+            typeCell(grid, 1, int(Col::DataType), QStringLiteral("NUMBER"));
+
+            if (typeOpen(0, QStringLiteral("C"))) {
+                QApplication::setActiveWindow(fmSQLMain);
+                QCoreApplication::processEvents();
+                QApplication::setActiveWindow(d);
+                QCoreApplication::processEvents();
+                grid->endEdit();
+                typedBeforeDeactivation = cell(grid, 0, name);
+            }
+            if (typeOpen(1, QStringLiteral("D"))) {
+                d->btnSQL->click();
+                QCoreApplication::processEvents();
+                previewShown = !d->pnlSQL->isHidden();
+            }
+            if (typeOpen(1, QStringLiteral("E"))) {
+                d->btnUp->click();
+                QCoreApplication::processEvents();
+                namesAfterUp = names();
+            }
+            if (typeOpen(0, QStringLiteral("F"))) {
+                grid->setCurrentIndex(grid->model()->index(0, name));
+                d->btnDelRow->click();
+                QCoreApplication::processEvents();
+                namesAfterDelete = names();
+            }
+            typeOpen(0, QStringLiteral("G"));
+            d->Modified = false;
+            d->close();
+            QCoreApplication::processEvents();
+        });
+        m_ws->OpenTableEditor(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(typedBeforeDeactivation, QStringLiteral("C"));
+        QVERIFY(previewShown);
+        QCOMPARE(namesAfterUp, (QStringList{"E", "C", ""}));
+        QCOMPARE(namesAfterDelete, (QStringList{"C", ""}));
     }
 
     // Tab goes from cell to cell and, past a grid's last cell, on to the next control;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <Qsci/qsciscintilla.h>
@@ -85,6 +86,8 @@ private slots:
 
     void init()
     {
+        // A view warns when it is handed an editor that is not its own.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QAbstractItemView")));
         startCase();
         reopen();
     }

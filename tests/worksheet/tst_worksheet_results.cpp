@@ -183,6 +183,10 @@ private slots:
                  "CREATE TABLE scott.EVENTS (ID NUMBER(4), HELD DATE)",
                  "CREATE TABLE scott.NOROWS (N NUMBER, S VARCHAR2(10))",
                  "INSERT INTO scott.EVENTS VALUES (1, TO_DATE('2024-03-03', 'YYYY-MM-DD'))",
+                 "CREATE TABLE scott.RIDCOL (\"rowid\" NUMBER, VAL VARCHAR2(10))",
+                 "INSERT INTO scott.RIDCOL VALUES (7, 'a')",
+                 "INSERT INTO scott.RIDCOL VALUES (7, 'b')",
+                 "INSERT INTO scott.RIDCOL VALUES (8, 'c')",
              })
             m_system->executeDirect(QString::fromLatin1(sql));
         m_system->commit();
@@ -300,6 +304,52 @@ private slots:
                  QStringLiteral("24100"));
         m_system->executeDirect(
             QStringLiteral("UPDATE scott.EMPLOYEES SET SALARY = 24000 WHERE EMPLOYEE_ID = 100"));
+        m_system->commit();
+    }
+
+    // A table's own column called "rowid" is data: the grid shows it and lists it with the
+    // fields, hides only the row addresses, and an edit of one record changes one row.
+    void aColumnNamedRowidShowsAndAnEditChangesOneRow_data()
+    {
+        QTest::addColumn<bool>("fromEditor");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("worksheet query") << true << QStringLiteral("SELECT ROWID, RIDCOL.* FROM RIDCOL");
+        QTest::newRow("table opened") << false << QStringLiteral("SELECT * FROM RIDCOL");
+    }
+    void aColumnNamedRowidShowsAndAnEditChangesOneRow()
+    {
+        QFETCH(bool, fromEditor);
+        QFETCH(QString, sql);
+        if (fromEditor)
+            run(sql);
+        else
+            show(sql);
+        QCOMPARE(current().table->keyFields(), QStringLiteral("ROWID"));
+        QVERIFY(grid()->editing());
+        QStringList shown;
+        for (int c = 0; c < model()->columnCount(); ++c)
+            if (!grid()->isColumnHidden(c))
+                shown << model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(shown, (QStringList{"rowid", "VAL"}));
+        QStringList listed;
+        for (int i = 0; i < current().columnList->topLevelItemCount(); ++i)
+            listed << current().columnList->topLevelItem(i)->text(1);
+        QCOMPARE(listed, shown);
+
+        const int val = column(QStringLiteral("VAL"));
+        int rowA = -1;
+        for (int r = 0; r < model()->rowCount(); ++r)
+            if (model()->index(r, val).data().toString() == QLatin1String("a"))
+                rowA = r;
+        QVERIFY(rowA >= 0);
+        QVERIFY(model()->setData(model()->index(rowA, val), QStringLiteral("edited")));
+        m_ws->ApplyGridEdits();
+        QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM RIDCOL WHERE VAL = 'edited'")),
+                 QStringLiteral("1"));
+        QCOMPARE(
+            scottScalar(QStringLiteral("SELECT VAL FROM RIDCOL WHERE \"rowid\" = 7 AND VAL <> 'edited'")),
+            QStringLiteral("b"));
+        m_system->executeDirect(QStringLiteral("UPDATE scott.RIDCOL SET VAL = 'a' WHERE VAL = 'edited'"));
         m_system->commit();
     }
 
