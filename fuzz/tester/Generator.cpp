@@ -101,9 +101,9 @@ Column Generator::column(int index)
     if (r < 40) {
         c.ty = Ty::Num;
         static const std::vector<std::pair<QString, bool>> types = {
-            {QStringLiteral("NUMBER"), false},      {QStringLiteral("NUMBER(10)"), true},
-            {QStringLiteral("NUMBER(10,2)"), true}, {QStringLiteral("NUMBER(38)"), false},
-            {QStringLiteral("INTEGER"), false},     {QStringLiteral("NUMBER(20,5)"), true},
+            {QStringLiteral("NUMBER"), false},        {QStringLiteral("NUMBER(10)"), true},
+            {QStringLiteral("NUMBER(10,2)"), true},   {QStringLiteral("NUMBER(38)"), false},
+            {QStringLiteral("INTEGER"), false},       {QStringLiteral("NUMBER(20,5)"), true},
             {QStringLiteral("NUMBER(38,10)"), false}, {QStringLiteral("NUMBER(5,-2)"), true},
         };
         const auto &t = m_rng.pick(types);
@@ -111,9 +111,9 @@ Column Generator::column(int index)
         c.exactSum = t.second;
     } else if (r < 70) {
         c.ty = Ty::Str;
-        static const std::vector<QString> types = {QStringLiteral("VARCHAR2(20)"), QStringLiteral("CHAR(5)"),
-                                                   QStringLiteral("NVARCHAR2(10)"), QStringLiteral("VARCHAR2(4000)"),
-                                                   QStringLiteral("NCHAR(3)")};
+        static const std::vector<QString> types = {
+            QStringLiteral("VARCHAR2(20)"), QStringLiteral("CHAR(5)"), QStringLiteral("NVARCHAR2(10)"),
+            QStringLiteral("VARCHAR2(4000)"), QStringLiteral("NCHAR(3)")};
         c.sqlType = m_rng.pick(types);
     } else if (r < 82) {
         c.ty = Ty::Date;
@@ -164,7 +164,8 @@ Schema Generator::schema()
                 def += QStringLiteral(" DEFAULT 'd'");
             }
             // a key column of the first table
-            if (ti > 0 && c.ty == Ty::Num && m_rng.chance(25) && s.tables[0].columns.front().name == QLatin1String("ID")) {
+            if (ti > 0 && c.ty == Ty::Num && m_rng.chance(25) &&
+                s.tables[0].columns.front().name == QLatin1String("ID")) {
                 def = c.name + QStringLiteral(" NUMBER(10) REFERENCES FZ_T0 (ID)");
                 c.sqlType = QStringLiteral("NUMBER(10)");
                 c.exactSum = true;
@@ -176,7 +177,8 @@ Schema Generator::schema()
         if (m_rng.chance(30)) {
             QStringList keyCols;
             for (const Column &c : t.columns)
-                if (c.name != QLatin1String("ID") && comparable(c.ty) && keyCols.size() < 2 && m_rng.chance(60))
+                if (c.name != QLatin1String("ID") && comparable(c.ty) && keyCols.size() < 2 &&
+                    m_rng.chance(60))
                     keyCols << c.name;
             if (!keyCols.isEmpty())
                 defs << QStringLiteral("UNIQUE (%1)").arg(keyCols.join(QStringLiteral(", ")));
@@ -195,8 +197,10 @@ Schema Generator::schema()
                 names << c.name;
                 if (c.name == QLatin1String("ID"))
                     values << QString::number(r + 1);
-                else if (c.sqlType.contains(QLatin1String("REFERENCES")) || (c.exactSum && c.sqlType == QLatin1String("NUMBER(10)") && m_rng.chance(30)))
-                    values << (m_rng.chance(20) ? QStringLiteral("NULL") : QString::number(m_rng.between(1, 4)));
+                else if (c.sqlType.contains(QLatin1String("REFERENCES")) ||
+                         (c.exactSum && c.sqlType == QLatin1String("NUMBER(10)") && m_rng.chance(30)))
+                    values << (m_rng.chance(20) ? QStringLiteral("NULL")
+                                                : QString::number(m_rng.between(1, 4)));
                 else
                     values << (m_rng.chance(c.notNull ? 0 : 15) ? QStringLiteral("NULL") : literal(c.ty));
             }
@@ -233,7 +237,7 @@ Schema Generator::schema()
             key = a->name + QStringLiteral(" DESC");
             break;
         case 2:
-            key = a->ty == Ty::Str ? QStringLiteral("UPPER(%1)").arg(a->name)
+            key = a->ty == Ty::Str   ? QStringLiteral("UPPER(%1)").arg(a->name)
                   : a->ty == Ty::Num ? QStringLiteral("%1 + 1").arg(a->name)
                                      : a->name;
             break;
@@ -296,12 +300,14 @@ QString Generator::numberLiteral()
 QString Generator::stringLiteral()
 {
     static const std::vector<QString> pool = {
-        QStringLiteral("''"),      QStringLiteral("'a'"),    QStringLiteral("'A'"),    QStringLiteral("'b'"),
-        QStringLiteral("'ab'"),    QStringLiteral("'a '"),   QStringLiteral("' a'"),   QStringLiteral("'ab  '"),
-        QStringLiteral("'Z'"),     QStringLiteral("'日本'"), QStringLiteral("'日本語'"), QStringLiteral("'ｱｲ'"),
-        QStringLiteral("'é'"),     QStringLiteral("'x%y'"),  QStringLiteral("'x_y'"),  QStringLiteral("'0'"),
-        QStringLiteral("'10'"),    QStringLiteral("'9'"),    QStringLiteral("'-1'"),   QStringLiteral("'abc'"),
-        QStringLiteral("'ABC'"),   QStringLiteral("'null'"), QStringLiteral("'it''s'"), QStringLiteral("'abcde'"),
+        QStringLiteral("''"),     QStringLiteral("'a'"),      QStringLiteral("'A'"),
+        QStringLiteral("'b'"),    QStringLiteral("'ab'"),     QStringLiteral("'a '"),
+        QStringLiteral("' a'"),   QStringLiteral("'ab  '"),   QStringLiteral("'Z'"),
+        QStringLiteral("'日本'"), QStringLiteral("'日本語'"), QStringLiteral("'ｱｲ'"),
+        QStringLiteral("'é'"),    QStringLiteral("'x%y'"),    QStringLiteral("'x_y'"),
+        QStringLiteral("'0'"),    QStringLiteral("'10'"),     QStringLiteral("'9'"),
+        QStringLiteral("'-1'"),   QStringLiteral("'abc'"),    QStringLiteral("'ABC'"),
+        QStringLiteral("'null'"), QStringLiteral("'it''s'"),  QStringLiteral("'abcde'"),
     };
     return m_rng.pick(pool);
 }
@@ -384,9 +390,11 @@ NodePtr Generator::expr(Ty ty, const std::vector<ColRef> &scope, int depth)
             return op(Ty::Bool, QStringLiteral("NOT (%0)"), {expr(Ty::Bool, scope, depth - 1)});
         case 1:
         case 2:
-            return op(Ty::Bool, QStringLiteral("(%0 AND %1)"), {expr(Ty::Bool, scope, depth - 1), expr(Ty::Bool, scope, depth - 1)});
+            return op(Ty::Bool, QStringLiteral("(%0 AND %1)"),
+                      {expr(Ty::Bool, scope, depth - 1), expr(Ty::Bool, scope, depth - 1)});
         case 3:
-            return op(Ty::Bool, QStringLiteral("(%0 OR %1)"), {expr(Ty::Bool, scope, depth - 1), expr(Ty::Bool, scope, depth - 1)});
+            return op(Ty::Bool, QStringLiteral("(%0 OR %1)"),
+                      {expr(Ty::Bool, scope, depth - 1), expr(Ty::Bool, scope, depth - 1)});
         case 4:
             if (!m_constantOnly && m_schema && m_subqueries < 2)
                 return subqueryCondition(scope, depth - 1);
@@ -401,7 +409,9 @@ NodePtr Generator::expr(Ty ty, const std::vector<ColRef> &scope, int depth)
             if (NodePtr c = columnLeaf(ty, scope))
                 return c;
         if (m_rng.chance(6))
-            return leaf(ty, ty == Ty::Num || ty == Ty::Str ? QStringLiteral("NULL") : QStringLiteral("CAST(NULL AS %1)").arg(tyName(ty)));
+            return leaf(ty, ty == Ty::Num || ty == Ty::Str
+                                ? QStringLiteral("NULL")
+                                : QStringLiteral("CAST(NULL AS %1)").arg(tyName(ty)));
         return leaf(ty, literal(ty));
     }
     const int d = depth - 1;
@@ -424,11 +434,14 @@ NodePtr Generator::expr(Ty ty, const std::vector<ColRef> &scope, int depth)
         case 4:
             return op(ty, QStringLiteral("ABS(%0)"), {e(Ty::Num)});
         case 5:
-            return op(ty, m_rng.chance(50) ? QStringLiteral("CEIL(%0)") : QStringLiteral("FLOOR(%0)"), {e(Ty::Num)});
+            return op(ty, m_rng.chance(50) ? QStringLiteral("CEIL(%0)") : QStringLiteral("FLOOR(%0)"),
+                      {e(Ty::Num)});
         case 6:
-            return op(ty, QStringLiteral("ROUND(%0, %1)"), {e(Ty::Num), leaf(Ty::Num, QString::number(m_rng.between(-2, 3)))});
+            return op(ty, QStringLiteral("ROUND(%0, %1)"),
+                      {e(Ty::Num), leaf(Ty::Num, QString::number(m_rng.between(-2, 3)))});
         case 7:
-            return op(ty, QStringLiteral("TRUNC(%0, %1)"), {e(Ty::Num), leaf(Ty::Num, QString::number(m_rng.between(-1, 3)))});
+            return op(ty, QStringLiteral("TRUNC(%0, %1)"),
+                      {e(Ty::Num), leaf(Ty::Num, QString::number(m_rng.between(-1, 3)))});
         case 8:
             return op(ty, QStringLiteral("MOD(%0, %1)"), {e(Ty::Num), e(Ty::Num)});
         case 9:
@@ -436,12 +449,16 @@ NodePtr Generator::expr(Ty ty, const std::vector<ColRef> &scope, int depth)
         case 10:
             return op(ty, QStringLiteral("COALESCE(%0, %1, %2)"), {e(Ty::Num), e(Ty::Num), e(Ty::Num)});
         case 11:
-            return op(ty, m_rng.chance(50) ? QStringLiteral("GREATEST(%0, %1)") : QStringLiteral("LEAST(%0, %1)"), {e(Ty::Num), e(Ty::Num)});
+            return op(ty,
+                      m_rng.chance(50) ? QStringLiteral("GREATEST(%0, %1)") : QStringLiteral("LEAST(%0, %1)"),
+                      {e(Ty::Num), e(Ty::Num)});
         case 12:
-            return op(ty, QStringLiteral("CASE WHEN %0 THEN %1 ELSE %2 END"), {cond(), e(Ty::Num), e(Ty::Num)});
+            return op(ty, QStringLiteral("CASE WHEN %0 THEN %1 ELSE %2 END"),
+                      {cond(), e(Ty::Num), e(Ty::Num)});
         case 13:
             if (!m_plsql)
-                return op(ty, QStringLiteral("DECODE(%0, %1, %2, %3)"), {e(Ty::Num), e(Ty::Num), e(Ty::Num), e(Ty::Num)});
+                return op(ty, QStringLiteral("DECODE(%0, %1, %2, %3)"),
+                          {e(Ty::Num), e(Ty::Num), e(Ty::Num), e(Ty::Num)});
             return op(ty, QStringLiteral("NULLIF(%0, %1)"), {e(Ty::Num), e(Ty::Num)});
         case 14:
             return op(ty, QStringLiteral("LENGTH(%0)"), {e(Ty::Str)});
@@ -460,7 +477,10 @@ NodePtr Generator::expr(Ty ty, const std::vector<ColRef> &scope, int depth)
         case 20:
             return op(ty, QStringLiteral("TO_NUMBER(TO_CHAR(%0))"), {e(Ty::Num)});
         default:
-            return op(ty, QStringLiteral("(%0 / %1)"), {e(Ty::Num), leaf(Ty::Num, m_rng.pick(std::vector<QString>{QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("-4"), QStringLiteral("0.5")}))});
+            return op(ty, QStringLiteral("(%0 / %1)"),
+                      {e(Ty::Num), leaf(Ty::Num, m_rng.pick(std::vector<QString>{
+                                                     QStringLiteral("3"), QStringLiteral("7"),
+                                                     QStringLiteral("-4"), QStringLiteral("0.5")}))});
         }
     case Ty::Str:
         switch (m_rng.below(15)) {
@@ -471,18 +491,24 @@ NodePtr Generator::expr(Ty ty, const std::vector<ColRef> &scope, int depth)
         case 2:
             return op(ty, QStringLiteral("LOWER(%0)"), {e(Ty::Str)});
         case 3:
-            return op(ty, QStringLiteral("SUBSTR(%0, %1, %2)"), {e(Ty::Str), leaf(Ty::Num, QString::number(m_rng.between(-2, 3))), leaf(Ty::Num, QString::number(m_rng.between(0, 3)))});
+            return op(ty, QStringLiteral("SUBSTR(%0, %1, %2)"),
+                      {e(Ty::Str), leaf(Ty::Num, QString::number(m_rng.between(-2, 3))),
+                       leaf(Ty::Num, QString::number(m_rng.between(0, 3)))});
         case 4:
-            return op(ty, m_rng.chance(50) ? QStringLiteral("TRIM(%0)") : QStringLiteral("RTRIM(%0)"), {e(Ty::Str)});
+            return op(ty, m_rng.chance(50) ? QStringLiteral("TRIM(%0)") : QStringLiteral("RTRIM(%0)"),
+                      {e(Ty::Str)});
         case 5:
-            return op(ty, QStringLiteral("LPAD(%0, %1, 'x')"), {e(Ty::Str), leaf(Ty::Num, QString::number(m_rng.between(0, 6)))});
+            return op(ty, QStringLiteral("LPAD(%0, %1, 'x')"),
+                      {e(Ty::Str), leaf(Ty::Num, QString::number(m_rng.between(0, 6)))});
         case 6:
             return op(ty, QStringLiteral("NVL(%0, %1)"), {e(Ty::Str), e(Ty::Str)});
         case 7:
-            return op(ty, QStringLiteral("CASE WHEN %0 THEN %1 ELSE %2 END"), {cond(), e(Ty::Str), e(Ty::Str)});
+            return op(ty, QStringLiteral("CASE WHEN %0 THEN %1 ELSE %2 END"),
+                      {cond(), e(Ty::Str), e(Ty::Str)});
         case 8:
             if (!m_plsql)
-                return op(ty, QStringLiteral("DECODE(%0, %1, %2, %3)"), {e(Ty::Str), e(Ty::Str), e(Ty::Str), e(Ty::Str)});
+                return op(ty, QStringLiteral("DECODE(%0, %1, %2, %3)"),
+                          {e(Ty::Str), e(Ty::Str), e(Ty::Str), e(Ty::Str)});
             return op(ty, QStringLiteral("CONCAT(%0, %1)"), {e(Ty::Str), e(Ty::Str)});
         case 9:
             return op(ty, QStringLiteral("TO_CHAR(%0)"), {e(Ty::Num)});
@@ -500,21 +526,26 @@ NodePtr Generator::expr(Ty ty, const std::vector<ColRef> &scope, int depth)
     case Ty::Date:
         switch (m_rng.below(8)) {
         case 0:
-            return op(ty, QStringLiteral("(%0 + %1)"), {e(Ty::Date), leaf(Ty::Num, QString::number(m_rng.between(-40, 400)))});
+            return op(ty, QStringLiteral("(%0 + %1)"),
+                      {e(Ty::Date), leaf(Ty::Num, QString::number(m_rng.between(-40, 400)))});
         case 1:
             return op(ty, QStringLiteral("(%0 - 0.5)"), {e(Ty::Date)});
         case 2:
             return op(ty, QStringLiteral("TRUNC(%0)"), {e(Ty::Date)});
         case 3:
-            return op(ty, QStringLiteral("ADD_MONTHS(%0, %1)"), {e(Ty::Date), leaf(Ty::Num, QString::number(m_rng.between(-13, 13)))});
+            return op(ty, QStringLiteral("ADD_MONTHS(%0, %1)"),
+                      {e(Ty::Date), leaf(Ty::Num, QString::number(m_rng.between(-13, 13)))});
         case 4:
             return op(ty, QStringLiteral("NVL(%0, %1)"), {e(Ty::Date), e(Ty::Date)});
         case 5:
             return op(ty, QStringLiteral("LAST_DAY(%0)"), {e(Ty::Date)});
         case 6:
-            return op(ty, QStringLiteral("CASE WHEN %0 THEN %1 ELSE %2 END"), {cond(), e(Ty::Date), e(Ty::Date)});
+            return op(ty, QStringLiteral("CASE WHEN %0 THEN %1 ELSE %2 END"),
+                      {cond(), e(Ty::Date), e(Ty::Date)});
         default:
-            return op(ty, m_rng.chance(50) ? QStringLiteral("GREATEST(%0, %1)") : QStringLiteral("LEAST(%0, %1)"), {e(Ty::Date), e(Ty::Date)});
+            return op(ty,
+                      m_rng.chance(50) ? QStringLiteral("GREATEST(%0, %1)") : QStringLiteral("LEAST(%0, %1)"),
+                      {e(Ty::Date), e(Ty::Date)});
         }
     case Ty::Ts:
         switch (m_rng.below(3)) {
@@ -555,25 +586,35 @@ NodePtr Generator::more(Ty ty, const std::vector<ColRef> &scope, int depth)
         case 1:
             return op(ty, QStringLiteral("SQRT(ABS(%0))"), {e(Ty::Num)});
         case 2:
-            return op(ty, QStringLiteral("NVL2(%0, %1, %2)"), {e(m_rng.chance(50) ? Ty::Str : Ty::Date), e(Ty::Num), e(Ty::Num)});
+            return op(ty, QStringLiteral("NVL2(%0, %1, %2)"),
+                      {e(m_rng.chance(50) ? Ty::Str : Ty::Date), e(Ty::Num), e(Ty::Num)});
         case 3:
-            return op(ty, m_rng.chance(50) ? QStringLiteral("LENGTHB(%0)") : QStringLiteral("ASCII(%0)"), {e(Ty::Str)});
+            return op(ty, m_rng.chance(50) ? QStringLiteral("LENGTHB(%0)") : QStringLiteral("ASCII(%0)"),
+                      {e(Ty::Str)});
         case 4:
             return op(ty, QStringLiteral("MONTHS_BETWEEN(%0, %1)"), {e(Ty::Date), e(Ty::Date)});
         case 5:
-            return op(ty, m_rng.chance(50) ? QStringLiteral("TRUNC(%0)") : QStringLiteral("ROUND(%0)"), {e(Ty::Num)});
+            return op(ty, m_rng.chance(50) ? QStringLiteral("TRUNC(%0)") : QStringLiteral("ROUND(%0)"),
+                      {e(Ty::Num)});
         case 6:
-            return op(ty, m_rng.chance(50) ? QStringLiteral("EXTRACT(MONTH FROM %0)") : QStringLiteral("EXTRACT(DAY FROM %0)"), {e(Ty::Date)});
+            return op(ty,
+                      m_rng.chance(50) ? QStringLiteral("EXTRACT(MONTH FROM %0)")
+                                       : QStringLiteral("EXTRACT(DAY FROM %0)"),
+                      {e(Ty::Date)});
         case 7:
-            return op(ty, QStringLiteral("TO_NUMBER(%0)"), {text({"'12.5'", "'-0.001'", "' 7 '", "'1e3'", "'123456789012345678901234567890.5'", "'0'"})});
+            return op(ty, QStringLiteral("TO_NUMBER(%0)"),
+                      {text({"'12.5'", "'-0.001'", "' 7 '", "'1e3'", "'123456789012345678901234567890.5'",
+                             "'0'"})});
         case 8:
-            return op(ty, QStringLiteral("INSTR(%0, %1, %2, %3)"), {e(Ty::Str), e(Ty::Str), num(-3, 3), num(1, 2)});
+            return op(ty, QStringLiteral("INSTR(%0, %1, %2, %3)"),
+                      {e(Ty::Str), e(Ty::Str), num(-3, 3), num(1, 2)});
         case 9:
             return op(ty, QStringLiteral("CASE %0 WHEN %1 THEN %2 WHEN %3 THEN %4 ELSE %5 END"),
                       {e(Ty::Num), e(Ty::Num), e(Ty::Num), e(Ty::Num), e(Ty::Num), e(Ty::Num)});
         case 10:
             if (!m_plsql)
-                return op(ty, QStringLiteral("DECODE(%0, NULL, %1, %2)"), {e(Ty::Num), e(Ty::Num), e(Ty::Num)});
+                return op(ty, QStringLiteral("DECODE(%0, NULL, %1, %2)"),
+                          {e(Ty::Num), e(Ty::Num), e(Ty::Num)});
             return op(ty, QStringLiteral("ABS(%0)"), {e(Ty::Num)});
         case 11:
             return op(ty, QStringLiteral("LN(ABS(%0) + 1)"), {e(Ty::Num)});
@@ -586,7 +627,9 @@ NodePtr Generator::more(Ty ty, const std::vector<ColRef> &scope, int depth)
         case 15:
             return op(ty, QStringLiteral("(%0 - TRUNC(%0, 'MM'))"), {e(Ty::Date)});
         default:
-            return op(ty, QStringLiteral("REMAINDER(%0, %1)"), {e(Ty::Num), leaf(Ty::Num, m_rng.chance(50) ? QStringLiteral("3") : QStringLiteral("-2.5"))});
+            return op(
+                ty, QStringLiteral("REMAINDER(%0, %1)"),
+                {e(Ty::Num), leaf(Ty::Num, m_rng.chance(50) ? QStringLiteral("3") : QStringLiteral("-2.5"))});
         }
     case Ty::Str:
         switch (m_rng.below(16)) {
@@ -597,15 +640,19 @@ NodePtr Generator::more(Ty ty, const std::vector<ColRef> &scope, int depth)
         case 2:
             return op(ty, QStringLiteral("SUBSTR(%0, %1)"), {e(Ty::Str), num(-4, 4)});
         case 3:
-            return op(ty, m_rng.chance(50) ? QStringLiteral("RPAD(%0, %1, '日')") : QStringLiteral("LPAD(%0, %1)"), {e(Ty::Str), num(0, 7)});
+            return op(
+                ty, m_rng.chance(50) ? QStringLiteral("RPAD(%0, %1, '日')") : QStringLiteral("LPAD(%0, %1)"),
+                {e(Ty::Str), num(0, 7)});
         case 4:
             return op(ty, QStringLiteral("CHR(%0)"), {num(65, 90)});
         case 5:
             return op(ty, QStringLiteral("TO_CHAR(%0, %1)"),
-                      {e(Ty::Num), text({"'FM999990.99'", "'999.99'", "'9.99EEEE'", "'FM9G999D00'", "'S0000'", "'XXXX'", "'FM99'"})});
+                      {e(Ty::Num), text({"'FM999990.99'", "'999.99'", "'9.99EEEE'", "'FM9G999D00'", "'S0000'",
+                                         "'XXXX'", "'FM99'"})});
         case 6:
             return op(ty, QStringLiteral("TO_CHAR(%0, %1)"),
-                      {e(Ty::Date), text({"'DD-MON-YYYY HH24:MI'", "'YYYY-MM-DD HH:MI:SS AM'", "'Q YYYY WW IW D DDD'", "'J'", "'FMMonth DD, YYYY'", "'DY'"})});
+                      {e(Ty::Date), text({"'DD-MON-YYYY HH24:MI'", "'YYYY-MM-DD HH:MI:SS AM'",
+                                          "'Q YYYY WW IW D DDD'", "'J'", "'FMMonth DD, YYYY'", "'DY'"})});
         case 7:
             return op(ty, QStringLiteral("NVL2(%0, %1, %2)"), {e(Ty::Num), e(Ty::Str), e(Ty::Str)});
         case 8:
@@ -619,7 +666,8 @@ NodePtr Generator::more(Ty ty, const std::vector<ColRef> &scope, int depth)
         case 12:
             return op(ty, QStringLiteral("REGEXP_REPLACE(%0, 'a|b', 'x')"), {e(Ty::Str)});
         case 13:
-            return op(ty, QStringLiteral("CASE %0 WHEN %1 THEN %2 ELSE %3 END"), {e(Ty::Str), e(Ty::Str), e(Ty::Str), e(Ty::Str)});
+            return op(ty, QStringLiteral("CASE %0 WHEN %1 THEN %2 ELSE %3 END"),
+                      {e(Ty::Str), e(Ty::Str), e(Ty::Str), e(Ty::Str)});
         case 14:
             return op(ty, QStringLiteral("TO_CHAR(%0)"), {e(Ty::Date)});
         default:
@@ -628,14 +676,18 @@ NodePtr Generator::more(Ty ty, const std::vector<ColRef> &scope, int depth)
     case Ty::Date:
         switch (m_rng.below(7)) {
         case 0:
-            return op(ty, QStringLiteral("TRUNC(%0, %1)"), {e(Ty::Date), text({"'MM'", "'YYYY'", "'Q'", "'IW'", "'DD'", "'HH'", "'MI'", "'DY'"})});
+            return op(ty, QStringLiteral("TRUNC(%0, %1)"),
+                      {e(Ty::Date), text({"'MM'", "'YYYY'", "'Q'", "'IW'", "'DD'", "'HH'", "'MI'", "'DY'"})});
         case 1:
-            return op(ty, QStringLiteral("ROUND(%0, %1)"), {e(Ty::Date), text({"'MM'", "'YYYY'", "'DD'", "'HH'", "'Q'"})});
+            return op(ty, QStringLiteral("ROUND(%0, %1)"),
+                      {e(Ty::Date), text({"'MM'", "'YYYY'", "'DD'", "'HH'", "'Q'"})});
         case 2:
-            return op(ty, QStringLiteral("NEXT_DAY(%0, %1)"), {e(Ty::Date), text({"'MONDAY'", "'SUN'", "'friday'"})});
+            return op(ty, QStringLiteral("NEXT_DAY(%0, %1)"),
+                      {e(Ty::Date), text({"'MONDAY'", "'SUN'", "'friday'"})});
         case 3:
             return op(ty, QStringLiteral("TO_DATE(%0, %1)"),
-                      {text({"'2020-02-29 23:59:59'", "'1999-01-01 00:00:00'", "'2038-01-19 03:14:07'"}), text({"'YYYY-MM-DD HH24:MI:SS'"})});
+                      {text({"'2020-02-29 23:59:59'", "'1999-01-01 00:00:00'", "'2038-01-19 03:14:07'"}),
+                       text({"'YYYY-MM-DD HH24:MI:SS'"})});
         case 4:
             return op(ty, QStringLiteral("(%0 + INTERVAL '1' MONTH)"), {e(Ty::Date)});
         case 5:
@@ -651,7 +703,8 @@ NodePtr Generator::more(Ty ty, const std::vector<ColRef> &scope, int depth)
 
 NodePtr Generator::comparison(const std::vector<ColRef> &scope, int depth)
 {
-    static const std::vector<Ty> types = {Ty::Num, Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts, Ty::TsTz};
+    static const std::vector<Ty> types = {Ty::Num, Ty::Num,  Ty::Num, Ty::Str,
+                                          Ty::Str, Ty::Date, Ty::Ts,  Ty::TsTz};
     Ty ty = m_rng.pick(types);
     // favour the types the scope has columns of
     if (!m_constantOnly && !scope.empty() && m_rng.chance(70)) {
@@ -665,9 +718,11 @@ NodePtr Generator::comparison(const std::vector<ColRef> &scope, int depth)
             case 0:
                 return op(Ty::Bool, QStringLiteral("%0 IS NULL"), {col});
             case 1:
-                return op(Ty::Bool, QStringLiteral("%0 LIKE %1"), {col, leaf(Ty::Str, QStringLiteral("'a%'"))});
+                return op(Ty::Bool, QStringLiteral("%0 LIKE %1"),
+                          {col, leaf(Ty::Str, QStringLiteral("'a%'"))});
             default:
-                return op(Ty::Bool, QStringLiteral("LENGTH(%0) > %1"), {col, leaf(Ty::Num, QString::number(m_rng.between(0, 3)))});
+                return op(Ty::Bool, QStringLiteral("LENGTH(%0) > %1"),
+                          {col, leaf(Ty::Num, QString::number(m_rng.between(0, 3)))});
             }
         }
     }
@@ -676,10 +731,12 @@ NodePtr Generator::comparison(const std::vector<ColRef> &scope, int depth)
         switch (m_rng.below(5)) {
         case 0: {
             // a quantified comparison over a list
-            static const std::vector<QString> ops = {QStringLiteral("= ANY"), QStringLiteral("> ALL"), QStringLiteral("<= SOME"),
-                                                     QStringLiteral("<> ALL"), QStringLiteral("< ANY"), QStringLiteral(">= ALL")};
+            static const std::vector<QString> ops = {QStringLiteral("= ANY"),   QStringLiteral("> ALL"),
+                                                     QStringLiteral("<= SOME"), QStringLiteral("<> ALL"),
+                                                     QStringLiteral("< ANY"),   QStringLiteral(">= ALL")};
             if (!m_plsql)
-                return op(Ty::Bool, QStringLiteral("%0 ") + m_rng.pick(ops) + QStringLiteral(" (%1, %2)"), {e(), e(), e()});
+                return op(Ty::Bool, QStringLiteral("%0 ") + m_rng.pick(ops) + QStringLiteral(" (%1, %2)"),
+                          {e(), e(), e()});
             break;
         }
         case 1:
@@ -689,18 +746,23 @@ NodePtr Generator::comparison(const std::vector<ColRef> &scope, int depth)
         case 2:
             if (ty == Ty::Str)
                 return op(Ty::Bool, QStringLiteral("REGEXP_LIKE(%0, %1)"),
-                          {e(), leaf(Ty::Str, m_rng.pick(std::vector<QString>{QStringLiteral("'^a'"), QStringLiteral("'b$'"),
-                                                                              QStringLiteral("'[[:upper:]]'"), QStringLiteral("'^.$'"),
-                                                                              QStringLiteral("'a|日'")}))});
+                          {e(), leaf(Ty::Str, m_rng.pick(std::vector<QString>{
+                                                  QStringLiteral("'^a'"), QStringLiteral("'b$'"),
+                                                  QStringLiteral("'[[:upper:]]'"), QStringLiteral("'^.$'"),
+                                                  QStringLiteral("'a|日'")}))});
             break;
         case 3:
             // text beside a number: converted to a number, as Oracle does
             if (ty == Ty::Num)
-                return op(Ty::Bool, QStringLiteral("%0 ") + m_rng.pick(std::vector<QString>{QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">=")}) +
-                                        QStringLiteral(" %1"),
-                          {e(), leaf(Ty::Str, m_rng.pick(std::vector<QString>{QStringLiteral("'10'"), QStringLiteral("'1.5'"),
-                                                                              QStringLiteral("' 7 '"), QStringLiteral("'-0'"),
-                                                                              QStringLiteral("'1e1'")}))});
+                return op(Ty::Bool,
+                          QStringLiteral("%0 ") +
+                              m_rng.pick(std::vector<QString>{QStringLiteral("="), QStringLiteral("<"),
+                                                              QStringLiteral(">=")}) +
+                              QStringLiteral(" %1"),
+                          {e(), leaf(Ty::Str, m_rng.pick(std::vector<QString>{
+                                                  QStringLiteral("'10'"), QStringLiteral("'1.5'"),
+                                                  QStringLiteral("' 7 '"), QStringLiteral("'-0'"),
+                                                  QStringLiteral("'1e1'")}))});
             break;
         default:
             // a CHAR beside a VARCHAR2: compared without padding
@@ -711,9 +773,13 @@ NodePtr Generator::comparison(const std::vector<ColRef> &scope, int depth)
     }
     switch (m_rng.below(12)) {
     case 0:
-        return op(Ty::Bool, m_rng.chance(50) ? QStringLiteral("%0 IS NULL") : QStringLiteral("%0 IS NOT NULL"), {e()});
+        return op(Ty::Bool,
+                  m_rng.chance(50) ? QStringLiteral("%0 IS NULL") : QStringLiteral("%0 IS NOT NULL"), {e()});
     case 1:
-        return op(Ty::Bool, m_rng.chance(70) ? QStringLiteral("%0 BETWEEN %1 AND %2") : QStringLiteral("%0 NOT BETWEEN %1 AND %2"), {e(), e(), e()});
+        return op(Ty::Bool,
+                  m_rng.chance(70) ? QStringLiteral("%0 BETWEEN %1 AND %2")
+                                   : QStringLiteral("%0 NOT BETWEEN %1 AND %2"),
+                  {e(), e(), e()});
     case 2: {
         std::vector<NodePtr> kids = {e(), e(), e()};
         if (m_rng.chance(30))
@@ -724,16 +790,19 @@ NodePtr Generator::comparison(const std::vector<ColRef> &scope, int depth)
     }
     case 3:
         if (ty == Ty::Str) {
-            static const std::vector<QString> patterns = {QStringLiteral("'a%'"), QStringLiteral("'%b'"), QStringLiteral("'_'"),
-                                                          QStringLiteral("'%'"),  QStringLiteral("'a_%'"), QStringLiteral("'%日%'"),
-                                                          QStringLiteral("'A%'"), QStringLiteral("'% '"), QStringLiteral("'x\\%y' ESCAPE '\\'")};
-            return op(Ty::Bool, m_rng.chance(75) ? QStringLiteral("%0 LIKE %1") : QStringLiteral("%0 NOT LIKE %1"), {e(), leaf(Ty::Str, m_rng.pick(patterns))});
+            static const std::vector<QString> patterns = {
+                QStringLiteral("'a%'"), QStringLiteral("'%b'"),  QStringLiteral("'_'"),
+                QStringLiteral("'%'"),  QStringLiteral("'a_%'"), QStringLiteral("'%日%'"),
+                QStringLiteral("'A%'"), QStringLiteral("'% '"),  QStringLiteral("'x\\%y' ESCAPE '\\'")};
+            return op(Ty::Bool,
+                      m_rng.chance(75) ? QStringLiteral("%0 LIKE %1") : QStringLiteral("%0 NOT LIKE %1"),
+                      {e(), leaf(Ty::Str, m_rng.pick(patterns))});
         }
         [[fallthrough]];
     default: {
-        static const std::vector<QString> ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
-                                                 QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
-                                                 QStringLiteral("!=")};
+        static const std::vector<QString> ops = {
+            QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral("<="),
+            QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("!=")};
         return op(Ty::Bool, QStringLiteral("%0 ") + m_rng.pick(ops) + QStringLiteral(" %1"), {e(), e()});
     }
     }
@@ -753,7 +822,11 @@ NodePtr Generator::subqueryCondition(const std::vector<ColRef> &scope, int depth
     NodePtr where = expr(Ty::Bool, inner, std::max(0, depth - 1));
     NodePtr result;
     if (m_rng.chance(50)) {
-        result = op(Ty::Bool, (m_rng.chance(75) ? QStringLiteral("EXISTS") : QStringLiteral("NOT EXISTS")) + QStringLiteral(" (SELECT 1 FROM ") + t.name + u' ' + alias + QStringLiteral(" WHERE %0)"), {where});
+        result =
+            op(Ty::Bool,
+               (m_rng.chance(75) ? QStringLiteral("EXISTS") : QStringLiteral("NOT EXISTS")) +
+                   QStringLiteral(" (SELECT 1 FROM ") + t.name + u' ' + alias + QStringLiteral(" WHERE %0)"),
+               {where});
     } else {
         // x [NOT] IN (SELECT s.c FROM t s WHERE ...), x of the column's type
         std::vector<const Column *> cols;
@@ -766,11 +839,12 @@ NodePtr Generator::subqueryCondition(const std::vector<ColRef> &scope, int depth
         }
         const Column *c = cols[std::size_t(m_rng.below(int(cols.size())))];
         NodePtr lhs = expr(c->ty, scope, std::max(0, depth - 1));
-        result = op(Ty::Bool,
-                    QStringLiteral("%0 ") + (m_rng.chance(70) ? QStringLiteral("IN") : QStringLiteral("NOT IN")) +
-                        QStringLiteral(" (SELECT ") + alias + u'.' + c->name + QStringLiteral(" FROM ") + t.name + u' ' + alias +
-                        QStringLiteral(" WHERE %1)"),
-                    {lhs, where});
+        result =
+            op(Ty::Bool,
+               QStringLiteral("%0 ") + (m_rng.chance(70) ? QStringLiteral("IN") : QStringLiteral("NOT IN")) +
+                   QStringLiteral(" (SELECT ") + alias + u'.' + c->name + QStringLiteral(" FROM ") + t.name +
+                   u' ' + alias + QStringLiteral(" WHERE %1)"),
+               {lhs, where});
     }
     --m_subqueries;
     return result;
@@ -793,12 +867,17 @@ NodePtr Generator::numScalarSubquery(const std::vector<ColRef> &scope, int depth
     if (nums.empty() || m_rng.chance(30))
         agg = QStringLiteral("COUNT(*)");
     else {
-        static const std::vector<QString> fs = {QStringLiteral("MAX"), QStringLiteral("MIN"), QStringLiteral("COUNT")};
-        agg = m_rng.pick(fs) + u'(' + alias + u'.' + nums[std::size_t(m_rng.below(int(nums.size())))]->name + u')';
+        static const std::vector<QString> fs = {QStringLiteral("MAX"), QStringLiteral("MIN"),
+                                                QStringLiteral("COUNT")};
+        agg = m_rng.pick(fs) + u'(' + alias + u'.' + nums[std::size_t(m_rng.below(int(nums.size())))]->name +
+              u')';
     }
     --m_subqueries;
     // built by hand: QString::arg would take the child's %0 for its own
-    return op(Ty::Num, QStringLiteral("(SELECT ") + agg + QStringLiteral(" FROM ") + t.name + u' ' + alias + QStringLiteral(" WHERE %0)"), {where});
+    return op(Ty::Num,
+              QStringLiteral("(SELECT ") + agg + QStringLiteral(" FROM ") + t.name + u' ' + alias +
+                  QStringLiteral(" WHERE %0)"),
+              {where});
 }
 
 NodePtr Generator::groupPredicate(const ColRef &key, const std::vector<ColRef> &scope, int depth)
@@ -808,9 +887,11 @@ NodePtr Generator::groupPredicate(const ColRef &key, const std::vector<ColRef> &
         case 0:
             return op(Ty::Bool, QStringLiteral("NOT (%0)"), {groupPredicate(key, scope, depth - 1)});
         case 1:
-            return op(Ty::Bool, QStringLiteral("(%0 AND %1)"), {groupPredicate(key, scope, depth - 1), groupPredicate(key, scope, depth - 1)});
+            return op(Ty::Bool, QStringLiteral("(%0 AND %1)"),
+                      {groupPredicate(key, scope, depth - 1), groupPredicate(key, scope, depth - 1)});
         default:
-            return op(Ty::Bool, QStringLiteral("(%0 OR %1)"), {groupPredicate(key, scope, depth - 1), groupPredicate(key, scope, depth - 1)});
+            return op(Ty::Bool, QStringLiteral("(%0 OR %1)"),
+                      {groupPredicate(key, scope, depth - 1), groupPredicate(key, scope, depth - 1)});
         }
     }
     const ColRef &c = scope[std::size_t(m_rng.below(int(scope.size())))];
@@ -848,10 +929,13 @@ NodePtr Generator::groupPredicate(const ColRef &key, const std::vector<ColRef> &
     NodePtr l = leaf(ty, lhs);
     l->isColumn = true;
     if (m_rng.chance(15))
-        return op(Ty::Bool, m_rng.chance(50) ? QStringLiteral("%0 IS NULL") : QStringLiteral("%0 IS NOT NULL"), {l});
-    static const std::vector<QString> ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
-                                             QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">=")};
-    NodePtr r = ty == Ty::Num && m_rng.chance(70) ? leaf(Ty::Num, QString::number(m_rng.between(-1, 4))) : leaf(ty, literal(ty));
+        return op(Ty::Bool,
+                  m_rng.chance(50) ? QStringLiteral("%0 IS NULL") : QStringLiteral("%0 IS NOT NULL"), {l});
+    static const std::vector<QString> ops = {QStringLiteral("="), QStringLiteral("<>"),
+                                             QStringLiteral("<"), QStringLiteral("<="),
+                                             QStringLiteral(">"), QStringLiteral(">=")};
+    NodePtr r = ty == Ty::Num && m_rng.chance(70) ? leaf(Ty::Num, QString::number(m_rng.between(-1, 4)))
+                                                  : leaf(ty, literal(ty));
     return op(Ty::Bool, QStringLiteral("%0 ") + m_rng.pick(ops) + QStringLiteral(" %1"), {l, r});
 }
 
@@ -930,7 +1014,8 @@ Source Generator::source(const Schema &schema)
                     ka = &c;
                     kb = &d;
                 }
-        const QString on = ka ? QStringLiteral("a.%1 = b.%2").arg(ka->name, kb->name) : QStringLiteral("1 = 1");
+        const QString on =
+            ka ? QStringLiteral("a.%1 = b.%2").arg(ka->name, kb->name) : QStringLiteral("1 = 1");
         switch (m_rng.below(5)) {
         case 0:
             s.from = QStringLiteral("%1 a JOIN %2 b ON %3").arg(t.name, u.name, on);
@@ -978,11 +1063,13 @@ Source Generator::source(const Schema &schema)
             c.ty = Ty::Num;
             s.cols.push_back({QStringLiteral("a"), c});
         };
-        add(QStringLiteral("RANK() OVER (PARTITION BY x.%1 ORDER BY x.%2)").arg(part->name, n->name), QStringLiteral("RK"));
+        add(QStringLiteral("RANK() OVER (PARTITION BY x.%1 ORDER BY x.%2)").arg(part->name, n->name),
+            QStringLiteral("RK"));
         add(QStringLiteral("DENSE_RANK() OVER (ORDER BY x.%1 DESC)").arg(n->name), QStringLiteral("DRK"));
         add(QStringLiteral("COUNT(*) OVER (PARTITION BY x.%1)").arg(part->name), QStringLiteral("CW"));
         add(QStringLiteral("SUM(x.%1) OVER (ORDER BY x.%1)").arg(n->name), QStringLiteral("SW"));
-        add(QStringLiteral("MAX(x.%1) OVER (PARTITION BY x.%2)").arg(n->name, part->name), QStringLiteral("MW"));
+        add(QStringLiteral("MAX(x.%1) OVER (PARTITION BY x.%2)").arg(n->name, part->name),
+            QStringLiteral("MW"));
         s.from = QStringLiteral("(SELECT x.*, %1 FROM %2 x) a").arg(extra.join(QStringLiteral(", ")), t.name);
         return s;
     }
@@ -991,15 +1078,11 @@ Source Generator::source(const Schema &schema)
         const auto [names, cols] = innerCols(t, QStringLiteral("x"), showsAsCompared);
         if (cols.empty())
             return tableSource(t);
-        QStringList plain;
-        for (const Column &c : cols) {
-            plain << c.name;
+        for (const Column &c : cols)
             s.cols.push_back({QStringLiteral("a"), c});
-        }
         s.from = QStringLiteral("(SELECT * FROM (SELECT %1 FROM %2 x ORDER BY %1) WHERE ROWNUM <= %3) a")
                      .arg(names.join(QStringLiteral(", ")), t.name)
                      .arg(m_rng.between(0, 6));
-        Q_UNUSED(plain);
         return s;
     }
     if (kind < 84) {
@@ -1007,8 +1090,9 @@ Source Generator::source(const Schema &schema)
         for (const Column &c : t.columns)
             for (const Column &d : u.columns)
                 if (showsAsCompared(c.ty) && c.ty == d.ty && m_rng.chance(50)) {
-                    static const std::vector<QString> ops = {QStringLiteral("UNION"), QStringLiteral("UNION ALL"),
-                                                             QStringLiteral("INTERSECT"), QStringLiteral("MINUS")};
+                    static const std::vector<QString> ops = {
+                        QStringLiteral("UNION"), QStringLiteral("UNION ALL"), QStringLiteral("INTERSECT"),
+                        QStringLiteral("MINUS")};
                     Column out = c;
                     out.name = QStringLiteral("U");
                     out.sqlType = tyName(c.ty);
@@ -1043,7 +1127,8 @@ Source Generator::source(const Schema &schema)
         m_subqueries = 2; // no subquery in START WITH
         const QString start = expr(Ty::Bool, startScope, 1)->render();
         m_subqueries = saved;
-        s.from = QStringLiteral("(SELECT x.*, LEVEL LV FROM %1 x START WITH %2 CONNECT BY NOCYCLE PRIOR x.%3 = x.%4 AND LEVEL <= %5) a")
+        s.from = QStringLiteral("(SELECT x.*, LEVEL LV FROM %1 x START WITH %2 CONNECT BY NOCYCLE PRIOR x.%3 "
+                                "= x.%4 AND LEVEL <= %5) a")
                      .arg(t.name, start, p->name, q->name)
                      .arg(m_rng.between(1, 3));
         return s;
@@ -1067,7 +1152,8 @@ Source Generator::source(const Schema &schema)
             more = QStringLiteral(", MAX(x.%1) MX").arg(c.name);
             break;
         }
-    s.from = QStringLiteral("(SELECT x.%1, COUNT(*) CNT%2 FROM %3 x GROUP BY x.%1) a").arg(g->name, more, t.name);
+    s.from =
+        QStringLiteral("(SELECT x.%1, COUNT(*) CNT%2 FROM %3 x GROUP BY x.%1) a").arg(g->name, more, t.name);
     return s;
 }
 

@@ -28,7 +28,7 @@ public:
     int below(int n) { return n <= 0 ? 0 : int(next() % std::uint64_t(n)); }
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
-    template<typename T>
+    template <typename T>
     const T &pick(const std::vector<T> &v)
     {
         return v[std::size_t(below(int(v.size())))];
@@ -103,10 +103,10 @@ struct Schema
 // The FROM clause of a query and what it lets the rest of the query name.
 struct Source
 {
-    QString from;           // "FZ_T0 a" or "FZ_T0 a, FZ_T1 b"
-    QString baseWhere;      // a join condition that every variant of the query keeps, or empty
+    QString from;      // "FZ_T0 a" or "FZ_T0 a, FZ_T1 b"
+    QString baseWhere; // a join condition that every variant of the query keeps, or empty
     std::vector<ColRef> cols;
-    QString singleTable;    // set when the source is one table seen as alias "a"
+    QString singleTable; // set when the source is one table seen as alias "a"
 };
 
 class Generator

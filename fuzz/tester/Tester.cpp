@@ -50,7 +50,8 @@ QString where(const Source &src, const QString &extra)
 {
     if (src.baseWhere.isEmpty())
         return extra.isEmpty() ? QString() : QStringLiteral(" WHERE ") + extra;
-    return QStringLiteral(" WHERE ") + src.baseWhere + (extra.isEmpty() ? QString() : QStringLiteral(" AND ") + extra);
+    return QStringLiteral(" WHERE ") + src.baseWhere +
+           (extra.isEmpty() ? QString() : QStringLiteral(" AND ") + extra);
 }
 
 // The three parts of a ternary partition by p.
@@ -68,7 +69,8 @@ QString selectList(const std::vector<NodePtr> &select)
     return out.join(QStringLiteral(", "));
 }
 
-QString describeDifference(const QStringList &a, const QStringList &b, const QString &aName, const QString &bName)
+QString describeDifference(const QStringList &a, const QStringList &b, const QString &aName,
+                           const QString &bName)
 {
     QStringList onlyA, onlyB;
     QStringList x = a, y = b;
@@ -140,28 +142,26 @@ QStringList columnsIn(const NodePtr &n, const QString &qualifier)
 
 QString oracleName(Oracle o)
 {
-    static const char *names[] = {"partition WHERE",    "partition DISTINCT",        "partition aggregate",
-                                  "partition GROUP BY", "partition HAVING",          "no rewriting",
-                                  "with and without an index", "through a view",   "SQL against PL/SQL",
-                                  "rows in SQL and PL/SQL", "ORDER BY against comparison", "DML row counts"};
+    static const char *names[] = {
+        "partition WHERE",    "partition DISTINCT",     "partition aggregate",         "partition GROUP BY",
+        "partition HAVING",   "no rewriting",           "with and without an index",   "through a view",
+        "SQL against PL/SQL", "rows in SQL and PL/SQL", "ORDER BY against comparison", "DML row counts"};
     return QString::fromLatin1(names[int(o)]);
 }
 
 QStringList sessionSetup()
 {
-    return {QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'"),
-            QStringLiteral("ALTER SESSION SET NLS_TIMESTAMP_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF9'"),
-            QStringLiteral("ALTER SESSION SET NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM'")};
+    return {
+        QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'"),
+        QStringLiteral("ALTER SESSION SET NLS_TIMESTAMP_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF9'"),
+        QStringLiteral("ALTER SESSION SET NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM'")};
 }
 
 // Cancels a statement that runs past its bound, from a thread of its own.
 class Watchdog
 {
 public:
-    Watchdog()
-        : m_thread([this] { loop(); })
-    {
-    }
+    Watchdog() : m_thread([this] { loop(); }) {}
     ~Watchdog()
     {
         {
@@ -214,9 +214,7 @@ private:
 };
 
 Tester::Tester(Options options)
-    : m_options(std::move(options))
-    , m_rng(m_options.seed)
-    , m_watchdog(std::make_unique<Watchdog>())
+    : m_options(std::move(options)), m_rng(m_options.seed), m_watchdog(std::make_unique<Watchdog>())
 {
     // A throwaway database of our own: any password does, none is kept.
     m_password = QStringLiteral("Fz%1").arg(QRandomGenerator::system()->generate64(), 0, 36);
@@ -232,7 +230,8 @@ bool Tester::spent() const
 {
     if (m_totals.queries >= m_options.queries)
         return true;
-    return m_options.seconds > 0 && QDateTime::currentMSecsSinceEpoch() - m_startMs >= m_options.seconds * 1000;
+    return m_options.seconds > 0 &&
+           QDateTime::currentMSecsSinceEpoch() - m_startMs >= m_options.seconds * 1000;
 }
 
 Tester::Answer Tester::ask(engine::Session &s, const QString &sql, Verdict &v)
@@ -359,7 +358,9 @@ QString Tester::runBlock(engine::Session &s, const QString &block, Verdict &v, b
             // SQL answered the same expression: an error only PL/SQL raises is the two drifting
             // apart, unless the block could not be compiled (a function SQL alone offers) or its
             // variable could not hold the value
-            const bool drift = sqlAnswered && e.code() != 6550 && !(e.code() == 6502 && e.error().message.contains(QLatin1String("buffer too small")));
+            const bool drift =
+                sqlAnswered && e.code() != 6550 &&
+                !(e.code() == 6502 && e.error().message.contains(QLatin1String("buffer too small")));
             v.status = drift ? Verdict::Differs : Verdict::Refused;
             v.detail = e.error().message + QStringLiteral(" in: ") + block;
         }
@@ -394,7 +395,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
     switch (c.oracle) {
     case Oracle::TlpWhere:
     case Oracle::TlpDistinct: {
-        const QString head = QStringLiteral("SELECT ") + (c.oracle == Oracle::TlpDistinct ? QStringLiteral("DISTINCT ") : QString()) +
+        const QString head = QStringLiteral("SELECT ") +
+                             (c.oracle == Oracle::TlpDistinct ? QStringLiteral("DISTINCT ") : QString()) +
                              selectList(c.select) + QStringLiteral(" FROM ") + src.from;
         const Answer whole = ask(s, head + where(src, {}), v);
         if (!whole.ok)
@@ -402,8 +404,10 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         QStringList rows;
         if (!runParts(head, {}, rows))
             return v;
-        if (c.oracle == Oracle::TlpWhere ? sorted(whole.rows) != sorted(rows) : sorted(whole.rows) != distinct(rows))
-            fail(whole.rows, c.oracle == Oracle::TlpWhere ? rows : distinct(rows), QStringLiteral("the whole"), QStringLiteral("the parts"));
+        if (c.oracle == Oracle::TlpWhere ? sorted(whole.rows) != sorted(rows)
+                                         : sorted(whole.rows) != distinct(rows))
+            fail(whole.rows, c.oracle == Oracle::TlpWhere ? rows : distinct(rows),
+                 QStringLiteral("the whole"), QStringLiteral("the parts"));
         return v;
     }
     case Oracle::TlpAggregate: {
@@ -415,48 +419,61 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             return v;
         QStringList pieces;
         for (const QString &part : parts(c.pred->render()))
-            pieces << QStringLiteral("SELECT %1(%2) AGG FROM %3").arg(c.agg, arg, src.from) + where(src, part);
+            pieces << QStringLiteral("SELECT %1(%2) AGG FROM %3").arg(c.agg, arg, src.from) +
+                          where(src, part);
         const QString outer = c.agg == QLatin1String("COUNT") ? QStringLiteral("SUM") : c.agg;
-        const QString combined = pluck(s, QStringLiteral("SELECT %1(AGG) FROM (%2)").arg(outer, pieces.join(QStringLiteral(" UNION ALL "))), v, &ok);
+        const QString combined = pluck(
+            s,
+            QStringLiteral("SELECT %1(AGG) FROM (%2)").arg(outer, pieces.join(QStringLiteral(" UNION ALL "))),
+            v, &ok);
         if (!ok)
             return v;
         // SUM of three empty parts is NULL where COUNT of nothing is 0
-        if (whole != combined && !(c.agg == QLatin1String("COUNT") && whole == QLatin1String("0") && combined == kNull)) {
+        if (whole != combined &&
+            !(c.agg == QLatin1String("COUNT") && whole == QLatin1String("0") && combined == kNull)) {
             fail({whole}, {combined}, QStringLiteral("the whole"), QStringLiteral("the parts combined"));
             return v;
         }
         if (c.agg == QLatin1String("MAX") || c.agg == QLatin1String("MIN")) {
             // and no row's value lies beyond it by the engine's own comparison
-            const QString beyond = QStringLiteral("(%1) %2 (SELECT %3(%1) FROM %4%5)")
-                                       .arg(arg, c.agg == QLatin1String("MAX") ? QStringLiteral(">") : QStringLiteral("<"),
-                                            c.agg, src.from, where(src, {}));
-            const QString count = pluck(s, QStringLiteral("SELECT COUNT(*) FROM ") + src.from + where(src, beyond), v, &ok);
+            const QString beyond =
+                QStringLiteral("(%1) %2 (SELECT %3(%1) FROM %4%5)")
+                    .arg(arg, c.agg == QLatin1String("MAX") ? QStringLiteral(">") : QStringLiteral("<"),
+                         c.agg, src.from, where(src, {}));
+            const QString count =
+                pluck(s, QStringLiteral("SELECT COUNT(*) FROM ") + src.from + where(src, beyond), v, &ok);
             if (ok && count != QLatin1String("0"))
-                fail({QStringLiteral("0")}, {count}, QStringLiteral("rows beyond ") + c.agg, QStringLiteral("rows found"));
+                fail({QStringLiteral("0")}, {count}, QStringLiteral("rows beyond ") + c.agg,
+                     QStringLiteral("rows found"));
         }
         return v;
     }
     case Oracle::TlpGroup: {
         const QString key = c.key->render();
         const QString arg = c.aggArg ? c.aggArg->render() : key;
-        const QString base = QStringLiteral("SELECT %1 G, COUNT(*) CNT, MAX(%2) MX FROM %3").arg(key, arg, src.from);
+        const QString base =
+            QStringLiteral("SELECT %1 G, COUNT(*) CNT, MAX(%2) MX FROM %3").arg(key, arg, src.from);
         const Answer whole = ask(s, base + where(src, {}) + QStringLiteral(" GROUP BY ") + key, v);
         if (!whole.ok)
             return v;
         QStringList pieces;
         for (const QString &part : parts(c.pred->render()))
             pieces << base + where(src, part) + QStringLiteral(" GROUP BY ") + key;
-        const Answer combined =
-            ask(s, QStringLiteral("SELECT G, SUM(CNT), MAX(MX) FROM (%1) GROUP BY G").arg(pieces.join(QStringLiteral(" UNION ALL "))), v);
+        const Answer combined = ask(s,
+                                    QStringLiteral("SELECT G, SUM(CNT), MAX(MX) FROM (%1) GROUP BY G")
+                                        .arg(pieces.join(QStringLiteral(" UNION ALL "))),
+                                    v);
         if (!combined.ok)
             return v;
         if (sorted(whole.rows) != sorted(combined.rows))
-            fail(whole.rows, combined.rows, QStringLiteral("the whole"), QStringLiteral("the parts combined"));
+            fail(whole.rows, combined.rows, QStringLiteral("the whole"),
+                 QStringLiteral("the parts combined"));
         return v;
     }
     case Oracle::TlpHaving: {
         const QString key = c.keyColumn.sql();
-        const QString head = QStringLiteral("SELECT %1, COUNT(*) FROM %2").arg(key, src.from) + where(src, {}) + QStringLiteral(" GROUP BY ") + key;
+        const QString head = QStringLiteral("SELECT %1, COUNT(*) FROM %2").arg(key, src.from) +
+                             where(src, {}) + QStringLiteral(" GROUP BY ") + key;
         const Answer whole = ask(s, head, v);
         if (!whole.ok)
             return v;
@@ -468,21 +485,28 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             rows << a.rows;
         }
         if (sorted(whole.rows) != sorted(rows))
-            fail(whole.rows, rows, QStringLiteral("all groups"), QStringLiteral("the groups split by HAVING"));
+            fail(whole.rows, rows, QStringLiteral("all groups"),
+                 QStringLiteral("the groups split by HAVING"));
         return v;
     }
     case Oracle::NoRec: {
         const QString p = c.pred->render();
         bool ok = false;
-        const QString counted = pluck(s, QStringLiteral("SELECT COUNT(*) FROM ") + src.from + where(src, QStringLiteral("(%1)").arg(p)), v, &ok);
+        const QString counted = pluck(
+            s, QStringLiteral("SELECT COUNT(*) FROM ") + src.from + where(src, QStringLiteral("(%1)").arg(p)),
+            v, &ok);
         if (!ok)
             return v;
-        const Answer each = ask(s, QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM %2").arg(p, src.from) + where(src, {}), v);
+        const Answer each = ask(
+            s,
+            QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM %2").arg(p, src.from) + where(src, {}),
+            v);
         if (!each.ok)
             return v;
         const QString ones = QString::number(each.rows.count(QStringLiteral("1")));
         if (counted != ones)
-            fail({counted}, {ones}, QStringLiteral("COUNT(*) WHERE p"), QStringLiteral("the rows where p is true"));
+            fail({counted}, {ones}, QStringLiteral("COUNT(*) WHERE p"),
+                 QStringLiteral("the rows where p is true"));
         return v;
     }
     case Oracle::Index:
@@ -501,7 +525,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             ask(s, QStringLiteral("DROP INDEX FZ_X"), dropped);
             v.statements << QStringLiteral("DROP INDEX FZ_X");
             if (indexed.ok && sorted(plain.rows) != sorted(indexed.rows))
-                fail(plain.rows, indexed.rows, QStringLiteral("without the index"), QStringLiteral("with it"));
+                fail(plain.rows, indexed.rows, QStringLiteral("without the index"),
+                     QStringLiteral("with it"));
             return v;
         }
         const Answer viewed = ask(s, QStringLiteral("SELECT %1 FROM %2 a").arg(sel, c.viewName) + tail, v);
@@ -511,28 +536,34 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             fail(plain.rows, viewed.rows, QStringLiteral("the table"), QStringLiteral("its view"));
             return v;
         }
-        const Answer inlined = ask(s, QStringLiteral("SELECT %1 FROM (SELECT * FROM %2) a").arg(sel, src.singleTable) + tail, v);
+        const Answer inlined =
+            ask(s, QStringLiteral("SELECT %1 FROM (SELECT * FROM %2) a").arg(sel, src.singleTable) + tail, v);
         if (inlined.ok && sorted(plain.rows) != sorted(inlined.rows))
-            fail(plain.rows, inlined.rows, QStringLiteral("the table"), QStringLiteral("an inline view of it"));
+            fail(plain.rows, inlined.rows, QStringLiteral("the table"),
+                 QStringLiteral("an inline view of it"));
         return v;
     }
     case Oracle::PlsqlRows: {
         const QString shown = plsqlShown(c.value->render(), c.ty);
-        const Answer inSql = ask(s, QStringLiteral("SELECT %1 FROM %2 ORDER BY a.ROWID").arg(shown, src.from), v);
+        const Answer inSql =
+            ask(s, QStringLiteral("SELECT %1 FROM %2 ORDER BY a.ROWID").arg(shown, src.from), v);
         if (!inSql.ok)
             return v;
         QString joined;
         for (const QString &row : inSql.rows)
             joined += (row == kNull ? QStringLiteral("~N~") : row) + u'|';
         // the cursor's record is named as the query's alias, so the expression reads the same
-        const QString block = QStringLiteral("DECLARE r VARCHAR2(32767); BEGIN FOR a IN (SELECT * FROM %1 ORDER BY ROWID) LOOP "
-                                             "r := r || NVL(%2, '~N~') || '|'; END LOOP; :R := r; END;")
-                                  .arg(src.singleTable, shown);
+        const QString block =
+            QStringLiteral("DECLARE r VARCHAR2(32767); BEGIN FOR a IN (SELECT * FROM %1 ORDER BY ROWID) LOOP "
+                           "r := r || NVL(%2, '~N~') || '|'; END LOOP; :R := r; END;")
+                .arg(src.singleTable, shown);
         const QString inPlsql = runBlock(s, block, v, true);
-        v.statements << QStringLiteral("SET SERVEROUTPUT ON")
-                     << QStringLiteral("DECLARE r VARCHAR2(32767); BEGIN FOR a IN (SELECT * FROM %1 ORDER BY ROWID) LOOP "
-                                       "r := r || NVL(%2, '~N~') || '|'; END LOOP; DBMS_OUTPUT.PUT_LINE(r); END;")
-                            .arg(src.singleTable, shown);
+        v.statements
+            << QStringLiteral("SET SERVEROUTPUT ON")
+            << QStringLiteral(
+                   "DECLARE r VARCHAR2(32767); BEGIN FOR a IN (SELECT * FROM %1 ORDER BY ROWID) LOOP "
+                   "r := r || NVL(%2, '~N~') || '|'; END LOOP; DBMS_OUTPUT.PUT_LINE(r); END;")
+                   .arg(src.singleTable, shown);
         if (v.status == Verdict::Agrees && joined != (inPlsql == kNull ? QString() : inPlsql))
             fail({joined}, {inPlsql}, QStringLiteral("SQL"), QStringLiteral("PL/SQL"));
         return v;
@@ -541,22 +572,29 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         const QString key = c.key->render();
         const bool desc = c.agg.startsWith(QLatin1String("DESC"));
         // Oracle's default puts NULLs last going up and first going down
-        const bool nullsFirst = c.agg.endsWith(QLatin1String("NULLS FIRST")) || (desc && !c.agg.endsWith(QLatin1String("NULLS LAST")));
-        const QString ordered = QStringLiteral("(SELECT K, ROWNUM RN FROM (SELECT %1 K FROM %2%3 ORDER BY %1 %4))")
-                                    .arg(key, src.from, where(src, {}), c.agg);
-        const QString wrong = QStringLiteral("x.RN < y.RN AND (x.K %1 y.K OR (x.K IS %2NULL AND y.K IS %3NULL))")
-                                  .arg(desc ? QStringLiteral("<") : QStringLiteral(">"),
-                                       nullsFirst ? QStringLiteral("NOT ") : QString(), nullsFirst ? QString() : QStringLiteral("NOT "));
+        const bool nullsFirst = c.agg.endsWith(QLatin1String("NULLS FIRST")) ||
+                                (desc && !c.agg.endsWith(QLatin1String("NULLS LAST")));
+        const QString ordered =
+            QStringLiteral("(SELECT K, ROWNUM RN FROM (SELECT %1 K FROM %2%3 ORDER BY %1 %4))")
+                .arg(key, src.from, where(src, {}), c.agg);
+        const QString wrong =
+            QStringLiteral("x.RN < y.RN AND (x.K %1 y.K OR (x.K IS %2NULL AND y.K IS %3NULL))")
+                .arg(desc ? QStringLiteral("<") : QStringLiteral(">"),
+                     nullsFirst ? QStringLiteral("NOT ") : QString(),
+                     nullsFirst ? QString() : QStringLiteral("NOT "));
         bool ok = false;
-        const QString count = pluck(s, QStringLiteral("SELECT COUNT(*) FROM %1 x, %1 y WHERE %2").arg(ordered, wrong), v, &ok);
+        const QString count =
+            pluck(s, QStringLiteral("SELECT COUNT(*) FROM %1 x, %1 y WHERE %2").arg(ordered, wrong), v, &ok);
         if (ok && count != QLatin1String("0"))
-            fail({QStringLiteral("0")}, {count}, QStringLiteral("pairs out of order"), QStringLiteral("pairs found"));
+            fail({QStringLiteral("0")}, {count}, QStringLiteral("pairs out of order"),
+                 QStringLiteral("pairs found"));
         return v;
     }
     case Oracle::Dml: {
         const QString p = c.pred->render();
         bool ok = false;
-        const QString counted = pluck(s, QStringLiteral("SELECT COUNT(*) FROM %1 a WHERE %2").arg(c.table, p), v, &ok);
+        const QString counted =
+            pluck(s, QStringLiteral("SELECT COUNT(*) FROM %1 a WHERE %2").arg(c.table, p), v, &ok);
         if (!ok)
             return v;
         const QString column = c.keyColumn.column.name;
@@ -569,7 +607,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             if (!changed.ok)
                 return v;
             if (QString::number(changed.affected) != counted) {
-                fail({counted}, {QString::number(changed.affected)}, QStringLiteral("rows counted"), QStringLiteral("rows changed"));
+                fail({counted}, {QString::number(changed.affected)}, QStringLiteral("rows counted"),
+                     QStringLiteral("rows changed"));
                 return v;
             }
         }
@@ -581,9 +620,13 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         const QString inSql = pluck(s, QStringLiteral("SELECT %1 FROM DUAL").arg(shown), v, &ok);
         if (!ok)
             return v;
-        const QString inPlsql = runBlock(s, QStringLiteral("DECLARE r VARCHAR2(4000); BEGIN r := %1; :R := r; END;").arg(shown), v, true);
-        v.statements << QStringLiteral("SET SERVEROUTPUT ON")
-                     << QStringLiteral("DECLARE r VARCHAR2(4000); BEGIN r := %1; DBMS_OUTPUT.PUT_LINE(NVL(r, '<null>')); END;").arg(shown);
+        const QString inPlsql = runBlock(
+            s, QStringLiteral("DECLARE r VARCHAR2(4000); BEGIN r := %1; :R := r; END;").arg(shown), v, true);
+        v.statements
+            << QStringLiteral("SET SERVEROUTPUT ON")
+            << QStringLiteral(
+                   "DECLARE r VARCHAR2(4000); BEGIN r := %1; DBMS_OUTPUT.PUT_LINE(NVL(r, '<null>')); END;")
+                   .arg(shown);
         if (v.status == Verdict::Agrees && inSql != inPlsql)
             fail({inSql}, {inPlsql}, QStringLiteral("SQL"), QStringLiteral("PL/SQL"));
         return v;
@@ -625,7 +668,8 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
                 }
         }
         if (out.empty()) {
-            static const std::vector<Ty> all = {Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts, Ty::TsTz};
+            static const std::vector<Ty> all = {Ty::Num,  Ty::Num, Ty::Str, Ty::Str,
+                                                Ty::Date, Ty::Ts,  Ty::TsTz};
             static const std::vector<Ty> compared = {Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts};
             const int n = m_rng.between(1, 3);
             for (int i = 0; i < n; ++i)
@@ -644,7 +688,8 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
     case Oracle::TlpAggregate: {
         c.src = g.source(schema);
         c.pred = g.predicate(c.src.cols, depth);
-        static const std::vector<QString> aggs = {QStringLiteral("MAX"), QStringLiteral("MIN"), QStringLiteral("COUNT"), QStringLiteral("SUM")};
+        static const std::vector<QString> aggs = {QStringLiteral("MAX"), QStringLiteral("MIN"),
+                                                  QStringLiteral("COUNT"), QStringLiteral("SUM")};
         c.agg = m_rng.pick(aggs);
         if (c.agg == QLatin1String("SUM")) {
             // only sums that no order of adding can round
@@ -723,11 +768,13 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
                 if (col.ty != Ty::Clob && keys.isEmpty())
                     keys << col.name;
         c.index = QStringLiteral("CREATE %1INDEX FZ_X ON %2 (%3)")
-                      .arg(m_rng.chance(10) ? QStringLiteral("UNIQUE ") : QString(), table.name, keys.join(QStringLiteral(", ")));
+                      .arg(m_rng.chance(10) ? QStringLiteral("UNIQUE ") : QString(), table.name,
+                           keys.join(QStringLiteral(", ")));
         break;
     }
     case Oracle::Plsql: {
-        static const std::vector<Ty> types = {Ty::Num, Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts, Ty::Bool};
+        static const std::vector<Ty> types = {Ty::Num, Ty::Num,  Ty::Num, Ty::Str,
+                                              Ty::Str, Ty::Date, Ty::Ts,  Ty::Bool};
         c.ty = m_rng.pick(types);
         c.value = g.constantExpr(c.ty, m_rng.between(1, 4));
         break;
@@ -735,17 +782,22 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
     case Oracle::PlsqlRows: {
         const Table &table = schema.tables[std::size_t(m_rng.below(int(schema.tables.size())))];
         c.src = g.tableSource(table);
-        static const std::vector<Ty> types = {Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts, Ty::TsTz, Ty::Bool};
+        static const std::vector<Ty> types = {Ty::Num,  Ty::Num, Ty::Str,  Ty::Str,
+                                              Ty::Date, Ty::Ts,  Ty::TsTz, Ty::Bool};
         c.ty = m_rng.pick(types);
         c.value = g.plsqlExpr(c.ty, c.src.cols, m_rng.between(0, 3));
         break;
     }
     case Oracle::Order: {
         c.src = g.source(schema);
-        static const std::vector<Ty> keys = {Ty::Num, Ty::Num, Ty::Num, Ty::Str, Ty::Str, Ty::Date, Ty::Ts, Ty::TsTz};
+        static const std::vector<Ty> keys = {Ty::Num, Ty::Num,  Ty::Num, Ty::Str,
+                                             Ty::Str, Ty::Date, Ty::Ts,  Ty::TsTz};
         c.key = g.expr(m_rng.pick(keys), c.src.cols, m_rng.between(0, 2));
-        static const std::vector<QString> ways = {QStringLiteral("ASC"), QStringLiteral("DESC"), QStringLiteral("ASC NULLS FIRST"),
-                                                  QStringLiteral("DESC NULLS LAST"), QStringLiteral("ASC NULLS LAST"),
+        static const std::vector<QString> ways = {QStringLiteral("ASC"),
+                                                  QStringLiteral("DESC"),
+                                                  QStringLiteral("ASC NULLS FIRST"),
+                                                  QStringLiteral("DESC NULLS LAST"),
+                                                  QStringLiteral("ASC NULLS LAST"),
                                                   QStringLiteral("DESC NULLS FIRST")};
         c.agg = m_rng.pick(ways);
         break;
@@ -839,7 +891,8 @@ QStringList Tester::reduceSetup(const QStringList &setup, const Check &c, const 
         return same;
     };
     // Halves, then quarters, ... then single statements, as long as the failure stays.
-    for (qsizetype chunk = std::max<qsizetype>(1, kept.size() / 2); chunk >= 1 && attempts < 150; chunk /= 2) {
+    for (qsizetype chunk = std::max<qsizetype>(1, kept.size() / 2); chunk >= 1 && attempts < 150;
+         chunk /= 2) {
         for (qsizetype at = 0; at < kept.size() && attempts < 150;) {
             QStringList candidate = kept;
             candidate.remove(at, std::min(chunk, kept.size() - at));
@@ -858,7 +911,8 @@ void Tester::writeScript(const Check &c, const QStringList &setup, const Verdict
 {
     QDir().mkpath(m_options.outDir);
     const int n = int(m_totals.written.size()) + 1;
-    const QString path = QStringLiteral("%1/finding-seed%2-%3.sql").arg(m_options.outDir).arg(m_options.seed).arg(n);
+    const QString path =
+        QStringLiteral("%1/finding-seed%2-%3.sql").arg(m_options.outDir).arg(m_options.seed).arg(n);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "engine_tester: cannot write %s\n", qPrintable(path));
@@ -891,8 +945,9 @@ void Tester::report(const Schema &schema, Check check, const Verdict &v, engine:
 {
     ++m_totals.findings;
     ++m_totals.findingsBy[int(check.oracle)];
-    std::printf("finding %lld (%s, seed %llu, check %lld): %s\n", m_totals.findings, qPrintable(oracleName(check.oracle)),
-                static_cast<unsigned long long>(m_options.seed), m_totals.checks, qPrintable(v.detail));
+    std::printf("finding %lld (%s, seed %llu, check %lld): %s\n", m_totals.findings,
+                qPrintable(oracleName(check.oracle)), static_cast<unsigned long long>(m_options.seed),
+                m_totals.checks, qPrintable(v.detail));
     if (m_options.verbose)
         for (const QString &sql : v.statements)
             std::printf("    %s\n", qPrintable(sql));
@@ -911,7 +966,8 @@ void Tester::report(const Schema &schema, Check check, const Verdict &v, engine:
         std::printf("    reduced: %s\n", qPrintable(m_totals.written.last()));
     } else {
         writeScript(check, schema.setup, v);
-        std::printf("    not reproduced on a fresh database; written whole: %s\n", qPrintable(m_totals.written.last()));
+        std::printf("    not reproduced on a fresh database; written whole: %s\n",
+                    qPrintable(m_totals.written.last()));
     }
     std::fflush(stdout);
 }
@@ -928,7 +984,6 @@ Totals Tester::run()
         g.setSchema(&schema);
         ++m_totals.databases;
         std::shared_ptr<engine::Session> s = freshDatabase(schema.setup, true);
-        const QString file = QStringLiteral("%1/fz%2.qdb").arg(m_workDir).arg(m_databaseSerial);
         for (int i = 0; i < m_options.checksPerDatabase && !spent(); ++i) {
             const Check c = makeCheck(g, schema);
             const Verdict v = evaluate(*s, c);
@@ -951,7 +1006,6 @@ Totals Tester::run()
         QDir dir(m_workDir);
         for (const QString &f : dir.entryList({QStringLiteral("fz*.qdb*")}, QDir::Files))
             dir.remove(f);
-        Q_UNUSED(file);
     }
     return m_totals;
 }

@@ -41,12 +41,12 @@ struct Check
     Source src;
     std::vector<NodePtr> select;
     NodePtr pred;
-    QString agg; // MAX, MIN, COUNT, SUM; for the order check ASC or DESC and its NULLS
+    QString agg;   // MAX, MIN, COUNT, SUM; for the order check ASC or DESC and its NULLS
     QString table; // the table a DML check changes
     NodePtr aggArg;
     NodePtr key; // GROUP BY key
     ColRef keyColumn;
-    QString index;   // CREATE INDEX for the index check
+    QString index;    // CREATE INDEX for the index check
     QString viewName; // the view over src.singleTable
     Ty ty = Ty::Num;  // PL/SQL check: the type of pred's value expression
     NodePtr value;    // PL/SQL check
@@ -57,9 +57,9 @@ struct Verdict
     enum Status
     {
         Agrees,
-        Differs,   // a wrong answer: the statements' answers break the relation
-        Refused,   // a clean Oracle error: not a finding
-        Internal,  // ORA-00600, an SQLite error shown through, a hang
+        Differs,  // a wrong answer: the statements' answers break the relation
+        Refused,  // a clean Oracle error: not a finding
+        Internal, // ORA-00600, an SQLite error shown through, a hang
     };
     Status status = Agrees;
     QString detail;
@@ -70,13 +70,13 @@ struct Verdict
 struct Options
 {
     quint64 seed = 1;
-    qint64 queries = 10000;   // statements to run, setup included
-    qint64 seconds = 0;       // 0: no time bound
+    qint64 queries = 10000; // statements to run, setup included
+    qint64 seconds = 0;     // 0: no time bound
     int checksPerDatabase = 150;
-    int hangSeconds = 20;     // a statement running longer is a finding
-    int reduceLimit = 10;     // findings reduced and written out; the rest are only counted
-    QString outDir;           // where reproductions go; empty: not written
-    QString workDir;          // the databases; a temporary folder when empty
+    int hangSeconds = 20; // a statement running longer is a finding
+    int reduceLimit = 10; // findings reduced and written out; the rest are only counted
+    QString outDir;       // where reproductions go; empty: not written
+    QString workDir;      // the databases; a temporary folder when empty
     bool verbose = false;
 };
 

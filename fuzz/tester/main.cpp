@@ -17,8 +17,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: engine_tester [--seed N] [--queries N] [--seconds N] [--out DIR] [--reduce N]\n"
-                         "                     [--checks-per-database N] [--hang-seconds N] [--verbose]\n");
+    std::fprintf(stderr,
+                 "usage: engine_tester [--seed N] [--queries N] [--seconds N] [--out DIR] [--reduce N]\n"
+                 "                     [--checks-per-database N] [--hang-seconds N] [--verbose]\n");
     return 2;
 }
 
@@ -76,14 +77,16 @@ int main(int argc, char **argv)
     tester::Tester t(o);
     const tester::Totals totals = t.run();
     std::printf("engine_tester: seed %llu: %lld queries, %lld checks on %lld databases, %lld findings\n",
-                static_cast<unsigned long long>(o.seed), totals.queries, totals.checks, totals.databases, totals.findings);
+                static_cast<unsigned long long>(o.seed), totals.queries, totals.checks, totals.databases,
+                totals.findings);
     for (int k = 0; k < tester::kOracles; ++k) {
         auto at = [&](const std::map<int, qint64> &m) {
             const auto it = m.find(k);
             return it == m.end() ? 0LL : it->second;
         };
-        std::printf("  %-28s %8lld checks %8lld refused %6lld findings\n", qPrintable(tester::oracleName(tester::Oracle(k))),
-                    at(totals.checksBy), at(totals.refusedBy), at(totals.findingsBy));
+        std::printf("  %-28s %8lld checks %8lld refused %6lld findings\n",
+                    qPrintable(tester::oracleName(tester::Oracle(k))), at(totals.checksBy),
+                    at(totals.refusedBy), at(totals.findingsBy));
     }
     if (o.verbose)
         for (const auto &[code, seen] : totals.refusals)

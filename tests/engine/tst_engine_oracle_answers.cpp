@@ -958,7 +958,8 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "(SELECT TIMESTAMP '2020-01-01 01:00:00 +00:00' FROM DUAL)",
                        "SELECT COUNT(*) FROM DUAL WHERE (TIMESTAMP '2020-01-01 10:00:00 +09:00', 1) IN "
                        "((TIMESTAMP '2020-01-01 01:00:00 +00:00', 1))",
-                       "BEGIN IF TIMESTAMP '2020-01-01 01:00:00 +00:00' IN (TIMESTAMP '2020-01-01 10:00:00 +09:00') "
+                       "BEGIN IF TIMESTAMP '2020-01-01 01:00:00 +00:00' IN (TIMESTAMP '2020-01-01 10:00:00 "
+                       "+09:00') "
                        "THEN :R := 'T'; ELSE :R := 'F'; END IF; END;"}
         << QStringList{"T", "F", "1", "1", "T"};
     QTest::newRow("one instant given in two zones is one value")
@@ -972,7 +973,8 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "SELECT COUNT(*) FROM (SELECT c FROM tf_tz UNION SELECT c FROM tf_tz)",
                        "SELECT SUM(r) FROM (SELECT RANK() OVER (ORDER BY c) r FROM tf_tz)",
                        "SELECT LISTAGG(d, ',') WITHIN GROUP (ORDER BY n) FROM "
-                       "(SELECT n, DECODE(c, TIMESTAMP '2020-01-01 01:00:00 +00:00', 'eq', 'ne') d FROM tf_tz)",
+                       "(SELECT n, DECODE(c, TIMESTAMP '2020-01-01 01:00:00 +00:00', 'eq', 'ne') d FROM "
+                       "tf_tz)",
                        "CREATE UNIQUE INDEX tf_tz_u ON tf_tz (c)",
                        "ALTER TABLE tf_tz ADD (d TIMESTAMP WITH TIME ZONE)",
                        "UPDATE tf_tz SET d = c",
@@ -983,10 +985,12 @@ void TestEngineOracleAnswers::testerFindings_data()
         << QStringList{"BEGIN IF 'a' = 'a ' THEN :R := 'eq'; ELSE :R := 'ne'; END IF; END;",
                        "BEGIN :R := NVL(NULLIF('a', 'a '), 'null'); END;",
                        "BEGIN :R := CASE 'ab' WHEN 'ab  ' THEN 'eq' ELSE 'ne' END; END;",
-                       "DECLARE c CHAR(5) := 'ab'; BEGIN IF c = 'ab' THEN :R := 'eq'; ELSE :R := 'ne'; END IF; END;",
+                       "DECLARE c CHAR(5) := 'ab'; BEGIN IF c = 'ab' THEN :R := 'eq'; ELSE :R := 'ne'; END "
+                       "IF; END;",
                        "DECLARE c CHAR(5) := 'ab'; v VARCHAR2(5) := 'ab'; "
                        "BEGIN IF c = v THEN :R := 'eq'; ELSE :R := 'ne'; END IF; END;",
-                       "DECLARE v VARCHAR2(5) := 'ab '; BEGIN IF v = 'ab' THEN :R := 'eq'; ELSE :R := 'ne'; END IF; END;",
+                       "DECLARE v VARCHAR2(5) := 'ab '; BEGIN IF v = 'ab' THEN :R := 'eq'; ELSE :R := 'ne'; "
+                       "END IF; END;",
                        "SELECT NVL(NULLIF('a', 'a '), 'null') FROM DUAL"}
         << QStringList{"eq", "null", "eq", "eq", "ne", "ne", "null"};
     QTest::newRow("PL/SQL TRUNC and ROUND of a NULL date")
@@ -997,18 +1001,23 @@ void TestEngineOracleAnswers::testerFindings_data()
     QTest::newRow("a CHAR column read into PL/SQL compares blank-padded")
         << QStringList{"CREATE TABLE tf_ch (c CHAR(5), n NCHAR(3), v VARCHAR2(5))",
                        "INSERT INTO tf_ch VALUES ('ab', '日本', 'ab ')",
-                       "BEGIN FOR a IN (SELECT * FROM tf_ch) LOOP :R := CASE WHEN a.c = 'ab' AND a.n = '日本' "
+                       "BEGIN FOR a IN (SELECT * FROM tf_ch) LOOP :R := CASE WHEN a.c = 'ab' AND a.n = "
+                       "'日本' "
                        "THEN 'eq' ELSE 'ne' END; END LOOP; END;",
-                       "DECLARE x CHAR(5); BEGIN SELECT c INTO x FROM tf_ch; :R := CASE WHEN x = 'ab' THEN 'eq' ELSE 'ne' END; END;",
-                       "DECLARE x VARCHAR2(9); BEGIN SELECT c INTO x FROM tf_ch; :R := CASE WHEN x = 'ab' THEN 'eq' ELSE 'ne' END; END;",
-                       "BEGIN FOR a IN (SELECT * FROM tf_ch) LOOP :R := CASE WHEN a.v = 'ab' THEN 'eq' ELSE 'ne' END; END LOOP; END;",
+                       "DECLARE x CHAR(5); BEGIN SELECT c INTO x FROM tf_ch; :R := CASE WHEN x = 'ab' THEN "
+                       "'eq' ELSE 'ne' END; END;",
+                       "DECLARE x VARCHAR2(9); BEGIN SELECT c INTO x FROM tf_ch; :R := CASE WHEN x = 'ab' "
+                       "THEN 'eq' ELSE 'ne' END; END;",
+                       "BEGIN FOR a IN (SELECT * FROM tf_ch) LOOP :R := CASE WHEN a.v = 'ab' THEN 'eq' ELSE "
+                       "'ne' END; END LOOP; END;",
                        "DROP TABLE tf_ch"}
         << QStringList{"", "", "eq", "eq", "ne", "ne", ""};
     QTest::newRow("a parenthesised subquery as an item of an IN list")
         << QStringList{"SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 1 FROM DUAL), 2)",
                        "SELECT COUNT(*) FROM DUAL WHERE 3 IN ((SELECT 1 FROM DUAL) + 2)",
                        "SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 1 FROM DUAL))",
-                       "SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 2 FROM DUAL) UNION (SELECT 1 FROM DUAL))",
+                       "SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 2 FROM DUAL) UNION (SELECT 1 FROM "
+                       "DUAL))",
                        "SELECT COUNT(*) FROM DUAL WHERE 1 NOT IN (2, (SELECT 3 FROM DUAL))",
                        "SELECT COUNT(*) FROM DUAL WHERE 1 <> ALL ((SELECT 2 FROM DUAL), 3)"}
         << QStringList{"1", "1", "1", "1", "1", "1"};
@@ -1017,16 +1026,24 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "SELECT SUM((SELECT MAX(LEVEL) FROM DUAL CONNECT BY LEVEL <= 3)) FROM DUAL"}
         << QStringList{"1", "3"};
     QTest::newRow("MAX over a UNION of NUMBERs of two sizes")
-        << QStringList{"CREATE TABLE tf_u1 (id NUMBER(10))", "CREATE TABLE tf_u2 (c NUMBER(38,10))",
-                       "INSERT INTO tf_u1 VALUES (1)", "INSERT INTO tf_u2 VALUES (-9223372036854775809)",
+        << QStringList{"CREATE TABLE tf_u1 (id NUMBER(10))",
+                       "CREATE TABLE tf_u2 (c NUMBER(38,10))",
+                       "INSERT INTO tf_u1 VALUES (1)",
+                       "INSERT INTO tf_u2 VALUES (-9223372036854775809)",
                        "INSERT INTO tf_u2 VALUES (-9223372036854775808)",
-                       "SELECT MAX(u) FROM (SELECT id u FROM tf_u2 x, tf_u1 WHERE 1 = 0 UNION ALL SELECT c FROM tf_u2)",
-                       "SELECT MAX(u) FROM (SELECT id u FROM tf_u1 WHERE 1 = 0 UNION ALL SELECT c FROM tf_u2)",
+                       "SELECT MAX(u) FROM (SELECT id u FROM tf_u2 x, tf_u1 WHERE 1 = 0 UNION ALL SELECT c "
+                       "FROM tf_u2)",
+                       "SELECT MAX(u) FROM (SELECT id u FROM tf_u1 WHERE 1 = 0 UNION ALL SELECT c FROM "
+                       "tf_u2)",
                        "SELECT MIN(u) FROM (SELECT c u FROM tf_u2 UNION SELECT id FROM tf_u1)",
                        "SELECT COUNT(*) FROM (SELECT id u FROM tf_u1 UNION ALL SELECT c FROM tf_u2) "
-                       "WHERE u > (SELECT MAX(u) FROM (SELECT id u FROM tf_u1 UNION ALL SELECT c FROM tf_u2))",
-                       "DROP TABLE tf_u1", "DROP TABLE tf_u2"}
-        << QStringList{"", "", "", "", "", "-9223372036854775808", "-9223372036854775808", "-9223372036854775809", "0", "", ""};
+                       "WHERE u > (SELECT MAX(u) FROM (SELECT id u FROM tf_u1 UNION ALL SELECT c FROM "
+                       "tf_u2))",
+                       "DROP TABLE tf_u1",
+                       "DROP TABLE tf_u2"}
+        << QStringList{
+               "",  "", "", "", "", "-9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+               "0", "", ""};
 }
 
 void TestEngineOracleAnswers::testerFindings()

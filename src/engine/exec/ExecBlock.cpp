@@ -332,8 +332,8 @@ public:
             if (kind == VKind::Number && stored == SQLITE_INTEGER)
                 return Value::ofInt(sqlite3_value_int64(v));
             if (kind == VKind::Text && stored == SQLITE_TEXT && m_plainText.at(size_t(i))) {
-                Value text = Value::ofText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
-                                                             sqlite3_value_bytes(v)));
+                Value text = Value::ofText(QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
                 // a CHAR column's value compares blank-padded in PL/SQL, as the column does in SQL
                 text.fixedChar = text.kind == VKind::Text && m_types.at(size_t(i)).blankPadded;
                 return text;
@@ -343,8 +343,9 @@ public:
                     return *std::move(zoned);
             // from the stored text: the client's QDateTime would drop what lies below the millisecond
             if ((kind == VKind::Timestamp || kind == VKind::Date) && stored == SQLITE_TEXT)
-                if (const auto d = DateTime::fromStorage(std::string_view(
-                        reinterpret_cast<const char *>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)))))
+                if (const auto d = DateTime::fromStorage(
+                        std::string_view(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                         size_t(sqlite3_value_bytes(v)))))
                     return Value::ofDate(*d, kind == VKind::Timestamp);
         }
         Value value = fromVariant(m_statement->value(i), kind, m_language);

@@ -1350,11 +1350,12 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                     ctx.fail(1758, {}, d.offset);
                 // SQLite can add a NOT NULL column only with a constant default; the triggers of
                 // the constraint enforce it instead.
-                sqlExec(ctx.db(), QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
-                                      QStringLiteral(" ADD COLUMN ") + sqlIdent(c.name) + storageCollation(c) +
-                                      (virtualSql.isEmpty() ? QString()
-                                                            : QStringLiteral(" AS (") + virtualSql +
-                                                                  QStringLiteral(") VIRTUAL")));
+                sqlExec(ctx.db(),
+                        QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
+                            QStringLiteral(" ADD COLUMN ") + sqlIdent(c.name) + storageCollation(c) +
+                            (virtualSql.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" AS (") + virtualSql + QStringLiteral(") VIRTUAL")));
                 if (d.virtualExpr)
                     catalog::markVirtualColumn(ctx.db(), table.id, c.name);
                 if (!defaultSql.isEmpty())

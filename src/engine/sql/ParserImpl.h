@@ -255,8 +255,9 @@ private:
             if (isOp(TokenOp::LParen, k))
                 ++depth;
             else if (isOp(TokenOp::RParen, k) && --depth == 0)
-                return isOp(TokenOp::Comma, k + 1) || isOp(TokenOp::Plus, k + 1) || isOp(TokenOp::Minus, k + 1) ||
-                       isOp(TokenOp::Star, k + 1) || isOp(TokenOp::Slash, k + 1) || isOp(TokenOp::Concat, k + 1);
+                return isOp(TokenOp::Comma, k + 1) || isOp(TokenOp::Plus, k + 1) ||
+                       isOp(TokenOp::Minus, k + 1) || isOp(TokenOp::Star, k + 1) ||
+                       isOp(TokenOp::Slash, k + 1) || isOp(TokenOp::Concat, k + 1);
         }
         return false;
     }

@@ -1215,7 +1215,8 @@ QueryResult Translator::query(const ast::Query &q, Scope *outer)
                 // NUMBERs of two sizes: any NUMBER, so that nothing takes the column's values
                 // for integers SQLite can order when a member's may be longer
                 if (ca == Cat::Num && cb == Cat::Num &&
-                    (columns[i].precision != rr.columns[i].precision || columns[i].scale != rr.columns[i].scale)) {
+                    (columns[i].precision != rr.columns[i].precision ||
+                     columns[i].scale != rr.columns[i].scale)) {
                     columns[i].precision = -1;
                     columns[i].scale = -1;
                 }
