@@ -1012,6 +1012,22 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "'ne' END; END LOOP; END;",
                        "DROP TABLE tf_ch"}
         << QStringList{"", "", "eq", "eq", "ne", "ne", ""};
+    QTest::newRow("a CHAR of bytes beside a literal of several bytes")
+        << QStringList{"CREATE TABLE tf_cb (e CHAR(5), n NUMBER)", "INSERT INTO tf_cb VALUES ('é', 1)",
+                       "SELECT COUNT(*) FROM tf_cb WHERE e = 'é'", "SELECT COUNT(*) FROM tf_cb WHERE e != 'é'",
+                       "SELECT CASE e WHEN 'é' THEN 'match' ELSE 'no' END FROM tf_cb",
+                       "SELECT COUNT(*) FROM tf_cb WHERE e IN ('x', 'é')", "DROP TABLE tf_cb"}
+        << QStringList{"", "", "1", "0", "match", "1", ""};
+    QTest::newRow("ORDER BY a CASE or COALESCE of NUMBERs of several sizes")
+        << QStringList{"CREATE TABLE tf_ob (id NUMBER(10), c NUMBER(38,10))", "INSERT INTO tf_ob VALUES (1, NULL)",
+                       "INSERT INTO tf_ob VALUES (2, -9223372036854775809)",
+                       "SELECT k FROM (SELECT CASE WHEN id = 1 THEN id ELSE c END k FROM tf_ob ORDER BY 1) WHERE ROWNUM = 1",
+                       "SELECT k FROM (SELECT COALESCE(CASE WHEN id = 1 THEN id END, -9223372036854775809) k "
+                       "FROM tf_ob ORDER BY k DESC) WHERE ROWNUM = 1",
+                       "SELECT k FROM (SELECT NVL(CASE WHEN id = 1 THEN id END, SQRT(2)) k FROM tf_ob ORDER BY k) "
+                       "WHERE ROWNUM = 1",
+                       "DROP TABLE tf_ob"}
+        << QStringList{"", "", "", "-9223372036854775809", "1", "1", ""};
     QTest::newRow("a parenthesised subquery as an item of an IN list")
         << QStringList{"SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 1 FROM DUAL), 2)",
                        "SELECT COUNT(*) FROM DUAL WHERE 3 IN ((SELECT 1 FROM DUAL) + 2)",

@@ -62,6 +62,13 @@ struct LikeMatcher
 
 } // namespace
 
+// A CASE's result is VARCHAR2 even where it was a CHAR, as SQL's CASE gives it.
+static Value notFixed(Value v)
+{
+    v.fixedChar = false;
+    return v;
+}
+
 std::optional<int> Interpreter::compare(const Value &a, const Value &b) const
 {
     if (a.isNull() || b.isNull())
@@ -601,10 +608,10 @@ Value Interpreter::eval(const Expr &e, Scope &scope)
             else
                 hit = toBool(eval(*w, scope)).value_or(false);
             if (hit)
-                return eval(*t, scope);
+                return notFixed(eval(*t, scope));
         }
         if (e.elseValue)
-            return eval(*e.elseValue, scope);
+            return notFixed(eval(*e.elseValue, scope));
         return {};
     }
     case ExprKind::SqlFragment:

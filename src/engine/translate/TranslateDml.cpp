@@ -8,7 +8,7 @@ namespace engine::tr {
 using ast::Expr;
 using ast::ExprKind;
 
-static bool charSemantics(const ColumnInfo &c)
+bool charSemantics(const ColumnInfo &c)
 {
     return c.type == OraType::NChar || c.type == OraType::NVarchar2 ||
            (c.charLength > 0 && c.dataLength != c.charLength);

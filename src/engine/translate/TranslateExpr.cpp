@@ -590,6 +590,22 @@ static bool blankPadded(const TExpr &e)
     return e.kind == TExpr::Kind::Typed && (e.info.type == OraType::Char || e.info.type == OraType::NChar);
 }
 
+// NUMBER results of several sizes (CASE, NVL, COALESCE, ...) are any NUMBER: taken for the
+// first one's size, an integer column's, they would be left to SQLite to order while another
+// result may be a long decimal it keeps as text.
+static void widenNumbers(ColumnInfo &info, const std::vector<TExpr> &results)
+{
+    if (info.type != OraType::Number && info.type != OraType::Float)
+        return;
+    for (const TExpr &r : results)
+        if (r.kind == TExpr::Kind::Typed &&
+            (r.info.precision != info.precision || r.info.scale != info.scale)) {
+            info.precision = -1;
+            info.scale = -1;
+            return;
+        }
+}
+
 static QString rtrimmed(const QString &s)
 {
     int n = s.size();
@@ -604,9 +620,17 @@ static bool padLiteralTo(TExpr &lit, const TExpr &column)
     if (!lit.stringLiteral || !column.isColumn || column.info.charLength <= 0)
         return false;
     const QString v = rtrimmed(lit.literal);
-    if (v.size() > column.info.charLength)
+    // padded as the column's values are stored: to its length in characters, or in bytes
+    int width = column.info.charLength;
+    if (!charSemantics(column.info)) {
+        const int bytes = int(v.toUtf8().size());
+        if (column.info.dataLength <= 0 || bytes > column.info.dataLength)
+            return false;
+        width = int(v.size()) + column.info.dataLength - bytes;
+    }
+    if (v.size() > width)
         return false;
-    lit.sql = quoteLiteral(v.leftJustified(column.info.charLength, QLatin1Char(' ')));
+    lit.sql = quoteLiteral(v.leftJustified(width, QLatin1Char(' ')));
     return true;
 }
 
@@ -1746,6 +1770,8 @@ TExpr Translator::caseExpr(const Expr &e, Scope &scope)
             break;
         }
     const Cat mc = catOf(model);
+    ColumnInfo numberSize = model.info;
+    widenNumbers(numberSize, results);
     int len = 0;
     for (auto &r : results) {
         const Cat c = catOf(r);
@@ -1763,6 +1789,8 @@ TExpr Translator::caseExpr(const Expr &e, Scope &scope)
     ColumnInfo info = mc == Cat::Unknown ? textInfo(0) : unnamed(model.info);
     if (mc == Cat::Text)
         info = textInfo(len, info.type == OraType::Char ? OraType::Varchar2 : info.type);
+    info.precision = mc == Cat::Num ? numberSize.precision : info.precision;
+    info.scale = mc == Cat::Num ? numberSize.scale : info.scale;
     return typed(s, info);
 }
 
@@ -2078,22 +2106,25 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         arity(2, 2);
         TExpr a = arg(0), b = arg(1);
         const TExpr &model = a.kind == TExpr::Kind::Typed ? a : b;
+        ColumnInfo info = unnamed(model.kind == TExpr::Kind::Typed ? model.info : textInfo(0));
+        widenNumbers(info, {a, b});
         a = convertLike(a, model, e.offset);
         b = convertLike(b, model, e.offset);
-        return typed(call("ifnull", a.sql, b.sql),
-                     unnamed(model.kind == TExpr::Kind::Typed ? model.info : textInfo(0)));
+        return typed(call("ifnull", a.sql, b.sql), info);
     }
     if (name == QLatin1String("NVL2")) {
         arity(3, 3);
         const TExpr a = arg(0);
         TExpr b = arg(1), c = arg(2);
         const TExpr &model = b.kind == TExpr::Kind::Typed ? b : c;
+        ColumnInfo info = unnamed(model.kind == TExpr::Kind::Typed ? model.info : textInfo(0));
+        widenNumbers(info, {b, c});
         b = convertLike(b, model, e.offset);
         c = convertLike(c, model, e.offset);
         return typed(QStringLiteral("(CASE WHEN ") + (a.rowidBase.isEmpty() ? a.sql : a.rowidBase) +
                          QStringLiteral(" IS NOT NULL THEN ") + b.sql + QStringLiteral(" ELSE ") + c.sql +
                          QStringLiteral(" END)"),
-                     unnamed(model.kind == TExpr::Kind::Typed ? model.info : textInfo(0)));
+                     info);
     }
     if (name == QLatin1String("DECODE")) {
         if (argc < 3)
@@ -2158,6 +2189,8 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             }
         if (name != QLatin1String("COALESCE"))
             model = a.front().kind == TExpr::Kind::Typed ? a.front() : model;
+        ColumnInfo numberSize = model.info;
+        widenNumbers(numberSize, a);
         QStringList parts;
         int len = 0;
         for (auto &x : a) {
@@ -2170,6 +2203,10 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         ColumnInfo info = catOf(model) == Cat::Unknown ? textInfo(0) : unnamed(model.info);
         if (catOf(model) == Cat::Text)
             info = textInfo(len, info.type == OraType::Char ? OraType::Varchar2 : info.type);
+        if (catOf(model) == Cat::Num) {
+            info.precision = numberSize.precision;
+            info.scale = numberSize.scale;
+        }
         if (argc == 1)
             return typed(parts.front(), info);
         if (name != QLatin1String("COALESCE") && catOf(model) == Cat::Num &&

@@ -362,6 +362,9 @@ ColumnInfo rowidInfo();
 QString heading(const ast::SelectItem &item);
 bool exactNumber(const TExpr &e);
 bool exactColumn(const ColumnInfo &c);
+// Whether a character column's length counts characters (NCHAR, NVARCHAR2, CHAR semantics)
+// rather than bytes: what its values are padded and checked to.
+bool charSemantics(const ColumnInfo &c);
 QString sortKey(const QString &sql, const ColumnInfo &info, bool exact);
 bool isAggregateName(const QString &name);
 bool isStatisticalAggregateName(const QString &name); // MEDIAN, VARIANCE ... (TranslateFunctionsMore.cpp)
