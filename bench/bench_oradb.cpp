@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -94,6 +95,21 @@ double splitRatio()
     return split / pass;
 }
 
+// The best of three runs of round, in milliseconds.
+double bestOfThreeMs(const std::function<void()> &round)
+{
+    double best = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        round();
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (i == 0 || ms < best)
+            best = ms;
+    }
+    return best;
+}
+
 // The best of three feeds of a script holding one comment and one literal of `lines` lines
 // each, a line at a time, in milliseconds.
 double feedLinesMs(int lines)
@@ -106,11 +122,8 @@ double feedLinesMs(int lines)
     for (int i = 0; i < lines; ++i)
         script << QStringLiteral("line %1 of a long literal, with a '' doubled quote").arg(i);
     script << QStringLiteral("');");
-    double best = 0;
     volatile qsizetype seen = 0;
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer t;
-        t.start();
+    return bestOfThreeMs([&] {
         sqltext::ScriptSplitter splitter(sqltext::Dialect::Client);
         for (const QString &line : std::as_const(script)) {
             splitter.append(QString(line + u'\n'));
@@ -120,11 +133,7 @@ double feedLinesMs(int lines)
         splitter.finish();
         while (splitter.hasItem())
             seen = seen + splitter.takeItem().end;
-        const double ms = t.nsecsElapsed() / 1e6;
-        if (round == 0 || ms < best)
-            best = ms;
-    }
-    return best;
+    });
 }
 
 // (f): the splitter's time in the lines of one comment or literal, as the ratio at 4x input.
@@ -148,11 +157,8 @@ double feedJoinedLinesMs(int lines)
     for (int i = 0; i < lines; ++i)
         script << QStringLiteral("  - %1 - -").arg(i);
     script << QStringLiteral("from dual;");
-    double best = 0;
     volatile qsizetype seen = 0;
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer t;
-        t.start();
+    return bestOfThreeMs([&] {
         engine::SqlPlusScriptSplitter splitter;
         for (const QString &line : std::as_const(script)) {
             splitter.addLine(line);
@@ -162,11 +168,7 @@ double feedJoinedLinesMs(int lines)
         splitter.finish();
         while (splitter.hasItem())
             seen = seen + splitter.takeItem().text.size();
-        const double ms = t.nsecsElapsed() / 1e6;
-        if (round == 0 || ms < best)
-            best = ms;
-    }
-    return best;
+    });
 }
 
 // (g): the client's time in one statement of dash-joined lines, as the ratio at 4x input.
