@@ -598,12 +598,15 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         if (!ok)
             return v;
         const QString column = c.keyColumn.column.name;
+        // undone to a savepoint, so that rows a reduced script never committed stay for the next
+        Verdict undo;
+        ask(s, QStringLiteral("SAVEPOINT FZ_DML"), undo);
+        v.statements << QStringLiteral("SAVEPOINT FZ_DML");
         for (const QString &dml : {QStringLiteral("UPDATE %1 a SET %3 = %3 WHERE %2").arg(c.table, p, column),
                                    QStringLiteral("DELETE FROM %1 a WHERE %2").arg(c.table, p)}) {
             const Answer changed = ask(s, dml, v);
-            Verdict undo;
-            ask(s, QStringLiteral("ROLLBACK"), undo);
-            v.statements << QStringLiteral("ROLLBACK");
+            ask(s, QStringLiteral("ROLLBACK TO SAVEPOINT FZ_DML"), undo);
+            v.statements << QStringLiteral("ROLLBACK TO SAVEPOINT FZ_DML");
             if (!changed.ok)
                 return v;
             if (QString::number(changed.affected) != counted) {

@@ -1013,21 +1013,81 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "DROP TABLE tf_ch"}
         << QStringList{"", "", "eq", "eq", "ne", "ne", ""};
     QTest::newRow("a CHAR of bytes beside a literal of several bytes")
-        << QStringList{"CREATE TABLE tf_cb (e CHAR(5), n NUMBER)", "INSERT INTO tf_cb VALUES ('é', 1)",
-                       "SELECT COUNT(*) FROM tf_cb WHERE e = 'é'", "SELECT COUNT(*) FROM tf_cb WHERE e != 'é'",
+        << QStringList{"CREATE TABLE tf_cb (e CHAR(5), n NUMBER)",
+                       "INSERT INTO tf_cb VALUES ('é', 1)",
+                       "SELECT COUNT(*) FROM tf_cb WHERE e = 'é'",
+                       "SELECT COUNT(*) FROM tf_cb WHERE e != 'é'",
                        "SELECT CASE e WHEN 'é' THEN 'match' ELSE 'no' END FROM tf_cb",
-                       "SELECT COUNT(*) FROM tf_cb WHERE e IN ('x', 'é')", "DROP TABLE tf_cb"}
+                       "SELECT COUNT(*) FROM tf_cb WHERE e IN ('x', 'é')",
+                       "DROP TABLE tf_cb"}
         << QStringList{"", "", "1", "0", "match", "1", ""};
     QTest::newRow("ORDER BY a CASE or COALESCE of NUMBERs of several sizes")
-        << QStringList{"CREATE TABLE tf_ob (id NUMBER(10), c NUMBER(38,10))", "INSERT INTO tf_ob VALUES (1, NULL)",
+        << QStringList{"CREATE TABLE tf_ob (id NUMBER(10), c NUMBER(38,10))",
+                       "INSERT INTO tf_ob VALUES (1, NULL)",
                        "INSERT INTO tf_ob VALUES (2, -9223372036854775809)",
-                       "SELECT k FROM (SELECT CASE WHEN id = 1 THEN id ELSE c END k FROM tf_ob ORDER BY 1) WHERE ROWNUM = 1",
+                       "SELECT k FROM (SELECT CASE WHEN id = 1 THEN id ELSE c END k FROM tf_ob ORDER BY 1) "
+                       "WHERE ROWNUM = 1",
                        "SELECT k FROM (SELECT COALESCE(CASE WHEN id = 1 THEN id END, -9223372036854775809) k "
                        "FROM tf_ob ORDER BY k DESC) WHERE ROWNUM = 1",
-                       "SELECT k FROM (SELECT NVL(CASE WHEN id = 1 THEN id END, SQRT(2)) k FROM tf_ob ORDER BY k) "
+                       "SELECT k FROM (SELECT NVL(CASE WHEN id = 1 THEN id END, SQRT(2)) k FROM tf_ob ORDER "
+                       "BY k) "
                        "WHERE ROWNUM = 1",
                        "DROP TABLE tf_ob"}
         << QStringList{"", "", "", "-9223372036854775809", "1", "1", ""};
+    QTest::newRow("UPDATE and DELETE see the table as the statement found it")
+        << QStringList{"CREATE TABLE tf_h (id NUMBER, c NUMBER, d NUMBER)",
+                       "INSERT INTO tf_h VALUES (1, 100, 9)",
+                       "INSERT INTO tf_h VALUES (2, 1, 9)",
+                       "INSERT INTO tf_h VALUES (3, 2, 9)",
+                       "COMMIT",
+                       "SELECT COUNT(*) FROM tf_h a WHERE a.c = 100 OR NOT EXISTS (SELECT 1 FROM tf_h s "
+                       "WHERE s.d < s.c)",
+                       "DELETE FROM tf_h a WHERE a.c = 100 OR NOT EXISTS (SELECT 1 FROM tf_h s WHERE s.d < "
+                       "s.c)",
+                       "SELECT COUNT(*) FROM tf_h",
+                       "ROLLBACK",
+                       "UPDATE tf_h a SET c = 0 WHERE a.c = 100 OR NOT EXISTS (SELECT 1 FROM tf_h s WHERE "
+                       "s.d < s.c)",
+                       "SELECT COUNT(*) FROM tf_h WHERE c = 0",
+                       "ROLLBACK",
+                       "UPDATE tf_h a SET c = (SELECT NVL(MAX(b.c), 0) + 10 FROM tf_h b WHERE b.id < a.id)",
+                       "SELECT LISTAGG(c, ',') WITHIN GROUP (ORDER BY id) FROM tf_h",
+                       "ROLLBACK",
+                       "UPDATE tf_h a SET (c, d) = (SELECT MAX(b.c), MIN(b.d) + a.id FROM tf_h b WHERE b.id "
+                       "< a.id) WHERE a.id > 1",
+                       "SELECT LISTAGG(c || '/' || d, ',') WITHIN GROUP (ORDER BY id) FROM tf_h",
+                       "ROLLBACK",
+                       "DROP TABLE tf_h"}
+        << QStringList{"",
+                       "",
+                       "",
+                       "",
+                       "",
+                       "1",
+                       "",
+                       "2",
+                       "",
+                       "",
+                       "1",
+                       "",
+                       "",
+                       "10,110,110",
+                       "",
+                       "",
+                       "100/9,100/11,100/12",
+                       "",
+                       ""};
+    QTest::newRow("an IN list of CHAR and VARCHAR2 items")
+        << QStringList{"CREATE TABLE tf_in (c CHAR(5), n NCHAR(3), v NVARCHAR2(10))",
+                       "INSERT INTO tf_in VALUES ('a', '9', 'a')",
+                       "SELECT COUNT(*) FROM tf_in WHERE c IN (n, v)",
+                       "SELECT COUNT(*) FROM tf_in WHERE c NOT IN (n, v)",
+                       "SELECT COUNT(*) FROM tf_in WHERE c IN (n, v, 'a')",
+                       "SELECT COUNT(*) FROM tf_in WHERE c IN (n, RTRIM(c))",
+                       "BEGIN :R := NVL(NULLIF(NVL(CAST(NULL AS VARCHAR2(9)), 'null'), CAST('null' AS "
+                       "CHAR(5))), '~'); END;",
+                       "DROP TABLE tf_in"}
+        << QStringList{"", "", "0", "1", "1", "0", "null", ""};
     QTest::newRow("a parenthesised subquery as an item of an IN list")
         << QStringList{"SELECT COUNT(*) FROM DUAL WHERE 1 IN ((SELECT 1 FROM DUAL), 2)",
                        "SELECT COUNT(*) FROM DUAL WHERE 3 IN ((SELECT 1 FROM DUAL) + 2)",

@@ -665,6 +665,9 @@ Value Interpreter::nvl(const Expr &first, const Expr &second, Scope &scope)
     Value b = eval(second, scope);
     if (kind == VKind::Number && b.kind == VKind::Text)
         b = Value::ofNumber(*toNumber(b));
+    // NVL has the first argument's type, which is VARCHAR2 far more often than CHAR: the
+    // second's text stands in for it without CHAR's blank-padded comparison
+    b.fixedChar = false;
     return a.isNull() ? b : a;
 }
 

@@ -3,6 +3,8 @@
 
 #include "engine/translate/TranslatorImpl.h"
 
+#include <algorithm>
+
 namespace engine::tr {
 
 using ast::Expr;
@@ -325,10 +327,32 @@ void Translator::update(const ast::UpdateStatement &s)
         return;
     out.targetStorage = ref.storageName;
     const std::vector<ast::ExprPtr> checks = std::exchange(viewChecks, {});
+    // A new value read by a subquery must come from the table as the statement found it, not
+    // from the rows it has already changed: such values are all computed first.
+    const bool readsTable =
+        checks.empty() && std::any_of(s.sets.begin(), s.sets.end(), [](const ast::SetClause &sc) {
+            return sc.query || (sc.value && containsSubquery(sc.value.get()));
+        });
     QHash<int, QString> newValues;
-    const QStringList sets =
-        setClauses(*this, s.sets, ref, target, scope, s.offset, checks.empty() ? nullptr : &newValues);
+    const QStringList sets = setClauses(*this, s.sets, ref, target, scope, s.offset,
+                                        checks.empty() && !readsTable ? nullptr : &newValues);
     QString where = dmlWhere(s.where, scope);
+    if (readsTable) {
+        const QString rowid = qualifiedRowid(target);
+        QStringList items{rowid + QStringLiteral(" AS \"q$rid\"")}, assigns;
+        QList<int> columns = newValues.keys();
+        std::sort(columns.begin(), columns.end());
+        for (int column : std::as_const(columns)) {
+            const QString name = QStringLiteral("\"q$v") + QString::number(column) + u'"';
+            items << newValues.value(column) + QStringLiteral(" AS ") + name;
+            assigns << quoteIdent(ref.columns[column].name) + QStringLiteral(" = \"q$new\".") + name;
+        }
+        out.sql = QStringLiteral("UPDATE ") + target.fromSql + QStringLiteral(" SET ") +
+                  assigns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") +
+                  items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + target.fromSql + where +
+                  QStringLiteral(") AS \"q$new\" WHERE ") + rowid + QStringLiteral(" = \"q$new\".\"q$rid\"");
+        return;
+    }
     if (!checks.empty())
         where = checkedUpdateWhere(checks, target, newValues, where);
     out.sql = QStringLiteral("UPDATE ") + target.fromSql + QStringLiteral(" SET ") +

@@ -288,6 +288,11 @@ bool containsRownum(const Expr *e)
     return anyOf(e, [](const Expr &x) { return isPseudo(x, "ROWNUM"); });
 }
 
+bool containsSubquery(const Expr *e)
+{
+    return anyOf(e, [](const Expr &x) { return x.query != nullptr; });
+}
+
 void splitAnd(const ast::ExprPtr &root, std::vector<const Expr *> &out)
 {
     std::vector<const Expr *> stack{root.get()};
@@ -1630,13 +1635,20 @@ TExpr Translator::inList(const Expr &e, Scope &scope)
         parts << it.sql;
     }
     if (blankPadded(x) && !padded) {
-        // blank-padded comparison without an index
-        QStringList trimmed;
+        // blank-padded comparison without an index, with the CHAR items only: the others
+        // compare with the value as it stands
+        QStringList trimmed, plain;
         for (auto &it : items)
-            trimmed << (blankPadded(it) ? QStringLiteral("rtrim(") + it.sql + QStringLiteral(", ' ')")
-                                        : it.sql);
-        return condExpr(QStringLiteral("(rtrim(") + x.sql + QStringLiteral(", ' ')") + notWord +
-                        trimmed.join(QStringLiteral(", ")) + QStringLiteral("))"));
+            (blankPadded(it) ? trimmed : plain)
+                << (blankPadded(it) ? QStringLiteral("rtrim(") + it.sql + QStringLiteral(", ' ')") : it.sql);
+        QStringList tests;
+        if (!trimmed.isEmpty())
+            tests << QStringLiteral("rtrim(") + x.sql + QStringLiteral(", ' ') IN (") +
+                         trimmed.join(QStringLiteral(", ")) + u')';
+        if (!plain.isEmpty())
+            tests << x.sql + QStringLiteral(" IN (") + plain.join(QStringLiteral(", ")) + u')';
+        const QString any = QStringLiteral("(") + tests.join(QStringLiteral(" OR ")) + u')';
+        return condExpr(e.negated ? QStringLiteral("(NOT ") + any + u')' : any);
     }
     return condExpr(QStringLiteral("(") + x.sql + notWord + parts.join(QStringLiteral(", ")) +
                     QStringLiteral("))"));

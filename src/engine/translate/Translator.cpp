@@ -508,8 +508,17 @@ QString Translator::dmlWhere(const ast::ExprPtr &where, Scope &scope)
 {
     if (!where)
         return QString();
-    if (!containsRownum(where.get()))
-        return QStringLiteral(" WHERE ") + condition(where.get(), scope);
+    if (!containsRownum(where.get())) {
+        const QString cond = condition(where.get(), scope);
+        if (!containsSubquery(where.get()))
+            return QStringLiteral(" WHERE ") + cond;
+        // A subquery sees the table as the statement found it: the rows are chosen first, or
+        // the rows already deleted or changed would alter its answer for the rows after them.
+        Source &target = scope.sources.front();
+        const QString rowid = qualifiedRowid(target);
+        return QStringLiteral(" WHERE ") + rowid + QStringLiteral(" IN (SELECT ") + rowid +
+               QStringLiteral(" FROM ") + target.fromSql + QStringLiteral(" WHERE ") + cond + u')';
+    }
     std::vector<const Expr *> conjuncts;
     splitAnd(where, conjuncts);
     RowLimit limit;

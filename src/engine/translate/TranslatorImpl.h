@@ -370,6 +370,7 @@ bool isAggregateName(const QString &name);
 bool isStatisticalAggregateName(const QString &name); // MEDIAN, VARIANCE ... (TranslateFunctionsMore.cpp)
 bool containsAggregate(const ast::Expr *e);
 bool containsRownum(const ast::Expr *e);
+bool containsSubquery(const ast::Expr *e);
 bool isPseudo(const ast::Expr &e, const char *word);
 void splitAnd(const ast::ExprPtr &e, std::vector<const ast::Expr *> &out);
 // Conditions joined by AND or OR (op), grouped so that SQLite takes any number of them.
