@@ -586,6 +586,9 @@ NodePtr Generator::more(Ty ty, const std::vector<ColRef> &scope, int depth)
         case 1:
             return op(ty, QStringLiteral("SQRT(ABS(%0))"), {e(Ty::Num)});
         case 2:
+            // NVL2 is SQL's alone (PLS-00204)
+            if (m_plsql)
+                return op(ty, QStringLiteral("NVL(%0, %1)"), {e(Ty::Num), e(Ty::Num)});
             return op(ty, QStringLiteral("NVL2(%0, %1, %2)"),
                       {e(m_rng.chance(50) ? Ty::Str : Ty::Date), e(Ty::Num), e(Ty::Num)});
         case 3:
@@ -654,6 +657,8 @@ NodePtr Generator::more(Ty ty, const std::vector<ColRef> &scope, int depth)
                       {e(Ty::Date), text({"'DD-MON-YYYY HH24:MI'", "'YYYY-MM-DD HH:MI:SS AM'",
                                           "'Q YYYY WW IW D DDD'", "'J'", "'FMMonth DD, YYYY'", "'DY'"})});
         case 7:
+            if (m_plsql)
+                return op(ty, QStringLiteral("NVL(%0, %1)"), {e(Ty::Str), e(Ty::Str)});
             return op(ty, QStringLiteral("NVL2(%0, %1, %2)"), {e(Ty::Num), e(Ty::Str), e(Ty::Str)});
         case 8:
             return op(ty, QStringLiteral("CAST(%0 AS VARCHAR2(60))"), {e(Ty::Num)});

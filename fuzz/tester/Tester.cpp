@@ -574,9 +574,12 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         // Oracle's default puts NULLs last going up and first going down
         const bool nullsFirst = c.agg.endsWith(QLatin1String("NULLS FIRST")) ||
                                 (desc && !c.agg.endsWith(QLatin1String("NULLS LAST")));
+        // a bare number would name a select-list position: ORDER BY its alias then
+        bool plainNumber = false;
+        key.toDouble(&plainNumber);
         const QString ordered =
-            QStringLiteral("(SELECT K, ROWNUM RN FROM (SELECT %1 K FROM %2%3 ORDER BY %1 %4))")
-                .arg(key, src.from, where(src, {}), c.agg);
+            QStringLiteral("(SELECT K, ROWNUM RN FROM (SELECT %1 K FROM %2%3 ORDER BY %4 %5))")
+                .arg(key, src.from, where(src, {}), plainNumber ? QStringLiteral("K") : key, c.agg);
         const QString wrong =
             QStringLiteral("x.RN < y.RN AND (x.K %1 y.K OR (x.K IS %2NULL AND y.K IS %3NULL))")
                 .arg(desc ? QStringLiteral("<") : QStringLiteral(">"),
@@ -770,6 +773,11 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
             for (const Column &col : table.columns)
                 if (col.ty != Ty::Clob && keys.isEmpty())
                     keys << col.name;
+        if (keys.isEmpty()) {
+            // nothing to index: through a view instead
+            c.oracle = Oracle::View;
+            break;
+        }
         c.index = QStringLiteral("CREATE %1INDEX FZ_X ON %2 (%3)")
                       .arg(m_rng.chance(10) ? QStringLiteral("UNIQUE ") : QString(), table.name,
                            keys.join(QStringLiteral(", ")));
