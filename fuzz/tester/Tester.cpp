@@ -356,10 +356,14 @@ QString Tester::runBlock(engine::Session &s, const QString &block, Verdict &v, b
             v.detail = e.error().message + QStringLiteral(" in: ") + block;
         } else if (v.status == Verdict::Agrees) {
             // SQL answered the same expression: an error only PL/SQL raises is the two drifting
-            // apart, unless the block could not be compiled (a function SQL alone offers) or its
-            // variable could not hold the value
+            // apart, unless the block could not be compiled (a function SQL alone offers), its
+            // variable could not hold the value, or the error is one of a value out of range
+            // that SQL may have skipped by not evaluating an operand that did not decide (a
+            // BETWEEN already false): the order of evaluation is not defined
+            static const QList<int> outOfRange = {1426, 1428, 1476, 1839, 1841, 1847,
+                                                  1848, 1850, 1851, 1852, 1873};
             const bool drift =
-                sqlAnswered && e.code() != 6550 &&
+                sqlAnswered && e.code() != 6550 && !outOfRange.contains(e.code()) &&
                 !(e.code() == 6502 && e.error().message.contains(QLatin1String("buffer too small")));
             v.status = drift ? Verdict::Differs : Verdict::Refused;
             v.detail = e.error().message + QStringLiteral(" in: ") + block;
