@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -234,15 +235,48 @@ bool Tester::spent() const
            QDateTime::currentMSecsSinceEpoch() - m_startMs >= m_options.seconds * 1000;
 }
 
-Tester::Answer Tester::ask(engine::Session &s, const QString &sql, Verdict &v)
+Tester::Answer Tester::guarded(engine::Session &s, const QString &sql,
+                               const std::function<void(Answer &)> &body)
 {
-    v.statements << sql;
     if (!m_reducing)
         ++m_totals.queries;
     g_current = sql.toUtf8();
     Answer a;
     m_watchdog->arm(&s, m_options.hangSeconds);
     try {
+        body(a);
+        a.ok = a.code == 0;
+    } catch (const engine::OraException &e) {
+        a.code = e.code();
+        a.error = e.error().message;
+    }
+    if (m_watchdog->disarm()) {
+        a.ok = false;
+        a.code = -2;
+        a.error = QStringLiteral("still running after %1 s").arg(m_options.hangSeconds);
+    }
+    return a;
+}
+
+void Tester::judge(const Answer &a, const QString &sql, Verdict &v, Verdict::Status clean)
+{
+    if (a.ok)
+        return;
+    if (a.code == -2 || internalError(a.code, a.error)) {
+        v.status = Verdict::Internal;
+        v.code = a.code;
+        v.detail = a.error + QStringLiteral(" in: ") + sql;
+    } else if (v.status == Verdict::Agrees) {
+        v.status = clean;
+        v.code = a.code;
+        v.detail = a.error + QStringLiteral(" in: ") + sql;
+    }
+}
+
+Tester::Answer Tester::ask(engine::Session &s, const QString &sql, Verdict &v)
+{
+    v.statements << sql;
+    const Answer a = guarded(s, sql, [&](Answer &a) {
         std::unique_ptr<engine::Statement> st = s.prepare(sql);
         st->execute();
         if (st->isQuery()) {
@@ -264,27 +298,8 @@ Tester::Answer Tester::ask(engine::Session &s, const QString &sql, Verdict &v)
         }
         a.affected = st->rowsAffected();
         st->close();
-        a.ok = a.code == 0;
-    } catch (const engine::OraException &e) {
-        a.code = e.code();
-        a.error = e.error().message;
-    }
-    if (m_watchdog->disarm()) {
-        a.ok = false;
-        a.code = -2;
-        a.error = QStringLiteral("still running after %1 s").arg(m_options.hangSeconds);
-    }
-    if (!a.ok) {
-        if (a.code == -2 || internalError(a.code, a.error)) {
-            v.status = Verdict::Internal;
-            v.code = a.code;
-            v.detail = a.error + QStringLiteral(" in: ") + sql;
-        } else if (v.status == Verdict::Agrees) {
-            v.status = Verdict::Refused;
-            v.code = a.code;
-            v.detail = a.error + QStringLiteral(" in: ") + sql;
-        }
-    }
+    });
+    judge(a, sql, v, Verdict::Refused);
     return a;
 }
 
@@ -338,43 +353,23 @@ QString Tester::plsqlShown(const QString &e, Ty ty)
 // set when it failed.
 QString Tester::runBlock(engine::Session &s, const QString &block, Verdict &v, bool sqlAnswered)
 {
-    g_current = block.toUtf8();
-    if (!m_reducing)
-        ++m_totals.queries;
-    QString out;
-    m_watchdog->arm(&s, m_options.hangSeconds);
-    try {
+    const Answer a = guarded(s, block, [&](Answer &a) {
         std::unique_ptr<engine::Statement> st = s.prepare(block);
         st->bind(0, QVariant());
         st->execute();
         const QVariant r = st->boundValue(0);
-        out = r.isNull() ? kNull : r.toString();
-    } catch (const engine::OraException &e) {
-        v.code = e.code();
-        if (internalError(e.code(), e.error().message)) {
-            v.status = Verdict::Internal;
-            v.detail = e.error().message + QStringLiteral(" in: ") + block;
-        } else if (v.status == Verdict::Agrees) {
-            // SQL answered the same expression: an error only PL/SQL raises is the two drifting
-            // apart, unless the block could not be compiled (a function SQL alone offers), its
-            // variable could not hold the value, or the error is one of a value out of range
-            // that SQL may have skipped by not evaluating an operand that did not decide (a
-            // BETWEEN already false): the order of evaluation is not defined
-            static const QList<int> outOfRange = {1426, 1428, 1476, 1839, 1841, 1847,
-                                                  1848, 1850, 1851, 1852, 1873};
-            const bool drift =
-                sqlAnswered && e.code() != 6550 && !outOfRange.contains(e.code()) &&
-                !(e.code() == 6502 && e.error().message.contains(QLatin1String("buffer too small")));
-            v.status = drift ? Verdict::Differs : Verdict::Refused;
-            v.detail = e.error().message + QStringLiteral(" in: ") + block;
-        }
-    }
-    if (m_watchdog->disarm()) {
-        v.status = Verdict::Internal;
-        v.code = -2;
-        v.detail = QStringLiteral("still running in: ") + block;
-    }
-    return out;
+        a.rows << (r.isNull() ? kNull : r.toString());
+    });
+    // SQL answered the same expression: an error only PL/SQL raises is the two drifting apart,
+    // unless the block could not be compiled (a function SQL alone offers), its variable could
+    // not hold the value, or the error is one of a value out of range that SQL may have skipped
+    // by not evaluating an operand that did not decide (a BETWEEN already false): the order of
+    // evaluation is not defined
+    static const QList<int> outOfRange = {1426, 1428, 1476, 1839, 1841, 1847, 1848, 1850, 1851, 1852, 1873};
+    const bool drift = sqlAnswered && a.code != 6550 && !outOfRange.contains(a.code) &&
+                       !(a.code == 6502 && a.error.contains(QLatin1String("buffer too small")));
+    judge(a, block, v, drift ? Verdict::Differs : Verdict::Refused);
+    return a.ok ? a.rows.front() : QString();
 }
 
 Verdict Tester::evaluate(engine::Session &s, const Check &c)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -120,6 +121,11 @@ private:
         QStringList rows;
         qint64 affected = 0;
     };
+    // Runs body on s under the watchdog, counted as one statement: its error or hang in the answer.
+    Answer guarded(engine::Session &s, const QString &sql, const std::function<void(Answer &)> &body);
+    // What a failed answer makes of the verdict: Internal for ORA-00600, SQLite showing through
+    // or a hang; otherwise `clean`, unless the check has failed already.
+    static void judge(const Answer &a, const QString &sql, Verdict &v, Verdict::Status clean);
     Answer ask(engine::Session &s, const QString &sql, Verdict &v);
     QString pluck(engine::Session &s, const QString &sql, Verdict &v, bool *ok);
     QString runBlock(engine::Session &s, const QString &block, Verdict &v, bool sqlAnswered);

@@ -1041,6 +1041,26 @@ PrivilegeSet privilegesOf(sqlite3 *db, const QString &user)
     return set;
 }
 
+QSet<QString> roleClosure(sqlite3 *db, const QStringList &from, const QString &notFollowed)
+{
+    SqlQuery grants(db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1"));
+    QStringList pending = from;
+    QSet<QString> seen;
+    while (!pending.isEmpty()) {
+        const QString grantee = pending.takeFirst();
+        if (seen.contains(grantee))
+            continue;
+        seen.insert(grantee);
+        if (grantee == notFollowed)
+            continue;
+        grants.reset();
+        grants.bind(1, grantee);
+        while (grants.next())
+            pending.append(grants.text(0));
+    }
+    return seen;
+}
+
 PrivilegeSet definerPrivilegesOf(sqlite3 *db, const QString &owner)
 {
     PrivilegeSet set;

@@ -218,6 +218,9 @@ struct PrivilegeSet
     const PrivilegeSet &seeing() const { return seenWith ? *seenWith : *this; }
 };
 PrivilegeSet privilegesOf(sqlite3 *db, const QString &user);
+// The grantees reached from `from` through role grants, `from` included; the grants of
+// `notFollowed` are not followed (a user whose roles SET ROLE chose among).
+QSet<QString> roleClosure(sqlite3 *db, const QStringList &from, const QString &notFollowed = {});
 // What stored code and views run with: the owner's own system privileges and PUBLIC's, no role
 // (object grants to the owner and to PUBLIC count, through `roles` left empty).
 PrivilegeSet definerPrivilegesOf(sqlite3 *db, const QString &owner);

@@ -25,11 +25,7 @@ int caseOnlyDuplicateColumn(const QStringList &names)
 
 int caseOnlyDuplicateColumn(const QList<ColumnInfo> &columns)
 {
-    QStringList names;
-    names.reserve(columns.size());
-    for (const ColumnInfo &c : columns)
-        names.append(c.name);
-    return caseOnlyDuplicateColumn(names);
+    return caseOnlyDuplicateColumn(columnNames(columns));
 }
 
 void throwCaseOnlyDuplicateColumn(Language language, int offset)

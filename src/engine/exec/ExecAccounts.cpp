@@ -438,26 +438,14 @@ void exec::accounts::executeSetRole(ExecContext &ctx, const ast::SetRoleStatemen
     sqlite3 *db = ctx.db();
     const QString user = ctx.user();
     // The roles the user holds, granted directly or through other roles (not PUBLIC's).
-    QSet<QString> held;
+    QSet<QString> held = catalog::roleClosure(db, {user});
+    held.remove(user);
     QStringList direct;
     {
         SqlQuery grants(db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1"));
-        QStringList pending{user};
-        QSet<QString> seen;
-        while (!pending.isEmpty()) {
-            const QString grantee = pending.takeFirst();
-            if (seen.contains(grantee))
-                continue;
-            seen.insert(grantee);
-            grants.reset();
-            grants.bind(1, grantee);
-            while (grants.next()) {
-                held.insert(grants.text(0));
-                if (grantee == user)
-                    direct.append(grants.text(0));
-                pending.append(grants.text(0));
-            }
-        }
+        grants.bind(1, user);
+        while (grants.next())
+            direct.append(grants.text(0));
     }
     SqlQuery authentication(db, QStringLiteral("SELECT password_required, password_hash FROM \"q$users\" "
                                                "WHERE name = ?1 AND is_role = 1"));

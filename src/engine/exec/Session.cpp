@@ -849,31 +849,14 @@ catalog::PrivilegeSet SessionImpl::enabledPrivileges() const
         return catalog::privilegesOf(m_db, m_user);
     // The roles SET ROLE named that the user still holds, directly or through other roles,
     // with what they hold; the user's own privileges and PUBLIC's as always.
-    SqlQuery grants(m_db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1"));
-    auto reach = [&](QStringList pending, bool fromUser) {
-        QSet<QString> seen;
-        while (!pending.isEmpty()) {
-            const QString grantee = pending.takeFirst();
-            if (seen.contains(grantee))
-                continue;
-            seen.insert(grantee);
-            if (grantee == m_user && !fromUser)
-                continue;
-            grants.reset();
-            grants.bind(1, grantee);
-            while (grants.next())
-                pending.append(grants.text(0));
-        }
-        return seen;
-    };
-    const QSet<QString> held = reach({m_user}, true);
+    const QSet<QString> held = catalog::roleClosure(m_db, {m_user});
     QStringList seeds{m_user, QStringLiteral("PUBLIC")};
     for (const QString &role : *m_enabledRoles)
         if (held.contains(role))
             seeds.append(role);
     catalog::PrivilegeSet set;
     SqlQuery privileges(m_db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
-    for (const QString &grantee : reach(seeds, false)) {
+    for (const QString &grantee : catalog::roleClosure(m_db, seeds, m_user)) {
         if (grantee != m_user)
             set.roles.insert(grantee);
         privileges.reset();

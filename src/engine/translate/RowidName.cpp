@@ -28,13 +28,18 @@ QString storageRowidName(const QStringList &names)
     return {};
 }
 
-QString storageRowidName(const QList<ColumnInfo> &columns)
+QStringList columnNames(const QList<ColumnInfo> &columns)
 {
     QStringList names;
     names.reserve(columns.size());
     for (const ColumnInfo &c : columns)
         names.append(c.name);
-    return storageRowidName(names);
+    return names;
+}
+
+QString storageRowidName(const QList<ColumnInfo> &columns)
+{
+    return storageRowidName(columnNames(columns));
 }
 
 } // namespace engine

@@ -16,6 +16,9 @@ namespace engine {
 // The name as SQLite compares it: ASCII letters folded, everything else as written.
 QString sqliteNameKey(const QString &name);
 
+// The columns' names, in order.
+QStringList columnNames(const QList<ColumnInfo> &columns);
+
 // The name ROWID is read through; empty when the columns take all three (such a table is
 // refused where its columns are made or renamed).
 QString storageRowidName(const QStringList &names);
