@@ -47,6 +47,8 @@ private slots:
     void keysOfAnEarlierRelease();
     void testerFindings_data();
     void testerFindings();
+    void seventhSet_data();
+    void seventhSet();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -1123,6 +1125,89 @@ void TestEngineOracleAnswers::testerFindings_data()
 }
 
 void TestEngineOracleAnswers::testerFindings()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    enginetest::checkSteps(*m_s, steps, expected);
+}
+
+// Years of fewer digits than RRRR, CHAR compared blank-padded with a subquery's CHAR, HAVING
+// without GROUP BY, national text counted in its own character set's bytes and interval
+// expressions of two datetimes.
+void TestEngineOracleAnswers::seventhSet_data()
+{
+    enginetest::stepColumns();
+    QTest::newRow("RRRR reads two digits as RR, in SQL and PL/SQL")
+        << QStringList{"ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RRRR'",
+                       "CREATE TABLE yr7 (d DATE)",
+                       "INSERT INTO yr7 VALUES ('15-AUG-99')",
+                       "BEGIN INSERT INTO yr7 VALUES ('16-AUG-05'); :R := TO_CHAR(TO_DATE('01-JAN-50'), "
+                       "'YYYY'); END;",
+                       "SELECT LISTAGG(TO_CHAR(d, 'YYYY-MM-DD'), ',') WITHIN GROUP (ORDER BY d) FROM yr7",
+                       "ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RR'",
+                       "SELECT TO_CHAR(TO_DATE('01-01-50', 'DD-MM-RRRR'), 'YYYY-MM-DD'), "
+                       "TO_CHAR(TO_DATE('01-01-50', 'DD-MM-YYYY'), 'YYYY-MM-DD') FROM DUAL"}
+        << QStringList{"", "", "", "1950", "1999-08-15,2005-08-16", "", "1950-01-01|0050-01-01"};
+    QTest::newRow("CHAR and NCHAR compare blank-padded with a subquery's")
+        << QStringList{"CREATE TABLE bp5 (c CHAR(5), n NCHAR(5), v VARCHAR2(5))",
+                       "CREATE TABLE bp3 (c3 CHAR(3), n3 NCHAR(3))",
+                       "INSERT INTO bp5 VALUES ('ab', 'ab', 'ab')", "INSERT INTO bp3 VALUES ('ab', 'ab')",
+                       "SELECT COUNT(*) FROM bp5 WHERE c IN (SELECT c3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE n IN (SELECT n3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE c = ANY (SELECT c3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE c NOT IN (SELECT c3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE (c, n) IN (SELECT c3, n3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE c > ANY (SELECT c3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE c IN (SELECT c FROM bp5)",
+                       // VARCHAR2 against CHAR compares without padding
+                       "SELECT COUNT(*) FROM bp5 WHERE v IN (SELECT c3 FROM bp3)"}
+        << QStringList{"", "", "", "", "1", "1", "1", "0", "1", "0", "1", "0"};
+    QTest::newRow("HAVING without GROUP BY makes the table one group")
+        << QStringList{"SELECT 1 FROM g HAVING COUNT(*) > 0",
+                       "SELECT 1 FROM g_empty HAVING COUNT(*) > 0",
+                       "SELECT 1 FROM g_empty HAVING COUNT(*) = 0",
+                       "SELECT COUNT(*) FROM DUAL WHERE EXISTS (SELECT 1 FROM g HAVING COUNT(*) > 0)",
+                       "SELECT COUNT(*) FROM DUAL WHERE EXISTS (SELECT 1 FROM g_empty HAVING COUNT(*) > 0)",
+                       "SELECT COUNT(*) FROM DUAL WHERE 1 IN (SELECT 1 FROM g HAVING MAX(d) = 20)",
+                       "SELECT COUNT(*) FROM (SELECT 'a' FROM g HAVING COUNT(*) = 3 UNION ALL SELECT 'b' "
+                       "FROM "
+                       "DUAL)",
+                       "SELECT 1, 2 FROM g HAVING SUM(d) > 100",
+                       "SELECT d FROM g HAVING COUNT(*) > 0"}
+        << QStringList{"1", "<none>", "1", "1", "0", "1", "2", "<none>", "ORA-00979"};
+    QTest::newRow("byte functions count national text in AL16UTF16")
+        << QStringList{"SELECT LENGTHB(N'abc'), VSIZE(N'abc'), SUBSTRB(N'abcd', 3, 4), INSTRB(N'abcb', 'b', "
+                       "-1), "
+                       "INSTRB(N'abcb', 'b', 1, 2), LENGTHB(TO_NCHAR('abc')), LENGTHB('abc') FROM DUAL",
+                       "CREATE TABLE nb7 (n NVARCHAR2(10), c NCHAR(4), v VARCHAR2(10))",
+                       "INSERT INTO nb7 VALUES ('日本', 'ab', '日本')",
+                       "SELECT LENGTHB(n), LENGTHB(c), VSIZE(c), LENGTHB(v), DUMP(n, 1016) FROM nb7",
+                       "DECLARE n NVARCHAR2(10) := 'abc'; BEGIN :R := LENGTHB(n) || ',' || LENGTHB(N'abc') "
+                       "|| "
+                       "',' || VSIZE(n) || ',' || SUBSTRB(n, 3, 2) || ',' || INSTRB(n, 'c') || ',' || "
+                       "LENGTHB('abc'); END;"}
+        << QStringList{"6|6|bc|7|7|6|3", "", "", "4|8|8|6|Typ=1 Len=4 CharacterSet=AL16UTF16: 65,e5,67,2c",
+                       "6,6,6,b,5,3"};
+    QTest::newRow("interval expressions of two datetimes")
+        << QStringList{"SELECT (DATE '2020-03-31' - DATE '2020-03-01') DAY TO SECOND FROM DUAL",
+                       "SELECT (TIMESTAMP '2020-01-02 10:00:00.5' - TIMESTAMP '2020-01-01 00:00:00') DAY(3) "
+                       "TO "
+                       "SECOND(1) FROM DUAL",
+                       "SELECT (DATE '2020-01-01' - DATE '2020-01-02') DAY TO SECOND FROM DUAL",
+                       "SELECT (DATE '2020-03-31' - DATE '2020-01-20') YEAR TO MONTH FROM DUAL",
+                       "SELECT EXTRACT(YEAR FROM (DATE '2026-06-30' - DATE '2000-01-01') YEAR(3) TO MONTH) "
+                       "FROM "
+                       "DUAL",
+                       "SELECT (INTERVAL '1' DAY * 2) DAY TO SECOND FROM DUAL",
+                       "SELECT (DATE '2020-01-01' - DATE '2000-01-01') DAY TO SECOND FROM DUAL",
+                       "SELECT (INTERVAL '1' DAY) YEAR TO MONTH FROM DUAL",
+                       // DAY not followed by TO is the column's alias
+                       "SELECT (1) day FROM DUAL"}
+        << QStringList{"+30 00:00:00.000000", "+001 10:00:00.5", "-01 00:00:00.000000", "+00-02", "26",
+                       "+02 00:00:00.000000", "ORA-01873",       "ORA-00932",           "1"};
+}
+
+void TestEngineOracleAnswers::seventhSet()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);
