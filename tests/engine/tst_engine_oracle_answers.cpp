@@ -1132,8 +1132,8 @@ void TestEngineOracleAnswers::testerFindings()
 }
 
 // Years of fewer digits than RRRR, CHAR compared blank-padded with a subquery's CHAR, HAVING
-// without GROUP BY, national text counted in its own character set's bytes and interval
-// expressions of two datetimes.
+// without GROUP BY, national text counted in its own character set's bytes, ROLLUP and CUBE
+// among GROUPING SETS and interval expressions of two datetimes.
 void TestEngineOracleAnswers::seventhSet_data()
 {
     enginetest::stepColumns();
@@ -1188,6 +1188,15 @@ void TestEngineOracleAnswers::seventhSet_data()
                        "LENGTHB('abc'); END;"}
         << QStringList{"6|6|bc|7|7|6|3", "", "", "4|8|8|6|Typ=1 Len=4 CharacterSet=AL16UTF16: 65,e5,67,2c",
                        "6,6,6,b,5,3"};
+    QTest::newRow("ROLLUP and CUBE inside GROUPING SETS")
+        << QStringList{"SELECT LISTAGG(d || ':' || j || ':' || n, ',') WITHIN GROUP (ORDER BY d, j, n) FROM "
+                       "(SELECT "
+                       "d, j, COUNT(*) n FROM g GROUP BY GROUPING SETS (ROLLUP(d, j)))",
+                       "SELECT LISTAGG(d || ':' || j || ':' || n, ',') WITHIN GROUP (ORDER BY d, j, n) FROM "
+                       "(SELECT "
+                       "d, j, COUNT(*) n FROM g GROUP BY GROUPING SETS (d, CUBE(j), ()))",
+                       "SELECT COUNT(*) FROM g GROUP BY GROUPING SETS (GROUPING SETS (d))"}
+        << QStringList{"10:a:1,10:b:1,10::2,20:a:1,20::1,::3", "10::2,20::1,:a:2,:b:1,::3,::3", "ORA-03001"};
     QTest::newRow("interval expressions of two datetimes")
         << QStringList{"SELECT (DATE '2020-03-31' - DATE '2020-03-01') DAY TO SECOND FROM DUAL",
                        "SELECT (TIMESTAMP '2020-01-02 10:00:00.5' - TIMESTAMP '2020-01-01 00:00:00') DAY(3) "
