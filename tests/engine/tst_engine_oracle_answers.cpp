@@ -1133,7 +1133,8 @@ void TestEngineOracleAnswers::testerFindings()
 
 // Years of fewer digits than RRRR, CHAR compared blank-padded with a subquery's CHAR, HAVING
 // without GROUP BY, national text counted in its own character set's bytes, ROLLUP and CUBE
-// among GROUPING SETS and interval expressions of two datetimes.
+// among GROUPING SETS, the UPDATABLE_COLUMNS and DICTIONARY views and interval expressions of
+// two datetimes.
 void TestEngineOracleAnswers::seventhSet_data()
 {
     enginetest::stepColumns();
@@ -1197,6 +1198,32 @@ void TestEngineOracleAnswers::seventhSet_data()
                        "d, j, COUNT(*) n FROM g GROUP BY GROUPING SETS (d, CUBE(j), ()))",
                        "SELECT COUNT(*) FROM g GROUP BY GROUPING SETS (GROUPING SETS (d))"}
         << QStringList{"10:a:1,10:b:1,10::2,20:a:1,20::1,::3", "10::2,20::1,:a:2,:b:1,::3,::3", "ORA-03001"};
+    QTest::newRow("UPDATABLE_COLUMNS and DICTIONARY")
+        << QStringList{"CREATE TABLE uc7 (id NUMBER PRIMARY KEY, v NUMBER, w NUMBER GENERATED ALWAYS AS (v * "
+                       "2) "
+                       "VIRTUAL)",
+                       "CREATE VIEW uc7_plain AS SELECT id, v, v + 1 v1 FROM uc7",
+                       "CREATE VIEW uc7_ro AS SELECT id, v FROM uc7 WITH READ ONLY",
+                       "CREATE VIEW uc7_set AS SELECT DISTINCT id, v FROM uc7",
+                       "CREATE TRIGGER uc7_set_up INSTEAD OF UPDATE ON uc7_set FOR EACH ROW BEGIN NULL; END;",
+                       "SELECT LISTAGG(table_name || '.' || column_name || ':' || SUBSTR(updatable, 1, 1) || "
+                       "SUBSTR(insertable, 1, 1) || SUBSTR(deletable, 1, 1), ',') WITHIN GROUP (ORDER BY "
+                       "table_name, column_name) FROM user_updatable_columns WHERE table_name LIKE 'UC7%'",
+                       "SELECT COUNT(*) FROM all_updatable_columns WHERE owner = USER AND table_name = 'UC7'",
+                       "SELECT COUNT(*) FROM dictionary WHERE table_name IN ('USER_TABLES', "
+                       "'ALL_UPDATABLE_COLUMNS', 'DICTIONARY', 'DICT')",
+                       // the DBA_ views need SELECT ANY DICTIONARY
+                       "SELECT COUNT(*) FROM dict WHERE table_name LIKE 'DBA%'"}
+        << QStringList{"",
+                       "",
+                       "",
+                       "",
+                       "",
+                       "UC7.ID:YYY,UC7.V:YYY,UC7.W:NNY,UC7_PLAIN.ID:YYY,UC7_PLAIN.V:YYY,UC7_PLAIN.V1:NNY,"
+                       "UC7_RO.ID:NNN,UC7_RO.V:NNN,UC7_SET.ID:YNN,UC7_SET.V:YNN",
+                       "3",
+                       "4",
+                       "0"};
     QTest::newRow("interval expressions of two datetimes")
         << QStringList{"SELECT (DATE '2020-03-31' - DATE '2020-03-01') DAY TO SECOND FROM DUAL",
                        "SELECT (TIMESTAMP '2020-01-02 10:00:00.5' - TIMESTAMP '2020-01-01 00:00:00') DAY(3) "
