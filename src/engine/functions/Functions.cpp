@@ -841,16 +841,33 @@ void fnSubstrb(sqlite3_context *c, int argc, sqlite3_value **v)
     resultText(c, s);
 }
 
+// INSTR's arguments: the text, what is looked for, where from and which occurrence (ORA-01428
+// below the first).
+struct InstrArgs
+{
+    Text t, sub;
+    qint64 p = 1, occurrence = 1;
+};
+
+void readInstrArgs(sqlite3_context *c, int argc, sqlite3_value **v, InstrArgs &a)
+{
+    textOf(v[0], a.t);
+    textOf(v[1], a.sub);
+    if (argc > 2)
+        a.p = integerOf(c, v[2]);
+    if (argc > 3)
+        a.occurrence = integerOf(c, v[3]);
+    if (a.occurrence <= 0)
+        fail(c, 1428, {QString::number(a.occurrence)});
+}
+
 // INSTR on units: chars (byte offsets converted) or bytes.
 void instrImpl(sqlite3_context *c, int argc, sqlite3_value **v, bool bytes)
 {
-    Text t, sub;
-    textOf(v[0], t);
-    textOf(v[1], sub);
-    const qint64 p = argc > 2 ? integerOf(c, v[2]) : 1;
-    const qint64 occurrence = argc > 3 ? integerOf(c, v[3]) : 1;
-    if (occurrence <= 0)
-        fail(c, 1428, {QString::number(occurrence)});
+    InstrArgs a;
+    readInstrArgs(c, argc, v, a);
+    const Text &t = a.t, &sub = a.sub;
+    const qint64 p = a.p, occurrence = a.occurrence;
     if (p == 0) {
         sqlite3_result_int(c, 0);
         return;
@@ -970,13 +987,10 @@ void fnSubstrbNational(sqlite3_context *c, int argc, sqlite3_value **v)
 
 void fnInstrbNational(sqlite3_context *c, int argc, sqlite3_value **v)
 {
-    Text t, sub;
-    textOf(v[0], t);
-    textOf(v[1], sub);
-    const qint64 p = argc > 2 ? integerOf(c, v[2]) : 1;
-    const qint64 occurrence = argc > 3 ? integerOf(c, v[3]) : 1;
-    if (occurrence <= 0)
-        fail(c, 1428, {QString::number(occurrence)});
+    InstrArgs a;
+    readInstrArgs(c, argc, v, a);
+    const Text &t = a.t, &sub = a.sub;
+    const qint64 p = a.p, occurrence = a.occurrence;
     const QString s = QString::fromUtf8(t.view.data(), qsizetype(t.view.size()));
     const QString n = QString::fromUtf8(sub.view.data(), qsizetype(sub.view.size()));
     const qint64 bytes = 2 * qint64(s.size());
