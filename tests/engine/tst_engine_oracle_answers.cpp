@@ -1186,9 +1186,13 @@ void TestEngineOracleAnswers::seventhSet_data()
                        "DECLARE n NVARCHAR2(10) := 'abc'; BEGIN :R := LENGTHB(n) || ',' || LENGTHB(N'abc') "
                        "|| "
                        "',' || VSIZE(n) || ',' || SUBSTRB(n, 3, 2) || ',' || INSTRB(n, 'c') || ',' || "
-                       "LENGTHB('abc'); END;"}
-        << QStringList{"6|6|bc|7|7|6|3", "", "", "4|8|8|6|Typ=1 Len=4 CharacterSet=AL16UTF16: 65,e5,67,2c",
-                       "6,6,6,b,5,3"};
+                       "LENGTHB('abc'); END;",
+                       "BEGIN FOR r IN (SELECT n, c, v FROM nb7) LOOP :R := LENGTHB(r.n) || ',' || "
+                       "VSIZE(r.c) || "
+                       "',' || LENGTHB(r.v); END LOOP; END;"}
+        << QStringList{
+               "6|6|bc|7|7|6|3", "",     "", "4|8|8|6|Typ=1 Len=4 CharacterSet=AL16UTF16: 65,e5,67,2c",
+               "6,6,6,b,5,3",    "4,8,6"};
     QTest::newRow("ROLLUP and CUBE inside GROUPING SETS")
         << QStringList{"SELECT LISTAGG(d || ':' || j || ':' || n, ',') WITHIN GROUP (ORDER BY d, j, n) FROM "
                        "(SELECT "

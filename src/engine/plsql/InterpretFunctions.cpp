@@ -212,10 +212,22 @@ bool Interpreter::nationalTyped(const Expr &e, Scope &scope)
     case ExprKind::Name:
     case ExprKind::Member: {
         const auto path = namePath(e);
-        const Symbol *s = path ? lookupPath(*path, scope) : nullptr;
-        return s && s->kind == Symbol::Var && s->type.kind == VKind::Text &&
-               (s->type.name.startsWith(QLatin1String("NCHAR"), Qt::CaseInsensitive) ||
-                s->type.name.startsWith(QLatin1String("NVARCHAR2"), Qt::CaseInsensitive));
+        if (!path)
+            return false;
+        const Symbol *s = lookupPath(*path, scope);
+        const TypeDesc *t = s && s->kind == Symbol::Var ? &s->type : nullptr;
+        if (!s && path->size() > 1) {
+            // a record's field (a cursor loop's row among them), through the record's fields
+            const Symbol *record = scope.find(path->front());
+            t = record && record->kind == Symbol::Var ? &record->type : nullptr;
+            for (qsizetype i = 1; t && i < path->size(); ++i) {
+                const int k = t->record ? t->record->indexOf(path->at(i)) : -1;
+                t = k >= 0 ? &t->record->types[size_t(k)] : nullptr;
+            }
+        }
+        return t && (t->kind == VKind::Text || t->kind == VKind::Null) &&
+               (t->name.startsWith(QLatin1String("NCHAR"), Qt::CaseInsensitive) ||
+                t->name.startsWith(QLatin1String("NVARCHAR2"), Qt::CaseInsensitive));
     }
     case ExprKind::Call:
         return e.args.size() == 2 && e.args[0]->kind == ExprKind::Name &&
