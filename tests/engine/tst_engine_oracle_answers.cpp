@@ -1134,7 +1134,7 @@ void TestEngineOracleAnswers::testerFindings()
 // Years of fewer digits than RRRR, CHAR compared blank-padded with a subquery's CHAR, HAVING
 // without GROUP BY, national text counted in its own character set's bytes, ROLLUP and CUBE
 // among GROUPING SETS, the UPDATABLE_COLUMNS and DICTIONARY views and interval expressions of
-// two datetimes.
+// two datetimes, in SQL and PL/SQL.
 void TestEngineOracleAnswers::seventhSet_data()
 {
     enginetest::stepColumns();
@@ -1242,9 +1242,22 @@ void TestEngineOracleAnswers::seventhSet_data()
                        "SELECT (DATE '2020-01-01' - DATE '2000-01-01') DAY TO SECOND FROM DUAL",
                        "SELECT (INTERVAL '1' DAY) YEAR TO MONTH FROM DUAL",
                        // DAY not followed by TO is the column's alias
-                       "SELECT (1) day FROM DUAL"}
-        << QStringList{"+30 00:00:00.000000", "+001 10:00:00.5", "-01 00:00:00.000000", "+00-02", "26",
-                       "+02 00:00:00.000000", "ORA-01873",       "ORA-00932",           "1"};
+                       "SELECT (1) day FROM DUAL",
+                       "DECLARE d DATE := DATE '2020-03-31'; BEGIN :R := TO_CHAR((d - DATE '2020-03-01') DAY "
+                       "TO "
+                       "SECOND) || ',' || TO_CHAR((d - DATE '2019-01-20') YEAR TO MONTH) || ',' || "
+                       "EXTRACT(DAY "
+                       "FROM (d - DATE '2020-03-01') DAY(3) TO SECOND(0)); END;"}
+        << QStringList{"+30 00:00:00.000000",
+                       "+001 10:00:00.5",
+                       "-01 00:00:00.000000",
+                       "+00-02",
+                       "26",
+                       "+02 00:00:00.000000",
+                       "ORA-01873",
+                       "ORA-00932",
+                       "1",
+                       "+30 00:00:00.000000,+01-02,30"};
 }
 
 void TestEngineOracleAnswers::seventhSet()

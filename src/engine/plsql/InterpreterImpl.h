@@ -448,6 +448,7 @@ public:
     std::optional<DateTime> toDate(const Value &v) const;
     std::optional<bool> toBool(const Value &v) const;
     Value sqlExpression(const QString &expression, const std::vector<Value> &values) const;
+    Value intervalExpression(const Expr &e, Scope &scope);
     tz::ZonedTime toZoned(const Value &v) const;
     Value convert(const Value &v, const TypeDesc &t) const;
 
