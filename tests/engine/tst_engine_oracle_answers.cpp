@@ -1247,7 +1247,8 @@ void TestEngineOracleAnswers::seventhSet_data()
                        "TO "
                        "SECOND) || ',' || TO_CHAR((d - DATE '2019-01-20') YEAR TO MONTH) || ',' || "
                        "EXTRACT(DAY "
-                       "FROM (d - DATE '2020-03-01') DAY(3) TO SECOND(0)); END;"}
+                       "FROM (d - DATE '2020-03-01') DAY(3) TO SECOND(0)); END;",
+                       "DECLARE day NUMBER := 1; BEGIN :R := (day) + 1; END;"}
         << QStringList{"+30 00:00:00.000000",
                        "+001 10:00:00.5",
                        "-01 00:00:00.000000",
@@ -1257,7 +1258,8 @@ void TestEngineOracleAnswers::seventhSet_data()
                        "ORA-01873",
                        "ORA-00932",
                        "1",
-                       "+30 00:00:00.000000,+01-02,30"};
+                       "+30 00:00:00.000000,+01-02,30",
+                       "2"};
 }
 
 void TestEngineOracleAnswers::seventhSet()
