@@ -47,6 +47,8 @@ private slots:
     void keysOfAnEarlierRelease();
     void testerFindings_data();
     void testerFindings();
+    void seventhSet_data();
+    void seventhSet();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -1123,6 +1125,144 @@ void TestEngineOracleAnswers::testerFindings_data()
 }
 
 void TestEngineOracleAnswers::testerFindings()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    enginetest::checkSteps(*m_s, steps, expected);
+}
+
+// Years of fewer digits than RRRR, CHAR compared blank-padded with a subquery's CHAR, HAVING
+// without GROUP BY, national text counted in its own character set's bytes, ROLLUP and CUBE
+// among GROUPING SETS, the UPDATABLE_COLUMNS and DICTIONARY views and interval expressions of
+// two datetimes, in SQL and PL/SQL.
+void TestEngineOracleAnswers::seventhSet_data()
+{
+    enginetest::stepColumns();
+    QTest::newRow("RRRR reads two digits as RR, in SQL and PL/SQL")
+        << QStringList{"ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RRRR'",
+                       "CREATE TABLE yr7 (d DATE)",
+                       "INSERT INTO yr7 VALUES ('15-AUG-99')",
+                       "BEGIN INSERT INTO yr7 VALUES ('16-AUG-05'); :R := TO_CHAR(TO_DATE('01-JAN-50'), "
+                       "'YYYY'); END;",
+                       "SELECT LISTAGG(TO_CHAR(d, 'YYYY-MM-DD'), ',') WITHIN GROUP (ORDER BY d) FROM yr7",
+                       "ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RR'",
+                       "SELECT TO_CHAR(TO_DATE('01-01-50', 'DD-MM-RRRR'), 'YYYY-MM-DD'), "
+                       "TO_CHAR(TO_DATE('01-01-50', 'DD-MM-YYYY'), 'YYYY-MM-DD') FROM DUAL"}
+        << QStringList{"", "", "", "1950", "1999-08-15,2005-08-16", "", "1950-01-01|0050-01-01"};
+    QTest::newRow("CHAR and NCHAR compare blank-padded with a subquery's")
+        << QStringList{"CREATE TABLE bp5 (c CHAR(5), n NCHAR(5), v VARCHAR2(5))",
+                       "CREATE TABLE bp3 (c3 CHAR(3), n3 NCHAR(3))",
+                       "INSERT INTO bp5 VALUES ('ab', 'ab', 'ab')", "INSERT INTO bp3 VALUES ('ab', 'ab')",
+                       "SELECT COUNT(*) FROM bp5 WHERE c IN (SELECT c3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE n IN (SELECT n3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE c = ANY (SELECT c3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE c NOT IN (SELECT c3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE (c, n) IN (SELECT c3, n3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE c > ANY (SELECT c3 FROM bp3)",
+                       "SELECT COUNT(*) FROM bp5 WHERE c IN (SELECT c FROM bp5)",
+                       // VARCHAR2 against CHAR compares without padding
+                       "SELECT COUNT(*) FROM bp5 WHERE v IN (SELECT c3 FROM bp3)"}
+        << QStringList{"", "", "", "", "1", "1", "1", "0", "1", "0", "1", "0"};
+    QTest::newRow("HAVING without GROUP BY makes the table one group")
+        << QStringList{"SELECT 1 FROM g HAVING COUNT(*) > 0",
+                       "SELECT 1 FROM g_empty HAVING COUNT(*) > 0",
+                       "SELECT 1 FROM g_empty HAVING COUNT(*) = 0",
+                       "SELECT COUNT(*) FROM DUAL WHERE EXISTS (SELECT 1 FROM g HAVING COUNT(*) > 0)",
+                       "SELECT COUNT(*) FROM DUAL WHERE EXISTS (SELECT 1 FROM g_empty HAVING COUNT(*) > 0)",
+                       "SELECT COUNT(*) FROM DUAL WHERE 1 IN (SELECT 1 FROM g HAVING MAX(d) = 20)",
+                       "SELECT COUNT(*) FROM (SELECT 'a' FROM g HAVING COUNT(*) = 3 UNION ALL SELECT 'b' "
+                       "FROM "
+                       "DUAL)",
+                       "SELECT 1, 2 FROM g HAVING SUM(d) > 100",
+                       "SELECT d FROM g HAVING COUNT(*) > 0"}
+        << QStringList{"1", "<none>", "1", "1", "0", "1", "2", "<none>", "ORA-00979"};
+    QTest::newRow("byte functions count national text in AL16UTF16")
+        << QStringList{"SELECT LENGTHB(N'abc'), VSIZE(N'abc'), SUBSTRB(N'abcd', 3, 4), INSTRB(N'abcb', 'b', "
+                       "-1), "
+                       "INSTRB(N'abcb', 'b', 1, 2), LENGTHB(TO_NCHAR('abc')), LENGTHB('abc') FROM DUAL",
+                       "CREATE TABLE nb7 (n NVARCHAR2(10), c NCHAR(4), v VARCHAR2(10))",
+                       "INSERT INTO nb7 VALUES ('日本', 'ab', '日本')",
+                       "SELECT LENGTHB(n), LENGTHB(c), VSIZE(c), LENGTHB(v), DUMP(n, 1016) FROM nb7",
+                       "DECLARE n NVARCHAR2(10) := 'abc'; BEGIN :R := LENGTHB(n) || ',' || LENGTHB(N'abc') "
+                       "|| "
+                       "',' || VSIZE(n) || ',' || SUBSTRB(n, 3, 2) || ',' || INSTRB(n, 'c') || ',' || "
+                       "LENGTHB('abc'); END;",
+                       "BEGIN FOR r IN (SELECT n, c, v FROM nb7) LOOP :R := LENGTHB(r.n) || ',' || "
+                       "VSIZE(r.c) || "
+                       "',' || LENGTHB(r.v); END LOOP; END;"}
+        << QStringList{
+               "6|6|bc|7|7|6|3", "",     "", "4|8|8|6|Typ=1 Len=4 CharacterSet=AL16UTF16: 65,e5,67,2c",
+               "6,6,6,b,5,3",    "4,8,6"};
+    QTest::newRow("ROLLUP and CUBE inside GROUPING SETS")
+        << QStringList{"SELECT LISTAGG(d || ':' || j || ':' || n, ',') WITHIN GROUP (ORDER BY d, j, n) FROM "
+                       "(SELECT "
+                       "d, j, COUNT(*) n FROM g GROUP BY GROUPING SETS (ROLLUP(d, j)))",
+                       "SELECT LISTAGG(d || ':' || j || ':' || n, ',') WITHIN GROUP (ORDER BY d, j, n) FROM "
+                       "(SELECT "
+                       "d, j, COUNT(*) n FROM g GROUP BY GROUPING SETS (d, CUBE(j), ()))",
+                       "SELECT COUNT(*) FROM g GROUP BY GROUPING SETS (GROUPING SETS (d))"}
+        << QStringList{"10:a:1,10:b:1,10::2,20:a:1,20::1,::3", "10::2,20::1,:a:2,:b:1,::3,::3", "ORA-03001"};
+    QTest::newRow("UPDATABLE_COLUMNS and DICTIONARY")
+        << QStringList{"CREATE TABLE uc7 (id NUMBER PRIMARY KEY, v NUMBER, w NUMBER GENERATED ALWAYS AS (v * "
+                       "2) "
+                       "VIRTUAL)",
+                       "CREATE VIEW uc7_plain AS SELECT id, v, v + 1 v1 FROM uc7",
+                       "CREATE VIEW uc7_ro AS SELECT id, v FROM uc7 WITH READ ONLY",
+                       "CREATE VIEW uc7_set AS SELECT DISTINCT id, v FROM uc7",
+                       "CREATE TRIGGER uc7_set_up INSTEAD OF UPDATE ON uc7_set FOR EACH ROW BEGIN NULL; END;",
+                       "SELECT LISTAGG(table_name || '.' || column_name || ':' || SUBSTR(updatable, 1, 1) || "
+                       "SUBSTR(insertable, 1, 1) || SUBSTR(deletable, 1, 1), ',') WITHIN GROUP (ORDER BY "
+                       "table_name, column_name) FROM user_updatable_columns WHERE table_name LIKE 'UC7%'",
+                       "SELECT COUNT(*) FROM all_updatable_columns WHERE owner = USER AND table_name = 'UC7'",
+                       "SELECT COUNT(*) FROM dictionary WHERE table_name IN ('USER_TABLES', "
+                       "'ALL_UPDATABLE_COLUMNS', 'DICTIONARY', 'DICT')",
+                       // the DBA_ views need SELECT ANY DICTIONARY
+                       "SELECT COUNT(*) FROM dict WHERE table_name LIKE 'DBA%'"}
+        << QStringList{"",
+                       "",
+                       "",
+                       "",
+                       "",
+                       "UC7.ID:YYY,UC7.V:YYY,UC7.W:NNY,UC7_PLAIN.ID:YYY,UC7_PLAIN.V:YYY,UC7_PLAIN.V1:NNY,"
+                       "UC7_RO.ID:NNN,UC7_RO.V:NNN,UC7_SET.ID:YNN,UC7_SET.V:YNN",
+                       "3",
+                       "4",
+                       "0"};
+    QTest::newRow("interval expressions of two datetimes")
+        << QStringList{"SELECT (DATE '2020-03-31' - DATE '2020-03-01') DAY TO SECOND FROM DUAL",
+                       "SELECT (TIMESTAMP '2020-01-02 10:00:00.5' - TIMESTAMP '2020-01-01 00:00:00') DAY(3) "
+                       "TO "
+                       "SECOND(1) FROM DUAL",
+                       "SELECT (DATE '2020-01-01' - DATE '2020-01-02') DAY TO SECOND FROM DUAL",
+                       "SELECT (DATE '2020-03-31' - DATE '2020-01-20') YEAR TO MONTH FROM DUAL",
+                       "SELECT EXTRACT(YEAR FROM (DATE '2026-06-30' - DATE '2000-01-01') YEAR(3) TO MONTH) "
+                       "FROM "
+                       "DUAL",
+                       "SELECT (INTERVAL '1' DAY * 2) DAY TO SECOND FROM DUAL",
+                       "SELECT (DATE '2020-01-01' - DATE '2000-01-01') DAY TO SECOND FROM DUAL",
+                       "SELECT (INTERVAL '1' DAY) YEAR TO MONTH FROM DUAL",
+                       // DAY not followed by TO is the column's alias
+                       "SELECT (1) day FROM DUAL",
+                       "DECLARE d DATE := DATE '2020-03-31'; BEGIN :R := TO_CHAR((d - DATE '2020-03-01') DAY "
+                       "TO "
+                       "SECOND) || ',' || TO_CHAR((d - DATE '2019-01-20') YEAR TO MONTH) || ',' || "
+                       "EXTRACT(DAY "
+                       "FROM (d - DATE '2020-03-01') DAY(3) TO SECOND(0)); END;",
+                       "DECLARE day NUMBER := 1; BEGIN :R := (day) + 1; END;"}
+        << QStringList{"+30 00:00:00.000000",
+                       "+001 10:00:00.5",
+                       "-01 00:00:00.000000",
+                       "+00-02",
+                       "26",
+                       "+02 00:00:00.000000",
+                       "ORA-01873",
+                       "ORA-00932",
+                       "1",
+                       "+30 00:00:00.000000,+01-02,30",
+                       "2"};
+}
+
+void TestEngineOracleAnswers::seventhSet()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);

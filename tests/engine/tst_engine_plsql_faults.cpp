@@ -1,8 +1,9 @@
 // Running PL/SQL where it once answered otherwise than the server: positioned UPDATE and DELETE,
 // package bodies replaced in a session, transactions in triggers, dynamic SQL placeholders,
 // overloads, deleted elements, bulk fetches, kept error stacks, DBMS_OUTPUT's reading side,
-// implicit conversions of NVL, whole-number overflow, recursion without end and long operator
-// chains. Each case is a series of steps in one session over a table of three rows.
+// implicit conversions of NVL, whole-number overflow, recursion without end, long operator
+// chains and failed statements undone alone under a handler. Each case is a series of steps in one session
+// over a table of three rows.
 
 #include "EngineTestSupport.h"
 
@@ -824,6 +825,104 @@ private slots:
             << QStringList{"4/null"};
     }
     void lengthOfGrowingText()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // A statement that fails is undone alone, also where a handler takes its error: what it
+    // changed before failing goes, what the block did before it stays. Each block answers the
+    // handler's SQLCODE, then the table's rows are read.
+    void failedStatementUndone_data()
+    {
+        stepColumns();
+        const QString rows = rowsOfT();
+        const QString unchanged = QStringLiteral("1:10,2:20,3:30");
+        const QString check = QStringLiteral("ALTER TABLE t ADD CONSTRAINT t_small CHECK (c < 100)");
+        auto handled = [](const QString &body) -> QString {
+            return QStringLiteral("DECLARE x NUMBER; BEGIN ") + body +
+                   QStringLiteral(" EXCEPTION WHEN OTHERS THEN :R := SQLCODE; END;");
+        };
+        QTest::newRow("DELETE RETURNING INTO of two rows, an earlier UPDATE kept")
+            << QStringList{handled("UPDATE t SET c = 11 WHERE id = 3; DELETE FROM t WHERE id IN (1, 2) "
+                                   "RETURNING c INTO x;"),
+                           rows}
+            << QStringList{"-1422", "1:10,2:20,3:11"};
+        QTest::newRow("UPDATE RETURNING INTO of two rows, nothing open before")
+            << QStringList{"DECLARE x NUMBER; BEGIN UPDATE t SET c = c + 100 WHERE id IN (1, 2) RETURNING c "
+                           "INTO x; EXCEPTION WHEN TOO_MANY_ROWS THEN SELECT SUM(c) INTO :R FROM t; END;",
+                           rows}
+            << QStringList{"60", unchanged};
+        QTest::newRow("RETURNING INTO a variable too small")
+            << QStringList{"DECLARE x VARCHAR2(1); BEGIN UPDATE t SET c = c + 1 WHERE id = 1 RETURNING c "
+                           "INTO x; "
+                           "EXCEPTION WHEN OTHERS THEN :R := SQLCODE; END;",
+                           rows}
+            << QStringList{"-6502", unchanged};
+        QTest::newRow("EXECUTE IMMEDIATE DELETE RETURNING INTO")
+            << QStringList{handled("EXECUTE IMMEDIATE 'DELETE FROM t WHERE id < 3 RETURNING c INTO :x' "
+                                   "RETURNING INTO x;"),
+                           rows}
+            << QStringList{"-1422", unchanged};
+        QTest::newRow("UPDATE SET ROW whose second row breaks the key")
+            << QStringList{"DECLARE r t%ROWTYPE; BEGIN r.id := 9; r.c := 1; UPDATE t SET ROW = r WHERE id IN "
+                           "(1, 2); EXCEPTION WHEN OTHERS THEN :R := SQLCODE; END;",
+                           rows}
+            << QStringList{"-1", unchanged};
+        QTest::newRow("FORALL: earlier rounds kept, the failing round undone")
+            << QStringList{check,
+                           "DECLARE TYPE nt IS TABLE OF NUMBER; f nt := nt(2, 3); BEGIN FORALL i IN 1 .. 2 "
+                           "UPDATE t SET c = c * f(i); EXCEPTION WHEN OTHERS THEN :R := SQLCODE; END;",
+                           rows}
+            << QStringList{"", "-2290", "1:20,2:40,3:60"};
+        QTest::newRow("a CHECK broken by a later row")
+            << QStringList{check, handled("UPDATE t SET c = c * 4;"), rows}
+            << QStringList{"", "-2290", unchanged};
+        QTest::newRow("a unique key broken by a later row")
+            << QStringList{"CREATE UNIQUE INDEX t_c ON t (c)",
+                           handled("UPDATE t SET c = 20 WHERE id IN (1, 3);"), rows}
+            << QStringList{"", "-1", unchanged};
+        QTest::newRow("a function the DML calls raises on the third row")
+            << QStringList{"CREATE FUNCTION f3(n NUMBER) RETURN NUMBER IS BEGIN IF n = 3 THEN "
+                           "RAISE_APPLICATION_ERROR(-20001, 'three'); END IF; RETURN n; END;",
+                           handled("UPDATE t SET c = f3(id) + 50;"), rows}
+            << QStringList{"", "-20001", unchanged};
+        QTest::newRow("a row trigger raises on the third row")
+            << QStringList{"CREATE TRIGGER t_three BEFORE UPDATE ON t FOR EACH ROW BEGIN IF :NEW.id = 3 THEN "
+                           "RAISE_APPLICATION_ERROR(-20002, 'three'); END IF; END;",
+                           handled("UPDATE t SET c = c + 1;"), rows}
+            << QStringList{"", "-20002", unchanged};
+        QTest::newRow("MERGE whose insert fails after its update")
+            << QStringList{check,
+                           handled("MERGE INTO t USING (SELECT 1 id, 50 nc FROM DUAL UNION ALL SELECT 4, 500 "
+                                   "FROM "
+                                   "DUAL) s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET c = s.nc WHEN NOT "
+                                   "MATCHED THEN INSERT (id, c) VALUES (s.id, s.nc);"),
+                           rows}
+            << QStringList{"", "-2290", unchanged};
+        QTest::newRow("INSERT ALL whose second branch fails")
+            << QStringList{check,
+                           handled(
+                               "INSERT ALL INTO t VALUES (4, 40, 'd') INTO t VALUES (5, 500, 'e') SELECT * "
+                               "FROM DUAL;"),
+                           rows}
+            << QStringList{"", "-2290", unchanged};
+        QTest::newRow("INSERT SELECT failing on a later row")
+            << QStringList{check, handled("INSERT INTO t SELECT id + 10, c * 4, s FROM t;"), rows}
+            << QStringList{"", "-2290", unchanged};
+        QTest::newRow("UPDATE through a view") << QStringList{check, "CREATE VIEW tv AS SELECT id, c FROM t",
+                                                              handled("UPDATE tv SET c = c * 4;"), rows}
+                                               << QStringList{"", "", "-2290", unchanged};
+        QTest::newRow("UPDATE through an INSTEAD OF trigger")
+            << QStringList{check, "CREATE VIEW tg AS SELECT DISTINCT id, c FROM t",
+                           "CREATE TRIGGER tg_up INSTEAD OF UPDATE ON tg FOR EACH ROW BEGIN UPDATE t SET c = "
+                           ":NEW.c WHERE id = :OLD.id; END;",
+                           handled("UPDATE tg SET c = c * 4;"), rows}
+            << QStringList{"", "", "", "-2290", unchanged};
+    }
+
+    void failedStatementUndone()
     {
         QFETCH(QStringList, steps);
         QFETCH(QStringList, expected);

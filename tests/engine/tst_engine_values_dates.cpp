@@ -119,6 +119,31 @@ void TestEngineValuesDates::toDate_data()
                                         << "DD-MON-YY" << false << "2013-06-17 00:00:00";
     QTest::newRow("four digits for RR") << "17-JUN-1999"
                                         << "DD-MON-RR" << false << "1999-06-17 00:00:00";
+    // Years given fewer digits than the element has: RRRR reads two as RR does, YYY and YY
+    // take the missing leading digits from the current year, YYYY and SYYYY take the digits as
+    // the year itself.
+    QTest::newRow("RRRR two digits, previous century") << "01-01-50"
+                                                       << "DD-MM-RRRR" << false << "1950-01-01 00:00:00";
+    QTest::newRow("RRRR two digits, this century") << "15-AUG-49"
+                                                   << "DD-MON-RRRR" << false << "2049-08-15 00:00:00";
+    QTest::newRow("RRRR one digit") << "15-AUG-7"
+                                    << "DD-MON-RRRR" << false << "2007-08-15 00:00:00";
+    QTest::newRow("RRRR three digits") << "15-AUG-999"
+                                       << "DD-MON-RRRR" << false << "0999-08-15 00:00:00";
+    QTest::newRow("RRRR four digits") << "15-AUG-1899"
+                                      << "DD-MON-RRRR" << false << "1899-08-15 00:00:00";
+    QTest::newRow("YYYY two digits") << "01-01-50"
+                                     << "DD-MM-YYYY" << false << "0050-01-01 00:00:00";
+    QTest::newRow("SYYYY two digits") << "01-01-50"
+                                      << "DD-MM-SYYYY" << false << "0050-01-01 00:00:00";
+    QTest::newRow("YYY two digits") << "01-01-50"
+                                    << "DD-MM-YYY" << false << "2050-01-01 00:00:00";
+    QTest::newRow("YYY three digits") << "01-01-987"
+                                      << "DD-MM-YYY" << false << "2987-01-01 00:00:00";
+    QTest::newRow("YY one digit") << "01-01-5"
+                                  << "DD-MM-YY" << false << "2005-01-01 00:00:00";
+    QTest::newRow("RR four digits") << "01-01-2050"
+                                    << "DD-MM-RR" << false << "2050-01-01 00:00:00";
     QTest::newRow("packed two-digit year") << "130617"
                                            << "RRMMDD" << false << "2013-06-17 00:00:00";
     QTest::newRow("full month for MON") << "17-June-2013"

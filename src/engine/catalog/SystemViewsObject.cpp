@@ -12,7 +12,7 @@ namespace {
 // roles, or reachable through one of the given ANY privileges.
 #define Q_VISIBLE(o, anyPrivileges)                                                                          \
     "(" o ".owner IN (ora_rights_user(), 'PUBLIC') OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p WHERE "    \
-          "p.obj_id = " o                                                                                    \
+    "p.obj_id = " o                                                                                          \
     ".obj_id AND (p.grantee = ora_rights_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM "         \
     "@PRIVS@ WHERE privilege IN (" anyPrivileges ")))"
 
@@ -125,6 +125,12 @@ namespace {
     "\"SUPERVIEW_NAME\", 'N' AS \"EDITIONING_VIEW\", 'N' AS \"READ_ONLY\" FROM (SELECT 'SYS' AS owner, "     \
     "name, "                                                                                                 \
     "obj_id, restricted FROM " QUARNEL_DICTIONARY_VIEWS ") d"
+
+#define Q_DICTIONARY_LIST                                                                                    \
+    "SELECT d.name AS \"TABLE_NAME\", NULL AS \"COMMENTS\" FROM (SELECT 'SYS' AS owner, name, obj_id, "      \
+    "restricted FROM " QUARNEL_DICTIONARY_VIEWS                                                              \
+    ") d WHERE d.name NOT IN ('DUAL', 'OBJ$') AND (d.restricted "                                            \
+    "= 0 OR " Q_VISIBLE("d", "'SELECT ANY DICTIONARY'") ")"
 
 #define Q_VIEWS_HEAD                                                                                         \
     "VIEW_NAME V30|TEXT_LENGTH N|TEXT L|TYPE_TEXT_LENGTH N|TYPE_TEXT V4000|OID_TEXT_LENGTH N|OID_TEXT "      \
@@ -359,6 +365,10 @@ const ViewDefinition kViews[] = {
     {"USER_VIEWS", false, Q_VIEWS_HEAD,
      "SELECT " Q_VIEW_COLUMNS " WHERE o.owner = ora_rights_user() UNION ALL SELECT " Q_DICTIONARY_VIEW_COLUMNS
      " WHERE ora_rights_user() = 'SYS'"},
+
+    // ---- the dictionary's own list: the views the user may read (DICT is its short name) ----
+    {"DICTIONARY", false, "TABLE_NAME V30|COMMENTS V4000", Q_DICTIONARY_LIST},
+    {"DICT", false, "TABLE_NAME V30|COMMENTS V4000", Q_DICTIONARY_LIST},
 
     // ---- REF columns ----
     {"DBA_REFS", true, "OWNER V30|" Q_REF_HEAD, "SELECT o.owner AS \"OWNER\", " Q_REF_COLUMNS},

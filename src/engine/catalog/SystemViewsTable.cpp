@@ -147,6 +147,34 @@ const char *const kColumnSql =
     "('TABLE', "
     "'VIEW', 'CLUSTER')";
 
+// Which columns DML may write: a table's but for its virtual columns (which only DELETE
+// passes); none of a view WITH READ ONLY; a view's through its enabled INSTEAD OF triggers, one
+// per event; otherwise a view reading one table and none of DISTINCT, GROUP BY, set operators,
+// CONNECT BY or ROWNUM, for its columns named as one of the table's stored columns.
+const char *const kUpdatableColumnColumns =
+    "OWNER V30|TABLE_NAME V30|COLUMN_NAME V30|UPDATABLE V3|INSERTABLE V3|DELETABLE V3";
+const char *const kUpdatableColumnSql =
+    "SELECT \"OWNER\", \"TABLE_NAME\", \"COLUMN_NAME\", CASE WHEN (kind = 'TABLE' AND NOT virtual) OR "
+    "(writable AND (instr(instead, 'UPDATE') > 0 OR (simple AND stored))) THEN 'YES' ELSE 'NO' END AS "
+    "\"UPDATABLE\", CASE WHEN (kind = 'TABLE' AND NOT virtual) OR (writable AND (instr(instead, 'INSERT') "
+    "> 0 OR (simple AND stored))) THEN 'YES' ELSE 'NO' END AS \"INSERTABLE\", CASE WHEN kind = 'TABLE' OR "
+    "(writable AND (instr(instead, 'DELETE') > 0 OR simple)) THEN 'YES' ELSE 'NO' END AS \"DELETABLE\", "
+    "\"q$obj\" FROM (SELECT o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", c.name AS \"COLUMN_NAME\", "
+    "o.type AS kind, o.obj_id AS \"q$obj\", EXISTS (SELECT 1 FROM main.\"q$virtual_columns\" vc WHERE "
+    "vc.obj_id = c.obj_id AND vc.name = c.name) AS virtual, o.type = 'VIEW' AND COALESCE(v.read_only, 'N') "
+    "<> 'Y' AS writable, COALESCE((SELECT group_concat(t.triggering_event, ' ') FROM main.\"q$triggers\" t "
+    "WHERE t.base_obj_id = o.obj_id AND t.trigger_type = 'INSTEAD OF' AND t.status = 'ENABLED'), '') AS "
+    "instead, (SELECT count(*) FROM main.\"q$dependencies\" d WHERE d.obj_id = o.obj_id AND d.ref_type IN "
+    "('TABLE', 'VIEW')) = 1 AND NOT EXISTS (SELECT 1 FROM main.\"q$dependencies\" d WHERE d.obj_id = "
+    "o.obj_id AND d.ref_type = 'VIEW') AND NOT (upper(v.text) GLOB '*DISTINCT*' OR upper(v.text) GLOB "
+    "'*GROUP*' OR upper(v.text) GLOB '*UNION*' OR upper(v.text) GLOB '*INTERSECT*' OR upper(v.text) GLOB "
+    "'*MINUS*' OR upper(v.text) GLOB '*CONNECT*' OR upper(v.text) GLOB '*ROWNUM*') AS simple, EXISTS "
+    "(SELECT 1 FROM main.\"q$dependencies\" d JOIN main.\"q$columns\" bc ON bc.obj_id = d.ref_obj_id AND "
+    "bc.name = c.name WHERE d.obj_id = o.obj_id AND d.ref_type = 'TABLE' AND NOT EXISTS (SELECT 1 FROM "
+    "main.\"q$virtual_columns\" vc WHERE vc.obj_id = bc.obj_id AND vc.name = bc.name)) AS stored FROM "
+    "main.\"q$objects\" o JOIN main.\"q$columns\" c ON c.obj_id = o.obj_id LEFT JOIN main.\"q$views\" v ON "
+    "v.obj_id = o.obj_id WHERE o.type IN ('TABLE', 'VIEW'))";
+
 const char *const kTabCommentColumns = "OWNER V30|TABLE_NAME V30|TABLE_TYPE V11|COMMENTS V4000";
 const char *const kTabCommentSql =
     "SELECT o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", o.type AS \"TABLE_TYPE\", (SELECT m.comments "
@@ -487,6 +515,7 @@ const Family kFamilies[] = {
     {"TAB_COLUMNS", kColumnColumns, kColumnSql, "OWNER", "OWNER", nullptr, dictionaryColumnRows},
     {"TAB_COLS", kColColumns, kColumnSql, "OWNER", "OWNER", nullptr, dictionaryColumnRows},
     {"TAB_COMMENTS", kTabCommentColumns, kTabCommentSql, "OWNER", "OWNER"},
+    {"UPDATABLE_COLUMNS", kUpdatableColumnColumns, kUpdatableColumnSql, "OWNER", "OWNER"},
     {"COL_COMMENTS", kColCommentColumns, kColCommentSql, "OWNER", "OWNER"},
     {"UNUSED_COL_TABS", kUnusedColTabColumns, kUnusedColTabSql, "OWNER", "OWNER"},
     {"CONSTRAINTS", kConstraintColumns, kConstraintSql, "OWNER", ""},

@@ -768,6 +768,30 @@ public:
         m_ctx.transactionStatement(*s);
     }
 
+    void asOneStatement(const std::function<void()> &work) override
+    {
+        // Each statement has undone its own failure; this undoes those before it that succeeded.
+        // Outside a transaction the first of them opens it, and undoing is rolling it back.
+        m_ctx.transactionLost();
+        const bool open = m_ctx.inTransaction();
+        const quint64 ended = m_ctx.transactionsEnded();
+        if (open)
+            m_ctx.statementSavepoint();
+        try {
+            work();
+        } catch (...) {
+            if (m_ctx.transactionsEnded() == ended) {
+                if (open)
+                    m_ctx.undoStatement();
+                else if (m_ctx.inTransaction())
+                    m_ctx.rollbackWork();
+            }
+            throw;
+        }
+        if (open && m_ctx.transactionsEnded() == ended)
+            m_ctx.releaseStatement();
+    }
+
     // [schema.]name or [schema.]package.member, through synonyms.
     std::optional<plsql::RoutineTarget> resolveRoutine(const QString &owner,
                                                        const QStringList &parts) override

@@ -841,16 +841,33 @@ void fnSubstrb(sqlite3_context *c, int argc, sqlite3_value **v)
     resultText(c, s);
 }
 
+// INSTR's arguments: the text, what is looked for, where from and which occurrence (ORA-01428
+// below the first).
+struct InstrArgs
+{
+    Text t, sub;
+    qint64 p = 1, occurrence = 1;
+};
+
+void readInstrArgs(sqlite3_context *c, int argc, sqlite3_value **v, InstrArgs &a)
+{
+    textOf(v[0], a.t);
+    textOf(v[1], a.sub);
+    if (argc > 2)
+        a.p = integerOf(c, v[2]);
+    if (argc > 3)
+        a.occurrence = integerOf(c, v[3]);
+    if (a.occurrence <= 0)
+        fail(c, 1428, {QString::number(a.occurrence)});
+}
+
 // INSTR on units: chars (byte offsets converted) or bytes.
 void instrImpl(sqlite3_context *c, int argc, sqlite3_value **v, bool bytes)
 {
-    Text t, sub;
-    textOf(v[0], t);
-    textOf(v[1], sub);
-    const qint64 p = argc > 2 ? integerOf(c, v[2]) : 1;
-    const qint64 occurrence = argc > 3 ? integerOf(c, v[3]) : 1;
-    if (occurrence <= 0)
-        fail(c, 1428, {QString::number(occurrence)});
+    InstrArgs a;
+    readInstrArgs(c, argc, v, a);
+    const Text &t = a.t, &sub = a.sub;
+    const qint64 p = a.p, occurrence = a.occurrence;
     if (p == 0) {
         sqlite3_result_int(c, 0);
         return;
@@ -933,6 +950,69 @@ void fnLengthb(sqlite3_context *c, int, sqlite3_value **v)
     if (t.view.empty())
         throw NullResult{};
     sqlite3_result_int64(c, qint64(t.view.size()));
+}
+
+// The byte forms for national text, counted as the national character set stores it: two bytes
+// a UTF-16 unit (NLS_NCHAR_CHARACTERSET AL16UTF16).
+void fnLengthbNational(sqlite3_context *c, int, sqlite3_value **v)
+{
+    Text t;
+    textOf(v[0], t);
+    if (t.view.empty())
+        throw NullResult{};
+    sqlite3_result_int64(c, 2 * QString::fromUtf8(t.view.data(), qsizetype(t.view.size())).size());
+}
+
+void fnSubstrbNational(sqlite3_context *c, int argc, sqlite3_value **v)
+{
+    Text t;
+    textOf(v[0], t);
+    const QString s = QString::fromUtf8(t.view.data(), qsizetype(t.view.size()));
+    qint64 start = 0, count = 0;
+    if (!substrRange(c, argc, v, 2 * qint64(s.size()), start, count))
+        throw NullResult{};
+    // units whole inside the bytes taken; a unit cut at either end, or half of a pair of
+    // surrogates, becomes a blank
+    const qint64 end = start + count;
+    QString out;
+    for (qint64 k = start / 2; k < (end + 1) / 2; ++k) {
+        const QChar u = s.at(qsizetype(k));
+        const bool whole = 2 * k >= start && 2 * k + 2 <= end;
+        const bool paired = !u.isSurrogate() || (u.isHighSurrogate() ? 2 * k + 4 <= end && k + 1 < s.size()
+                                                                     : 2 * k - 2 >= start && k > 0);
+        out += whole && paired ? u : QChar(u' ');
+    }
+    resultText(c, out);
+}
+
+void fnInstrbNational(sqlite3_context *c, int argc, sqlite3_value **v)
+{
+    InstrArgs a;
+    readInstrArgs(c, argc, v, a);
+    const Text &t = a.t, &sub = a.sub;
+    const qint64 p = a.p, occurrence = a.occurrence;
+    const QString s = QString::fromUtf8(t.view.data(), qsizetype(t.view.size()));
+    const QString n = QString::fromUtf8(sub.view.data(), qsizetype(sub.view.size()));
+    const qint64 bytes = 2 * qint64(s.size());
+    qsizetype at = -1;
+    if (p > 0 && p <= bytes) {
+        qsizetype from = qsizetype(p / 2); // the first unit starting at or after byte p
+        for (qint64 k = 0; k < occurrence; ++k) {
+            at = s.indexOf(n, from);
+            if (at < 0)
+                break;
+            from = at + 1;
+        }
+    } else if (p < 0 && bytes + p >= 0) {
+        qsizetype from = qsizetype((bytes + p) / 2); // the unit holding byte p from the end
+        for (qint64 k = 0; k < occurrence; ++k) {
+            at = from < 0 ? -1 : s.lastIndexOf(n, from);
+            if (at < 0)
+                break;
+            from = at - 1;
+        }
+    }
+    sqlite3_result_int64(c, at < 0 ? 0 : 2 * qint64(at) + 1);
 }
 
 void caseImpl(sqlite3_context *c, sqlite3_value *v, bool upper)
@@ -1597,6 +1677,9 @@ const Definition kFunctions[] = {
     ORA_FN("ora_instrb", 2, 4, fnInstrb),
     ORA_FN("ora_length", 1, 1, fnLength),
     ORA_FN("ora_lengthb", 1, 1, fnLengthb),
+    ORA_FN("ora_lengthb_n", 1, 1, fnLengthbNational),
+    ORA_FN("ora_substrb_n", 2, 3, fnSubstrbNational),
+    ORA_FN("ora_instrb_n", 2, 4, fnInstrbNational),
     ORA_FN("ora_upper", 1, 1, fnUpper),
     ORA_FN("ora_lower", 1, 1, fnLower),
     ORA_FN("ora_initcap", 1, 1, fnInitcap),

@@ -111,6 +111,7 @@ QString zonedOrIntervalText(const ColumnInfo &column, sqlite3_value *value, cons
 //            ora_last_day(d) ora_round_date(d[, fmt]) ora_trunc_date(d[, fmt]) ora_date_of_ts(t)
 //  text      ora_concat(s, s) (NULL counts as '')  ora_substr(s, p[, l]) ora_substrb(s, p[, l])
 //            ora_instr(s, sub[, p[, n]]) ora_instrb(...) ora_length(s) ora_lengthb(s)
+//            ora_substrb_n, ora_instrb_n, ora_lengthb_n: the same in AL16UTF16 bytes (national text)
 //            ora_upper(s) ora_lower(s) ora_initcap(s) ora_trim(s, form, set) (form 'B','L','T';
 //                                    form and set may be left out: 'B', ' ')
 //            ora_ltrim(s[, set]) ora_rtrim(s[, set]) ora_lpad(s, n[, pad]) ora_rpad(s, n[, pad])

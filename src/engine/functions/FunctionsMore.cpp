@@ -538,7 +538,8 @@ std::vector<int> dateBytes(const DateTime &d, bool timestamp)
     return b;
 }
 
-// The bytes and type code of a value as Oracle stores it; kind: n, d, t, s (text), c (CHAR), r.
+// The bytes and type code of a value as Oracle stores it; kind: n, d, t, s (text), c (CHAR), r; S and C
+// the national forms of s and c.
 std::vector<int> internalBytes(sqlite3_context *c, sqlite3_value *v, char kind, int &type)
 {
     switch (kind) {
@@ -554,6 +555,19 @@ std::vector<int> internalBytes(sqlite3_context *c, sqlite3_value *v, char kind, 
         type = 23;
         const auto *p = static_cast<const unsigned char *>(sqlite3_value_blob(v));
         return std::vector<int>(p, p + sqlite3_value_bytes(v));
+    }
+    case 'C':
+    case 'S': {
+        // national text as AL16UTF16 stores it: each UTF-16 unit in two bytes, high first
+        type = kind == 'C' ? 96 : 1;
+        const QString s = QString::fromStdString(textOf(v));
+        std::vector<int> bytes;
+        bytes.reserve(size_t(s.size()) * 2);
+        for (const QChar u : s) {
+            bytes.push_back(u.unicode() >> 8);
+            bytes.push_back(u.unicode() & 0xFF);
+        }
+        return bytes;
     }
     default: {
         type = kind == 'c' ? 96 : 1;
@@ -595,7 +609,8 @@ void fnDump(sqlite3_context *c, int argc, sqlite3_value **v)
         fail(c, 1428, {QString::number(format)});
     std::string out = "Typ=" + std::to_string(type) + " Len=" + std::to_string(bytes.size());
     if (format >= 1000)
-        out += " CharacterSet=AL32UTF8";
+        out +=
+            kindOf(v[1]) == 'C' || kindOf(v[1]) == 'S' ? " CharacterSet=AL16UTF16" : " CharacterSet=AL32UTF8";
     out += ": ";
     qint64 start = argc > 3 && !isNull(v[3]) ? integerOf(c, v[3]) : 1;
     const qint64 total = qint64(bytes.size());

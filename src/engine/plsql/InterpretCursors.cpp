@@ -78,9 +78,13 @@ Flow Interpreter::forCursor(const Stmt &st, Scope &scope)
     loop.loopLabels = &st.labels;
     Symbol &rec = loop.add(st.target->text);
     rec.kind = Symbol::Var;
+    // fields of any value, named for their column's type (national text counts its bytes so)
     std::vector<std::pair<QString, TypeDesc>> cols;
-    for (int i = 0; i < rows->columnCount(); ++i)
-        cols.emplace_back(rows->columnName(i), TypeDesc{});
+    for (int i = 0; i < rows->columnCount(); ++i) {
+        TypeDesc any;
+        any.name = rows->columnType(i).name;
+        cols.emplace_back(rows->columnName(i), std::move(any));
+    }
     rec.type = recordOf(cols);
     rec.value = newValue(rec.type);
     struct Closer

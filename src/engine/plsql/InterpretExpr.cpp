@@ -459,6 +459,8 @@ Value Interpreter::eval(const Expr &e, Scope &scope)
     case ExprKind::Attribute:
         return attribute(e, scope);
     case ExprKind::Unary: {
+        if (e.text.contains(QLatin1String(" TO ")))
+            return intervalExpression(e, scope);
         const Value v = eval(*e.args[0], scope);
         if (e.text == QLatin1String("NOT")) {
             const auto b = toBool(v);

@@ -196,6 +196,47 @@ std::optional<Value> Interpreter::nativeFunction(const QString &n, const std::ve
     return std::nullopt;
 }
 
+bool Interpreter::byteCounting(const QString &name)
+{
+    return isWord(name, QLatin1StringView("LENGTHB")) || isWord(name, QLatin1StringView("SUBSTRB")) ||
+           isWord(name, QLatin1StringView("INSTRB")) || isWord(name, QLatin1StringView("VSIZE")) ||
+           isWord(name, QLatin1StringView("DUMP"));
+}
+
+// Whether an argument is national text: N'...', an NCHAR or NVARCHAR2 variable, TO_NCHAR's value.
+bool Interpreter::nationalTyped(const Expr &e, Scope &scope)
+{
+    switch (e.kind) {
+    case ExprKind::String:
+        return e.text.startsWith(u'N') || e.text.startsWith(u'n');
+    case ExprKind::Name:
+    case ExprKind::Member: {
+        const auto path = namePath(e);
+        if (!path)
+            return false;
+        const Symbol *s = lookupPath(*path, scope);
+        const TypeDesc *t = s && s->kind == Symbol::Var ? &s->type : nullptr;
+        if (!s && path->size() > 1) {
+            // a record's field (a cursor loop's row among them), through the record's fields
+            const Symbol *record = scope.find(path->front());
+            t = record && record->kind == Symbol::Var ? &record->type : nullptr;
+            for (qsizetype i = 1; t && i < path->size(); ++i) {
+                const int k = t->record ? t->record->indexOf(path->at(i)) : -1;
+                t = k >= 0 ? &t->record->types[size_t(k)] : nullptr;
+            }
+        }
+        return t && (t->kind == VKind::Text || t->kind == VKind::Null) &&
+               (t->name.startsWith(QLatin1String("NCHAR"), Qt::CaseInsensitive) ||
+                t->name.startsWith(QLatin1String("NVARCHAR2"), Qt::CaseInsensitive));
+    }
+    case ExprKind::Call:
+        return e.args.size() == 2 && e.args[0]->kind == ExprKind::Name &&
+               e.args[0]->text == QLatin1String("TO_NCHAR") && !scope.find(e.args[0]->text);
+    default:
+        return false;
+    }
+}
+
 // Whether an argument is a LOB's text: a CLOB variable, a LOB made of one, or a text longer
 // than any VARCHAR2 (a LOB whose type this does not follow, a record's field, a function's).
 bool Interpreter::lobText(const Expr &e, const Value &v, Scope &scope)
@@ -275,6 +316,9 @@ Value Interpreter::sqlFunction(const QString &name, const std::vector<ExprPtr> &
             // SQL's character functions give a LOB of a LOB, a VARCHAR2 of anything else
             if (i == 0 && v.kind == VKind::Text && lobText(*args[i], v, scope))
                 text += QStringLiteral("TO_CLOB(:1)");
+            // and the byte functions count national text in its own character set's bytes
+            else if (i == 0 && v.kind == VKind::Text && byteCounting(name) && nationalTyped(*args[i], scope))
+                text += QStringLiteral("TO_NCHAR(:1)");
             else
                 text += QStringLiteral(":") + QString::number(i + 1);
             values.push_back(std::move(v));

@@ -220,10 +220,13 @@ void Interpreter::updateRow(const Stmt &st, const EmbeddedSql &rowids, Scope &sc
     });
     qint64 n = 0;
     binds.emplace_back();
-    for (const QString &id : ids) {
-        binds.back() = Value::ofText(id);
-        n += guarded([&] { return m_host.runSql(owner, text, binds)->rowsAffected(); });
-    }
+    // one statement of the rows' updates: a row that fails undoes those before it
+    m_host.asOneStatement([&] {
+        for (const QString &id : ids) {
+            binds.back() = Value::ofText(id);
+            n += guarded([&] { return m_host.runSql(owner, text, binds)->rowsAffected(); });
+        }
+    });
     setSqlCursor(n, n > 0);
 }
 
@@ -235,6 +238,16 @@ void Interpreter::returning(const Stmt &st, const std::function<std::unique_ptr<
                             const std::function<std::unique_ptr<SqlRows>()> &rowids,
                             const std::function<std::unique_ptr<SqlRows>(const QString &)> &values,
                             Scope &scope, bool append)
+{
+    // The DML and the INTO are one statement: ORA-01422, or a value its targets refuse, undoes
+    // the change even where a handler takes the error.
+    m_host.asOneStatement([&] { returningInto(st, dml, rowids, values, scope, append); });
+}
+
+void Interpreter::returningInto(const Stmt &st, const std::function<std::unique_ptr<SqlRows>()> &dml,
+                                const std::function<std::unique_ptr<SqlRows>()> &rowids,
+                                const std::function<std::unique_ptr<SqlRows>(const QString &)> &values,
+                                Scope &scope, bool append)
 {
     ValueRows got;
     const QString &verb = st.sqlVerb;

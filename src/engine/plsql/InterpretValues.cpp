@@ -157,6 +157,17 @@ std::optional<bool> Interpreter::toBool(const Value &v) const
 
 // SELECT expression FROM DUAL with the values as binds :1, :2 …: the datetime and interval
 // arithmetic and conversions PL/SQL shares with SQL, done by SQL's own functions.
+// (a - b) DAY TO SECOND, (a - b) YEAR TO MONTH (e's text the type): as SQL has it, the
+// difference of the datetimes themselves; of any other operand, its value in that type.
+Value Interpreter::intervalExpression(const Expr &e, Scope &scope)
+{
+    const Expr &inner = *e.args[0];
+    if (inner.kind == ExprKind::Binary && inner.text == QLatin1String("-") && inner.args.size() == 2)
+        return sqlExpression(QStringLiteral("((:1 - :2) ") + e.text + u')',
+                             {eval(*inner.args[0], scope), eval(*inner.args[1], scope)});
+    return sqlExpression(QStringLiteral("((:1) ") + e.text + u')', {eval(inner, scope)});
+}
+
 Value Interpreter::sqlExpression(const QString &expression, const std::vector<Value> &values) const
 {
     auto rows = guarded([&] {

@@ -448,6 +448,7 @@ public:
     std::optional<DateTime> toDate(const Value &v) const;
     std::optional<bool> toBool(const Value &v) const;
     Value sqlExpression(const QString &expression, const std::vector<Value> &values) const;
+    Value intervalExpression(const Expr &e, Scope &scope);
     tz::ZonedTime toZoned(const Value &v) const;
     Value convert(const Value &v, const TypeDesc &t) const;
 
@@ -574,6 +575,10 @@ public:
                    const std::function<std::unique_ptr<SqlRows>()> &rowids,
                    const std::function<std::unique_ptr<SqlRows>(const QString &)> &values, Scope &scope,
                    bool append = false);
+    void returningInto(const Stmt &st, const std::function<std::unique_ptr<SqlRows>()> &dml,
+                       const std::function<std::unique_ptr<SqlRows>()> &rowids,
+                       const std::function<std::unique_ptr<SqlRows>(const QString &)> &values, Scope &scope,
+                       bool append);
     void assignRow(const std::vector<ExprPtr> &targets, const std::vector<Value> &values, Scope &scope);
     qint64 bulkFetch(SqlRows &rows, const std::vector<ExprPtr> &targets, qint64 limit, Scope &scope,
                      bool append = false);
@@ -869,6 +874,8 @@ public:
     std::optional<Value> nativeFunction(const QString &n, const std::vector<ExprPtr> &args, Scope &scope);
     bool lobText(const Expr &e, const Value &v, Scope &scope);
     bool lobTyped(const Expr &e, Scope &scope, int depth);
+    static bool byteCounting(const QString &name);
+    bool nationalTyped(const Expr &e, Scope &scope);
     Value sqlFunction(const QString &name, const std::vector<ExprPtr> &args, Scope &scope, bool parens);
 
     // ---------------------------------------------------------------- InterpretBuiltinPackages.cpp

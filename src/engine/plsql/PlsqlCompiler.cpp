@@ -2274,7 +2274,8 @@ Cat Checker::catOf(const Expr *e) const
     case ExprKind::Unary:
         if (e->text == QLatin1String("NOT"))
             return Cat::Boolean;
-        if (e->text.startsWith(QLatin1String("AT "))) // AT TIME ZONE, AT LOCAL: a zoned timestamp
+        // AT TIME ZONE, AT LOCAL: a zoned timestamp; (a - b) DAY TO SECOND and the like: an interval
+        if (e->text.startsWith(QLatin1String("AT ")) || e->text.contains(QLatin1String(" TO ")))
             return Cat::Unknown;
         if (!e->args.empty()) {
             const Cat c = catOf(e->args.front());

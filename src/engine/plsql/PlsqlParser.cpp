@@ -238,6 +238,7 @@ private:
     ExprPtr parseNameChain(ExprPtr base);
     ExprPtr parseCaseExpr(Pos pos);
     ExprPtr parseParenQuery(Pos pos);
+    ExprPtr intervalOf(ExprPtr inner, Pos pos);
     ExprPtr newExpr(ExprKind kind, Pos pos, QString text = {})
     {
         auto e = std::make_shared<Expr>();
@@ -1920,6 +1921,34 @@ ExprPtr PlParser::parseUnary()
     return e;
 }
 
+// (a - b) DAY[(p)] TO SECOND[(f)], (a - b) YEAR[(p)] TO MONTH: an operator whose text is the
+// interval type as SQL writes it. DAY or YEAR followed by anything else is left alone.
+ExprPtr PlParser::intervalOf(ExprPtr inner, Pos pos)
+{
+    const bool day = isWord("DAY");
+    if ((!day && !isWord("YEAR")) || !isWord("TO", isOp(TokenOp::LParen, 1) ? 4 : 1))
+        return inner;
+    QString text = take().word;
+    auto precision = [&] {
+        if (!acceptOp(TokenOp::LParen))
+            return;
+        const Tok &n = take();
+        if (n.type != TokenType::Number)
+            fail(QStringLiteral("<an integer>"));
+        text += u'(' + n.word + u')';
+        expectOp(TokenOp::RParen, ")");
+    };
+    precision();
+    take(); // TO
+    expectWord(day ? "SECOND" : "MONTH");
+    text += day ? QStringLiteral(" TO SECOND") : QStringLiteral(" TO MONTH");
+    if (day)
+        precision();
+    auto e = newExpr(ExprKind::Unary, pos, text);
+    e->args.push_back(std::move(inner));
+    return e;
+}
+
 ExprPtr PlParser::parseParenQuery(Pos pos)
 {
     // at SELECT/WITH inside an open parenthesis; reads to the matching ')' (not taken)
@@ -2052,7 +2081,7 @@ ExprPtr PlParser::parsePrimary()
                 return row;
             }
             expectOp(TokenOp::RParen, ")");
-            return inner;
+            return intervalOf(inner, p);
         }
         break;
     default:

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -592,6 +593,9 @@ public:
     virtual std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) = 0;
     // COMMIT, ROLLBACK [TO], SAVEPOINT, SET TRANSACTION.
     virtual void transaction(const QString &text) = 0;
+    // Runs work, the several SQL statements PL/SQL makes one statement of (DML and what its
+    // RETURNING INTO reads), as one: when it throws, what it changed is undone and nothing before.
+    virtual void asOneStatement(const std::function<void()> &work) { work(); }
     virtual std::optional<RoutineTarget> resolveRoutine(const QString &owner, const QStringList &parts) = 0;
     // A stored unit compiled (an INVALID one recompiled first); throws its Oracle error.
     virtual std::shared_ptr<const StoredUnit> unit(qint64 objectId) = 0;

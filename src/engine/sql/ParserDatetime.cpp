@@ -48,6 +48,41 @@ ExprPtr Parser::parseIntervalLiteral()
     return done(e);
 }
 
+// (expr) DAY[(p)] TO SECOND[(f)] | (expr) YEAR[(p)] TO MONTH: a cast named INTERVAL of expr,
+// which the translator takes as a difference of datetimes. DAY or YEAR followed by anything
+// else is the column's alias.
+ExprPtr Parser::parseIntervalExpression(ExprPtr e)
+{
+    const bool day = isWord("DAY");
+    if (!day && !isWord("YEAR"))
+        return e;
+    const bool precision = isOp(TokenOp::LParen, 1);
+    if (!(precision ? isKw(K_TO, 4) : isKw(K_TO, 1)))
+        return e;
+    const Token start = take();
+    auto cast = newExpr(ExprKind::Cast, e->offset);
+    cast->name = QStringLiteral("INTERVAL");
+    cast->castType.name =
+        day ? QStringLiteral("INTERVAL DAY TO SECOND") : QStringLiteral("INTERVAL YEAR TO MONTH");
+    cast->castType.offset = start.offset;
+    if (acceptOp(TokenOp::LParen)) {
+        cast->castType.precision = takeInteger(30088);
+        expectOp(TokenOp::RParen, 907);
+    }
+    take(); // TO
+    if (!acceptWord(day ? "SECOND" : "MONTH"))
+        fail(day ? 30089 : 30087);
+    if (day && acceptOp(TokenOp::LParen)) {
+        cast->castType.fraction = takeInteger(30088);
+        expectOp(TokenOp::RParen, 907);
+    }
+    if (cast->castType.precision > 9 || cast->castType.fraction > 9)
+        failAt(30088, start.offset);
+    cast->castType.text = day ? QStringLiteral("DAY SECOND") : QStringLiteral("YEAR MONTH");
+    cast->args.push_back(std::move(e));
+    return done(cast);
+}
+
 // expr AT TIME ZONE zone | expr AT LOCAL: a function "AT TIME ZONE" of (expr[, zone]), a name
 // no one can call.
 ExprPtr Parser::parseAtTimeZone(ExprPtr e)

@@ -427,7 +427,7 @@ ExprPtr Parser::parseParenthesised()
         // the parentheses belong to the written form (headings, error positions)
         e->offset = open.offset;
         e->endOffset = m_prevEnd;
-        return e;
+        return parseIntervalExpression(e);
     }
     auto tuple = newExpr(ExprKind::Tuple, open.offset);
     tuple->args = std::move(items);

@@ -327,6 +327,7 @@ private:
     // INTERVAL '...' qualifier, and expr AT TIME ZONE zone / AT LOCAL (ParserDatetime.cpp)
     ExprPtr parseIntervalLiteral();
     ExprPtr parseAtTimeZone(ExprPtr e);
+    ExprPtr parseIntervalExpression(ExprPtr e);
     std::shared_ptr<JsonTable> parseJsonTable();
     std::vector<JsonTableColumn> parseJsonColumns();
     QString takeJsonPath();

@@ -416,6 +416,40 @@ bool Translator::datetimeArithmetic(const QString &op, const TExpr &a, const TEx
          offset);
 }
 
+// (a - b) DAY TO SECOND, (a - b) YEAR TO MONTH: the difference of two datetimes as an interval
+// of the type written (whole months to the nearest, as MONTHS_BETWEEN counts them), or an
+// interval expression's value in that type's precision.
+TExpr Translator::intervalExpression(const Expr &e, Scope &scope)
+{
+    const ast::DataType &t = e.castType;
+    const bool ym = t.name == QLatin1String("INTERVAL YEAR TO MONTH");
+    const QString p = QString::number(t.precision < 0 ? 2 : t.precision);
+    const int f = t.fraction < 0 ? 6 : t.fraction;
+    const Expr &inner = *e.args[0];
+    TExpr v;
+    if (inner.kind == ExprKind::Binary && inner.text == QLatin1String("-") && inner.args.size() == 2 &&
+        inner.args[0] && inner.args[1]) {
+        const TExpr a = expr(inner.args[0].get(), scope), b = expr(inner.args[1].get(), scope);
+        if (isDatetime(catOf(a)) && isDatetime(catOf(b))) {
+            if (ym)
+                v = typedExpr(call("ora_round", {call("ora_months_between", {toDate(a, inner.offset).sql,
+                                                                             toDate(b, inner.offset).sql})}),
+                              ymInfo(9));
+            else
+                v = typedExpr(call("ora_ts_diff", {a.sql, b.sql}), dsInfo(9, 9));
+        } else {
+            v = arithmetic(inner.text, a, b, inner.offset);
+        }
+    } else {
+        v = expr(&inner, scope);
+    }
+    if (catOf(v) != (ym ? Cat::Ym : Cat::Ds) && v.kind != TExpr::Kind::Null)
+        fail(932, {typeWord(ym ? Cat::Ym : Cat::Ds), typeWord(catOf(v))}, inner.offset);
+    return ym ? typedExpr(call("ora_ym_store", {v.sql, p}), ymInfo(t.precision < 0 ? 2 : t.precision))
+              : typedExpr(call("ora_ds_store", {v.sql, p, QString::number(f)}),
+                          dsInfo(t.precision < 0 ? 2 : t.precision, f));
+}
+
 bool Translator::datetimeCast(const TExpr &x, const ast::DataType &t, int offset, TExpr &out)
 {
     const QString &n = t.name;

@@ -590,6 +590,11 @@ void Translator::unify(TExpr &a, TExpr &b, int offset)
     }
 }
 
+bool nationalText(OraType t)
+{
+    return t == OraType::NChar || t == OraType::NVarchar2;
+}
+
 static bool blankPadded(const TExpr &e)
 {
     return e.kind == TExpr::Kind::Typed && (e.info.type == OraType::Char || e.info.type == OraType::NChar);
@@ -1685,6 +1690,13 @@ TExpr Translator::inQuery(const Expr &e, Scope &scope)
                 a.sql = call("ora_tz_utc", a.sql);
                 col.sql = call("ora_tz_utc", col.sql);
             }
+            // CHAR with CHAR compares blank-padded: without the blanks, unless a column meets
+            // values of its own width (both stored padded, and its index still serves)
+            if (blankPadded(a) && blankPadded(col) &&
+                !(a.isColumn && a.info.charLength > 0 && a.info.charLength == col.info.charLength)) {
+                a.sql = QStringLiteral("rtrim(") + a.sql + QStringLiteral(", ' ')");
+                col.sql = QStringLiteral("rtrim(") + col.sql + QStringLiteral(", ' ')");
+            }
         }
         wrap = wrap || col.sql != before;
         lsql << a.sql;
@@ -1810,6 +1822,8 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
 {
     if (e.args.empty())
         fail(936, {}, e.offset);
+    if (e.name == QLatin1String("INTERVAL"))
+        return intervalExpression(e, scope);
     const TExpr x = expr(e.args[0].get(), scope);
     const ast::DataType &t = e.castType;
     const QString &n = t.name;
@@ -2327,6 +2341,9 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         out.info = unnamed(out.info);
         if (name == QLatin1String("TO_CLOB") || name == QLatin1String("TO_NCLOB"))
             out.info = textInfo(4000, OraType::Clob);
+        else if (name == QLatin1String("TO_NCHAR") && catOf(out) == Cat::Text && !isLob(out))
+            out.info = textInfo(out.info.charLength > 0 ? out.info.charLength : out.info.dataLength,
+                                OraType::NVarchar2);
         return out;
     }
     if (f && f->form == fn::FunctionForm::Unsupported)
@@ -2337,12 +2354,14 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             fail(30482, {}, e.offset);
         QStringList parts;
         int firstLength = 0;
-        bool lobFirst = false;
+        bool lobFirst = false, nationalFirst = false;
         const int kinds = int(qstrlen(f->kinds));
         for (int i = 0; i < argc && i < kinds; ++i) {
             TExpr a = arg(i);
-            if (i == 0)
+            if (i == 0) {
                 lobFirst = isLob(a);
+                nationalFirst = a.kind == TExpr::Kind::Typed && nationalText(a.info.type);
+            }
             // A BLOB's length is its bytes; a RAW is read as its hexadecimal text like any other
             // text argument.
             if (i == 0 && a.kind == TExpr::Kind::Typed && a.info.type == OraType::Blob &&
@@ -2388,6 +2407,13 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             info = textInfo(f->length < 0 ? firstLength : f->length);
         }
         QString sql = QLatin1String(f->sql);
+        // national text's bytes are its character set's, two a UTF-16 unit
+        if (nationalFirst && (name == QLatin1String("LENGTHB") || name == QLatin1String("SUBSTRB") ||
+                              name == QLatin1String("INSTRB"))) {
+            sql += QLatin1String("_n");
+            if (f->result == fn::FunctionResult::Text)
+                info = textInfo(firstLength, OraType::NVarchar2);
+        }
         if (lobFirst && f->result == fn::FunctionResult::Text) {
             // of a LOB, a LOB: the functions that can lengthen a text have a form of their own
             // bounded by SQLite's length, not VARCHAR2's bytes

@@ -406,8 +406,11 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
             kind = QStringLiteral("'r'");
             break;
         default:
+            // upper case: national text, in the national character set's bytes
             kind = x.info.type == OraType::Char || x.info.type == OraType::NChar ? QStringLiteral("'c'")
                                                                                  : QStringLiteral("'s'");
+            if (x.kind == TExpr::Kind::Typed && nationalText(x.info.type))
+                kind = kind.toUpper();
         }
         QStringList parts{
             x.kind == TExpr::Kind::Typed && catOf(x) == Cat::Unknown ? toText(x, e.offset).sql : x.sql, kind};

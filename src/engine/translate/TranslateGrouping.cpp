@@ -41,6 +41,38 @@ KeySet joined(const KeySet &a, const KeySet &b)
     return out;
 }
 
+// The sets of ROLLUP(a, b) (ab, a, none) or CUBE(a, b) (ab, a, b, none).
+std::vector<KeySet> rollupOrCubeSets(const Translator &t, const Expr &g)
+{
+    std::vector<KeySet> members;
+    for (const auto &a : g.args) {
+        if (isGroupingItem(a.get()))
+            t.unsupported(QStringLiteral("nested ") + a->parts[0].text, a->offset);
+        members.push_back(membersOf(a));
+    }
+    std::vector<KeySet> sets;
+    if (g.parts[0].text == QLatin1String("ROLLUP")) {
+        for (size_t n = members.size() + 1; n-- > 0;) {
+            KeySet s;
+            for (size_t i = 0; i < n; ++i)
+                s = joined(s, members[i]);
+            sets.push_back(s);
+        }
+        return sets;
+    }
+    if (members.size() > 12)
+        t.unsupported(QStringLiteral("CUBE of more than 12 expressions"), g.offset);
+    const size_t count = size_t(1) << members.size();
+    for (size_t mask = count; mask-- > 0;) {
+        KeySet s;
+        for (size_t i = 0; i < members.size(); ++i)
+            if (mask & (size_t(1) << (members.size() - 1 - i)))
+                s = joined(s, members[i]);
+        sets.push_back(s);
+    }
+    return sets;
+}
+
 } // namespace
 
 struct Translator::GroupingState
@@ -96,35 +128,20 @@ bool Translator::groupingSetsBlock(const ast::QueryBlock &b, const std::vector<a
         std::vector<KeySet> itemSets;
         if (!isGroupingItem(g.get())) {
             itemSets.push_back({g});
-        } else {
-            const QString &kind = g->parts[0].text;
-            std::vector<KeySet> members;
+        } else if (g->parts[0].text == QLatin1String("GROUPING SETS")) {
+            // each argument a set, or the sets of a ROLLUP or CUBE in it
             for (const auto &a : g->args) {
-                if (isGroupingItem(a.get()))
-                    unsupported(QStringLiteral("nested ") + a->parts[0].text, a->offset);
-                members.push_back(membersOf(a));
-            }
-            if (kind == QLatin1String("GROUPING SETS")) {
-                itemSets = members;
-            } else if (kind == QLatin1String("ROLLUP")) {
-                for (size_t n = members.size() + 1; n-- > 0;) {
-                    KeySet s;
-                    for (size_t i = 0; i < n; ++i)
-                        s = joined(s, members[i]);
-                    itemSets.push_back(s);
+                if (!isGroupingItem(a.get())) {
+                    itemSets.push_back(membersOf(a));
+                    continue;
                 }
-            } else {
-                if (members.size() > 12)
-                    unsupported(QStringLiteral("CUBE of more than 12 expressions"), g->offset);
-                const size_t count = size_t(1) << members.size();
-                for (size_t mask = count; mask-- > 0;) {
-                    KeySet s;
-                    for (size_t i = 0; i < members.size(); ++i)
-                        if (mask & (size_t(1) << (members.size() - 1 - i)))
-                            s = joined(s, members[i]);
-                    itemSets.push_back(s);
-                }
+                if (a->parts[0].text == QLatin1String("GROUPING SETS"))
+                    unsupported(QStringLiteral("nested GROUPING SETS"), a->offset);
+                const std::vector<KeySet> inner = rollupOrCubeSets(*this, *a);
+                itemSets.insert(itemSets.end(), inner.begin(), inner.end());
             }
+        } else {
+            itemSets = rollupOrCubeSets(*this, *g);
         }
         std::vector<KeySet> next;
         for (const KeySet &s : sets)

@@ -1062,7 +1062,8 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     if (recursiveMember)
         recursiveMemberItems(scope, itemSql, columns, whereParts);
 
-    // HAVING
+    // HAVING (its group functions make no aggregate of a select list without any)
+    const bool listAggregate = scope.hasAggregate;
     QString havingSql;
     if (b.having) {
         scope.windowsAllowed = false;
@@ -1089,8 +1090,9 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     // The empty set of GROUPING SETS (ROLLUP's and CUBE's grand total) is one group of every
     // row, aggregates or not: a count no one reads makes SQLite aggregate the block.
     const bool grandTotal = groupingActive && groupSql.isEmpty();
-    // HAVING without GROUP BY or a group function makes one group of every row, as well
-    const bool havingGroup = b.having && b.groupBy.empty() && !scope.hasAggregate && !grandTotal;
+    // HAVING without GROUP BY or a group function in the select list makes one group of every
+    // row, as well
+    const bool havingGroup = b.having && b.groupBy.empty() && !listAggregate && !grandTotal;
     // Oracle's grouping rules
     if (!b.groupBy.empty() || scope.hasAggregate || grandTotal || havingGroup) {
         const int code = b.groupBy.empty() && !grandTotal && !havingGroup ? 937 : 979;
@@ -1117,9 +1119,15 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     for (int i = 0; i < itemSql.size(); ++i) {
         if (i)
             sql += QStringLiteral(", ");
-        sql += itemSql[i] + QStringLiteral(" AS c") + QString::number(i + 1);
+        // a HAVING group's count rides in the first item, not a column of its own, which the
+        // block as IN's subquery or a set operator's operand would not have
+        if (i == 0 && havingGroup)
+            sql += QStringLiteral("CASE WHEN count(*) >= 0 THEN ") + itemSql[i] + QStringLiteral(" END");
+        else
+            sql += itemSql[i];
+        sql += QStringLiteral(" AS c") + QString::number(i + 1);
     }
-    if (grandTotal || havingGroup)
+    if (grandTotal || (havingGroup && itemSql.isEmpty()))
         sql += QStringLiteral(", count(*) AS q0");
     QString body;
     if (scope.hierarchy)

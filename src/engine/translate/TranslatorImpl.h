@@ -287,6 +287,7 @@ public:
     bool datetimePseudo(const QString &word, TExpr &out);
     bool datetimeArithmetic(const QString &op, const TExpr &a, const TExpr &b, int offset, TExpr &out);
     bool datetimeCast(const TExpr &x, const ast::DataType &type, int offset, TExpr &out);
+    TExpr intervalExpression(const ast::Expr &e, Scope &scope);
     bool datetimeConvert(const TExpr &e, Cat to, int offset, TExpr &out);
     QString datetimeStore(const TExpr &value, const ColumnInfo &column, int offset);
     TExpr toTz(TExpr e, int offset);
@@ -362,6 +363,8 @@ ColumnInfo rowidInfo();
 QString heading(const ast::SelectItem &item);
 bool exactNumber(const TExpr &e);
 bool exactColumn(const ColumnInfo &c);
+// NCHAR and NVARCHAR2, whose bytes are the national character set's (AL16UTF16)
+bool nationalText(OraType t);
 // Whether a character column's length counts characters (NCHAR, NVARCHAR2, CHAR semantics)
 // rather than bytes: what its values are padded and checked to.
 bool charSemantics(const ColumnInfo &c);

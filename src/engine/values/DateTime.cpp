@@ -1145,7 +1145,6 @@ DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, 
             switch (t.el) {
             case El::SYYYY:
             case El::YYYY:
-            case El::RRRR:
             case El::IYYY:
                 year = int(v);
                 if (negative)
@@ -1154,7 +1153,8 @@ DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, 
                 break;
             case El::YYY:
             case El::IYY:
-                year = count < 3 ? int(v) : int(current().year / 1000 * 1000 + v);
+                // the last digits of the year, the others the current year's
+                year = int(current().year / 1000 * 1000 + v);
                 yearSet = true;
                 break;
             case El::YY:
@@ -1168,6 +1168,8 @@ DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, 
                 yearSet = true;
                 break;
             case El::RR:
+            case El::RRRR:
+                // RRRR given two digits reads them as RR does; RR given four, as RRRR
                 if (count <= 2) {
                     const int cur = current().year % 100, century = current().year / 100 * 100;
                     if (v < 50)
