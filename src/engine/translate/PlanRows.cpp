@@ -183,8 +183,15 @@ public:
         if (alias == QLatin1String("CONSTANT"))
             return node(QStringLiteral("FAST DUAL"));
         const TableRef *table = tableFor(alias);
-        if (!table) {
+        // A view read as a whole (not merged) or an inline view: VIEW over the plan of its query,
+        // named when it is a view of the catalog.
+        if (!table || table->kind == QLatin1String("VIEW")) {
             NodePtr v = node(QStringLiteral("VIEW"));
+            if (table) {
+                v->owner = table->owner;
+                v->name = table->name;
+                v->type = QStringLiteral("VIEW");
+            }
             auto it = m_views.find(alias);
             if (it != m_views.end() && it->second)
                 v->children.push_back(std::move(it->second));
@@ -221,9 +228,11 @@ public:
         if (!search) {
             idx->options = QStringLiteral("FULL SCAN");
         } else {
+            // one row at most: equality on every column of a unique index
             const bool allEqual = !conds.contains(QLatin1Char('>')) && !conds.contains(QLatin1Char('<'));
-            idx->options =
-                pi.unique && allEqual ? QStringLiteral("UNIQUE SCAN") : QStringLiteral("RANGE SCAN");
+            const bool wholeKey = pi.columns <= 0 || conds.count(QLatin1Char('=')) >= pi.columns;
+            idx->options = pi.unique && allEqual && wholeKey ? QStringLiteral("UNIQUE SCAN")
+                                                             : QStringLiteral("RANGE SCAN");
         }
         idx->cost = 1;
         if (!m.captured(3).isEmpty())
