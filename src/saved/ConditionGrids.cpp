@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -583,6 +584,13 @@ void PickBox::showPopup()
     QComboBox::showPopup();
 }
 
+void PickBox::hidePopup()
+{
+    m_closingList = true;
+    QComboBox::hidePopup();
+    QTimer::singleShot(0, this, [this] { m_closingList = false; });
+}
+
 PickDelegate::PickDelegate(std::function<QStringList()> items, bool keepTypedText, QObject *parent)
     : CellDelegate(parent), m_items(std::move(items)), m_keepTypedText(keepTypedText)
 {
@@ -594,6 +602,8 @@ QWidget *PickDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     const QStringList items = m_items ? m_items() : QStringList();
     box->addItems(items);
     connect(box, &QComboBox::activated, this, [this, box, items](int at) {
+        if (!box->pickingFromList())
+            return;
         if (m_keepTypedText) {
             const QString typed = box->textBeforePopup();
             box->setEditText(typed.isEmpty() || items.contains(typed) ? box->itemText(at) : typed);

@@ -15,11 +15,14 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
@@ -198,6 +201,8 @@ private slots:
 
     void init()
     {
+        // A grid warns when an editor it is handed is no longer its own, or when it cannot open one.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QAbstractItemView|editing failed")));
         m_boxes.clear();
         m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
         QVERIFY(m_ws);
@@ -315,6 +320,33 @@ private slots:
         // Every cell edit saved the tab.
         QCOMPARE(files(QStringLiteral("ITEMS")),
                  QStringList({QStringLiteral("表示条件1.txt"), QStringLiteral("表示条件1.xml")}));
+    }
+
+    // What the user types into a cell is posted when Tab leaves its editor; the grid keeps each
+    // editor its own (no warning), and the statement and the files follow every cell.
+    void typingAndTabPostTheCells()
+    {
+        TfmSQLCondition *d = openDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        const auto typeAndTab = [](ConditionGrid::GridView *grid, const QModelIndex &index,
+                                   const QString &text) {
+            grid->setFocus();
+            grid->setCurrentIndex(index);
+            QTest::keyClick(grid, Qt::Key_F2);
+            QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE_WITH_TIMEOUT(index.data(Qt::EditRole).toString(), text, 10000);
+            grid->endEdit();
+        };
+        typeAndTab(current()->WhereGrid, whereAt(0, WhereModel::Field), QStringLiteral("ITEM_ID"));
+        typeAndTab(current()->WhereGrid, whereAt(0, WhereModel::Value), QStringLiteral("7"));
+        QCOMPARE(shown(where()), QStringLiteral("WHERE ITEM_ID = 7"));
+        d->dxAddOrderClick();
+        typeAndTab(current()->OrderGrid, order()->index(0, OrderModel::Field), QStringLiteral("ITEM_NAME"));
+        QCOMPARE(d->BuildConditionSQL(), joined({"SELECT * ", "FROM ", "SALES.ITEMS ", "WHERE ITEM_ID = 7 ",
+                                                 "ORDER BY ", "ITEM_NAME"}));
+        QVERIFY(QFileInfo::exists(folderOf(QStringLiteral("ITEMS")) + QStringLiteral("/表示条件1.txt")));
     }
 
     void lowerCaseNameIsQuoted()
