@@ -856,6 +856,40 @@ private slots:
         }
     }
 
+    // The file type the user picks in a save dialog is told to its caller, which keeps it for the
+    // next time (the result export), and its change renames the proposed file.
+    void saveDialogReportsThePickedFileType()
+    {
+        FileChooser::Request request;
+        request.save = true;
+        request.title = QStringLiteral("実行結果を出力");
+        request.filter = QStringLiteral(
+            "Excel ブック （*.xlsx）|*.xlsx|テキスト （タブ区切り）|*.txt|CSV （カンマ区切り）|*.csv");
+        request.filterIndex = 1;
+        request.fileName = QStringLiteral("20261217.xlsx");
+        QList<int> changes;
+        request.filterChanged = [&changes](int index, const QString &) {
+            changes << index;
+            return QString();
+        };
+        QFileDialog dialog;
+        FileChooser::configure(dialog, request);
+        QCOMPARE(FileChooser::selectedFilterIndex(dialog, request), 1);
+        auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(combo);
+        // As a pick in the drop-down does.
+        combo->setCurrentIndex(2);
+        emit combo->activated(2);
+        emit combo->textActivated(combo->itemText(2));
+        QCOMPARE(FileChooser::selectedFilterIndex(dialog, request), 3);
+        QCOMPARE(changes, QList<int>{3});
+        // Opened again with that type, it shows it.
+        request.filterIndex = 3;
+        QFileDialog again;
+        FileChooser::configure(again, request);
+        QCOMPARE(FileChooser::selectedFilterIndex(again, request), 3);
+    }
+
     void saveWritesTheCurrentTabsOwnFile()
     {
         TfmSQLMain *w = createWindow();
