@@ -634,8 +634,10 @@ GridView::GridView(QWidget *parent) : QTreeView(parent)
     setUniformRowHeights(true);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // A click opens the editor at once (mouseReleaseEvent); the view's own click-on-the-selected-
+    // cell trigger would wait for a double click first and refuse that opening.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setItemDelegate(new CellDelegate(this));
     setAllColumnsShowFocus(false);
     setAcceptDrops(true);

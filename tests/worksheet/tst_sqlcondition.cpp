@@ -339,7 +339,16 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(index.data(Qt::EditRole).toString(), text, 10000);
             grid->endEdit();
         };
-        typeAndTab(current()->WhereGrid, whereAt(0, WhereModel::Field), QStringLiteral("ITEM_ID"));
+        // The dialog opens on the first field; a click on it opens its editor.
+        ConditionGrid::GridView *grid = current()->WhereGrid;
+        const QModelIndex field = whereAt(0, WhereModel::Field);
+        QCOMPARE(grid->currentIndex(), field);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(field).center());
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ITEM_ID"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(field.data(Qt::EditRole).toString(), QStringLiteral("ITEM_ID"), 10000);
+        grid->endEdit();
         typeAndTab(current()->WhereGrid, whereAt(0, WhereModel::Value), QStringLiteral("7"));
         QCOMPARE(shown(where()), QStringLiteral("WHERE ITEM_ID = 7"));
         d->dxAddOrderClick();
