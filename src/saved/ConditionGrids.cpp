@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "saved/ConditionTree.h"
 
+#include <QAbstractItemView>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -586,8 +587,12 @@ void PickBox::showPopup()
 
 void PickBox::hidePopup()
 {
-    m_closingList = true;
+    // The box also asks to hide a drop-down that is not open (as its line loses the focus).
+    const bool open = view() && view()->isVisible();
     QComboBox::hidePopup();
+    if (!open)
+        return;
+    m_closingList = true;
     QTimer::singleShot(0, this, [this] { m_closingList = false; });
 }
 

@@ -334,6 +334,7 @@ private slots:
             grid->setCurrentIndex(index);
             QTest::keyClick(grid, Qt::Key_F2);
             QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(QApplication::focusWidget(), text);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QTRY_COMPARE_WITH_TIMEOUT(index.data(Qt::EditRole).toString(), text, 10000);
@@ -351,6 +352,18 @@ private slots:
         grid->endEdit();
         typeAndTab(current()->WhereGrid, whereAt(0, WhereModel::Value), QStringLiteral("7"));
         QCOMPARE(shown(where()), QStringLiteral("WHERE ITEM_ID = 7"));
+        // Typed and left by a click on another cell.
+        grid->setCurrentIndex(field);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ITEM_NAME"));
+        const QModelIndex value = whereAt(0, WhereModel::Value);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(value).center());
+        QTRY_COMPARE_WITH_TIMEOUT(field.data(Qt::EditRole).toString(), QStringLiteral("ITEM_NAME"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), value, 10000);
+        grid->endEdit();
+        typeAndTab(grid, field, QStringLiteral("ITEM_ID"));
         d->dxAddOrderClick();
         typeAndTab(current()->OrderGrid, order()->index(0, OrderModel::Field), QStringLiteral("ITEM_NAME"));
         QCOMPARE(d->BuildConditionSQL(), joined({"SELECT * ", "FROM ", "SALES.ITEMS ", "WHERE ITEM_ID = 7 ",
