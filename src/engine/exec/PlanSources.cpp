@@ -1,11 +1,13 @@
 #include "engine/exec/PlanSources.h"
 
 #include "engine/catalog/Catalog.h"
+#include "engine/exec/SqliteTokens.h"
 #include "engine/translate/NameWalk.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -30,45 +32,26 @@ struct Token
     QString text;
 };
 
-// SQLite's text as the translator writes it: quoted identifiers, text literals, words and marks.
+// SQLite's text as the translator writes it: quoted identifiers (unquoted), text literals, words
+// and marks.
 std::vector<Token> tokens(const QString &sql)
 {
     std::vector<Token> out;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
+    for (const SqlToken &piece : sqliteTokens(sql)) {
         Token t;
-        t.start = i;
+        t.start = piece.offset;
+        t.end = piece.offset + piece.length;
+        const QChar c = sql.at(piece.offset);
         if (c == u'"' || c == u'\'') {
             t.kind = c == u'"' ? Token::Identifier : Token::Literal;
-            ++i;
-            while (i < n) {
-                if (sql.at(i) == c) {
-                    if (i + 1 < n && sql.at(i + 1) == c) {
-                        t.text += c;
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                t.text += sql.at(i++);
-            }
-            i = std::min(i + 1, n);
-        } else if (c.isLetterOrNumber() || c == u'_' || c == u'$') {
+            t.text = sql.mid(piece.offset + 1, std::max<qsizetype>(piece.length - 2, 0))
+                         .replace(QString(2, c), QString(c));
+        } else if (c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'?') {
             t.kind = Token::Word;
-            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == u'_' || sql.at(i) == u'$'))
-                ++i;
-            t.text = sql.mid(t.start, i - t.start);
+            t.text = sql.mid(piece.offset, piece.length);
         } else {
-            ++i;
             t.text = c;
         }
-        t.end = i;
         out.push_back(std::move(t));
     }
     return out;
