@@ -2244,6 +2244,9 @@ private slots:
         QTest::newRow("aggregate view under VIEW")
             << "SELECT * FROM dept_sizes WHERE n > 1"
             << QStringList{"VIEW||DEPT_SIZES|VIEW\nINDEX|FULL SCAN|EMP_DEPTNO|INDEX"} << viewAsTable;
+        QTest::newRow("outer join to a view")
+            << "SELECT * FROM dept d LEFT JOIN dept_sizes s ON s.deptno = d.deptno"
+            << QStringList{"NESTED LOOPS|OUTER||", "VIEW||DEPT_SIZES|VIEW"} << viewAsTable;
         QTest::newRow("view over a view beside its own table")
             << "SELECT * FROM emp_dept2 v, dept d WHERE d.deptno = v.empno"
             << QStringList{"|EMP|TABLE", "|DEPT|TABLE"} << viewAsTable;

@@ -16,6 +16,7 @@ struct Node
 {
     QString operation, options, owner, name, type;
     int cost = 1;
+    bool outerJoined = false; // the inner side of an outer join with the sources before it
     std::vector<std::unique_ptr<Node>> children;
 };
 
@@ -52,8 +53,7 @@ public:
                 bool outer = false;
                 NodePtr n = access(d, outer);
                 if (n) {
-                    if (outer && !sources.empty())
-                        n->type = QStringLiteral("outer"); // marks the join, cleared below
+                    n->outerJoined = outer && !sources.empty();
                     sources.push_back(std::move(n));
                 }
             } else if (d.startsWith(QLatin1String("USE TEMP B-TREE FOR "))) {
@@ -93,9 +93,7 @@ public:
                 top = std::move(s);
                 continue;
             }
-            const bool outer = s->type == QLatin1String("outer");
-            if (outer)
-                s->type = QStringLiteral("TABLE");
+            const bool outer = s->outerJoined;
             NodePtr j = node(QStringLiteral("NESTED LOOPS"), outer ? QStringLiteral("OUTER") : QString());
             j->children.push_back(std::move(top));
             j->children.push_back(std::move(s));
