@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -106,6 +108,21 @@ TfmConnect::~TfmConnect()
 {
     if (fmConnect == this)
         fmConnect = nullptr;
+}
+
+void TfmConnect::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Centred on the screen, not over the main window: at start the window manager has not
+    // placed the main window yet, and centring over it put the dialog near the top left.
+    const QScreen *display = parentWidget() ? parentWidget()->screen() : screen();
+    if (display) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(display->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TfmConnect::buildControls()

@@ -86,6 +86,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // Every way out (Connect, Cancel, Esc, the close box) saves the list.
     void done(int result) override;
 

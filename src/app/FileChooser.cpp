@@ -39,6 +39,17 @@ Request withFolder(const Request &request)
     return filled;
 }
 
+// The 1-based number of a dialog's filter as the dialog names it: whole, or by its shown text
+// alone, which is how the dialog names it while the patterns are hidden; 0 for none.
+int filterNumber(const QStringList &filters, const QString &filter, const QString &named)
+{
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters.at(i) == named || parts.value(2 * i) == named)
+            return int(i) + 1;
+    return 0;
+}
+
 void remember(const Request &request, const QString &path)
 {
     if (!path.isEmpty())
@@ -101,15 +112,21 @@ void configure(QFileDialog &dialog, const Request &request)
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (request.filterChanged) {
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                         [&dialog, filters, hook = request.filterChanged](const QString &filter) {
-                             auto *nameBox = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                             const QString current = nameBox ? nameBox->text() : QString();
-                             const QString name = hook(int(filters.indexOf(filter)) + 1, current);
-                             if (!name.isEmpty())
-                                 dialog.selectFile(name);
-                         });
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog, filters, filter = request.filter, hook = request.filterChanged](const QString &picked) {
+                auto *nameBox = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                const QString current = nameBox ? nameBox->text() : QString();
+                const QString name = hook(filterNumber(filters, filter, picked), current);
+                if (!name.isEmpty())
+                    dialog.selectFile(name);
+            });
     }
+}
+
+int selectedFilterIndex(const QFileDialog &dialog, const Request &request)
+{
+    return filterNumber(dialog.nameFilters(), request.filter, dialog.selectedNameFilter());
 }
 
 QString choose(QWidget *parent, const Request &asked)
@@ -124,9 +141,8 @@ QString choose(QWidget *parent, const Request &asked)
     configure(dialog, request);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (request.chosenFilterIndex) {
-        const qsizetype index = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
-        if (index >= 0)
-            *request.chosenFilterIndex = int(index) + 1;
+        if (const int index = selectedFilterIndex(dialog, request); index > 0)
+            *request.chosenFilterIndex = index;
     }
     if (!accepted || dialog.selectedFiles().isEmpty())
         return QString();

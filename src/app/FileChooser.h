@@ -52,6 +52,9 @@ QStringList nameFilters(const QString &filter);
 // folder becomes startFolder().
 void configure(QFileDialog &dialog, const Request &request);
 
+// The 1-based filter left selected in a dialog configure() set up for request; 0 for none.
+int selectedFilterIndex(const QFileDialog &dialog, const Request &request);
+
 // The chosen path; empty when the dialog was cancelled. A responder gets the request
 // with its folder filled in, and a chosen path is remembered as for the dialog.
 QString choose(QWidget *parent, const Request &request);

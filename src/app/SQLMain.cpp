@@ -1332,15 +1332,16 @@ void TfmSQLMain::FormClose()
 
 void TfmSQLMain::saveLongLivedWindows()
 {
+    // A size of 0 is written as the window's default.
+    const auto orDefault = [](int size, int fallback) { return size == 0 ? fallback : size; };
     if (fmSQLHistory) {
         fmSQLHistory->SaveHistory(0);
         writeWindowSize(QStringLiteral("SQLHistory"), QStringLiteral("fmSQLHistory"), sizeOf(fmSQLHistory),
                         513, 528);
         if (!fmSQLHistory->isMaximized()) {
             // The list's pane (search bar and list), which the window restores.
-            const int height = fmSQLHistory->pnlSQLList ? fmSQLHistory->pnlSQLList->height() : 0;
             writeIntegerValue(QStringLiteral("FormSize\\SQLHistory"), QStringLiteral("dxHistoryH"),
-                              height == 0 ? 189 : height);
+                              orDefault(fmSQLHistory->listPaneHeight(), 189));
         }
     }
     if (fmMyFavorite) {
@@ -1349,23 +1350,18 @@ void TfmSQLMain::saveLongLivedWindows()
                         513, 684);
         if (!fmMyFavorite->isMaximized()) {
             // The tree panel's width, which the window restores.
-            const int left = fmMyFavorite->Panel1 ? fmMyFavorite->Panel1->width() : 0;
             writeIntegerValue(QStringLiteral("FormSize\\MyFavorite"), QStringLiteral("dxFavoriteL"),
-                              left == 0 ? 145 : left);
+                              orDefault(fmMyFavorite->treePanelWidth(), 145));
         }
     }
     if (fmQueryBuilder) {
         writeWindowSize(QStringLiteral("QueryBuilder"), QStringLiteral("fmQueryBuilder"),
                         sizeOf(fmQueryBuilder), 743, 787);
-        auto panelSize = [](QWidget *panel, bool height, int fallback) {
-            const int size = panel ? (height ? panel->height() : panel->width()) : 0;
-            return size == 0 ? fallback : size;
-        };
+        const TfmQueryBuilder::PanelSizes panels = fmQueryBuilder->panelSizes();
         const QString key = QStringLiteral("FormSize\\QueryBuilder");
-        writeIntegerValue(key, QStringLiteral("pnlObjectH"), panelSize(fmQueryBuilder->pnlObject, true, 296));
-        writeIntegerValue(key, QStringLiteral("pnlLeftTreeW"),
-                          panelSize(fmQueryBuilder->pnlLeftTree, false, 169));
-        writeIntegerValue(key, QStringLiteral("pnlFrom1H"), panelSize(fmQueryBuilder->pnlFrom1, true, 161));
+        writeIntegerValue(key, QStringLiteral("pnlObjectH"), orDefault(panels.objectHeight, 296));
+        writeIntegerValue(key, QStringLiteral("pnlLeftTreeW"), orDefault(panels.leftTreeWidth, 169));
+        writeIntegerValue(key, QStringLiteral("pnlFrom1H"), orDefault(panels.fromHeight, 161));
     }
 }
 

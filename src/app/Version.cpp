@@ -61,6 +61,10 @@ TfmVersion::TfmVersion(QWidget *owner) : QDialog(owner)
     url->addWidget(Label2);
     url->addStretch();
     layout->addLayout(url);
+    // A build without a web site has nothing to show after the caption.
+    const bool hasAddress = !UpdateCheck::webSiteUrl().isEmpty();
+    Label4->setVisible(hasAddress);
+    Label2->setVisible(hasAddress);
     Label3 = new QLabel(QStringLiteral("Supports ORACLE 11g, 10g, 9i, 8i, 8.0"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     layout->addWidget(Label3);

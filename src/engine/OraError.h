@@ -51,6 +51,10 @@ QString oraMessage(int code, Language language, const QStringList &args = {});
 // (.) violated". An empty text where the engine knows no message for the code.
 QString oraMessageTemplate(int code, Language language);
 
+// A line of an error's backtrace (ORA-06512) in the session's language: a stored unit's line, or an
+// anonymous block's when owner is empty.
+QString oraBacktraceLine(Language language, const QString &owner, const QString &name, int line);
+
 // Builds the error value or throws it.
 OraError oraError(int code, Language language, const QStringList &args = {}, int offset = -1);
 [[noreturn]] void throwOra(int code, Language language, const QStringList &args = {}, int offset = -1);

@@ -194,11 +194,7 @@ void TfmQueryBuilder::FormCreate()
     cxSplitter1->setSizes({leftW, std::max(1, width() - leftW)});
     splLeftTree->setSizes({objectH, std::max(1, height() - objectH)});
     splSQL3->setSizes({fromH, std::max(1, height() - fromH)});
-    // The panels report these sizes before the window is first laid out, so that a
-    // shut-down without a showing writes back what was read.
-    pnlLeftTree->resize(leftW, pnlLeftTree->height());
-    pnlObject->resize(pnlObject->width(), objectH);
-    pnlFrom1->resize(pnlFrom1->width(), fromH);
+    m_createdPanelSizes = PanelSizes{objectH, leftW, fromH};
 
     // The query folder; its files are listed by the query-file tree.
     QueryFolder = Paths::dataFolder() + QStringLiteral("/SQLQuery/");
@@ -514,8 +510,16 @@ void TfmQueryBuilder::buildPages()
 
 // ---- showing and sizing ----
 
+TfmQueryBuilder::PanelSizes TfmQueryBuilder::panelSizes() const
+{
+    if (!m_laidOut)
+        return m_createdPanelSizes;
+    return PanelSizes{pnlObject->height(), pnlLeftTree->width(), pnlFrom1->height()};
+}
+
 void TfmQueryBuilder::showEvent(QShowEvent *event)
 {
+    m_laidOut = true;
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         FormShow();

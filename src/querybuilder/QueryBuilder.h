@@ -48,6 +48,15 @@ public:
     ~TfmQueryBuilder() override;
 
     // ---- layout (the panels' sizes are kept at shut-down) ----
+    struct PanelSizes
+    {
+        int objectHeight = 0;
+        int leftTreeWidth = 0;
+        int fromHeight = 0;
+    };
+    // The panels' sizes to keep for the next run. A window never shown has not laid out its
+    // panels, so it gives back the sizes it was created with.
+    PanelSizes panelSizes() const;
     QWidget *pnlLeftTree = nullptr;
     QWidget *pnlObject = nullptr;
     QSplitter *splLeftTree = nullptr;
@@ -268,6 +277,8 @@ private:
     std::unique_ptr<qb::QueryFileStore> m_store;
     // Set while the program changes the file tree's texts, so that no rename runs.
     bool m_fileTreeBusy = false;
+    PanelSizes m_createdPanelSizes;
+    bool m_laidOut = false;
     // The title of the query-file node last clicked.
     QString TitleBeforeEdit;
     void FormCreate();

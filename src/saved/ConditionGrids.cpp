@@ -3,11 +3,13 @@
 #include "platform/Cp932.h"
 #include "saved/ConditionTree.h"
 
+#include <QAbstractItemView>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -583,6 +585,17 @@ void PickBox::showPopup()
     QComboBox::showPopup();
 }
 
+void PickBox::hidePopup()
+{
+    // The box also asks to hide a drop-down that is not open (as its line loses the focus).
+    const bool open = view() && view()->isVisible();
+    QComboBox::hidePopup();
+    if (!open)
+        return;
+    m_closingList = true;
+    QTimer::singleShot(0, this, [this] { m_closingList = false; });
+}
+
 PickDelegate::PickDelegate(std::function<QStringList()> items, bool keepTypedText, QObject *parent)
     : CellDelegate(parent), m_items(std::move(items)), m_keepTypedText(keepTypedText)
 {
@@ -594,6 +607,8 @@ QWidget *PickDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     const QStringList items = m_items ? m_items() : QStringList();
     box->addItems(items);
     connect(box, &QComboBox::activated, this, [this, box, items](int at) {
+        if (!box->pickingFromList())
+            return;
         if (m_keepTypedText) {
             const QString typed = box->textBeforePopup();
             box->setEditText(typed.isEmpty() || items.contains(typed) ? box->itemText(at) : typed);
@@ -624,8 +639,10 @@ GridView::GridView(QWidget *parent) : QTreeView(parent)
     setUniformRowHeights(true);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // A click opens the editor at once (mouseReleaseEvent); the view's own click-on-the-selected-
+    // cell trigger would wait for a double click first and refuse that opening.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setItemDelegate(new CellDelegate(this));
     setAllColumnsShowFocus(false);
     setAcceptDrops(true);

@@ -183,11 +183,17 @@ class PickBox : public QComboBox
 public:
     explicit PickBox(QWidget *parent = nullptr);
     void showPopup() override;
+    void hidePopup() override;
     // The text that was in the box when its drop-down opened.
     QString textBeforePopup() const { return m_beforePopup; }
+    // While an activation comes from the drop-down: a pick closes it and is reported at once. The
+    // box also reports an activation when Return is pressed in its line or the line loses the
+    // focus; the grid ends those edits itself.
+    bool pickingFromList() const { return m_closingList; }
 
 private:
     QString m_beforePopup;
+    bool m_closingList = false;
 };
 
 // A pick column. items gives the drop-down's strings when the editor opens. With

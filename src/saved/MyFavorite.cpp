@@ -250,6 +250,7 @@ TfmMyFavorite::TfmMyFavorite(QWidget *parent) : QMainWindow(parent)
         }
     }
     cxSplitter1->setSizes({panelWidth, std::max(1, width() - panelWidth)});
+    m_createdPanelWidth = panelWidth;
 
     QDir().mkpath(SQLList::folder());
     SQLList::makeBackup(favoritesFile(), favoritesBackup());
@@ -341,6 +342,17 @@ void TfmMyFavorite::applyEditorSettings()
 EditorHost *TfmMyFavorite::editorHost() const
 {
     return m_editorHost;
+}
+
+int TfmMyFavorite::treePanelWidth() const
+{
+    return m_laidOut ? Panel1->width() : m_createdPanelWidth;
+}
+
+void TfmMyFavorite::showEvent(QShowEvent *event)
+{
+    m_laidOut = true;
+    QMainWindow::showEvent(event);
 }
 
 QTreeWidgetItem *TfmMyFavorite::placementParent(QTreeWidgetItem *root, QTreeWidgetItem *focused)

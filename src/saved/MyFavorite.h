@@ -93,8 +93,13 @@ public:
     // The window as an editor window (its Edit menu, popup, find and completion).
     EditorHost *editorHost() const;
 
+    // The tree panel's width to keep for the next run. A window never shown has not laid out
+    // its panes, so it gives back the width it was created with.
+    int treePanelWidth() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class FavoriteTree;
@@ -106,6 +111,8 @@ private:
     bool write(bool shutdown);
 
     EditorHost *m_editorHost = nullptr;
+    int m_createdPanelWidth = 0;
+    bool m_laidOut = false;
     // Set while the tree changes under the program's hand: focus changes then ask nothing.
     bool m_quiet = false;
     bool m_writeFailureTold = false;

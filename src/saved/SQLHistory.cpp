@@ -205,9 +205,21 @@ TfmSQLHistory::TfmSQLHistory(QWidget *parent) : QMainWindow(parent)
             edtSearchStr->setText(reg.readString(QStringLiteral("SearchString")));
     }
     cxSplitter1->setSizes({paneHeight, std::max(1, height() - paneHeight)});
+    m_createdPaneHeight = paneHeight;
 
     SQLList::makeBackup(historyFile(), historyBackup());
     setRows(SQLList::parseHistory(SQLList::readFile(historyFile())));
+}
+
+int TfmSQLHistory::listPaneHeight() const
+{
+    return m_laidOut ? pnlSQLList->height() : m_createdPaneHeight;
+}
+
+void TfmSQLHistory::showEvent(QShowEvent *event)
+{
+    m_laidOut = true;
+    QMainWindow::showEvent(event);
 }
 
 QList<SQLList::HistoryRow> TfmSQLHistory::rows() const

@@ -89,8 +89,13 @@ public:
     // The window as an editor window (its Edit menu, popup, find and completion).
     EditorHost *editorHost() const;
 
+    // The list pane's height to keep for the next run. A window never shown has not laid out
+    // its panes, so it gives back the height it was created with.
+    int listPaneHeight() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showBody(QTreeWidgetItem *item, bool emptyLineAfter);
@@ -108,6 +113,8 @@ private:
 
     EditorHost *m_editorHost = nullptr;
     bool m_writeFailureTold = false;
+    int m_createdPaneHeight = 0;
+    bool m_laidOut = false;
     bool m_unencodableTold = false;
 };
 

@@ -42,7 +42,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -854,6 +856,40 @@ private slots:
         }
     }
 
+    // The file type the user picks in a save dialog is told to its caller, which keeps it for the
+    // next time (the result export), and its change renames the proposed file.
+    void saveDialogReportsThePickedFileType()
+    {
+        FileChooser::Request request;
+        request.save = true;
+        request.title = QStringLiteral("実行結果を出力");
+        request.filter = QStringLiteral(
+            "Excel ブック （*.xlsx）|*.xlsx|テキスト （タブ区切り）|*.txt|CSV （カンマ区切り）|*.csv");
+        request.filterIndex = 1;
+        request.fileName = QStringLiteral("20261217.xlsx");
+        QList<int> changes;
+        request.filterChanged = [&changes](int index, const QString &) {
+            changes << index;
+            return QString();
+        };
+        QFileDialog dialog;
+        FileChooser::configure(dialog, request);
+        QCOMPARE(FileChooser::selectedFilterIndex(dialog, request), 1);
+        auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(combo);
+        // As a pick in the drop-down does.
+        combo->setCurrentIndex(2);
+        emit combo->activated(2);
+        emit combo->textActivated(combo->itemText(2));
+        QCOMPARE(FileChooser::selectedFilterIndex(dialog, request), 3);
+        QCOMPARE(changes, QList<int>{3});
+        // Opened again with that type, it shows it.
+        request.filterIndex = 3;
+        QFileDialog again;
+        FileChooser::configure(again, request);
+        QCOMPARE(FileChooser::selectedFilterIndex(again, request), 3);
+    }
+
     void saveWritesTheCurrentTabsOwnFile()
     {
         TfmSQLMain *w = createWindow();
@@ -1062,6 +1098,101 @@ private slots:
         // Without a worksheet nothing but history and favourites is written.
         QVERIFY(!readInteger("FormSize\\SQLMain", "fmSQLMainH").has_value());
         QVERIFY(!readInteger("FormSize\\SQLHistory", "dxHistoryH").has_value());
+    }
+
+    // Closing with a worksheet writes the panes of the history, favourites and query builder
+    // windows: a window never shown gives back what it read at start (its default on a first
+    // run), one that was shown what its layout made of it.
+    void shutdownKeepsThePanesOfWindowsNeverShown_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("stored, never shown") << true << false;
+        QTest::newRow("first run, never shown") << false << false;
+        QTest::newRow("stored, shown") << true << true;
+    }
+    void shutdownKeepsThePanesOfWindowsNeverShown()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, shown);
+        struct Pane
+        {
+            const char *key, *name;
+            int stored, fallback;
+        };
+        const Pane panes[] = {{"FormSize\\SQLHistory", "dxHistoryH", 250, 189},
+                              {"FormSize\\MyFavorite", "dxFavoriteL", 200, 145},
+                              {"FormSize\\QueryBuilder", "pnlObjectH", 300, 296},
+                              {"FormSize\\QueryBuilder", "pnlLeftTreeW", 180, 169},
+                              {"FormSize\\QueryBuilder", "pnlFrom1H", 150, 161}};
+        for (const Pane &p : panes)
+            if (stored) {
+                Registry reg;
+                reg.openKey(Registry::ProductKey + u'\\' + QLatin1String(p.key), true);
+                reg.writeInteger(QLatin1String(p.name), p.stored);
+            }
+        TfmSQLMain *w = createWindow();
+        auto history = std::make_unique<TfmSQLHistory>();
+        auto favourites = std::make_unique<TfmMyFavorite>();
+        auto builder = std::make_unique<TfmQueryBuilder>();
+        fmSQLHistory = history.get();
+        fmMyFavorite = favourites.get();
+        fmQueryBuilder = builder.get();
+        const auto guard = qScopeGuard([] {
+            fmSQLHistory = nullptr;
+            fmMyFavorite = nullptr;
+            fmQueryBuilder = nullptr;
+        });
+        w->show();
+        openWorksheet(1);
+        int laidOut[5] = {};
+        if (shown) {
+            for (QWidget *window :
+                 {static_cast<QWidget *>(history.get()), static_cast<QWidget *>(favourites.get()),
+                  static_cast<QWidget *>(builder.get())}) {
+                window->show();
+                QVERIFY(QTest::qWaitForWindowExposed(window));
+            }
+            history->cxSplitter1->setSizes({120, 300});
+            favourites->cxSplitter1->setSizes({220, 400});
+            const int measured[] = {history->pnlSQLList->height(), favourites->Panel1->width(),
+                                    builder->pnlObject->height(), builder->pnlLeftTree->width(),
+                                    builder->pnlFrom1->height()};
+            std::copy(std::begin(measured), std::end(measured), laidOut);
+            for (QWidget *window :
+                 {static_cast<QWidget *>(history.get()), static_cast<QWidget *>(favourites.get()),
+                  static_cast<QWidget *>(builder.get())})
+                window->hide();
+        }
+        QVERIFY(w->close());
+        for (int i = 0; i < 5; ++i) {
+            const Pane &p = panes[i];
+            const int expected = shown ? laidOut[i] : stored ? p.stored : p.fallback;
+            QCOMPARE(readInteger(QLatin1String(p.key), QLatin1String(p.name)),
+                     std::optional<qint32>(expected));
+        }
+    }
+
+    // The about box shows the web site's line only when an address is configured.
+    void aboutBoxHidesAnEmptyAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("none") << QString();
+        QTest::newRow("configured") << QStringLiteral("https://example.invalid/quarnel");
+    }
+    void aboutBoxHidesAnEmptyAddress()
+    {
+        QFETCH(QString, address);
+        if (!address.isEmpty())
+            writeValue(QString(), QStringLiteral("WebSite"), address);
+        TfmSQLMain *w = createWindow();
+        TfmVersion box(w);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.Label4->isVisible(), !address.isEmpty());
+        QCOMPARE(box.Label2->isVisible(), !address.isEmpty());
+        if (!address.isEmpty())
+            QCOMPARE(box.Label2->text(), address);
     }
 
     void shutdownRollsBackOrStaysOpen()

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -63,6 +64,8 @@ class TestStartup : public QObject
     bool m_mainVisibleAtOpen = true;
     bool m_connects = true;
     QWidget *m_worksheet = nullptr;
+    // Where the dialog stood against the middle of its screen's free area.
+    QPoint m_dialogOffCentre;
 
     // Answers the modal connection dialog with Cancel as soon as it is up.
     void cancelConnectionDialog()
@@ -74,6 +77,8 @@ class TestStartup : public QObject
                 return;
             ++m_dialogsShown;
             QVERIFY(fmSQLMain->isVisible());
+            m_dialogOffCentre =
+                dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center();
             m_dialogClosedAt = m_clock.elapsed();
             dialog->btnCancelClick();
             timer->deleteLater();
@@ -122,6 +127,9 @@ private slots:
         QVERIFY(Startup::start(instance));
         QCOMPARE(m_dialogsShown, 1);
         QCOMPARE(m_opened, 0);
+        // The dialog stands in the middle of the screen, not of the main window just shown.
+        QVERIFY2(m_dialogOffCentre.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(m_dialogOffCentre.x()).arg(m_dialogOffCentre.y())));
         QVERIFY(QDir(Paths::dataFolder() + QStringLiteral("/Connection")).exists());
         QVERIFY(QDir(Paths::dataFolder() + QStringLiteral("/SQLList")).exists());
         QVERIFY(fmSQLMain->isVisible());

@@ -174,8 +174,8 @@ private slots:
 
     void init()
     {
-        // A view warns when it is handed an editor that is not its own.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("QAbstractItemView")));
+        // A view warns when it is handed an editor that is not its own, or cannot open one.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QAbstractItemView|editing failed")));
         startCase();
     }
 
@@ -190,6 +190,80 @@ private slots:
     // Create mode: the preview of two columns and a primary key; Create and Yes create
     // the table and its key, the tree shows the table with its two branches and the
     // key's index, and the window closes.
+    // The constraint grids take what is typed when Tab leaves each cell, as Return does.
+    void constraintCellsPostedByTab()
+    {
+        QTreeWidgetItem *s = openSchemaS();
+        QVERIFY(s);
+        focus(m_ws, s);
+        QStringList preview;
+        whenTableShown([&](TfmTable *d) {
+            // Tab opens the next cell; the user then picks the cell to type into.
+            const auto typeAndTab = [](tabledesign::GridView *grid, int row, int column,
+                                       const QString &text) {
+                QVERIFY(typeCell(grid, row, column, text, Qt::Key_Tab));
+                QTRY_VERIFY(grid->currentIndex() != grid->model()->index(row, column));
+                grid->endEdit();
+            };
+            QTest::keyClicks(d->edtTblName, QStringLiteral("t"));
+            typeAndTab(d->dxTable, 0, int(Col::ColName), QStringLiteral("ID"));
+            typeAndTab(d->dxTable, 0, int(Col::DataType), QStringLiteral("NUMBER"));
+            d->pgcTable->setCurrentWidget(d->tabConstraint);
+            typeAndTab(d->dxConst, 0, int(ConstCol::Name), QStringLiteral("PK_T"));
+            typeAndTab(d->dxConst, 0, int(ConstCol::Type), QStringLiteral("1"));
+            typeAndTab(d->dxConstCol, 0, 0, QStringLiteral("ID"));
+            preview = previewLines(d);
+            d->btnCancel->click();
+        });
+        fmSQLMain->command(QStringLiteral("dxNewTable"))->trigger();
+        QVERIFY2(preview.contains(QStringLiteral("CONSTRAINT PK_T PRIMARY KEY(\"ID\")) ")),
+                 qPrintable(preview.join(u'\n')));
+    }
+
+    // Cells of the constraint grids left by a click elsewhere keep what was typed or picked: a
+    // name left for the type beside it, a column left for another constraint.
+    void constraintCellsLeftByClicksKeepTheirValues()
+    {
+        QTreeWidgetItem *s = openSchemaS();
+        QVERIFY(s);
+        focus(m_ws, s);
+        QStringList preview;
+        whenTableShown([&](TfmTable *d) {
+            QTest::keyClicks(d->edtTblName, QStringLiteral("t"));
+            typeCell(d->dxTable, 0, int(Col::ColName), QStringLiteral("ID"));
+            typeCell(d->dxTable, 0, int(Col::DataType), QStringLiteral("NUMBER"));
+            d->pgcTable->setCurrentWidget(d->tabConstraint);
+            // The name is left by a click on the type beside it.
+            auto *name = qobject_cast<QLineEdit *>(startEdit(d->dxConst, 0, int(ConstCol::Name)));
+            QVERIFY(name);
+            QTest::keyClicks(name, QStringLiteral("PK_T"));
+            const QModelIndex type = d->dxConst->model()->index(0, int(ConstCol::Type));
+            QTest::mouseClick(d->dxConst->viewport(), Qt::LeftButton, {},
+                              d->dxConst->visualRect(type).center());
+            QTRY_COMPARE(d->dxConst->currentIndex(), type);
+            QCoreApplication::processEvents();
+            d->dxConst->endEdit();
+            typeCell(d->dxConst, 0, int(ConstCol::Type), QStringLiteral("1"));
+            // The column is picked in the drop-down, which stays open on the cell.
+            auto *combo = qobject_cast<QComboBox *>(startEdit(d->dxConstCol, 0, 0));
+            QVERIFY(combo);
+            const int at = combo->findData(QStringLiteral("ID"));
+            QVERIFY(at >= 0);
+            combo->setCurrentIndex(at);
+            emit combo->activated(at);
+            const QModelIndex other = d->dxConst->model()->index(1, int(ConstCol::Name));
+            QTest::mouseClick(d->dxConst->viewport(), Qt::LeftButton, {},
+                              d->dxConst->visualRect(other).center());
+            QTRY_COMPARE(d->dxConst->currentIndex().row(), 1);
+            QCoreApplication::processEvents();
+            preview = previewLines(d);
+            d->btnCancel->click();
+        });
+        fmSQLMain->command(QStringLiteral("dxNewTable"))->trigger();
+        QVERIFY2(preview.contains(QStringLiteral("CONSTRAINT PK_T PRIMARY KEY(\"ID\")) ")),
+                 qPrintable(preview.join(u'\n')));
+    }
+
     void createsTable()
     {
         QTreeWidgetItem *s = openSchemaS();

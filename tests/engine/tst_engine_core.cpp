@@ -2226,6 +2226,73 @@ private slots:
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t WHERE n = 9")), QStringLiteral("1"));
     }
 
+    // The plan rows of a query over views and inline views name the tables the query reads, a
+    // view only as VIEW over them, never as a table; equality on a whole unique key is a unique scan.
+    void explainPlanThroughViews_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("notShown");
+        const QStringList viewAsTable{QStringLiteral("TABLE ACCESS|FULL|EMP_DEPT|"),
+                                      QStringLiteral("|EMP_DEPT|TABLE"), QStringLiteral("|DEPT_SIZES|TABLE"),
+                                      QStringLiteral("|EMP_DEPT2|TABLE"), QStringLiteral("VIEW|||")};
+        QTest::newRow("merged join view")
+            << "SELECT * FROM emp_dept WHERE empno = 7"
+            << QStringList{"TABLE ACCESS|BY INDEX ROWID|EMP|TABLE", "INDEX|UNIQUE SCAN|EMP_PK|INDEX (UNIQUE)",
+                           "|DEPT|TABLE"}
+            << viewAsTable;
+        QTest::newRow("aggregate view under VIEW")
+            << "SELECT * FROM dept_sizes WHERE n > 1"
+            << QStringList{"VIEW||DEPT_SIZES|VIEW\nINDEX|FULL SCAN|EMP_DEPTNO|INDEX"} << viewAsTable;
+        QTest::newRow("outer join to a view")
+            << "SELECT * FROM dept d LEFT JOIN dept_sizes s ON s.deptno = d.deptno"
+            << QStringList{"NESTED LOOPS|OUTER||", "VIEW||DEPT_SIZES|VIEW"} << viewAsTable;
+        QTest::newRow("view over a view beside its own table")
+            << "SELECT * FROM emp_dept2 v, dept d WHERE d.deptno = v.empno"
+            << QStringList{"|EMP|TABLE", "|DEPT|TABLE"} << viewAsTable;
+        QTest::newRow("inline view")
+            << "SELECT * FROM (SELECT e.ename, d.dname FROM emp e, dept d WHERE d.deptno = e.deptno) "
+               "WHERE ename = 'A'"
+            << QStringList{"|EMP|TABLE", "|DEPT|TABLE"} << viewAsTable;
+        QTest::newRow("part of a unique key")
+            << "SELECT * FROM pair WHERE a = 1" << QStringList{"INDEX|RANGE SCAN|PAIR_PK|INDEX (UNIQUE)"}
+            << QStringList{"UNIQUE SCAN"};
+        QTest::newRow("whole unique key")
+            << "SELECT * FROM pair WHERE a = 1 AND b = 2"
+            << QStringList{"INDEX|UNIQUE SCAN|PAIR_PK|INDEX (UNIQUE)"} << QStringList{"RANGE SCAN"};
+        QTest::newRow("non-unique index")
+            << "SELECT * FROM emp WHERE deptno = 10" << QStringList{"INDEX|RANGE SCAN|EMP_DEPTNO|INDEX"}
+            << QStringList{"UNIQUE SCAN"};
+    }
+    void explainPlanThroughViews()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        QString sid;
+        auto s = newDatabase(&sid);
+        for (const char *ddl :
+             {"CREATE TABLE dept (deptno NUMBER CONSTRAINT dept_pk PRIMARY KEY, dname VARCHAR2(10))",
+              "CREATE TABLE emp (empno NUMBER CONSTRAINT emp_pk PRIMARY KEY, ename VARCHAR2(10), deptno "
+              "NUMBER)",
+              "CREATE TABLE pair (a NUMBER, b NUMBER, c NUMBER, CONSTRAINT pair_pk PRIMARY KEY (a, b))",
+              "CREATE INDEX emp_deptno ON emp (deptno)",
+              "CREATE VIEW emp_dept AS SELECT e.empno, e.ename, d.dname FROM emp e JOIN dept d ON d.deptno = "
+              "e.deptno",
+              "CREATE VIEW dept_sizes AS SELECT deptno, COUNT(*) n FROM emp GROUP BY deptno",
+              "CREATE VIEW emp_dept2 AS SELECT * FROM emp_dept WHERE dname IS NOT NULL"})
+            s->execute(QString::fromLatin1(ddl));
+        s->execute(QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = 'V' FOR ") + query);
+        const QString plan =
+            rows(*s, QStringLiteral("SELECT OPERATION, OPTIONS, OBJECT_NAME, OBJECT_TYPE FROM PLAN_TABLE "
+                                    "WHERE STATEMENT_ID = 'V' ORDER BY ID"))
+                .join(u'\n');
+        for (const QString &row : shown)
+            QVERIFY2(plan.contains(row), qPrintable(row + QStringLiteral(" not in\n") + plan));
+        for (const QString &row : notShown)
+            QVERIFY2(!plan.contains(row), qPrintable(row + QStringLiteral(" in\n") + plan));
+    }
+
     void globalPlanTable()
     {
         QString sid;

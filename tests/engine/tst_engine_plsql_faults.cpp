@@ -174,6 +174,29 @@ private slots:
         runSteps(steps, expected);
     }
 
+    // The lines of an error's backtrace are in the session's language, from a block and a CALL.
+    void backtraceInTheSessionLanguage_data()
+    {
+        stepColumns();
+        const QString procedure = QStringLiteral(
+            "CREATE OR REPLACE PROCEDURE p IS BEGIN RAISE_APPLICATION_ERROR(-20001, 'x'); END;");
+        QTest::newRow("English")
+            << QStringList{procedure, "BEGIN p; END;", "CALL p()"}
+            << QStringList{"", "ORA-20001: x\nORA-06512: at \"SYSTEM.P\", line 1\nORA-06512: at line 1",
+                           "ORA-20001: x\nORA-06512: at \"SYSTEM.P\", line 1"};
+        QTest::newRow("Japanese") << QStringList{procedure, "ALTER SESSION SET NLS_LANGUAGE = JAPANESE",
+                                                 "BEGIN p; END;", "CALL p()"}
+                                  << QStringList{"", "",
+                                                 "ORA-20001: x\nORA-06512: \"SYSTEM.P\", 行1\nORA-06512: 行1",
+                                                 "ORA-20001: x\nORA-06512: \"SYSTEM.P\", 行1"};
+    }
+    void backtraceInTheSessionLanguage()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
     // COMMIT and ROLLBACK in a trigger, or in what it calls, are ORA-04092; the statement that
     // fired it is undone and the transaction before it kept.
     void transactionsInTriggers_data()

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
@@ -202,6 +203,8 @@ private slots:
 
     void init()
     {
+        // A grid warns when an editor it is handed is no longer its own, or when it cannot open one.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QAbstractItemView|editing failed")));
         m_boxes.clear();
         Settings.AddColName = false;
         Settings.AddAlias = false;
@@ -380,6 +383,35 @@ private slots:
         QCOMPARE(w->model().query().select.value(0).alias, QStringLiteral("NO"));
     }
 
+    // Column names typed into the join grid are posted by Tab, each editor staying the grid's own.
+    void joinGridTypedWithTab()
+    {
+        showBuilder();
+        TfmQueryBuilder *w = qb();
+        addFrom(QStringLiteral("ORDERS"), QStringLiteral("A"));
+        addFrom(QStringLiteral("CUSTOMERS"), QStringLiteral("B"));
+        w->pgcBuilder->setCurrentWidget(w->tabFrom);
+        w->btnAddJoin->click();
+        GridView *join = w->dxJoin;
+        join->setFocus();
+        const QModelIndex first = cell(join, 0, 1);
+        QTest::mouseClick(join->viewport(), Qt::LeftButton, {}, join->visualRect(first).center());
+        QTRY_VERIFY(join->isEditing());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(join->currentIndex().column(), 3);
+        QTRY_VERIFY(join->isEditing());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("B"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(w->BuildQuerySQL().contains(QStringLiteral("A")));
+        join->endEdit();
+        const QString sql = w->BuildQuerySQL();
+        QVERIFY2(sql.contains(QStringLiteral("ORDERS A")) && sql.contains(QStringLiteral("CUSTOMERS B")),
+                 qPrintable(sql));
+        QCOMPARE(cell(join, 0, 1).data().toString(), QStringLiteral("A"));
+        QCOMPARE(cell(join, 0, 3).data().toString(), QStringLiteral("B"));
+    }
+
     // The object tree's pane widens to the longest name shown, within half the window.
     void treePaneFitsTheNames()
     {
@@ -436,9 +468,10 @@ private slots:
         });
         TfmQueryBuilder window(fmSQLMain);
         QVERIFY(window.windowState() & Qt::WindowMaximized);
-        QCOMPARE(window.pnlObject->height(), 210);
-        QCOMPARE(window.pnlLeftTree->width(), 150);
-        QCOMPARE(window.pnlFrom1->height(), 120);
+        // Not shown yet, the window keeps the sizes it read.
+        QCOMPARE(window.panelSizes().objectHeight, 210);
+        QCOMPARE(window.panelSizes().leftTreeWidth, 150);
+        QCOMPARE(window.panelSizes().fromHeight, 120);
         QCOMPARE(window.pgcBuilder->currentWidget(), window.tabFrom);
         QCOMPARE(window.windowTitle(), QStringLiteral("クエリービルダー"));
         // Shown maximised, the left panel and the object tree keep their sizes.

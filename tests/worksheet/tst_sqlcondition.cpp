@@ -15,11 +15,14 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
@@ -198,6 +201,8 @@ private slots:
 
     void init()
     {
+        // A grid warns when an editor it is handed is no longer its own, or when it cannot open one.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QAbstractItemView|editing failed")));
         m_boxes.clear();
         m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
         QVERIFY(m_ws);
@@ -315,6 +320,55 @@ private slots:
         // Every cell edit saved the tab.
         QCOMPARE(files(QStringLiteral("ITEMS")),
                  QStringList({QStringLiteral("表示条件1.txt"), QStringLiteral("表示条件1.xml")}));
+    }
+
+    // What the user types into a cell is posted when Tab leaves its editor; the grid keeps each
+    // editor its own (no warning), and the statement and the files follow every cell.
+    void typingAndTabPostTheCells()
+    {
+        TfmSQLCondition *d = openDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        const auto typeAndTab = [](ConditionGrid::GridView *grid, const QModelIndex &index,
+                                   const QString &text) {
+            grid->setFocus();
+            grid->setCurrentIndex(index);
+            QTest::keyClick(grid, Qt::Key_F2);
+            QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE_WITH_TIMEOUT(index.data(Qt::EditRole).toString(), text, 10000);
+            grid->endEdit();
+        };
+        // The dialog opens on the first field; a click on it opens its editor.
+        ConditionGrid::GridView *grid = current()->WhereGrid;
+        const QModelIndex field = whereAt(0, WhereModel::Field);
+        QCOMPARE(grid->currentIndex(), field);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(field).center());
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ITEM_ID"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(field.data(Qt::EditRole).toString(), QStringLiteral("ITEM_ID"), 10000);
+        grid->endEdit();
+        typeAndTab(current()->WhereGrid, whereAt(0, WhereModel::Value), QStringLiteral("7"));
+        QCOMPARE(shown(where()), QStringLiteral("WHERE ITEM_ID = 7"));
+        // Typed and left by a click on another cell.
+        grid->setCurrentIndex(field);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ITEM_NAME"));
+        const QModelIndex value = whereAt(0, WhereModel::Value);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(value).center());
+        QTRY_COMPARE_WITH_TIMEOUT(field.data(Qt::EditRole).toString(), QStringLiteral("ITEM_NAME"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), value, 10000);
+        grid->endEdit();
+        typeAndTab(grid, field, QStringLiteral("ITEM_ID"));
+        d->dxAddOrderClick();
+        typeAndTab(current()->OrderGrid, order()->index(0, OrderModel::Field), QStringLiteral("ITEM_NAME"));
+        QCOMPARE(d->BuildConditionSQL(), joined({"SELECT * ", "FROM ", "SALES.ITEMS ", "WHERE ITEM_ID = 7 ",
+                                                 "ORDER BY ", "ITEM_NAME"}));
+        QVERIFY(QFileInfo::exists(folderOf(QStringLiteral("ITEMS")) + QStringLiteral("/表示条件1.txt")));
     }
 
     void lowerCaseNameIsQuoted()

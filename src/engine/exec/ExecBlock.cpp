@@ -1236,7 +1236,7 @@ qint64 exec::block::executeCall(ExecContext &ctx, const ast::PlSqlStatement &sta
     } catch (const OraException &e) {
         // the block around the call is not the caller's: its line leaves the stack
         OraError error = e.error();
-        const QString own = QStringLiteral("\nORA-06512: at line 1");
+        const QString own = u'\n' + oraBacktraceLine(ctx.language(), QString(), QString(), 1);
         if (error.message.endsWith(own))
             error.message.chop(own.size());
         // what the call's arguments make of the routine is found as it runs

@@ -2,6 +2,7 @@
 // database link), ALTER SYSTEM (kill a session, the accepted no-ops), EXPLAIN PLAN and LOCK TABLE.
 
 #include "engine/exec/ExecSession.h"
+#include "engine/exec/PlanSources.h"
 #include "engine/functions/Nls.h"
 #include "engine/values/DateTime.h"
 
@@ -242,32 +243,31 @@ qint64 exec::session::executeExplain(ExecContext &ctx, const ast::ExplainPlanSta
         }
     }
 
-    QList<QueryPlanStep> steps;
-    {
-        SqlQuery q(ctx.db(), QStringLiteral("EXPLAIN QUERY PLAN ") + translation.sql);
+    // SQLite's plan of the statement with its views written out, else of the statement as translated.
+    const exec::PlanStatement planned = exec::planStatement(ctx.db(), translation);
+    const auto planOf = [&ctx](const QString &sql) {
+        QList<QueryPlanStep> steps;
+        SqlQuery q(ctx.db(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
         while (q.next())
             steps.append({int(q.integer(0)), int(q.integer(1)), q.text(3)});
-    }
-    QList<PlanRow> rows = planRows(translation, steps);
-    // SQLite's names of tables and indexes become the catalog's.
-    for (PlanRow &r : rows) {
-        if (r.objectName.isEmpty())
-            continue;
-        if (const auto object = catalog::objectByStorage(ctx.db(), r.objectName)) {
-            r.objectOwner = object->owner;
-            r.objectName = object->name;
-            if (r.objectType.isEmpty() || r.objectType == QLatin1String("INDEX"))
-                r.objectType =
-                    object->type == QLatin1String("INDEX")
-                        ? (sqlScalar(ctx.db(),
-                                     QStringLiteral("SELECT uniqueness FROM \"q$indexes\" WHERE obj_id = ?1"),
-                                     {object->id})
-                                       .toString() == QLatin1String("UNIQUE")
-                               ? QStringLiteral("INDEX (UNIQUE)")
-                               : QStringLiteral("INDEX"))
-                        : object->type;
+        return steps;
+    };
+    const Translation *plannedTranslation = &translation;
+    QList<QueryPlanStep> steps;
+    if (!planned.sql.isEmpty()) {
+        try {
+            steps = planOf(planned.sql);
+            plannedTranslation = &planned.translation;
+        } catch (const OraException &) {
+            // a view's query SQLite does not take written out: the plan without its tables
         }
     }
+    if (plannedTranslation == &translation)
+        steps = planOf(translation.sql);
+    // Indexes by the catalog's names.
+    const QList<PlanRow> rows = planRows(*plannedTranslation, steps, [&ctx](const QString &index) {
+        return exec::planIndex(ctx.db(), index);
+    });
 
     QHash<QString, OraType> types;
     for (const ColumnInfo &c : plan.columns)

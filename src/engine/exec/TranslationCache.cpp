@@ -1,6 +1,7 @@
 #include "engine/exec/TranslationCache.h"
 
 #include "engine/exec/Session.h"
+#include "engine/exec/SqliteTokens.h"
 #include "engine/sql/Lexer.h"
 #include "engine/translate/TranslatorImpl.h"
 
@@ -82,13 +83,7 @@ std::optional<QSet<int>> literalOffsets(const ast::Statement &statement)
     return offsets;
 }
 
-// SQLite text cut into tokens: quoted strings and names whole, words and numbers, ?N
-// parameters, and every other character on its own.
-struct SqlToken
-{
-    qsizetype offset;
-    qsizetype length;
-};
+} // namespace
 
 std::vector<SqlToken> sqliteTokens(const QString &sql)
 {
@@ -124,6 +119,8 @@ std::vector<SqlToken> sqliteTokens(const QString &sql)
     }
     return tokens;
 }
+
+namespace {
 
 // How the translator writes a literal: as a number (integers only) or as text.
 QString rendered(char kind, const QString &value, bool asText)

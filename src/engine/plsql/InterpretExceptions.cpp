@@ -35,12 +35,11 @@ const QHash<QString, int> &predefinedExceptions()
 
 } // namespace
 
-QString Interpreter::stackLine(const Frame &f)
+QString Interpreter::stackLine(const Frame &f) const
 {
     if (!f.unit || f.unit->objectId == 0)
-        return QStringLiteral("ORA-06512: at line ") + QString::number(f.line);
-    return QStringLiteral("ORA-06512: at \"") + f.unit->owner + u'.' + f.unit->name +
-           QStringLiteral("\", line ") + QString::number(f.line);
+        return oraBacktraceLine(lang(), QString(), QString(), f.line);
+    return oraBacktraceLine(lang(), f.unit->owner, f.unit->name, f.line);
 }
 
 int Interpreter::sqlcodeOf(const PlsqlError &e)

@@ -554,7 +554,7 @@ public:
 
     // ---------------------------------------------------------------- InterpretExceptions.cpp
 
-    static QString stackLine(const Frame &f);
+    QString stackLine(const Frame &f) const;
     static int sqlcodeOf(const PlsqlError &e);
     bool uncatchable(const PlsqlError &e);
     const Handler *handlerFor(const Block &b, const PlsqlError &e, Scope &scope);

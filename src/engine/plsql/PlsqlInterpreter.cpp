@@ -82,7 +82,7 @@ void runAnonymousBlock(Host &host, SessionState &state, const CompileOutput &com
         state.depth = depth;
         if (in.m_step)
             in.stepFinish(&frame, &root, &e, step.top());
-        e.stack.append(Interpreter::stackLine(frame));
+        e.stack.append(in.stackLine(frame));
         throw in.finalError(e);
     }
     if (in.m_step)
@@ -135,7 +135,7 @@ void runTrigger(Host &host, SessionState &state, const StoredUnit &unit, std::ve
         in.evalCall(*unit.out.unit->call, root, false);
     } catch (PlsqlError &e) {
         state.depth = depth;
-        e.stack.append(Interpreter::stackLine(frame));
+        e.stack.append(in.stackLine(frame));
         throw in.finalError(e);
     }
 }
@@ -182,7 +182,7 @@ void runCompoundSection(Host &host, SessionState &state, const std::shared_ptr<c
                 in.declareAll(unit->out.unit->decls, made->scope);
             } catch (PlsqlError &e) {
                 in.m_top = saved;
-                e.stack.append(Interpreter::stackLine(frame));
+                e.stack.append(in.stackLine(frame));
                 throw;
             }
             in.m_top = saved;

@@ -16,6 +16,7 @@ struct Node
 {
     QString operation, options, owner, name, type;
     int cost = 1;
+    bool outerJoined = false; // the inner side of an outer join with the sources before it
     std::vector<std::unique_ptr<Node>> children;
 };
 
@@ -52,8 +53,7 @@ public:
                 bool outer = false;
                 NodePtr n = access(d, outer);
                 if (n) {
-                    if (outer && !sources.empty())
-                        n->type = QStringLiteral("outer"); // marks the join, cleared below
+                    n->outerJoined = outer && !sources.empty();
                     sources.push_back(std::move(n));
                 }
             } else if (d.startsWith(QLatin1String("USE TEMP B-TREE FOR "))) {
@@ -93,9 +93,7 @@ public:
                 top = std::move(s);
                 continue;
             }
-            const bool outer = s->type == QLatin1String("outer");
-            if (outer)
-                s->type = QStringLiteral("TABLE");
+            const bool outer = s->outerJoined;
             NodePtr j = node(QStringLiteral("NESTED LOOPS"), outer ? QStringLiteral("OUTER") : QString());
             j->children.push_back(std::move(top));
             j->children.push_back(std::move(s));
@@ -183,8 +181,15 @@ public:
         if (alias == QLatin1String("CONSTANT"))
             return node(QStringLiteral("FAST DUAL"));
         const TableRef *table = tableFor(alias);
-        if (!table) {
+        // A view read as a whole (not merged) or an inline view: VIEW over the plan of its query,
+        // named when it is a view of the catalog.
+        if (!table || table->kind == QLatin1String("VIEW")) {
             NodePtr v = node(QStringLiteral("VIEW"));
+            if (table) {
+                v->owner = table->owner;
+                v->name = table->name;
+                v->type = QStringLiteral("VIEW");
+            }
             auto it = m_views.find(alias);
             if (it != m_views.end() && it->second)
                 v->children.push_back(std::move(it->second));
@@ -221,9 +226,11 @@ public:
         if (!search) {
             idx->options = QStringLiteral("FULL SCAN");
         } else {
+            // one row at most: equality on every column of a unique index
             const bool allEqual = !conds.contains(QLatin1Char('>')) && !conds.contains(QLatin1Char('<'));
-            idx->options =
-                pi.unique && allEqual ? QStringLiteral("UNIQUE SCAN") : QStringLiteral("RANGE SCAN");
+            const bool wholeKey = pi.columns <= 0 || conds.count(QLatin1Char('=')) >= pi.columns;
+            idx->options = pi.unique && allEqual && wholeKey ? QStringLiteral("UNIQUE SCAN")
+                                                             : QStringLiteral("RANGE SCAN");
         }
         idx->cost = 1;
         if (!m.captured(3).isEmpty())

@@ -175,6 +175,7 @@ struct PlanIndex
     QString owner;
     QString name;
     bool unique = false;
+    int columns = 0; // 0: not known
 };
 using PlanIndexLookup = std::function<PlanIndex(const QString &sqliteIndexName)>;
 // As above; indexes are named through the lookup (without it, by their SQLite names).

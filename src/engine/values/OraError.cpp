@@ -709,6 +709,15 @@ QString oraMessageTemplate(int code, Language language)
     return prefix + substitute(QString::fromUtf8(japanese ? m->japanese : m->english), args);
 }
 
+QString oraBacktraceLine(Language language, const QString &owner, const QString &name, int line)
+{
+    QString where = (language == Language::Japanese ? QStringLiteral("行") : QStringLiteral("line ")) +
+                    QString::number(line);
+    if (!owner.isEmpty())
+        where = u'"' + owner + u'.' + name + QStringLiteral("\", ") + where;
+    return oraMessage(6512, language, {where});
+}
+
 OraError oraError(int code, Language language, const QStringList &args, int offset)
 {
     return OraError{code, oraMessage(code, language, args), offset};
