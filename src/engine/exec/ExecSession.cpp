@@ -2,6 +2,7 @@
 // database link), ALTER SYSTEM (kill a session, the accepted no-ops), EXPLAIN PLAN and LOCK TABLE.
 
 #include "engine/exec/ExecSession.h"
+#include "engine/exec/ExecTables.h"
 #include "engine/functions/Nls.h"
 #include "engine/values/DateTime.h"
 
@@ -253,6 +254,9 @@ qint64 exec::session::executeExplain(ExecContext &ctx, const ast::ExplainPlanSta
     for (PlanRow &r : rows) {
         if (r.objectName.isEmpty())
             continue;
+        // the key index beside an index stands for it
+        if (tables::isNumberKeyIndex(r.objectName))
+            r.objectName = tables::indexBesideNumberKey(r.objectName);
         if (const auto object = catalog::objectByStorage(ctx.db(), r.objectName)) {
             r.objectOwner = object->owner;
             r.objectName = object->name;

@@ -613,6 +613,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         // Keys of several columns made by an earlier release take NULL as equal to NULL from
         // here on: once per file, after a good logon, with the engine's functions in place.
         exec::tables::upgradeKeyNulls(m_db);
+        exec::tables::upgradeNumberKeys(m_db);
 
         m_database = Database::instance(QFileInfo(path).absoluteFilePath(), globalName);
         m_privilegeVersion = m_database->schemaVersion();

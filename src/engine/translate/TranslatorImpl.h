@@ -362,6 +362,9 @@ ColumnInfo rowidInfo();
 QString heading(const ast::SelectItem &item);
 bool exactNumber(const TExpr &e);
 bool exactColumn(const ColumnInfo &c);
+// A column of NUMBERs that may be stored as text: ordered and compared through ora_num_key,
+// which the index the engine keeps beside each index led by such a column serves.
+bool keyedColumn(const TExpr &e);
 // Whether a character column's length counts characters (NCHAR, NVARCHAR2, CHAR semantics)
 // rather than bytes: what its values are padded and checked to.
 bool charSemantics(const ColumnInfo &c);
