@@ -750,25 +750,28 @@ void exec::tables::keepNumberKeys(sqlite3 *db, const catalog::ObjectRow &table)
     if (table.temporary || table.type != QLatin1String("TABLE"))
         return;
     const QList<ColumnInfo> columns = catalog::columns(db, table.id);
+    // The table's indexes from SQLite's schema in memory; a key index is always over the first
+    // column of the index it is named after (a renamed column is renamed in both).
     QStringList indexes;
-    QHash<QString, QString> companions; // name -> sql
+    QSet<QString> present;
     {
-        SqlQuery q(db, QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND "
-                                      "tbl_name = ?1 AND sql IS NOT NULL ORDER BY name"));
+        SqlQuery q(db, QStringLiteral("SELECT name FROM pragma_index_list(?1, 'main') ORDER BY name"));
         q.bind(1, table.storageName);
         while (q.next()) {
             if (isNumberKeyIndex(q.text(0)))
-                companions.insert(q.text(0), q.text(1));
+                present.insert(q.text(0));
             else
                 indexes << q.text(0);
         }
     }
+    if (present.isEmpty() && std::none_of(columns.begin(), columns.end(), numberKeyedColumn))
+        return;
     // One key index per column, beside the first index the column leads (the catalog's
     // indexes, named I<id>, before the engine's own key enforcement ones).
     std::stable_sort(indexes.begin(), indexes.end(), [](const QString &a, const QString &b) {
         return a.startsWith(u'I') && !b.startsWith(u'I');
     });
-    QHash<QString, QString> wanted; // name -> the key's term
+    QHash<QString, QString> wanted; // key index -> its column
     QSet<QString> keyed;
     for (const QString &index : std::as_const(indexes)) {
         const QString column =
@@ -782,16 +785,16 @@ void exec::tables::keepNumberKeys(sqlite3 *db, const catalog::ObjectRow &table)
         if (c == columns.end() || !numberKeyedColumn(*c))
             continue;
         keyed.insert(column);
-        wanted.insert(index + kNumberKeySuffix,
-                      QStringLiteral("(ora_num_key(") + sqlIdent(column) + QStringLiteral("))"));
+        wanted.insert(index + kNumberKeySuffix, column);
     }
-    for (auto it = companions.constBegin(); it != companions.constEnd(); ++it)
-        if (!wanted.contains(it.key()) || !it.value().endsWith(wanted.value(it.key())))
-            sqlExec(db, QStringLiteral("DROP INDEX main.") + sqlIdent(it.key()));
+    for (const QString &index : std::as_const(present))
+        if (!wanted.contains(index))
+            sqlExec(db, QStringLiteral("DROP INDEX main.") + sqlIdent(index));
     for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it)
-        if (!companions.contains(it.key()) || !companions.value(it.key()).endsWith(it.value()))
+        if (!present.contains(it.key()))
             sqlExec(db, QStringLiteral("CREATE INDEX main.") + sqlIdent(it.key()) + QStringLiteral(" ON ") +
-                            sqlIdent(table.storageName) + it.value());
+                            sqlIdent(table.storageName) + QStringLiteral("(ora_num_key(") +
+                            sqlIdent(it.value()) + QStringLiteral("))"));
 }
 
 void exec::tables::keepNumberKeys(ExecContext &ctx, const ast::QualifiedName &name)

@@ -15,6 +15,8 @@
 //   ora_num_key(x)      a BLOB whose bytes sort as the NUMBER x does (ORDER BY keys, and
 //                       the index beside each index led by a NUMBER that may be stored so)
 //   ora_num_of_key(k)   the NUMBER a key names (MAX and MIN of such a column through the key)
+//   ora_num_sortkey(x)  the same key under a name no index is made on: an ORDER BY that is to
+//                       sort its rows when the query starts rather than read them from an index
 // SQLite's own MAX, MIN and sort rank a NUMBER stored as TEXT (past 15 significant digits)
 // above every number and compare two such as text, so NUMBERs that may be stored so are
 // ordered here.
@@ -607,28 +609,34 @@ int compareNumbers(sqlite3_context *c, sqlite3_value *a, sqlite3_value *b)
 // Bytes that sort as the number: a sign class, the power of ten of the first digit as three
 // digits (complemented for negatives), then the digits (complemented and closed by '~' for
 // negatives, so a longer negative sorts first). No zero byte, no collation. The digits are
-// characters '1'..'9' first and last, none dropped: a key names one number.
-void appendKey(std::string &key, bool negative, int magnitude, std::string_view digits)
-{
-    key += negative ? '1' : '3';
-    const int biased = magnitude + 500; // magnitudes stay within -130..126
-    const char exponent[3] = {char('0' + biased / 100), char('0' + biased / 10 % 10),
-                              char('0' + biased % 10)};
-    for (char e : exponent)
-        key += negative ? char('9' - e + '0') : e;
-    for (char d : digits)
-        key += negative ? char('9' - d + '0') : d;
-    if (negative)
-        key += '~';
-}
-
+// characters '1'..'9' first and last, none dropped: a key names one number. Keys are written
+// into a buffer of kMaxKey bytes, never allocated: one is made for each row an index or an
+// aggregate reads.
+constexpr size_t kMaxKey = 64;
 constexpr char kZeroKey = '2';
 
-void integerKey(std::string &key, qint64 value)
+// The sign class and exponent before digits already written at out + 4; the key's length.
+size_t finishKey(char *out, bool negative, int magnitude, size_t digits)
+{
+    const int biased = magnitude + 500; // magnitudes stay within -130..126
+    out[0] = negative ? '1' : '3';
+    out[1] = char('0' + biased / 100);
+    out[2] = char('0' + biased / 10 % 10);
+    out[3] = char('0' + biased % 10);
+    size_t n = 4 + digits;
+    if (negative) {
+        for (size_t i = 1; i < n; ++i)
+            out[i] = char('9' - out[i] + '0');
+        out[n++] = '~';
+    }
+    return n;
+}
+
+size_t integerKey(char *out, qint64 value)
 {
     if (value == 0) {
-        key += kZeroKey;
-        return;
+        out[0] = kZeroKey;
+        return 1;
     }
     const bool negative = value < 0;
     quint64 u = negative ? 0 - quint64(value) : quint64(value);
@@ -642,90 +650,83 @@ void integerKey(std::string &key, qint64 value)
     int end = int(sizeof buffer);
     while (buffer[end - 1] == '0')
         --end;
-    appendKey(key, negative, magnitude, std::string_view(buffer + at, size_t(end - at)));
+    std::memcpy(out + 4, buffer + at, size_t(end - at));
+    return finishKey(out, negative, magnitude, size_t(end - at));
 }
 
-void numberKeyOf(std::string &key, const Number &n)
+size_t numberKeyOf(char *out, const Number &n)
 {
     if (n.isZero()) {
-        key += kZeroKey;
-        return;
+        out[0] = kZeroKey;
+        return 1;
     }
-    char buffer[Number::kMaxDigits + 1];
     size_t count = 0;
     for (char d : n.digits())
-        buffer[count++] = char('0' + d);
-    appendKey(key, n.isNegative(), n.magnitude(), std::string_view(buffer, count));
+        out[4 + count++] = char('0' + d);
+    return finishKey(out, n.isNegative(), n.magnitude(), count);
 }
 
 // The plain decimal text a NUMBER is stored as ("-0.000123", "12345678901234567890123"), read
-// without building a Number; false for any other form, which goes through the parser.
-bool plainTextKey(std::string &key, std::string_view s)
+// without building a Number; 0 for any other form, which goes through the parser.
+size_t plainTextKey(char *out, std::string_view s)
 {
     constexpr size_t kMaxKept = 38; // within the digits every NUMBER keeps, so nothing rounds
-    size_t i = 0;
     const bool negative = !s.empty() && s[0] == '-';
-    i += negative ? 1 : 0;
-    char digits[kMaxKept];
-    size_t kept = 0, zeros = 0; // zeros seen after the last digit kept, not yet kept
-    int intDigits = 0, leadingFraction = 0;
-    bool point = false, any = false, started = false;
-    for (; i < s.size(); ++i) {
-        const char ch = s[i];
-        if (ch == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (ch < '0' || ch > '9')
-            return false;
-        any = true;
-        if (!point)
-            ++intDigits;
-        if (!started && ch == '0') {
-            if (point)
-                ++leadingFraction;
-            else
-                --intDigits; // a leading zero of the integer part says nothing
-            continue;
-        }
-        started = true;
-        if (ch == '0') {
+    if (negative)
+        s.remove_prefix(1);
+    if (s.size() > 200)
+        return 0;
+    const size_t dot = s.find('.');
+    std::string_view whole = s.substr(0, dot);
+    std::string_view fraction = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+    if (whole.empty() && fraction.empty())
+        return 0;
+    for (std::string_view part : {whole, fraction})
+        for (char ch : part)
+            if (ch < '0' || ch > '9')
+                return 0;
+    // the digits from the first that is not zero, as a run of the whole part and one of the
+    // fraction, and the power of ten of that first digit
+    while (!whole.empty() && whole.front() == '0')
+        whole.remove_prefix(1);
+    int magnitude = int(whole.size()) - 1;
+    if (whole.empty()) {
+        size_t zeros = 0;
+        while (zeros < fraction.size() && fraction[zeros] == '0')
             ++zeros;
-            continue;
+        if (zeros == fraction.size()) {
+            out[0] = kZeroKey;
+            return 1;
         }
-        if (kept + zeros + 1 > kMaxKept)
-            return false;
-        for (; zeros; --zeros)
-            digits[kept++] = '0';
-        digits[kept++] = ch;
+        magnitude = -int(zeros) - 1;
+        fraction.remove_prefix(zeros);
     }
-    if (!any)
-        return false;
-    if (!kept) {
-        key += kZeroKey;
-        return true;
-    }
-    const int magnitude = intDigits > 0 ? intDigits - 1 : -leadingFraction - 1;
-    appendKey(key, negative, magnitude, std::string_view(digits, kept));
-    return true;
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    if (fraction.empty())
+        while (!whole.empty() && whole.back() == '0')
+            whole.remove_suffix(1);
+    if (whole.size() + fraction.size() > kMaxKept)
+        return 0;
+    std::memcpy(out + 4, whole.data(), whole.size());
+    std::memcpy(out + 4 + whole.size(), fraction.data(), fraction.size());
+    return finishKey(out, negative, magnitude, whole.size() + fraction.size());
 }
 
-// The key of a stored NUMBER, not NULL, into key (emptied first).
-void storedKey(sqlite3_context *c, sqlite3_value *v, std::string &key)
+// The key of a stored NUMBER, not NULL, into out; its length.
+size_t storedKey(sqlite3_context *c, sqlite3_value *v, char *out)
 {
-    key.clear();
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return integerKey(key, sqlite3_value_int64(v));
+        return integerKey(out, sqlite3_value_int64(v));
     case SQLITE_TEXT:
-        if (plainTextKey(key, rawText(v)))
-            return;
-        key.clear();
+        if (const size_t n = plainTextKey(out, rawText(v)))
+            return n;
         break;
     default:
         break;
     }
-    numberKeyOf(key, numberOf(c, v));
+    return numberKeyOf(out, numberOf(c, v));
 }
 
 // The number a key names; nothing when the bytes are no key.
@@ -765,15 +766,13 @@ void fnNumberKey(sqlite3_context *c, int, sqlite3_value **v)
     try {
         if (isNull(v[0]))
             return sqlite3_result_null(c);
-        thread_local std::string key;
-        storedKey(c, v[0], key);
-        sqlite3_result_blob64(c, key.data(), key.size(), SQLITE_TRANSIENT);
+        char key[kMaxKey];
+        const size_t n = storedKey(c, v[0], key);
+        sqlite3_result_blob64(c, key, n, SQLITE_TRANSIENT);
     } catch (const OraException &e) {
         sqlite3_result_error(c, e.what(), -1);
     } catch (const NullResult &) {
         sqlite3_result_null(c);
-    } catch (const std::bad_alloc &) {
-        sqlite3_result_error_nomem(c);
     }
 }
 
@@ -802,9 +801,9 @@ struct ExtremeState
     int type = SQLITE_NULL; // INTEGER, FLOAT, or TEXT when only the key holds the best
     qint64 integer = 0;
     double real = 0;
-    std::string key; // the best's key, when keyed
+    char key[kMaxKey]; // the best's key, when keyed
+    size_t keySize = 0;
     bool keyed = false;
-    std::string scratch;
 };
 
 template <bool Max>
@@ -832,21 +831,20 @@ void extremeStep(sqlite3_context *c, int, sqlite3_value **v)
             s->keyed = false;
             return;
         }
-        storedKey(c, v[0], s->scratch);
+        char key[kMaxKey];
+        const size_t n = storedKey(c, v[0], key);
         if (s->type != SQLITE_NULL) {
             if (!s->keyed) {
-                s->key.clear();
-                if (s->type == SQLITE_INTEGER)
-                    integerKey(s->key, s->integer);
-                else
-                    numberKeyOf(s->key, Number::fromDouble(s->real));
+                s->keySize = s->type == SQLITE_INTEGER ? integerKey(s->key, s->integer)
+                                                       : numberKeyOf(s->key, Number::fromDouble(s->real));
                 s->keyed = true;
             }
-            const int r = s->scratch.compare(s->key);
+            const int r = std::string_view(key, n).compare(std::string_view(s->key, s->keySize));
             if (Max ? r <= 0 : r >= 0)
                 return;
         }
-        std::swap(s->key, s->scratch);
+        std::memcpy(s->key, key, n);
+        s->keySize = n;
         s->keyed = true;
         s->type = type;
         s->integer = i;
@@ -868,7 +866,7 @@ void extremeFinal(sqlite3_context *c)
         sqlite3_result_int64(c, s->integer);
     else if (s->type == SQLITE_FLOAT)
         sqlite3_result_double(c, s->real);
-    else if (const auto n = numberOfKey(s->key))
+    else if (const auto n = numberOfKey(std::string_view(s->key, s->keySize)))
         resultNumber(c, *n);
     else
         sqlite3_result_null(c);
@@ -949,6 +947,8 @@ void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context)
     sqlite3_create_window_function(db, "ora_num_min_over", 1, flags, context, movingStep<false>, movingFinal,
                                    movingValue, movingInverse, nullptr);
     sqlite3_create_function_v2(db, "ora_num_key", 1, flags, context, fnNumberKey, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_num_sortkey", 1, flags, context, fnNumberKey, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_function_v2(db, "ora_num_of_key", 1, flags, context, fnNumberOfKey, nullptr, nullptr,
                                nullptr);
     sqlite3_create_window_function(db, "ora_nth_value", 5, flags, context, nthStep, nthFinal, nthValue,

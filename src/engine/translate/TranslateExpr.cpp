@@ -660,11 +660,12 @@ bool keyedColumn(const TExpr &e)
 
 // An ORDER BY key that sorts NUMBER values by value whatever their storage: bytes in the
 // number's order, exact past the 15 to 17 digits a double holds.
-QString sortKey(const QString &sql, const ColumnInfo &info, bool exact)
+QString sortKey(const QString &sql, const ColumnInfo &info, bool exact, bool indexed)
 {
     if (catOfType(info.type) != Cat::Num || exact)
         return sql;
-    return QStringLiteral("ora_num_key(") + sql + QLatin1Char(')');
+    return (indexed ? QStringLiteral("ora_num_key(") : QStringLiteral("ora_num_sortkey(")) + sql +
+           QLatin1Char(')');
 }
 
 QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
