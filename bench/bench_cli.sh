@@ -4,7 +4,7 @@
 #  - a script of 10,000 single-row INSERTs with different literals (target <= 3x);
 #  - a script of 100,000 of them, once, with each side's peak memory (targets <= 2x);
 #  - quarnel-sql's own start-up: connect and run nothing (target < 50 ms), beside a program
-#    that only loads Qt Core (bench_startup_floor), the floor under it;
+#    that only loads Qt Core (bench_startup_floor), the floor under it (target <= 2.5x);
 #  - a query of 1,000,000 rows to /dev/null (target <= 2x);
 #  - an aggregate over those rows and a CREATE TABLE AS SELECT of half of them (<= 2x).
 # The shell gets the same transaction boundaries as the engine (one transaction per script).
@@ -109,6 +109,7 @@ floor="$(dirname "$cli")/../../bench/bench_startup_floor"
 if [ -x "$floor" ]; then
   best fstart "$floor"
   printf '%-34s %22s  (of the start-up above)\n' "start-up floor: Qt Core alone" "$(ms "$fstart")"
+  printf '%-34s %22s  (target <= 2.5)\n' "start-up against its floor" "ratio $(ratio "$qstart" "$fstart")"
 fi
 
 q >/dev/null <<SQL

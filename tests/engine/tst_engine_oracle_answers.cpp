@@ -45,6 +45,7 @@ private slots:
     void keyViolationNames_data();
     void keyViolationNames();
     void keysOfAnEarlierRelease();
+    void numberKeyIndexes();
     void testerFindings_data();
     void testerFindings();
     void seventhSet_data();
@@ -715,6 +716,37 @@ void TestEngineOracleAnswers::numberOrder_data()
         << QStringList{"CREATE TABLE nu2 (x NUMBER CONSTRAINT nu2_u UNIQUE)", "INSERT INTO nu2 VALUES (1E20)"}
         << "INSERT INTO nu2 VALUES (10 * 10000000000000000000)"
         << "ORA-00001" << QString() << QString();
+
+    // ranges, the first rows of an order and MAX or MIN of a part, as the index of the
+    // column's key beside nums_x answers them
+    row("between",
+        "SELECT LISTAGG(id, ',') WITHIN GROUP (ORDER BY id) FROM nums "
+        "WHERE x BETWEEN 9223372036854775807 AND 99999999999999999999",
+        "5,6,7,8,9");
+    row("greater than",
+        "SELECT LISTAGG(id, ',') WITHIN GROUP (ORDER BY id) FROM nums "
+        "WHERE x > 9223372036854775808",
+        "4,5,9,13,14");
+    row("from a third up to five",
+        "SELECT LISTAGG(id, ',') WITHIN GROUP (ORDER BY id) FROM nums "
+        "WHERE x >= 1/3 AND x < 5",
+        "2,3");
+    row("below zero", "SELECT LISTAGG(id, ',') WITHIN GROUP (ORDER BY id) FROM nums WHERE x < 0", "10,11");
+    row("a column below another", "SELECT COUNT(*) FROM nums a JOIN nums b ON a.x < b.x WHERE a.g = 3", "14");
+    row("first rows, descending",
+        "SELECT id FROM (SELECT id FROM nums ORDER BY x DESC, id) WHERE ROWNUM <= 3", "12/4/13");
+    row("first rows, ascending", "SELECT id FROM (SELECT id FROM nums ORDER BY x, id) WHERE ROWNUM <= 3",
+        "10/11/3");
+    row("max and min of a range", "SELECT MAX(x), MIN(x) FROM nums WHERE x < 1E20 AND x > 1/3",
+        "99999999999999999999|.9");
+    row("max plus one", "SELECT MAX(x) + 1 FROM nums WHERE g = 3", "9223372036854775810");
+    QTest::newRow("a plain NUMBER primary key")
+        << QStringList{"CREATE TABLE npk (id NUMBER PRIMARY KEY)",
+                       "INSERT INTO npk SELECT x FROM nums WHERE x IS NOT NULL AND id NOT IN (8, 14)"}
+        << "SELECT MAX(id), MIN(id), COUNT(*) FROM npk WHERE id > 9223372036854775807"
+        << "123456789012345678901|9223372036854775808|5"
+        << "SELECT * FROM (SELECT id FROM npk ORDER BY id DESC) WHERE ROWNUM <= 3"
+        << "123456789012345678901/100000000000000000000/99999999999999999999";
 }
 
 void TestEngineOracleAnswers::numberOrder()
@@ -864,6 +896,75 @@ void TestEngineOracleAnswers::keyViolationNames()
 // A file whose keys of several columns an earlier release made (NULL unequal to all, as SQLite
 // has it): the first logon makes them again with NULL equal to NULL, except one whose rows
 // already clash, which stays as it was with every row kept.
+// The index of a plain NUMBER column's key serves MAX, MIN, the first rows of an order and
+// ranges (the plan names the column's own index); a file without it, as a release before made
+// it, answers the same by reading every row, and has it again from its next logon.
+void TestEngineOracleAnswers::numberKeyIndexes()
+{
+    const QString sid = QStringLiteral("NUMKEYS");
+    auto logon = [&] {
+        return engine::connect(
+            enginetest::connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+    };
+    auto first = logon();
+    enginetest::run(*first,
+                    {QStringLiteral("CREATE TABLE nk (id NUMBER CONSTRAINT nk_pk PRIMARY KEY, v NUMBER)"),
+                     QStringLiteral("INSERT INTO nk SELECT LEVEL, LEVEL FROM dual CONNECT BY LEVEL <= 50"),
+                     QStringLiteral("INSERT INTO nk VALUES (123456789012345678901, 1)"),
+                     QStringLiteral("INSERT INTO nk VALUES (9223372036854775809, 1)"),
+                     QStringLiteral("INSERT INTO nk VALUES (0.12345678901234567890123, 1)"),
+                     QStringLiteral("CREATE INDEX nk_v ON nk (v)"), QStringLiteral("COMMIT")});
+    const QList<QPair<QString, QString>> queries = {
+        {QStringLiteral("SELECT MAX(id) FROM nk"), QStringLiteral("123456789012345678901")},
+        {QStringLiteral("SELECT MIN(id) FROM nk WHERE id > 0.1"), QStringLiteral(".12345678901234567890123")},
+        {QStringLiteral("SELECT * FROM (SELECT id FROM nk ORDER BY id DESC) WHERE ROWNUM <= 2"),
+         QStringLiteral("123456789012345678901/9223372036854775809")},
+        {QStringLiteral("SELECT id FROM nk WHERE id BETWEEN 49 AND 1E19 ORDER BY id"),
+         QStringLiteral("49/50/9223372036854775809")},
+        {QStringLiteral("SELECT COUNT(*) FROM nk WHERE v < 3"), QStringLiteral("5")},
+    };
+    auto plan = [](engine::Session &s, const QString &sql) {
+        enginetest::run(
+            s, {QStringLiteral("DELETE FROM plan_table"), QStringLiteral("EXPLAIN PLAN FOR ") + sql});
+        return outcome(s, QStringLiteral("SELECT object_name FROM plan_table WHERE operation = 'INDEX'"));
+    };
+    auto check = [&](engine::Session &s, bool indexed) {
+        for (const auto &[sql, expected] : queries) {
+            QCOMPARE(outcome(s, sql), expected);
+            const QString index = plan(s, sql);
+            if (indexed)
+                QVERIFY2(index == QLatin1String("NK_PK") || index == QLatin1String("NK_V"), qPrintable(sql));
+        }
+    };
+    check(*first, true);
+    first->close();
+    // SQL on the file itself; the first column of its last row
+    auto onFile = [&](const QString &sql) {
+        sqlite3 *db = nullptr;
+        QString last;
+        if (sqlite3_open(enginetest::databaseFile(sid).toUtf8().constData(), &db) == SQLITE_OK)
+            sqlite3_exec(
+                db, sql.toUtf8().constData(),
+                [](void *out, int, char **values, char **) {
+                    *static_cast<QString *>(out) = QString::fromUtf8(values[0]);
+                    return 0;
+                },
+                &last, nullptr);
+        sqlite3_close(db);
+        return last;
+    };
+    const QString keyIndexes = QStringLiteral("FROM sqlite_master WHERE name LIKE '%$nk'");
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyIndexes), QStringLiteral("2"));
+    // the file as a release before made it: no key indexes (the mark that they were made is
+    // taken away after, so that this logon leaves them missing)
+    onFile(onFile(QStringLiteral("SELECT group_concat('DROP INDEX \"' || name || '\"', ';') ") + keyIndexes));
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyIndexes), QStringLiteral("0"));
+    check(*logon(), false);
+    onFile(QStringLiteral("DELETE FROM \"q$meta\" WHERE key = 'number_keys'"));
+    check(*logon(), true);
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyIndexes), QStringLiteral("2"));
+}
+
 void TestEngineOracleAnswers::keysOfAnEarlierRelease()
 {
     const QString sid = QStringLiteral("OLDKEYS");

@@ -84,6 +84,7 @@ private slots:
     void sessionSettingsApplyAtEachCall();
     void japaneseErrors();
     void exactAggregates();
+    void numberKeys();
     void fetchedNumberText();
     void anyInputGivesValueOrOracleError();
 };
@@ -402,6 +403,60 @@ void TestEngineValuesFunctions::exactAggregates()
                                "ROWS BETWEEN 1 PRECEDING AND CURRENT ROW)) AS s FROM w)")),
         QStringLiteral("text:.1 .3 .5 .7"));
     QCOMPARE(db.eval(QStringLiteral("ora_sum(x) FROM (SELECT 'abc' AS x)")),
+             QStringLiteral("ERR:ORA-01722: invalid number"));
+}
+
+// Keys of NUMBERs in every stored form (INTEGER, REAL, TEXT past a double) sort as the numbers,
+// name them back, and are one key per number however the text is written; MAX and MIN
+// through keys and through ora_num_max/min agree.
+void TestEngineValuesFunctions::numberKeys()
+{
+    Db db;
+    const QStringList ascending = {
+        "ora_num('-123456789012345678901')",
+        "-9223372036854775807 - 1",
+        "-100",
+        "-99.5",
+        "-1",
+        "ora_num('-0.000123')",
+        "0",
+        "ora_num('0.000000000000000000001234567890123456789')",
+        "0.5",
+        "1",
+        "ora_num('1.00000000000000000001')",
+        "2",
+        "10",
+        "100",
+        "9223372036854775807",
+        "ora_num('9223372036854775808')",
+        "ora_num('9223372036854775809')",
+        "ora_num('123456789012345678901')",
+        "ora_num('1E125')",
+    };
+    QStringList rows;
+    for (qsizetype i = 0; i < ascending.size(); ++i) {
+        const QString &v = ascending[i];
+        QCOMPARE(db.eval(QStringLiteral("ora_num_of_key(ora_num_key(%1))").arg(v)), db.eval(v));
+        if (i > 0)
+            QVERIFY2(db.eval(QStringLiteral("ora_num_key(%1) < ora_num_key(%2)").arg(ascending[i - 1], v)) ==
+                         QLatin1String("int:1"),
+                     qPrintable(v));
+        rows.prepend(QStringLiteral("SELECT %1 v").arg(v));
+    }
+    const QString all = rows.join(QStringLiteral(" UNION ALL "));
+    const QString extremes =
+        db.eval(QStringLiteral("ora_num_max(v) || ' ' || ora_num_min(v) FROM (") + all + u')');
+    QCOMPARE(extremes, db.eval(QStringLiteral("%1 || ' ' || %2").arg(ascending.last(), ascending.first())));
+    QCOMPARE(db.eval(QStringLiteral("ora_num_of_key(max(ora_num_key(v))) || ' ' || "
+                                    "ora_num_of_key(min(ora_num_key(v))) FROM (") +
+                     all + u')'),
+             extremes);
+    const QList<QPair<QString, QString>> same = {{"'1e3'", "1000"}, {"'007'", "7"},  {"'5.50'", "5.5"},
+                                                 {"'-0'", "0"},     {"'.5'", "0.5"}, {"' 12 '", "12"}};
+    for (const auto &[text, number] : same)
+        QCOMPARE(db.eval(QStringLiteral("ora_num_key(%1) = ora_num_key(%2)").arg(text, number)),
+                 QStringLiteral("int:1"));
+    QCOMPARE(db.eval(QStringLiteral("ora_num_of_key(x'3335')")),
              QStringLiteral("ERR:ORA-01722: invalid number"));
 }
 

@@ -654,7 +654,7 @@ const QStringList &systemPrivilegeNames()
     return kSystemPrivileges;
 }
 
-FileState inspectFile(const QString &path)
+FileState inspectFile(const QString &path, const std::function<void(sqlite3 *)> &whileOpen)
 {
     QFileInfo info(path);
     if (!info.exists())
@@ -713,6 +713,12 @@ FileState inspectFile(const QString &path)
         else if (rc != SQLITE_ROW) // damaged (a truncated file) or without its catalog
             state = FileState::Foreign;
         sqlite3_finalize(stmt);
+    }
+    if (state == FileState::Ours && whileOpen) {
+        try {
+            whileOpen(db);
+        } catch (const OraException &) {
+        }
     }
     sqlite3_close(db);
     return state;

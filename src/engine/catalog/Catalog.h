@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -91,7 +92,9 @@ enum class FileState
     Busy   // another process held it past the wait: what it is stays unknown
 };
 // Looks at a file without changing it, and without a descriptor of its own (see the definition).
-FileState inspectFile(const QString &path);
+// A file of ours is handed, still open for reading, to whileOpen, which may read its catalog
+// (exceptions it throws are dropped).
+FileState inspectFile(const QString &path, const std::function<void(sqlite3 *)> &whileOpen = {});
 
 // Creates the catalog of a new database. SYS and SYSTEM get one password, each hashed with a
 // salt of its own, so that the file does not show the two share it.

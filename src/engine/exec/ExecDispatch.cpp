@@ -68,15 +68,25 @@ qint64 exec::execute(ExecContext &ctx, const ast::Statement &statement)
             storage::createNestedTables(ctx, create);
             if (!create.cluster.parts.empty())
                 objects::placeTableInCluster(ctx, create);
+            tables::keepNumberKeys(ctx, create.name);
         });
     case StatementKind::AlterTable:
-        return ddl([&] { tables::executeAlterTable(ctx, as<ast::AlterTableStatement>(statement)); });
+        return ddl([&] {
+            const auto &alter = as<ast::AlterTableStatement>(statement);
+            tables::executeAlterTable(ctx, alter);
+            tables::keepNumberKeys(ctx, alter.name);
+        });
     case StatementKind::DropObject:
         return ddl([&] { tables::executeDrop(ctx, as<ast::DropStatement>(statement)); });
     case StatementKind::TruncateTable:
         return ddl([&] { tables::executeTruncate(ctx, as<ast::TruncateStatement>(statement)); });
     case StatementKind::CreateIndex:
-        return ddl([&] { tables::executeCreateIndex(ctx, as<ast::CreateIndexStatement>(statement)); });
+        return ddl([&] {
+            const auto &create = as<ast::CreateIndexStatement>(statement);
+            tables::executeCreateIndex(ctx, create);
+            if (!create.onCluster)
+                tables::keepNumberKeys(ctx, create.table);
+        });
     case StatementKind::AlterIndex:
         return ddl([&] { tables::executeAlterIndex(ctx, statement); });
     case StatementKind::Analyze:

@@ -669,9 +669,13 @@ void exec::tables::remakeKeysOver(ExecContext &ctx, const catalog::ObjectRow &ta
                     });
 }
 
-void exec::tables::upgradeKeyNulls(sqlite3 *db)
+namespace {
+
+// Once per file, under the marker: the work on each table of the file (none temporary), in one
+// transaction. A file opened read-only or busy is left for a later logon.
+void upgradeTables(sqlite3 *db, const QString &marker,
+                   const std::function<void(const catalog::ObjectRow &)> &work)
 {
-    static const QString marker = QStringLiteral("key_nulls");
     auto done = [&] {
         return !sqlScalar(db, QStringLiteral("SELECT 1 FROM \"q$meta\" WHERE key = ?1"), {marker}).isNull();
     };
@@ -695,21 +699,7 @@ void exec::tables::upgradeKeyNulls(sqlite3 *db)
                         tables << *t;
             }
             for (const catalog::ObjectRow &table : tables)
-                forEachKeyIndex(db, table,
-                                [&](const QString &storageIndex, const QStringList &, const QString &body,
-                                    const QString &sql) {
-                                    if (!body.contains(QLatin1String("ifnull(")) || sql.endsWith(body))
-                                        return; // no nullable column, or already of this form
-                                    // Rows that already clash with NULL equal to NULL keep the
-                                    // index as it was: nothing is lost and the file opens.
-                                    sqlExec(db, QStringLiteral("SAVEPOINT key_nulls"));
-                                    try {
-                                        remakeKeyIndex(db, table, storageIndex, body);
-                                    } catch (const OraException &) {
-                                        sqlExec(db, QStringLiteral("ROLLBACK TO key_nulls"));
-                                    }
-                                    sqlExec(db, QStringLiteral("RELEASE key_nulls"));
-                                });
+                work(table);
             SqlQuery m(db, QStringLiteral("INSERT OR REPLACE INTO \"q$meta\"(key, value) VALUES (?1, 1)"));
             m.bind(1, marker).run();
         }
@@ -718,6 +708,107 @@ void exec::tables::upgradeKeyNulls(sqlite3 *db)
         // The file stays as it was and opens all the same; the next logon tries again.
         sqlExec(db, QStringLiteral("ROLLBACK"));
     }
+}
+
+const QString kNumberKeySuffix = QStringLiteral("$nk");
+
+} // namespace
+
+void exec::tables::upgradeKeyNulls(sqlite3 *db)
+{
+    upgradeTables(db, QStringLiteral("key_nulls"), [&](const catalog::ObjectRow &table) {
+        forEachKeyIndex(
+            db, table,
+            [&](const QString &storageIndex, const QStringList &, const QString &body, const QString &sql) {
+                if (!body.contains(QLatin1String("ifnull(")) || sql.endsWith(body))
+                    return; // no nullable column, or already of this form
+                // Rows that already clash with NULL equal to NULL keep the index as
+                // it was: nothing is lost and the file opens.
+                sqlExec(db, QStringLiteral("SAVEPOINT key_nulls"));
+                try {
+                    remakeKeyIndex(db, table, storageIndex, body);
+                } catch (const OraException &) {
+                    sqlExec(db, QStringLiteral("ROLLBACK TO key_nulls"));
+                }
+                sqlExec(db, QStringLiteral("RELEASE key_nulls"));
+            });
+    });
+}
+
+bool exec::tables::isNumberKeyIndex(const QString &storageIndex)
+{
+    return storageIndex.endsWith(kNumberKeySuffix);
+}
+
+QString exec::tables::indexBesideNumberKey(const QString &numberKeyIndex)
+{
+    return numberKeyIndex.chopped(kNumberKeySuffix.size());
+}
+
+void exec::tables::keepNumberKeys(sqlite3 *db, const catalog::ObjectRow &table)
+{
+    if (table.temporary || table.type != QLatin1String("TABLE"))
+        return;
+    const QList<ColumnInfo> columns = catalog::columns(db, table.id);
+    // The table's indexes from SQLite's schema in memory; a key index is always over the first
+    // column of the index it is named after (a renamed column is renamed in both).
+    QStringList indexes;
+    QSet<QString> present;
+    {
+        SqlQuery q(db, QStringLiteral("SELECT name FROM pragma_index_list(?1, 'main') ORDER BY name"));
+        q.bind(1, table.storageName);
+        while (q.next()) {
+            if (isNumberKeyIndex(q.text(0)))
+                present.insert(q.text(0));
+            else
+                indexes << q.text(0);
+        }
+    }
+    if (present.isEmpty() && std::none_of(columns.begin(), columns.end(), numberKeyedColumn))
+        return;
+    // One key index per column, beside the first index the column leads (the catalog's
+    // indexes, named I<id>, before the engine's own key enforcement ones).
+    std::stable_sort(indexes.begin(), indexes.end(), [](const QString &a, const QString &b) {
+        return a.startsWith(u'I') && !b.startsWith(u'I');
+    });
+    QHash<QString, QString> wanted; // key index -> its column
+    QSet<QString> keyed;
+    for (const QString &index : std::as_const(indexes)) {
+        const QString column =
+            sqlScalar(db, QStringLiteral("SELECT name FROM pragma_index_xinfo(?1, 'main') WHERE seqno = 0"),
+                      {index})
+                .toString();
+        if (column.isEmpty() || keyed.contains(column))
+            continue;
+        const auto c = std::find_if(columns.begin(), columns.end(),
+                                    [&](const ColumnInfo &info) { return info.name == column; });
+        if (c == columns.end() || !numberKeyedColumn(*c))
+            continue;
+        keyed.insert(column);
+        wanted.insert(index + kNumberKeySuffix, column);
+    }
+    for (const QString &index : std::as_const(present))
+        if (!wanted.contains(index))
+            sqlExec(db, QStringLiteral("DROP INDEX main.") + sqlIdent(index));
+    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it)
+        if (!present.contains(it.key()))
+            sqlExec(db, QStringLiteral("CREATE INDEX main.") + sqlIdent(it.key()) + QStringLiteral(" ON ") +
+                            sqlIdent(table.storageName) + QStringLiteral("(ora_num_key(") +
+                            sqlIdent(it.value()) + QStringLiteral("))"));
+}
+
+void exec::tables::keepNumberKeys(ExecContext &ctx, const ast::QualifiedName &name)
+{
+    if (name.parts.empty())
+        return;
+    if (const auto table = catalog::findObject(ctx.db(), ctx.schemaOf(name), name.last().text))
+        keepNumberKeys(ctx.db(), *table);
+}
+
+void exec::tables::upgradeNumberKeys(sqlite3 *db)
+{
+    upgradeTables(db, QStringLiteral("number_keys"),
+                  [&](const catalog::ObjectRow &table) { keepNumberKeys(db, table); });
 }
 
 qint64 exec::tables::createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
@@ -1684,7 +1775,10 @@ void exec::tables::dropColumns(ExecContext &ctx, const catalog::ObjectRow &table
             if (!m.hasMatch() || attempt > 10000)
                 ctx.fail(3001, {QStringLiteral("DROP COLUMN")}, n.offset);
             const QString storage = m.captured(2);
-            if (m.captured(1) == QLatin1String("view")) {
+            if (isNumberKeyIndex(storage)) {
+                // made again after the statement if an index still wants it
+                sqlExec(ctx.db(), QStringLiteral("DROP INDEX main.") + sqlIdent(storage));
+            } else if (m.captured(1) == QLatin1String("view")) {
                 invalidateBrokenView(ctx, storage.mid(1).toLongLong(), storage);
             } else {
                 const qint64 indexId = sqlScalar(ctx.db(),
@@ -1962,11 +2056,17 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
                  {index->id})
                  .isNull())
             ctx.fail(2429, {}, s.name.offset);
+        const qint64 tableId =
+            sqlScalar(ctx.db(), QStringLiteral("SELECT table_id FROM \"q$indexes\" WHERE obj_id = ?1"),
+                      {index->id})
+                .toLongLong();
         sqlExec(ctx.db(), QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(index->storageName));
         SqlQuery d1(ctx.db(), QStringLiteral("DELETE FROM \"q$indexes\" WHERE obj_id = ?1"));
         d1.bind(1, index->id).run();
         SqlQuery d2(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
         d2.bind(1, index->id).run();
+        if (const auto table = catalog::objectById(ctx.db(), tableId))
+            keepNumberKeys(ctx.db(), *table);
         return;
     }
     const auto object = catalog::findObject(ctx.db(), owner, name);

@@ -76,6 +76,17 @@ void remakeKeysOver(ExecContext &ctx, const catalog::ObjectRow &table, const QSt
 // are made again in it. One whose rows already clash with NULL equal to NULL is left as it was
 // (nothing is lost and the file opens); it keeps the old behaviour until it is made again.
 void upgradeKeyNulls(sqlite3 *db);
+// The index of ora_num_key(column) beside the first index of the table that each column of
+// NUMBERs which may be stored as text leads, named after that index with "$nk": what ORDER BY,
+// MAX, MIN and ranges over such a column use, as they order and compare its values by that key.
+// Made and dropped to match the table's indexes after each DDL on the table; a file without
+// them answers the same, by reading every row, until its first logon after this release makes
+// them (upgradeNumberKeys, once per file).
+void keepNumberKeys(sqlite3 *db, const catalog::ObjectRow &table);
+void keepNumberKeys(ExecContext &ctx, const ast::QualifiedName &table);
+bool isNumberKeyIndex(const QString &storageIndex);
+QString indexBesideNumberKey(const QString &numberKeyIndex);
+void upgradeNumberKeys(sqlite3 *db);
 qint64 createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
                       const QStringList &columns, bool generated, int duplicateError, int offset);
 void dropKeyIndex(ExecContext &ctx, const catalog::ConstraintRow &c);

@@ -1,6 +1,7 @@
 #include "engine/exec/PlanSources.h"
 
 #include "engine/catalog/Catalog.h"
+#include "engine/exec/ExecTables.h"
 #include "engine/exec/SqliteTokens.h"
 #include "engine/translate/NameWalk.h"
 
@@ -221,9 +222,13 @@ PlanStatement planStatement(sqlite3 *db, const Translation &translation)
     return plan;
 }
 
-PlanIndex planIndex(sqlite3 *db, const QString &sqliteIndexName)
+PlanIndex planIndex(sqlite3 *db, const QString &planIndexName)
 {
     PlanIndex index;
+    // the key index beside an index stands for it
+    const QString sqliteIndexName = tables::isNumberKeyIndex(planIndexName)
+                                        ? tables::indexBesideNumberKey(planIndexName)
+                                        : planIndexName;
     const std::optional<catalog::ObjectRow> object = catalog::objectByStorage(db, sqliteIndexName);
     if (!object || object->type != QLatin1String("INDEX"))
         return index;

@@ -384,7 +384,31 @@ void SessionImpl::connectTo(const ConnectParams &params)
         readOnly = !m_readOnlyReason.isEmpty();
         immutable = readOnly && !sideFiles;
     }
-    const catalog::FileState state = catalog::inspectFile(path);
+    // The password check (a hundred thousand rounds of the hash) runs beside the set-up that
+    // follows, which neither depends on the account nor shows anything before the check has
+    // passed. It starts from the account as the look at the file reads it, before this
+    // connection opens and reads the catalog, and starts again should the account read then
+    // differ. A name that is no account logging on (a role's, or one without a password) is
+    // checked against a decoy all the same, so that the time of the refusal does not tell the
+    // names that exist.
+    std::future<bool> passwordMatches;
+    QString checkedDigest; // the account's, empty for the decoy
+    auto startPasswordCheck = [&](const std::optional<catalog::UserRow> &account) {
+        const bool canLogOn = account && !account->isRole;
+        const QString own = canLogOn ? account->passwordHash : QString();
+        if (passwordMatches.valid() && own == checkedDigest)
+            return;
+        checkedDigest = own;
+        const QString digest = own.isEmpty() ? PasswordHash::decoy() : own;
+        try {
+            passwordMatches = std::async(std::launch::async, &PasswordHash::verify, params.password, digest);
+        } catch (const std::system_error &) { // no thread to be had: checked in turn
+            passwordMatches =
+                std::async(std::launch::deferred, &PasswordHash::verify, params.password, digest);
+        }
+    };
+    const catalog::FileState state = catalog::inspectFile(
+        path, [&](sqlite3 *probe) { startPasswordCheck(catalog::findUser(probe, user)); });
     if (state == catalog::FileState::Empty) {
         // Whatever left an empty file there (a failed copy, a placeholder) did not mean a new
         // database: taking it over would hide that the real file is missing.
@@ -504,26 +528,12 @@ void SessionImpl::connectTo(const ConnectParams &params)
                                           QStringLiteral("「%1」は破損しているか、カタログがありません。")
                                               .arg(QDir::toNativeSeparators(path))));
         }
-        // The password check (a hundred thousand rounds of the hash) runs beside the set-up that
-        // follows, which neither depends on the account nor shows anything before the check
-        // has passed. The SYS and SYSTEM accounts this connection has just made carry the
-        // hash of this very password. A name that is no account logging on (a role's, or one
-        // without a password) is checked against a decoy all the same, so that the time of
-        // the refusal does not tell the names that exist.
+        // The SYS and SYSTEM accounts this connection has just made carry the hash of this very
+        // password.
         const auto account = catalog::findUser(m_db, user);
         const bool canLogOn = account && !account->isRole;
-        const QString digest =
-            canLogOn && !account->passwordHash.isEmpty() ? account->passwordHash : PasswordHash::decoy();
-        std::future<bool> passwordMatches;
-        if (!bootstrapped) {
-            try {
-                passwordMatches =
-                    std::async(std::launch::async, &PasswordHash::verify, params.password, digest);
-            } catch (const std::system_error &) { // no thread to be had: checked in turn
-                passwordMatches =
-                    std::async(std::launch::deferred, &PasswordHash::verify, params.password, digest);
-            }
-        }
+        if (!bootstrapped)
+            startPasswordCheck(account);
         if (!readOnly)
             sqlExec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
         sqlExec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -613,6 +623,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         // Keys of several columns made by an earlier release take NULL as equal to NULL from
         // here on: once per file, after a good logon, with the engine's functions in place.
         exec::tables::upgradeKeyNulls(m_db);
+        exec::tables::upgradeNumberKeys(m_db);
 
         m_database = Database::instance(QFileInfo(path).absoluteFilePath(), globalName);
         m_privilegeVersion = m_database->schemaVersion();

@@ -12,7 +12,11 @@
 //                       the analytic form of the DISTINCT aggregates
 //   ora_num_max(x), ora_num_min(x)  MAX and MIN of NUMBERs by value (plain aggregates);
 //   ora_num_max_over(x), ora_num_min_over(x)  the same as window functions
-//   ora_num_key(x)      a BLOB whose bytes sort as the NUMBER x does (ORDER BY keys)
+//   ora_num_key(x)      a BLOB whose bytes sort as the NUMBER x does (ORDER BY keys, and
+//                       the index beside each index led by a NUMBER that may be stored so)
+//   ora_num_of_key(k)   the NUMBER a key names (MAX and MIN of such a column through the key)
+//   ora_num_sortkey(x)  the same key under a name no index is made on: an ORDER BY that is to
+//                       sort its rows when the query starts rather than read them from an index
 // SQLite's own MAX, MIN and sort rank a NUMBER stored as TEXT (past 15 significant digits)
 // above every number and compare two such as text, so NUMBERs that may be stored so are
 // ordered here.
@@ -23,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -564,55 +569,196 @@ void distinctFinal(sqlite3_context *c)
 // ---------------------------------------------------------------------------------
 // NUMBER order: MAX, MIN and sort keys
 
-// Ascending order of two stored NUMBERs, neither NULL. Integers and doubles (a REAL is stored
-// only when it is exactly the decimal) compare without building a Number.
+// Ascending order of two numbers stored as INTEGER or REAL (a REAL is stored only when it is
+// exactly the decimal): exact without building a Number.
+int compareStored(int ta, qint64 ia, double da, int tb, qint64 ib, double db)
+{
+    auto order = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
+        return order(ia, ib);
+    if (ta == SQLITE_FLOAT && tb == SQLITE_FLOAT)
+        return order(da, db);
+    const bool intFirst = ta == SQLITE_INTEGER;
+    const qint64 i = intFirst ? ia : ib;
+    const double d = intFirst ? db : da;
+    int r = 0;
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (d >= kTwo63)
+        r = -1;
+    else if (d < -kTwo63)
+        r = 1;
+    else if (double(i) != d)
+        r = order(double(i), d);
+    else
+        r = order(i, qint64(d)); // d is whole and in range: exact
+    return intFirst ? r : -r;
+}
+
+// Ascending order of two stored NUMBERs, neither NULL.
 int compareNumbers(sqlite3_context *c, sqlite3_value *a, sqlite3_value *b)
 {
     const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
-    auto order = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
-    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
-        return order(sqlite3_value_int64(a), sqlite3_value_int64(b));
-    if (ta == SQLITE_FLOAT && tb == SQLITE_FLOAT)
-        return order(sqlite3_value_double(a), sqlite3_value_double(b));
-    if ((ta == SQLITE_INTEGER && tb == SQLITE_FLOAT) || (ta == SQLITE_FLOAT && tb == SQLITE_INTEGER)) {
-        const bool intFirst = ta == SQLITE_INTEGER;
-        const qint64 i = sqlite3_value_int64(intFirst ? a : b);
-        const double d = sqlite3_value_double(intFirst ? b : a);
-        int r = 0;
-        constexpr double kTwo63 = 9223372036854775808.0;
-        if (d >= kTwo63)
-            r = -1;
-        else if (d < -kTwo63)
-            r = 1;
-        else if (double(i) != d)
-            r = order(double(i), d);
-        else
-            r = order(i, qint64(d)); // d is whole and in range: exact
-        return intFirst ? r : -r;
-    }
+    const bool na = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT,
+               nb = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
+    if (na && nb)
+        return compareStored(ta, sqlite3_value_int64(a), sqlite3_value_double(a), tb, sqlite3_value_int64(b),
+                             sqlite3_value_double(b));
     return Number::compare(numberOf(c, a), numberOf(c, b));
 }
 
 // Bytes that sort as the number: a sign class, the power of ten of the first digit as three
 // digits (complemented for negatives), then the digits (complemented and closed by '~' for
-// negatives, so a longer negative sorts first). No zero byte, no collation.
-std::string numberKey(const Number &n)
+// negatives, so a longer negative sorts first). No zero byte, no collation. The digits are
+// characters '1'..'9' first and last, none dropped: a key names one number. Keys are written
+// into a buffer of kMaxKey bytes, never allocated: one is made for each row an index or an
+// aggregate reads.
+constexpr size_t kMaxKey = 64;
+constexpr char kZeroKey = '2';
+
+// The sign class and exponent before digits already written at out + 4; the key's length.
+size_t finishKey(char *out, bool negative, int magnitude, size_t digits)
 {
-    if (n.isZero())
-        return std::string(1, '2');
-    const bool negative = n.isNegative();
-    std::string key;
-    key.reserve(size_t(n.significantDigits()) + 5);
-    key += negative ? '1' : '3';
-    const int biased = n.magnitude() + 500; // magnitudes stay within -130..126
-    char exponent[3] = {char('0' + biased / 100), char('0' + biased / 10 % 10), char('0' + biased % 10)};
-    for (char e : exponent)
-        key += negative ? char('9' - e + '0') : e;
+    const int biased = magnitude + 500; // magnitudes stay within -130..126
+    out[0] = negative ? '1' : '3';
+    out[1] = char('0' + biased / 100);
+    out[2] = char('0' + biased / 10 % 10);
+    out[3] = char('0' + biased % 10);
+    size_t n = 4 + digits;
+    if (negative) {
+        for (size_t i = 1; i < n; ++i)
+            out[i] = char('9' - out[i] + '0');
+        out[n++] = '~';
+    }
+    return n;
+}
+
+size_t integerKey(char *out, qint64 value)
+{
+    if (value == 0) {
+        out[0] = kZeroKey;
+        return 1;
+    }
+    const bool negative = value < 0;
+    quint64 u = negative ? 0 - quint64(value) : quint64(value);
+    char buffer[20];
+    int at = int(sizeof buffer);
+    while (u) {
+        buffer[--at] = char('0' + u % 10);
+        u /= 10;
+    }
+    const int magnitude = int(sizeof buffer) - at - 1;
+    int end = int(sizeof buffer);
+    while (buffer[end - 1] == '0')
+        --end;
+    std::memcpy(out + 4, buffer + at, size_t(end - at));
+    return finishKey(out, negative, magnitude, size_t(end - at));
+}
+
+size_t numberKeyOf(char *out, const Number &n)
+{
+    if (n.isZero()) {
+        out[0] = kZeroKey;
+        return 1;
+    }
+    size_t count = 0;
     for (char d : n.digits())
-        key += negative ? char('9' - d) : char('0' + d);
+        out[4 + count++] = char('0' + d);
+    return finishKey(out, n.isNegative(), n.magnitude(), count);
+}
+
+// The plain decimal text a NUMBER is stored as ("-0.000123", "12345678901234567890123"), read
+// without building a Number; 0 for any other form, which goes through the parser.
+size_t plainTextKey(char *out, std::string_view s)
+{
+    constexpr size_t kMaxKept = 38; // within the digits every NUMBER keeps, so nothing rounds
+    const bool negative = !s.empty() && s[0] == '-';
     if (negative)
-        key += '~';
-    return key;
+        s.remove_prefix(1);
+    if (s.size() > 200)
+        return 0;
+    const size_t dot = s.find('.');
+    std::string_view whole = s.substr(0, dot);
+    std::string_view fraction = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+    if (whole.empty() && fraction.empty())
+        return 0;
+    for (std::string_view part : {whole, fraction})
+        for (char ch : part)
+            if (ch < '0' || ch > '9')
+                return 0;
+    // the digits from the first that is not zero, as a run of the whole part and one of the
+    // fraction, and the power of ten of that first digit
+    while (!whole.empty() && whole.front() == '0')
+        whole.remove_prefix(1);
+    int magnitude = int(whole.size()) - 1;
+    if (whole.empty()) {
+        size_t zeros = 0;
+        while (zeros < fraction.size() && fraction[zeros] == '0')
+            ++zeros;
+        if (zeros == fraction.size()) {
+            out[0] = kZeroKey;
+            return 1;
+        }
+        magnitude = -int(zeros) - 1;
+        fraction.remove_prefix(zeros);
+    }
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    if (fraction.empty())
+        while (!whole.empty() && whole.back() == '0')
+            whole.remove_suffix(1);
+    if (whole.size() + fraction.size() > kMaxKept)
+        return 0;
+    std::memcpy(out + 4, whole.data(), whole.size());
+    std::memcpy(out + 4 + whole.size(), fraction.data(), fraction.size());
+    return finishKey(out, negative, magnitude, whole.size() + fraction.size());
+}
+
+// The key of a stored NUMBER, not NULL, into out; its length.
+size_t storedKey(sqlite3_context *c, sqlite3_value *v, char *out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return integerKey(out, sqlite3_value_int64(v));
+    case SQLITE_TEXT:
+        if (const size_t n = plainTextKey(out, rawText(v)))
+            return n;
+        break;
+    default:
+        break;
+    }
+    return numberKeyOf(out, numberOf(c, v));
+}
+
+// The number a key names; nothing when the bytes are no key.
+std::optional<Number> numberOfKey(std::string_view key)
+{
+    if (key.size() == 1 && key[0] == kZeroKey)
+        return Number();
+    if (key.size() < 5 || (key[0] != '1' && key[0] != '3'))
+        return std::nullopt;
+    const bool negative = key[0] == '1';
+    const std::string_view body = key.substr(4, key.size() - 4 - (negative ? 1 : 0));
+    if (negative && key.back() != '~')
+        return std::nullopt;
+    int biased = 0;
+    for (size_t i = 1; i < 4; ++i) {
+        const char e = negative ? char('9' - key[i] + '0') : key[i];
+        if (e < '0' || e > '9')
+            return std::nullopt;
+        biased = biased * 10 + (e - '0');
+    }
+    if (body.empty() || body.size() > size_t(Number::kMaxDigits))
+        return std::nullopt;
+    std::string digits;
+    digits.reserve(body.size());
+    for (char d : body) {
+        const char value = negative ? char('9' - d) : char(d - '0');
+        if (value < 0 || value > 9)
+            return std::nullopt;
+        digits += value;
+    }
+    const int magnitude = biased - 500;
+    return Number::fromParts(negative, std::move(digits), magnitude - int(body.size()) + 1);
 }
 
 void fnNumberKey(sqlite3_context *c, int, sqlite3_value **v)
@@ -620,8 +766,9 @@ void fnNumberKey(sqlite3_context *c, int, sqlite3_value **v)
     try {
         if (isNull(v[0]))
             return sqlite3_result_null(c);
-        const std::string key = numberKey(numberOf(c, v[0]));
-        sqlite3_result_blob64(c, key.data(), key.size(), SQLITE_TRANSIENT);
+        char key[kMaxKey];
+        const size_t n = storedKey(c, v[0], key);
+        sqlite3_result_blob64(c, key, n, SQLITE_TRANSIENT);
     } catch (const OraException &e) {
         sqlite3_result_error(c, e.what(), -1);
     } catch (const NullResult &) {
@@ -629,26 +776,79 @@ void fnNumberKey(sqlite3_context *c, int, sqlite3_value **v)
     }
 }
 
+void fnNumberOfKey(sqlite3_context *c, int, sqlite3_value **v)
+{
+    try {
+        if (sqlite3_value_type(v[0]) != SQLITE_BLOB)
+            return sqlite3_result_null(c);
+        const auto *bytes = static_cast<const char *>(sqlite3_value_blob(v[0]));
+        const auto n = numberOfKey(std::string_view(bytes, size_t(sqlite3_value_bytes(v[0]))));
+        if (!n)
+            fail(c, 1722);
+        resultNumber(c, *n);
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(c);
+    }
+}
+
+// The best value so far as its stored parts: integers and doubles compare as they are; once
+// a value stored as text takes part, the two compare by their keys, each kept in a buffer of
+// the state's own, so that a new best costs no allocation.
 struct ExtremeState
 {
-    ValueRef best;
+    int type = SQLITE_NULL; // INTEGER, FLOAT, or TEXT when only the key holds the best
+    qint64 integer = 0;
+    double real = 0;
+    char key[kMaxKey]; // the best's key, when keyed
+    size_t keySize = 0;
+    bool keyed = false;
 };
 
 template <bool Max>
 void extremeStep(sqlite3_context *c, int, sqlite3_value **v)
 {
     try {
-        if (isNull(v[0]))
+        const int type = sqlite3_value_type(v[0]);
+        if (type == SQLITE_NULL)
             return;
         ExtremeState *s = stateOf<ExtremeState>(c, true);
         if (!s)
             return sqlite3_result_error_nomem(c);
-        if (!s->best.null()) {
-            const int r = compareNumbers(c, v[0], s->best.v);
+        const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+        const qint64 i = numeric ? sqlite3_value_int64(v[0]) : 0;
+        const double d = numeric ? sqlite3_value_double(v[0]) : 0;
+        if (numeric && s->type != SQLITE_TEXT) {
+            if (s->type != SQLITE_NULL) {
+                const int r = compareStored(type, i, d, s->type, s->integer, s->real);
+                if (Max ? r <= 0 : r >= 0)
+                    return;
+            }
+            s->type = type;
+            s->integer = i;
+            s->real = d;
+            s->keyed = false;
+            return;
+        }
+        char key[kMaxKey];
+        const size_t n = storedKey(c, v[0], key);
+        if (s->type != SQLITE_NULL) {
+            if (!s->keyed) {
+                s->keySize = s->type == SQLITE_INTEGER ? integerKey(s->key, s->integer)
+                                                       : numberKeyOf(s->key, Number::fromDouble(s->real));
+                s->keyed = true;
+            }
+            const int r = std::string_view(key, n).compare(std::string_view(s->key, s->keySize));
             if (Max ? r <= 0 : r >= 0)
                 return;
         }
-        s->best = ValueRef(v[0]);
+        std::memcpy(s->key, key, n);
+        s->keySize = n;
+        s->keyed = true;
+        s->type = type;
+        s->integer = i;
+        s->real = d;
     } catch (const OraException &e) {
         sqlite3_result_error(c, e.what(), -1);
     } catch (const NullResult &) {
@@ -660,8 +860,14 @@ void extremeStep(sqlite3_context *c, int, sqlite3_value **v)
 void extremeFinal(sqlite3_context *c)
 {
     ExtremeState *s = stateOf<ExtremeState>(c, false);
-    if (s && !s->best.null())
-        sqlite3_result_value(c, s->best.v);
+    if (!s || s->type == SQLITE_NULL)
+        sqlite3_result_null(c);
+    else if (s->type == SQLITE_INTEGER)
+        sqlite3_result_int64(c, s->integer);
+    else if (s->type == SQLITE_FLOAT)
+        sqlite3_result_double(c, s->real);
+    else if (const auto n = numberOfKey(std::string_view(s->key, s->keySize)))
+        resultNumber(c, *n);
     else
         sqlite3_result_null(c);
     freeState<ExtremeState>(c);
@@ -741,6 +947,10 @@ void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context)
     sqlite3_create_window_function(db, "ora_num_min_over", 1, flags, context, movingStep<false>, movingFinal,
                                    movingValue, movingInverse, nullptr);
     sqlite3_create_function_v2(db, "ora_num_key", 1, flags, context, fnNumberKey, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_num_sortkey", 1, flags, context, fnNumberKey, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "ora_num_of_key", 1, flags, context, fnNumberOfKey, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_window_function(db, "ora_nth_value", 5, flags, context, nthStep, nthFinal, nthValue,
                                    nthInverse, nullptr);
     sqlite3_create_window_function(db, "ora_percentile", 5, flags, context, percentileStep, percentileFinal,

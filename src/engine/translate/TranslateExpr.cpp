@@ -658,13 +658,19 @@ bool exactColumn(const ColumnInfo &c)
     return c.precision > 0 && (c.precision <= 15 || (c.scale == 0 && c.precision <= 18));
 }
 
+bool keyedColumn(const TExpr &e)
+{
+    return e.isColumn && e.kind == TExpr::Kind::Typed && catOf(e) == Cat::Num && !exactNumber(e);
+}
+
 // An ORDER BY key that sorts NUMBER values by value whatever their storage: bytes in the
 // number's order, exact past the 15 to 17 digits a double holds.
-QString sortKey(const QString &sql, const ColumnInfo &info, bool exact)
+QString sortKey(const QString &sql, const ColumnInfo &info, bool exact, bool indexed)
 {
     if (catOfType(info.type) != Cat::Num || exact)
         return sql;
-    return QStringLiteral("ora_num_key(") + sql + QLatin1Char(')');
+    return (indexed ? QStringLiteral("ora_num_key(") : QStringLiteral("ora_num_sortkey(")) + sql +
+           QLatin1Char(')');
 }
 
 QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
@@ -694,9 +700,14 @@ QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
         b.sql = call("ora_tz_utc", b.sql);
     }
     if (catOf(a) == Cat::Num && catOf(b) == Cat::Num && op != QLatin1String("=") &&
-        op != QLatin1String("<>") && !(exactNumber(a) && exactNumber(b)))
+        op != QLatin1String("<>") && !(exactNumber(a) && exactNumber(b))) {
+        // A column's key is what the index beside the column's own index holds (see keyedColumn).
+        if (keyedColumn(a) || keyedColumn(b))
+            return QStringLiteral("(ora_num_key(") + a.sql + QStringLiteral(") ") + op +
+                   QStringLiteral(" ora_num_key(") + b.sql + QStringLiteral("))");
         return QStringLiteral("(ora_num_cmp(") + a.sql + QStringLiteral(", ") + b.sql + QStringLiteral(") ") +
                op + QStringLiteral(" 0)");
+    }
     const bool sameWidth = a.isColumn && b.isColumn && a.info.charLength == b.info.charLength;
     if (blankPadded(a) && blankPadded(b) && !sameWidth) {
         if (!padLiteralTo(b, a) && !padLiteralTo(a, b)) {
@@ -2104,9 +2115,15 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         } else {
             // SQLite's own MAX and MIN rank a NUMBER stored as TEXT above every other number
             QString fn = name.toLower();
-            if (catOf(a) == Cat::Num && a.kind == TExpr::Kind::Typed && !exactNumber(a))
-                fn = QStringLiteral("ora_num_") + fn + (e.over ? QStringLiteral("_over") : QString());
-            c = fn + QLatin1Char('(') + a.sql + QLatin1Char(')');
+            if (keyedColumn(a) && !e.over) {
+                // the greatest key, which the index beside the column's own index holds
+                c = QStringLiteral("ora_num_of_key(") + fn + QLatin1Char('(') + d +
+                    QStringLiteral("ora_num_key(") + a.sql + QStringLiteral(")))");
+            } else {
+                if (catOf(a) == Cat::Num && a.kind == TExpr::Kind::Typed && !exactNumber(a))
+                    fn = QStringLiteral("ora_num_") + fn + (e.over ? QStringLiteral("_over") : QString());
+                c = fn + QLatin1Char('(') + a.sql + QLatin1Char(')');
+            }
             info = unnamed(a.info);
         }
         return e.over ? windowFunction(e, scope, c, info) : typed(c, info);
@@ -2441,3 +2458,8 @@ TExpr Translator::function(const Expr &e, Scope &scope)
 }
 
 } // namespace engine::tr
+
+bool engine::numberKeyedColumn(const ColumnInfo &column)
+{
+    return tr::catOfType(column.type) == tr::Cat::Num && !tr::exactColumn(column) && !column.isVirtual;
+}

@@ -828,7 +828,7 @@ QString Translator::orderItem(const ast::OrderItem &item, Scope &scope, const QL
         return QString::number(pos + 1) + nullsOrder(item);
     if (distinct)
         fail(1791, {}, e->offset);
-    QString s = sortKey(sql, t.info, exactNumber(t) || t.kind != TExpr::Kind::Typed);
+    QString s = sortKey(sql, t.info, exactNumber(t) || t.kind != TExpr::Kind::Typed, orderKeysIndexed);
     if (t.intDigits >= 0 && !t.isColumn)
         s = QStringLiteral("(") + s + QStringLiteral(" + 0)"); // a constant, not a position
     return s + nullsOrder(item);
@@ -846,14 +846,18 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     }
     const bool groupingWasActive = groupingActive;
     groupingActive = false;
+    const bool cut = std::exchange(cutByParent, false);
     Scope scope;
     scope.parent = outer;
     FromBuild fb;
+    const bool cutting = b.where && containsRownum(b.where.get());
     for (const auto &f : b.from) {
         if (!f)
             fail(903, {}, b.offset);
+        cutByParent = cutting;
         registerSource(*f, scope, fb);
     }
+    cutByParent = false;
 
     // WHERE: ROWNUM cuts and (+) joins come out first
     std::vector<const Expr *> conjuncts;
@@ -1074,18 +1078,20 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     // ORDER BY (of a plain query: it belongs to the query, seen from this block)
     QStringList orderSql;
     std::vector<bool> orderByPosition; // output columns: checked with the select list
+    const bool keysIndexedBefore = std::exchange(orderKeysIndexed, cut);
     for (const auto &o : orderBy) {
         QString term = orderItem(o, scope, columns, itemSql, &b.items, false, b.distinct);
         const bool position = term.front().isDigit();
         if (position) {
             const int k = term.section(QLatin1Char(' '), 0, 0).toInt() - 1;
-            const QString key = sortKey(itemSql[k], columns[k], itemExact[k]);
+            const QString key = sortKey(itemSql[k], columns[k], itemExact[k], cut);
             if (key != itemSql[k])
                 term = key + term.mid(term.indexOf(QLatin1Char(' ')));
         }
         orderSql << term;
         orderByPosition.push_back(position);
     }
+    orderKeysIndexed = keysIndexedBefore;
 
     // The empty set of GROUPING SETS (ROLLUP's and CUBE's grand total) is one group of every
     // row, aggregates or not: a count no one reads makes SQLite aggregate the block.

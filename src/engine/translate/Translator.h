@@ -139,6 +139,11 @@ Translation translate(const ast::Statement &statement, Resolver &resolver);
 QString translateTableExpression(const ast::Expr &expr, const TableRef &table, Resolver &resolver,
                                  bool columnDefault = false);
 
+// A column whose NUMBERs may be stored as text (no precision, or more digits than a double or
+// a 64-bit integer holds), which queries order and compare by ora_num_key: the engine keeps an
+// index of that key beside each index the column leads.
+bool numberKeyedColumn(const ColumnInfo &column);
+
 // A virtual column's expression: what the table's storage computes on read, in the form the
 // column `column` stores (its type taken from the expression when the column has no name of a
 // type, `typed` false). Refuses what a virtual column may not hold: values of the moment

@@ -300,6 +300,14 @@ public:
     QSet<QString> extraGroupKeys;            // ... whose left-out keys stand as NULL
     const ast::QueryBlock *groupingBlock = nullptr;
     bool groupingActive = false; // translating that block's select list, HAVING and ORDER BY
+    // The inline view being translated is cut by its parent's ROWNUM: its ORDER BY may read the
+    // index of a NUMBER column's key (see orderKeysIndexed).
+    bool cutByParent = false;
+    // The ORDER BY of the block being translated orders a NUMBER column that may be stored as
+    // text by ora_num_key, which its key index serves, only when its parent reads the first
+    // rows; else by ora_num_sortkey (the same bytes), which no index serves, so that the rows
+    // are sorted when the query starts, as a cursor loop writing to the table needs them.
+    bool orderKeysIndexed = false;
 
     // Oracle's rules SQLite does not keep (TranslateChecks.cpp): a scalar subquery's query
     // that raises ORA-01427 at a second row (columns c1..cn, no row: NULLs).
@@ -365,10 +373,13 @@ bool exactNumber(const TExpr &e);
 bool exactColumn(const ColumnInfo &c);
 // NCHAR and NVARCHAR2, whose bytes are the national character set's (AL16UTF16)
 bool nationalText(OraType t);
+// A column of NUMBERs that may be stored as text: ordered and compared through ora_num_key,
+// which the index the engine keeps beside each index led by such a column serves.
+bool keyedColumn(const TExpr &e);
 // Whether a character column's length counts characters (NCHAR, NVARCHAR2, CHAR semantics)
 // rather than bytes: what its values are padded and checked to.
 bool charSemantics(const ColumnInfo &c);
-QString sortKey(const QString &sql, const ColumnInfo &info, bool exact);
+QString sortKey(const QString &sql, const ColumnInfo &info, bool exact, bool indexed = true);
 bool isAggregateName(const QString &name);
 bool isStatisticalAggregateName(const QString &name); // MEDIAN, VARIANCE ... (TranslateFunctionsMore.cpp)
 bool containsAggregate(const ast::Expr *e);
