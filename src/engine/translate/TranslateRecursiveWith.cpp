@@ -268,14 +268,12 @@ void Translator::recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<
         whereParts << col(alias, QStringLiteral("cyc")) + QStringLiteral(" = 0");
         return;
     }
-    // The node of the row under its parent's. Tested in the select list, which SQLite computes
-    // only for a row that the member's join and WHERE let through; the test costs the row's
-    // distance from the row tested before it, not its depth.
-    const QString key = keyOf(itemSql.mid(0, m.columns));
-    const QString node = col(alias, QStringLiteral("node"));
-    itemSql << QStringLiteral("(CASE WHEN ora_cb_seen(") + node + QStringLiteral(", ") + key +
-                   QStringLiteral(") THEN ora_with_cycle() ELSE ora_cb_child(") + node +
-                   QStringLiteral(", ") + key + QStringLiteral(") END)");
+    // The node of the row under its parent's, NULL for a row that repeats an ancestor. Made in
+    // the select list, which SQLite computes only for a row that the member's join and WHERE
+    // let through; the test costs the row's distance from the row made before it, not its depth.
+    itemSql << QStringLiteral("coalesce(ora_cb_next(") + col(alias, QStringLiteral("node")) +
+                   QStringLiteral(", ") + keyOf(itemSql.mid(0, m.columns)) +
+                   QStringLiteral("), ora_with_cycle())");
     columns << numberInfo();
 }
 
