@@ -737,11 +737,7 @@ struct WalShared
     quint32 salt = 0;
     quint32 backfill = 0;
     quint32 backfillAttempted = 0;
-    bool operator==(const WalShared &o) const
-    {
-        return read == o.read && mxFrame == o.mxFrame && nPage == o.nPage && pageSize == o.pageSize &&
-               salt == o.salt && backfill == o.backfill && backfillAttempted == o.backfillAttempted;
-    }
+    bool operator==(const WalShared &) const = default;
 };
 
 // Read from the mapping SQLite already holds: no system call, and nothing opened anew.

@@ -249,7 +249,9 @@ void cbRoot(sqlite3_context *c, int, sqlite3_value **argv)
     sqlite3_result_int64(c, (found->first << kNodeBits) | found->second->add(-1, keyOf(argv[1])));
 }
 
-// ora_cb_child(parentNode, key): a child's node under its parent's, its number.
+// ora_cb_child(parentNode, key): a child's node under its parent's, its number. ora_cb_next: the
+// same, NULL when key is the parent's or an ancestor's (a recursive WITH's row that repeats one).
+template <bool RefuseRepeat>
 void cbChild(sqlite3_context *c, int, sqlite3_value **argv)
 {
     const qint64 parent = sqlite3_value_int64(argv[0]);
@@ -257,20 +259,8 @@ void cbChild(sqlite3_context *c, int, sqlite3_value **argv)
     HierarchyRun *run = runOfNode(c, parent, index);
     if (!run)
         return internalError(c);
-    sqlite3_result_int64(c, (parent >> kNodeBits << kNodeBits) | run->add(index, keyOf(argv[1])));
-}
-
-// ora_cb_next(parentNode, key): a child's node under its parent's, its number; NULL when key is
-// the parent's or an ancestor's (a recursive WITH's row that repeats one).
-void cbNext(sqlite3_context *c, int, sqlite3_value **argv)
-{
-    const qint64 parent = sqlite3_value_int64(argv[0]);
-    qint64 index = 0;
-    HierarchyRun *run = runOfNode(c, parent, index);
-    if (!run)
-        return internalError(c);
     const std::string_view key = keyOf(argv[1]);
-    if (run->onPath(index, key))
+    if (RefuseRepeat && run->onPath(index, key))
         return sqlite3_result_null(c);
     sqlite3_result_int64(c, (parent >> kNodeBits << kNodeBits) | run->add(index, key));
 }
@@ -308,11 +298,11 @@ void registerQueryFormFunctions(sqlite3 *db, FunctionContext *context)
     sqlite3_create_function_v2(db, "ora_cb_root", 2, flags, new std::shared_ptr<HierarchyRuns>(runs), cbRoot,
                                nullptr, nullptr, share);
     sqlite3_create_function_v2(db, "ora_cb_child", 2, flags, new std::shared_ptr<HierarchyRuns>(runs),
-                               cbChild, nullptr, nullptr, share);
+                               cbChild<false>, nullptr, nullptr, share);
     sqlite3_create_function_v2(db, "ora_cb_seen", 2, flags, new std::shared_ptr<HierarchyRuns>(runs), cbSeen,
                                nullptr, nullptr, share);
-    sqlite3_create_function_v2(db, "ora_cb_next", 2, flags, new std::shared_ptr<HierarchyRuns>(runs), cbNext,
-                               nullptr, nullptr, share);
+    sqlite3_create_function_v2(db, "ora_cb_next", 2, flags, new std::shared_ptr<HierarchyRuns>(runs),
+                               cbChild<true>, nullptr, nullptr, share);
 }
 
 } // namespace engine
