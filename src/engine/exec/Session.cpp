@@ -562,7 +562,9 @@ void SessionImpl::connectTo(const ConnectParams &params)
         if (!stored.isEmpty() && !params.databasePath.isEmpty() && params.sid.isEmpty())
             globalName = stored;
         // Asked for before, its -shm would be opened (made, in a file not yet in WAL mode).
-        m_walMapped = !readOnly;
+        m_walMapped = !readOnly && sqlScalar(m_db, QStringLiteral("PRAGMA journal_mode"))
+                                           .toString()
+                                           .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 
         registerOracleFunctions(m_db, &m_functions);
         registerSessionFunctions();
