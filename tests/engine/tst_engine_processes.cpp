@@ -884,8 +884,9 @@ private slots:
     }
 
     // Another database moved or copied over the file of an open session, then written by the
-    // other process: the session's next statement and COMMIT answer ORA-01116, and it leaves
-    // the -wal and -shm at the path to the file now there, whose commits all stay.
+    // other process, whose session stays open: the session's next statement and COMMIT answer
+    // ORA-01116, and it leaves the -wal and -shm at the path to the file now there, whose
+    // commits all stay.
     void replacedFileIsLeftToItsNewOwner_data()
     {
         QTest::addColumn<bool>("inPlace");
@@ -914,8 +915,11 @@ private slots:
             QVERIFY(writeOver(path, fileBytes(other)));
         else
             QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
-        CliResult r = cli(sid, QStringLiteral("insert into other_only values (43);\ncommit;\n"));
-        QCOMPARE(r.exitCode, 0);
+        Child b({QStringLiteral("keep"), testDataFolder(), sid,
+                 QStringLiteral("INSERT INTO other_only VALUES (43)")});
+        QVERIFY(b.started());
+        QVERIFY2(b.waitForLine([](const QString &line) { return line == QLatin1String("KEPT"); }),
+                 qPrintable(b.lines().join(u'\n')));
 
         QString message;
         QCOMPARE(errorCode([&] { a->execute(QStringLiteral("INSERT INTO kept VALUES (2)")); }, &message),
@@ -924,6 +928,11 @@ private slots:
         QCOMPARE(errorCode([&] { a->commit(); }), 1116);
         a->close();
         a.reset();
+        // A third program while the other still has the file open, then after it has closed it.
+        CliResult r = cli(sid, QStringLiteral("select count(*) || '/' || sum(n) from other_only;\n"));
+        QVERIFY2(r.out.contains(QStringLiteral("2/85")), qPrintable(r.out + r.err));
+        b.send("quit");
+        QVERIFY(b.finished());
         r = cli(sid, QStringLiteral("select count(*) || '/' || sum(n) from other_only;\n"));
         QVERIFY2(r.out.contains(QStringLiteral("2/85")), qPrintable(r.out + r.err));
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
