@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # quarnel-sql against SQLite's own shell doing the same work, timed in one run (best of
 # three, start-up included on both sides):
-#  - a script of 10,000 single-row INSERTs with different literals (target <= 3x);
+#  - a script of 10,000 single-row INSERTs with different literals (target <= 2.5x);
 #  - a script of 100,000 of them, once, with each side's peak memory (targets <= 2x);
+#  - quarnel-sql's peak memory on 50 MB of comment lines before a query, over its peak on the
+#    query alone (target <= 1.5: the client holds the statement being read, not the comments);
 #  - quarnel-sql's own start-up: connect and run nothing (target < 50 ms), beside a program
 #    that only loads Qt Core (bench_startup_floor), the floor under it (target <= 2.5x);
 #  - a query of 1,000,000 rows to /dev/null (target <= 2x);
@@ -64,7 +66,7 @@ awk 'BEGIN {
 }' >"$work/load.sqlite.sql"
 best qload q "$work/load.sql"
 best sload s ".read $work/load.sqlite.sql"
-report "10,000 INSERTs" "$qload" "$sload" 3
+report "10,000 INSERTs" "$qload" "$sload" 2.5
 
 # 100,000 INSERTs: time and peak memory (the largest resident set, from GNU time), whose
 # ratio shows whether the client holds the script whole (target: memory <= 2x, time <= 2x).
@@ -99,6 +101,13 @@ if [ -x /usr/bin/time ]; then
   report "100,000 INSERTs" "$qbig" "$sbig" 2
   printf '%-34s quarnel-sql %7d KB  sqlite3 %7d KB  ratio %5s (target <= 2)\n' "100,000 INSERTs, peak memory" \
     "$qkb" "$skb" "$(ratio "$qkb" "$skb")"
+  awk 'BEGIN { for (i = 1; i <= 1000000; i++) print "-- a comment line of a load script, fifty bytes long"
+    print "SELECT 1 FROM dual;" }' >"$work/comments.sql"
+  echo 'SELECT 1 FROM dual;' >"$work/plain.sql"
+  peak ckb cms "$cli" system/bench@BENCH "$work/comments.sql"
+  peak pkb pms "$cli" system/bench@BENCH "$work/plain.sql"
+  printf '%-34s %7d KB  without them %7d KB  ratio %5s (target <= 1.5)\n' "50 MB of comments, peak memory" \
+    "$ckb" "$pkb" "$(ratio "$ckb" "$pkb")"
 fi
 
 best qstart q /dev/null

@@ -101,21 +101,77 @@ QString setAside(const QString &file)
     return {};
 }
 
+// A refusal the program has not said yet, kept beside the file: one made during a save late in
+// a run is said at the next start, which otherwise would run on defaults without a word. Two
+// lines: the reason and the name the file was kept under.
+QString noteFile(const QString &file)
+{
+    return file + QStringLiteral(".refusal");
+}
+
+constexpr qint64 kMaxNoteBytes = 64 * 1024;
+
+void writeNote(const Registry::ReadFailure &failure)
+{
+    QFile note(noteFile(failure.file));
+    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        note.write((failure.reason + u'\n' + failure.keptAs + u'\n').toUtf8());
+}
+
+// The refusal a former run left unsaid, taken away as it is read.
+std::optional<Registry::ReadFailure> takeNote(const QString &file)
+{
+    const QString name = noteFile(file);
+    const QFileInfo info(name);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    std::optional<Registry::ReadFailure> failure;
+    if (info.isFile() && info.size() <= kMaxNoteBytes) {
+        QFile note(name);
+        if (note.open(QIODevice::ReadOnly)) {
+            const QStringList lines = QString::fromUtf8(note.read(kMaxNoteBytes)).split(u'\n');
+            if (lines.size() >= 2 && !lines[0].isEmpty())
+                failure = Registry::ReadFailure{file, lines[0], lines[1]};
+        }
+    }
+    QFile::remove(name);
+    return failure;
+}
+
 // A file refused unread, or refused part way: nothing of it is taken, and the first refusal is
 // kept for the program to say which file it was. QSettings writes what it read, that is nothing,
 // over the file at the next save (in the same sync as this read, when it is a save), so the file
 // is moved aside now; when it cannot be, no settings are written for the rest of the run.
-bool refuseFile(const QIODevice &device, const QString &reason)
+bool refusePath(const QString &name, const QString &reason)
 {
-    const auto *file = qobject_cast<const QFile *>(&device);
-    const QString name = file ? file->fileName() : QString();
     const QString kept = name.isEmpty() ? QString() : setAside(name);
     QMutexLocker lock(&failureMutex);
     if (kept.isEmpty())
         writesStopped = true;
-    if (!firstReadFailure)
+    if (!firstReadFailure) {
         firstReadFailure = Registry::ReadFailure{name, reason, kept};
+        // Set aside, the file no longer stops the next start, which is told instead.
+        if (!kept.isEmpty())
+            writeNote(*firstReadFailure);
+    }
     return false;
+}
+
+bool refuseFile(const QIODevice &device, const QString &reason)
+{
+    const auto *file = qobject_cast<const QFile *>(&device);
+    return refusePath(file ? file->fileName() : QString(), reason);
+}
+
+// The levels of keys above a value: its section's and those its name adds with separators.
+qsizetype keyLevels(QStringView key)
+{
+    return key.count(u'/') + key.count(u'\\');
+}
+
+QString tooDeep()
+{
+    return QStringLiteral("キーの階層が %1 を超えています。").arg(Registry::MaxKeyDepth);
 }
 
 bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
@@ -143,8 +199,7 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
             section = line.mid(1, line.size() - 2);
             section.replace(u'\\', u'/');
             if (section.count(u'/') >= Registry::MaxKeyDepth)
-                return refuseFile(
-                    device, QStringLiteral("キーの階層が %1 を超えています。").arg(Registry::MaxKeyDepth));
+                return refuseFile(device, tooDeep());
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
@@ -153,6 +208,10 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
         const QString name = unescape(QStringView(line).left(eq));
         const QStringView raw = QStringView(line).mid(eq + 1);
         const QString key = section.isEmpty() ? name : section + u'/' + name;
+        // A separator in a name nests as a section's does, and a key's cost grows with the
+        // square of its depth wherever the depth comes from.
+        if (keyLevels(key) > Registry::MaxKeyDepth)
+            return refuseFile(device, tooDeep());
         if (map.size() >= Registry::MaxValues)
             return refuseFile(device, QStringLiteral("値が %1 個を超えています。").arg(Registry::MaxValues));
         pathChars += key.size();
@@ -176,15 +235,38 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
 // Whether the last sync of this thread wrote the file: QSettings keeps only its first error, so
 // a file refused by the read of a save reads as a format error even when the save wrote a new one.
 thread_local bool fileWritten = false;
+// Why the last sync of this thread wrote nothing: the settings go beyond what the reader takes.
+thread_local QString writeRefused;
+
+// Nothing is written that the next read would refuse: the file would be set aside at the next
+// start, and every setting with it.
+QString beyondBounds(const QSettings::SettingsMap &map)
+{
+    if (map.size() > Registry::MaxValues)
+        return QStringLiteral("値が %1 個を超えています。").arg(Registry::MaxValues);
+    qint64 pathChars = 0;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (keyLevels(it.key()) > Registry::MaxKeyDepth)
+            return tooDeep();
+        pathChars += it.key().size();
+    }
+    if (pathChars > Registry::MaxPathChars)
+        return QStringLiteral("キーと値の名前が合わせて %1 文字を超えています。").arg(Registry::MaxPathChars);
+    return {};
+}
 
 bool writeRegistryFile(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    writeRefused.clear();
     {
         // Refusing here leaves the file as it is: QSettings writes to a copy that it then drops.
         QMutexLocker lock(&failureMutex);
         if (writesStopped)
             return false;
     }
+    writeRefused = beyondBounds(map);
+    if (!writeRefused.isEmpty())
+        return false;
     // The map is ordered by full path, so a key's values and its subkeys' values
     // interleave ("Quarnel/FormSize/..." sorts before "Quarnel/MenuStyle"): gather
     // each key's values first, so that its section is written once.
@@ -193,7 +275,9 @@ bool writeRegistryFile(QIODevice &device, const QSettings::SettingsMap &map)
         const qsizetype slash = it.key().lastIndexOf(u'/');
         sections[slash < 0 ? QString() : it.key().left(slash)].append(it);
     }
-    QTextStream out(&device);
+    // Made whole first: a file larger than the reader takes is not written.
+    QByteArray bytes;
+    QTextStream out(&bytes, QIODevice::WriteOnly);
     out.setEncoding(QStringConverter::Utf8);
     bool first = true;
     for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
@@ -214,7 +298,13 @@ bool writeRegistryFile(QIODevice &device, const QSettings::SettingsMap &map)
         }
     }
     out.flush();
-    fileWritten = out.status() == QTextStream::Ok;
+    if (bytes.size() > Registry::MaxFileBytes) {
+        writeRefused = QStringLiteral("ファイルが %1 バイトを超えます（%2 バイト）。")
+                           .arg(Registry::MaxFileBytes)
+                           .arg(bytes.size());
+        return false;
+    }
+    fileWritten = out.status() == QTextStream::Ok && device.write(bytes) == bytes.size();
     return fileWritten;
 }
 
@@ -251,6 +341,11 @@ Registry::Registry()
 {
     const QString file = Paths::registryFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
+    // Reading a FIFO or a device would wait for a writer that never comes, before any window
+    // is shown: only a regular file is read (a folder in its place is said at the first save).
+    const QFileInfo info(file);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        refusePath(file, QStringLiteral("通常のファイルではありません。"));
     m_settings = std::make_unique<QSettings>(file, registryFormat());
     m_settings->setFallbacksEnabled(false);
 }
@@ -273,6 +368,8 @@ QString failureReason(const QString &file, QSettings::Status status)
         if (writesStopped)
             return QStringLiteral("読み込めなかった設定ファイルを残すため、設定は保存しません。");
     }
+    if (!writeRefused.isEmpty())
+        return QStringLiteral("設定が読み込める上限を超えるため、保存しませんでした。") + writeRefused;
     const QFileInfo info(file);
     if (info.isDir())
         return QStringLiteral("同じ名前のフォルダーがあります。");
@@ -292,6 +389,7 @@ QString failureReason(const QString &file, QSettings::Status status)
 bool Registry::syncFile()
 {
     fileWritten = false;
+    writeRefused.clear();
     m_settings->sync();
     const QString file = m_settings->fileName();
     const QSettings::Status status = m_settings->status();
@@ -315,13 +413,20 @@ std::optional<Registry::WriteFailure> Registry::takeWriteFailure()
 
 std::optional<Registry::ReadFailure> Registry::takeReadFailure()
 {
+    const QString file = Paths::registryFile();
     QMutexLocker lock(&failureMutex);
-    return std::exchange(firstReadFailure, std::nullopt);
+    std::optional<ReadFailure> former = takeNote(file); // said now, if not by this run's own
+    if (firstReadFailure)
+        return std::exchange(firstReadFailure, std::nullopt);
+    return former;
 }
 
 bool Registry::openKey(const QString &key, bool canCreate)
 {
     const QString path = normalizeKey(key);
+    // A key below the deepest level read is never made (its values would stop the next start).
+    if (canCreate && path.count(u'/') >= MaxKeyDepth)
+        return false;
     if (!canCreate && !keyExists(path))
         return false;
     m_current = canonicalPath(path);

@@ -32,8 +32,9 @@ public:
     Registry &operator=(const Registry &) = delete;
 
     // Opens a key for the value calls below. A key exists while it holds a value or
-    // a subkey, so with canCreate the open always succeeds and the key appears with
-    // its first value; without it, a missing key is not opened.
+    // a subkey, so with canCreate the open succeeds and the key appears with its first
+    // value, unless it is deeper than MaxKeyDepth (which the file is never to hold);
+    // without it, a missing key is not opened.
     bool openKey(const QString &key, bool canCreate);
     void closeKey();
     bool hasCurrentKey() const { return m_open; }
@@ -74,11 +75,15 @@ public:
     // so that a failed write is reported instead of passing for a saved one.
     static std::optional<WriteFailure> takeWriteFailure();
 
-    // A registry file that was not read, being beyond the bounds below: the file and why. The
-    // registry then holds nothing of it, as if it were empty. So that no save writes over it, the
-    // file is renamed at once to a free name beside it (keptAs, "registry.ini.refused" or with a
-    // number); when that fails (keptAs empty), no Registry of the process writes the file again.
-    // The first since the last call, for any Registry of the process; the call clears it.
+    // A registry file that was not read, being beyond the bounds below (a key's depth counts the
+    // separators of value names too) or not a regular file (a FIFO, a device): the file and why.
+    // The registry then holds nothing of it, as if it were empty. So that no save writes over
+    // it, the file is renamed at once to a free name beside it (keptAs, "registry.ini.refused"
+    // or with a number); when that fails (keptAs empty), no Registry of the process writes the
+    // file again. The first since the last call, for any Registry of the process; the call
+    // clears it. One set aside and not asked for in its run (refused during a save) is kept in
+    // "registry.ini.refusal" and given by the first call of a later run. A save never writes
+    // what a read would refuse: it fails instead (takeWriteFailure says why).
     struct ReadFailure
     {
         QString file;

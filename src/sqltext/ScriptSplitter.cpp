@@ -146,7 +146,10 @@ public:
         qsizetype keep = m_pos;
         while (keep > 0 && !isLineBreak(m_text[keep - 1]))
             --keep; // the start of the current line is read back to
-        if (m_open)
+        // The client reads no more of an item than its code: the comments before it go as they
+        // are read, or a long run of them would be held whole until the next statement.
+        const bool onlyComments = m_open && m_item.codeStart < 0 && m_dialect == Dialect::Client;
+        if (m_open && !onlyComments)
             keep = std::min(keep, m_item.start);
         constexpr qsizetype minimum = 1 << 16;
         if (keep < minimum)
@@ -154,6 +157,10 @@ public:
         m_text.remove(0, keep);
         m_base += keep;
         m_pos -= keep;
+        if (onlyComments) {
+            m_item.start = std::max(m_item.start, keep);
+            m_item.end = std::max(m_item.end, keep);
+        }
         if (m_open) {
             m_item.start -= keep;
             m_item.end -= keep;

@@ -124,8 +124,9 @@ public:
 
     // The script as appended so far, less what the splitter no longer needs: when appended
     // piece by piece, text before the items still open and the current line is let go once
-    // the items handed out have been taken. Items' offsets are the whole script's; script()
-    // starts at scriptBase() of them.
+    // the items handed out have been taken. In the client dialect so are the comments before
+    // an item's code as they are read: its start is then the first line of them still held.
+    // Items' offsets are the whole script's; script() starts at scriptBase() of them.
     const QString &script() const;
     qsizetype scriptBase() const;
 

@@ -620,7 +620,9 @@ private slots:
     // The database file deleted, or another database moved or copied over it, while a session
     // has it open: the session's next statement and its COMMIT answer ORA-01116 naming the file
     // and commit nothing; the file now at the path keeps exactly its own rows; no new database
-    // is made beside the -wal a deleted file left.
+    // is made beside the -wal a deleted file left, which the session never removes.
+    // (The other database's file is put in place once the session's log is in its own file:
+    // a -wal of one database laid over another is SQLite's to misread, whoever moved them.)
     void fileReplacedUnderSession_data()
     {
         QTest::addColumn<QString>("how");
@@ -646,6 +648,17 @@ private slots:
         a->execute(QStringLiteral("CREATE TABLE kept (n NUMBER)"));
         a->execute(QStringLiteral("INSERT INTO kept VALUES (1)"));
         a->commit();
+        if (how != QLatin1String("rm")) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+            // (a connection knows the file is in WAL mode once it has read it)
+            QCOMPARE(sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+            QCOMPARE(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+        }
         a->execute(QStringLiteral("INSERT INTO kept VALUES (2)"));
         QString message;
         if (how == QLatin1String("rm")) {
@@ -679,8 +692,19 @@ private slots:
         QCOMPARE(errorCode([&] { scalar(*a, QStringLiteral("SELECT COUNT(*) FROM kept")); }), 1116);
 
         if (how == QLatin1String("rm")) {
-            // Once the session has let go of the deleted file, a logon makes a new database.
-            QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+            // The session let go of the deleted file without touching its -wal: a logon is still
+            // refused until whoever deleted the file takes that away too.
+            QVERIFY2(message.contains(file + QStringLiteral("-wal")), qPrintable(message));
+            a->close();
+            a.reset();
+            QVERIFY(QFile::exists(file + QStringLiteral("-wal")));
+            QCOMPARE(errorCode([&] {
+                         engine::connect(
+                             connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+                     }),
+                     1116);
+            QVERIFY(QFile::remove(file + QStringLiteral("-wal")));
+            QFile::remove(file + QStringLiteral("-shm"));
             auto b = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
             QCOMPARE(errorCode([&] { scalar(*b, QStringLiteral("SELECT COUNT(*) FROM kept")); }), 942);
             return;

@@ -189,6 +189,37 @@ QString listed(const QList<qint64> &values)
     return texts.join(u' ');
 }
 
+// A checkpoint from outside, as SQLite's own shell makes one: TRUNCATE brings the whole log into
+// the file and empties it, PASSIVE copies what it can and leaves the log as it is.
+bool checkpointOutside(const QString &path, int mode)
+{
+    sqlite3 *db = nullptr;
+    bool done = false;
+    // (a connection knows the file is in WAL mode once it has read it)
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        int logged = -1, copied = -1;
+        done = sqlite3_wal_checkpoint_v2(db, "main", mode, &logged, &copied) == SQLITE_OK &&
+               (mode == SQLITE_CHECKPOINT_TRUNCATE || logged == copied);
+    }
+    sqlite3_close(db);
+    return done;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Written over in place, as cp does: the same inode.
+bool writeOver(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.resize(0) && f.write(bytes) == bytes.size();
+}
+
 int sidCounter = 0;
 QString newSid()
 {
@@ -850,6 +881,130 @@ private slots:
         QCOMPARE(scalar(*copied, QStringLiteral("SELECT MAX(n) FROM sq_p_t")), QStringLiteral("5"));
         const qint64 next = scalar(*copied, QStringLiteral("SELECT sq_p.NEXTVAL FROM dual")).toLongLong();
         QVERIFY2(next > 5, qPrintable(QString::number(next)));
+    }
+
+    // Another database moved or copied over the file of an open session, then written by the
+    // other process, whose session stays open: the session's next statement and COMMIT answer
+    // ORA-01116, and it leaves the -wal and -shm at the path to the file now there, whose
+    // commits all stay.
+    void replacedFileIsLeftToItsNewOwner_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("mv over") << false;
+        QTest::newRow("cp over") << true;
+    }
+    void replacedFileIsLeftToItsNewOwner()
+    {
+        QFETCH(bool, inPlace);
+        const QString otherSid = newSid();
+        QCOMPARE(cli(otherSid, QStringLiteral("create table other_only (n number);\n"
+                                              "insert into other_only values (42);\ncommit;\n"))
+                     .exitCode,
+                 0);
+        const QString other = databaseFile(otherSid);
+        QVERIFY(!QFileInfo::exists(other + QStringLiteral("-wal")));
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        auto a = connectSystem(sid);
+        run(*a, {QStringLiteral("CREATE TABLE kept (n NUMBER)"),
+                 QStringLiteral("INSERT INTO kept VALUES (1)"), QStringLiteral("COMMIT")});
+        // The session's log brought into its file from outside: the -wal then holds nothing of
+        // it, and the path is the other database's alone once that is put there.
+        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
+        if (inPlace)
+            QVERIFY(writeOver(path, fileBytes(other)));
+        else
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+        Child b({QStringLiteral("keep"), testDataFolder(), sid,
+                 QStringLiteral("INSERT INTO other_only VALUES (43)")});
+        QVERIFY(b.started());
+        QVERIFY2(b.waitForLine([](const QString &line) { return line == QLatin1String("KEPT"); }),
+                 qPrintable(b.lines().join(u'\n')));
+
+        QString message;
+        QCOMPARE(errorCode([&] { a->execute(QStringLiteral("INSERT INTO kept VALUES (2)")); }, &message),
+                 1116);
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QCOMPARE(errorCode([&] { a->commit(); }), 1116);
+        a->close();
+        a.reset();
+        // A third program while the other still has the file open, then after it has closed it.
+        CliResult r = cli(sid, QStringLiteral("select count(*) || '/' || sum(n) from other_only;\n"));
+        QVERIFY2(r.out.contains(QStringLiteral("2/85")), qPrintable(r.out + r.err));
+        b.send("quit");
+        QVERIFY(b.finished());
+        r = cli(sid, QStringLiteral("select count(*) || '/' || sum(n) from other_only;\n"));
+        QVERIFY2(r.out.contains(QStringLiteral("2/85")), qPrintable(r.out + r.err));
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
+    // The file renamed under an open session: its next statement answers ORA-01116 naming the
+    // -wal, which still holds what it committed; moved beside the file, it brings every row.
+    void renamedFileKeepsWhatWasCommitted()
+    {
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        auto a = connectSystem(sid);
+        run(*a, {QStringLiteral("CREATE TABLE kept (n NUMBER)"),
+                 QStringLiteral("INSERT INTO kept SELECT LEVEL FROM dual CONNECT BY LEVEL <= 3"),
+                 QStringLiteral("COMMIT")});
+        const QString movedSid = newSid();
+        const QString moved = databaseFile(movedSid);
+        QVERIFY(::rename(QFile::encodeName(path).constData(), QFile::encodeName(moved).constData()) == 0);
+        QString message;
+        QCOMPARE(errorCode([&] { scalar(*a, QStringLiteral("SELECT COUNT(*) FROM kept")); }, &message), 1116);
+        QVERIFY2(message.contains(path + QStringLiteral("-wal")), qPrintable(message));
+        a->close();
+        a.reset();
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+        QVERIFY(::rename(QFile::encodeName(path + QStringLiteral("-wal")).constData(),
+                         QFile::encodeName(moved + QStringLiteral("-wal")).constData()) == 0);
+        QFile::remove(path + QStringLiteral("-shm"));
+        const CliResult r = cli(movedSid, QStringLiteral("select count(*) || '/' || sum(n) from kept;\n"));
+        QVERIFY2(r.out.contains(QStringLiteral("3/6")), qPrintable(r.out + r.err));
+        QCOMPARE(integrityCheck(moved), QStringLiteral("ok"));
+    }
+
+    // An earlier copy of the same database put back in place (same inode, same mark) after the
+    // other process wrote rows and a checkpoint brought them into the file: the session's next
+    // COMMIT answers ORA-01116 and commits nothing, whether or not it looked at the file
+    // between the checkpoint and the copy.
+    void earlierCopyPutBackIsNoticed_data()
+    {
+        QTest::addColumn<bool>("lookedBetween");
+        QTest::newRow("looked after the checkpoint") << true;
+        QTest::newRow("idle since before the copy was made") << false;
+    }
+    void earlierCopyPutBackIsNoticed()
+    {
+        QFETCH(bool, lookedBetween);
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        auto a = connectSystem(sid);
+        run(*a, {QStringLiteral("CREATE TABLE t (n NUMBER, pad VARCHAR2(200))"),
+                 QStringLiteral("INSERT INTO t VALUES (1, 'a')"), QStringLiteral("COMMIT")});
+        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
+        const QByteArray backup = fileBytes(path);
+        QVERIFY(!backup.isEmpty());
+        CliResult r = cli(sid, QStringLiteral("insert into t select 2, rpad('b', 200, 'b') from dual "
+                                              "connect by level <= 2000;\ncommit;\n"));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_PASSIVE));
+        if (lookedBetween)
+            QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2001"));
+        QVERIFY(writeOver(path, backup));
+
+        // Noticed at the INSERT's own look at the file, or at the COMMIT's at the latest.
+        const int inserted = errorCode([&] { a->execute(QStringLiteral("INSERT INTO t VALUES (3, 'c')")); });
+        QVERIFY2(inserted == 0 || inserted == 1116, qPrintable(QString::number(inserted)));
+        QString message;
+        QCOMPARE(errorCode([&] { a->commit(); }, &message), 1116);
+        QVERIFY2(message.contains(path), qPrintable(message));
+        a->close();
+        a.reset();
+        r = cli(sid, QStringLiteral("select 'rows of 3: ' || count(*) from t where n = 3;\n"));
+        QVERIFY2(r.out.contains(QStringLiteral("rows of 3: 0")), qPrintable(r.out + r.err));
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
     }
 
     // Failed logons are counted in the file: two processes refused at the same time both count,

@@ -6,6 +6,9 @@
 //   hold <data folder> <sid> <statement>
 //       runs the statement, prints "HELD" and keeps the transaction open until a line
 //       "commit" or "rollback" arrives on standard input; prints "DONE" after it
+//   keep <data folder> <sid> <statement>
+//       runs the statement, commits, prints "KEPT" and keeps its session open until a line
+//       "quit" arrives on standard input (or it ends)
 //   draw <data folder> <sid> <sequence> <statements> <values per statement>
 //       draws values from the sequence, as many in each statement, and prints
 //       "V <value> <value> ..." after each statement; "END" after the last (0 statements:
@@ -101,6 +104,17 @@ int holdTransaction(engine::Session &s, const QString &statement)
     return 0;
 }
 
+int keepSession(engine::Session &s, const QString &statement)
+{
+    s.execute(statement);
+    s.commit();
+    say(QStringLiteral("KEPT"));
+    std::string line;
+    while (std::getline(std::cin, line) && line != "quit") {
+    }
+    return 0;
+}
+
 int drawValues(engine::Session &s, const QString &sequence, qint64 statements, int perStatement)
 {
     const QString query =
@@ -186,6 +200,10 @@ int main(int argc, char **argv)
         if (args.size() == 5 && args.at(1) == QLatin1String("hold")) {
             auto s = connectTo(args.at(2), args.at(3));
             return holdTransaction(*s, args.at(4));
+        }
+        if (args.size() == 5 && args.at(1) == QLatin1String("keep")) {
+            auto s = connectTo(args.at(2), args.at(3));
+            return keepSession(*s, args.at(4));
         }
         if (args.size() == 7 && args.at(1) == QLatin1String("draw")) {
             auto s = connectTo(args.at(2), args.at(3));

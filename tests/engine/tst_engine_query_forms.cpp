@@ -152,6 +152,10 @@ void TestEngineQueryForms::queries_data()
         << "SELECT name, LEVEL, CONNECT_BY_ISCYCLE FROM nodes START WITH id = 1 "
            "CONNECT BY NOCYCLE PRIOR id = parent OR (PRIOR id = 3 AND id = 1) ORDER SIBLINGS BY name"
         << QStringList{"a|1|0", "b|2|0", "c|3|1", "d|2|0"};
+    QTest::newRow("leaves and the loop beside ROWNUM")
+        << "SELECT name, CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE FROM nodes WHERE ROWNUM <= 3 START WITH id = 1 "
+           "CONNECT BY NOCYCLE PRIOR id = parent OR (PRIOR id = 3 AND id = 1) ORDER SIBLINGS BY name"
+        << QStringList{"a|0|0", "b|0|0", "c|1|1"};
     QTest::newRow("every row a root without START WITH")
         << "SELECT COUNT(*) FROM nodes CONNECT BY PRIOR id = parent" << QStringList{"8"};
 
@@ -190,6 +194,16 @@ void TestEngineQueryForms::queries_data()
                                         "WHERE n < 5) SELECT SUM(n), COUNT(*) "
                                         "FROM r"
                                      << QStringList{"15|5"};
+    // Equal rows in different branches, or one the join or WHERE leaves out, repeat no ancestor.
+    QTest::newRow("equal rows on two branches")
+        << "WITH r (n, d) AS (SELECT 1, 0 FROM dual UNION ALL SELECT MOD(n + 1, 2), d + 1 FROM r, "
+           "(SELECT 0 k FROM dual UNION ALL SELECT 1 FROM dual) WHERE d < 2 AND (d = 0 OR k = 0)) "
+           "SELECT n, d FROM r ORDER BY d, n"
+        << QStringList{"1|0", "0|1", "0|1", "1|2", "1|2"};
+    QTest::newRow("a repeat the member's WHERE leaves out")
+        << "WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT 3 - n FROM r WHERE n < 2) "
+           "SELECT n FROM r"
+        << QStringList{"1", "2"};
     QTest::newRow("cycle marked and not followed")
         << "WITH t (id, path) AS (SELECT id, name FROM nodes WHERE id = 1 UNION ALL"
            " SELECT n.id, t.path || '/' || n.name FROM t JOIN nodes n ON n.parent = t.id OR (t.id = 3 AND "
@@ -271,6 +285,12 @@ void TestEngineQueryForms::errors_data()
         << 30004;
     QTest::newRow("recursion repeats its row")
         << "WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT n FROM r) SELECT * FROM r" << 32044;
+    QTest::newRow("recursion repeats its grandparent")
+        << "WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT 3 - n FROM r) SELECT * FROM r" << 32044;
+    QTest::newRow("recursion repeats its root three levels down")
+        << "WITH r (n, m) AS (SELECT 0, 'x' FROM dual UNION ALL SELECT MOD(n + 1, 3), m FROM r) "
+           "SELECT COUNT(*) FROM r"
+        << 32044;
 }
 
 void TestEngineQueryForms::errors()

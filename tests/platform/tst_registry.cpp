@@ -2,12 +2,16 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
+#include <QProcess>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -231,6 +235,15 @@ private slots:
         QTest::newRow("64 levels") << product + deep + "]\nA=sz:1\n" << QString();
         QTest::newRow("65 levels") << product + deep + "\\k]\nA=sz:1\n"
                                    << QStringLiteral("キーの階層が 64 を超えています。");
+        // A separator in a value's name nests as one in a section does.
+        QTest::newRow("64 levels through a name")
+            << product + "[SOFTWARE]\n" + QByteArray("k/").repeated(Registry::MaxKeyDepth - 1) + "A=sz:1\n"
+            << QString();
+        QTest::newRow("65 levels through a name")
+            << product + "[SOFTWARE]\n" + QByteArray("k/").repeated(Registry::MaxKeyDepth) + "A=sz:1\n"
+            << QStringLiteral("キーの階層が 64 を超えています。");
+        QTest::newRow("a name of 50,000 separators")
+            << product + QByteArray(50000, '/') + "=sz:1\n" << QStringLiteral("キーの階層が 64 を超えています。");
         QByteArray large = product;
         large += QByteArray(Registry::MaxFileBytes, ';');
         QTest::newRow("1 MiB and more")
@@ -386,6 +399,99 @@ private slots:
         QVERIFY(!Registry::takeWriteFailure());
     }
 
+    // Anything but a regular file in the file's place (a FIFO here) is refused unread, without
+    // waiting for a writer, and set aside as a refused file is.
+    void nonRegularFileIsRefused()
+    {
+        const QString file = Paths::registryFile();
+        const QString kept = file + QStringLiteral(".refused");
+        const auto clear = qScopeGuard([&] {
+            QFile::remove(file);
+            QFile::remove(kept);
+        });
+        QFile::remove(file);
+        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+        Registry::takeReadFailure();
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), true));
+            reg.writeString(QStringLiteral("TabStops"), QStringLiteral("8"));
+            QVERIFY(reg.flush());
+        }
+        const std::optional<Registry::ReadFailure> failure = Registry::takeReadFailure();
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->reason, QStringLiteral("通常のファイルではありません。"));
+        QCOMPARE(failure->keptAs, kept);
+        QVERIFY(QFileInfo(kept).exists() && !QFileInfo(kept).isFile());
+        QVERIFY(QFileInfo(file).isFile());
+    }
+
+    // A save never writes what the next start would refuse: a key deeper than is read is not
+    // made, and settings beyond the file's size fail to save, saying why, with the file as it was.
+    void saveKeepsWithinWhatIsRead()
+    {
+        const QString file = Paths::registryFile();
+        const auto clear = qScopeGuard([&] { QFile::remove(file); });
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), true));
+            reg.writeString(QStringLiteral("TabStops"), QStringLiteral("8"));
+            QVERIFY(reg.flush());
+        }
+        const QByteArray before = fileBytes(file);
+        Registry::takeWriteFailure();
+        QString deep = QStringLiteral("SOFTWARE");
+        for (int i = 1; i < Registry::MaxKeyDepth; ++i)
+            deep += QStringLiteral("\\k");
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(deep, true)); // 64 levels
+            QVERIFY(!reg.openKey(deep + QStringLiteral("\\k"), true));
+        }
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), true));
+            reg.writeString(QStringLiteral("Large"), QString(int(Registry::MaxFileBytes), u'x'));
+            QVERIFY(!reg.flush());
+        }
+        const std::optional<Registry::WriteFailure> failure = Registry::takeWriteFailure();
+        QVERIFY(failure.has_value());
+        QVERIFY2(failure->reason.startsWith(QStringLiteral("設定が読み込める上限を超えるため")),
+                 qPrintable(failure->reason));
+        QCOMPARE(fileBytes(file), before);
+        Registry reg;
+        QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), false));
+        QCOMPARE(reg.readString(QStringLiteral("TabStops")), QStringLiteral("8"));
+        QVERIFY(!Registry::takeReadFailure());
+    }
+
+    // A file refused in a run that ends without saying so (the save of a run of its own here) is
+    // said by the next run's first question, once; the settings that save wrote are read.
+    void refusalOfAnEarlierRunIsSaidAtTheNextStart()
+    {
+        const QString file = Paths::registryFile();
+        const QString kept = file + QStringLiteral(".refused");
+        const auto clear = qScopeGuard([&] {
+            QFile::remove(file);
+            QFile::remove(kept);
+        });
+        writeBytes(file, "[SOFTWARE" + QByteArray("\\k").repeated(Registry::MaxKeyDepth) + "]\nA=sz:1\n");
+        Registry::takeReadFailure();
+        QProcess run;
+        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-in"), testHomePath()});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        const std::optional<Registry::ReadFailure> failure = Registry::takeReadFailure();
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->file, file);
+        QCOMPARE(failure->reason, QStringLiteral("キーの階層が 64 を超えています。"));
+        QCOMPARE(failure->keptAs, kept);
+        QVERIFY(!Registry::takeReadFailure());
+        Registry reg;
+        QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), false));
+        QCOMPARE(reg.readString(QStringLiteral("TabStops")), QStringLiteral("8"));
+    }
+
     // A refused file that cannot be set aside (every name beside it is taken) stops all writing
     // for the rest of the process, reported as a failed write; the file keeps its bytes. Last,
     // since nothing is written after it.
@@ -423,5 +529,22 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegistry)
+int main(int argc, char *argv[])
+{
+    // A run of the program of its own: it saves a setting over whatever file is there and ends
+    // without asking whether a file was refused.
+    if (argc == 3 && qstrcmp(argv[1], "--save-in") == 0) {
+        qputenv("QUARNEL_HOME", argv[2]);
+        QCoreApplication app(argc, argv);
+        Registry reg;
+        if (!reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), true))
+            return 2;
+        reg.writeString(QStringLiteral("TabStops"), QStringLiteral("8"));
+        return reg.flush() ? 0 : 1;
+    }
+    QCoreApplication app(argc, argv);
+    TestRegistry test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_registry.moc"

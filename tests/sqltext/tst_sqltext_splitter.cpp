@@ -267,8 +267,9 @@ void TestScriptSplitter::itemsComeWhenComplete()
     QCOMPARE(taken(), QStringList{"select 2 from dual"});
 }
 
-// Fed a long script line by line, the splitter holds only what is still open; the items'
-// offsets stay the whole script's.
+// Fed a long script line by line, the splitter holds only what is still open (of a long run of
+// comment lines before a statement, no more than the last lines read); the items' offsets stay
+// the whole script's.
 void TestScriptSplitter::letsGoOfTakenText()
 {
     ScriptSplitter splitter(Dialect::Client);
@@ -291,6 +292,16 @@ void TestScriptSplitter::letsGoOfTakenText()
             i % 5000 == 4999
                 ? QStringLiteral("begin\n%1end;\n/\n").arg(QStringLiteral("  null;\n").repeated(2000))
                 : QStringLiteral("insert into t values (%1);\n").arg(i);
+        if (i % 20000 == 10000) {
+            // a megabyte of comment lines, fed line by line
+            const QString comment = QStringLiteral("-- a comment line of a load script, kept short\n");
+            for (int n = 0; n < 25000; ++n) {
+                whole += comment;
+                splitter.append(comment);
+                take();
+                largest = std::max(largest, splitter.script().size());
+            }
+        }
         whole += piece;
         splitter.append(piece);
         take();
@@ -299,7 +310,7 @@ void TestScriptSplitter::letsGoOfTakenText()
     splitter.finish();
     take();
     QCOMPARE(items, 60000);
-    QVERIFY2(largest < whole.size() / 10, qPrintable(QString::number(largest)));
+    QVERIFY2(largest < whole.size() / 40, qPrintable(QString::number(largest)));
 }
 
 void TestScriptSplitter::clientHelpers()

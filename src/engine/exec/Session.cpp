@@ -302,6 +302,21 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
     // force while any cursor of the connection is open, and so break the other half-fetched
     // results of the session too.
     watchForCancel(m_db, this);
+    // Every commit of the connection, whatever made it (a COMMIT, DDL, a logon's writes, an
+    // autonomous transaction), first makes sure the file is still the one opened: one that is
+    // not is left untouched, the transaction rolled back.
+    sqlite3_commit_hook(
+        m_db,
+        [](void *self) {
+            auto *session = static_cast<SessionImpl *>(self);
+            if (!session->m_fileLost) {
+                const FileChange change = session->examineFile();
+                if (change != FileChange::None)
+                    session->noteFileLost(change, true);
+            }
+            return session->m_fileLost ? 1 : 0;
+        },
+        this);
     // SQLite's own timed wait sleeps through a cancel: this one looks at it between short sleeps.
     sqlite3_busy_handler(
         m_db,
@@ -556,6 +571,10 @@ void SessionImpl::connectTo(const ConnectParams &params)
                 .toString();
         if (!stored.isEmpty() && !params.databasePath.isEmpty() && params.sid.isEmpty())
             globalName = stored;
+        // Asked for before, its -shm would be opened (made, in a file not yet in WAL mode).
+        m_walMapped = !readOnly && sqlScalar(m_db, QStringLiteral("PRAGMA journal_mode"))
+                                           .toString()
+                                           .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 
         registerOracleFunctions(m_db, &m_functions);
         registerSessionFunctions();
@@ -712,83 +731,192 @@ void SessionImpl::rememberFileIdentity(const QString &path)
     }
 }
 
-bool SessionImpl::fileTagHolds()
+namespace {
+
+quint32 bigEndian32(const unsigned char *p)
 {
-    // Read through SQLite's own descriptor of the file: one of ours, closed, would drop the
-    // locks the process holds on it. A file written over in place (cp) keeps its inode.
-    if (m_fileTag == 0)
-        return true;
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
+
+// SQLite's shared record of the write-ahead log (the start of the -shm, as its file format
+// describes it): the header, kept twice so that a reader can tell a torn copy, and the
+// checkpoint's progress. The fields are the host's integers.
+struct WalShared
+{
+    bool read = false;
+    quint32 mxFrame = 0;
+    quint32 nPage = 0;
+    quint32 pageSize = 0;
+    quint32 salt = 0;
+    quint32 backfill = 0;
+    quint32 backfillAttempted = 0;
+    bool operator==(const WalShared &) const = default;
+};
+
+// Read from the mapping SQLite already holds: no system call, and nothing opened anew.
+WalShared walShared(sqlite3_file *file)
+{
+    WalShared w;
+    if (file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return w;
+    volatile void *region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, 32 * 1024, 0, &region) != SQLITE_OK || !region)
+        return w;
+    unsigned char bytes[136];
+    std::memcpy(bytes, const_cast<const void *>(region), sizeof bytes);
+    if (std::memcmp(bytes, bytes + 48, 48) != 0 || bytes[12] == 0)
+        return w; // being written, or not set up yet
+    auto u32 = [&](int at) {
+        quint32 v = 0;
+        std::memcpy(&v, bytes + at, 4);
+        return v;
+    };
+    quint16 page = 0;
+    std::memcpy(&page, bytes + 14, 2);
+    w.read = true;
+    w.pageSize = (page & 0xfe00u) + (quint32(page & 1u) << 16);
+    w.mxFrame = u32(16);
+    w.nPage = u32(20);
+    w.salt = u32(32);
+    w.backfill = u32(96);
+    w.backfillAttempted = u32(128);
+    return w;
+}
+
+} // namespace
+
+SessionImpl::FileChange SessionImpl::examineFile()
+{
+    if (m_fileInode == 0 || !m_db)
+        return FileChange::None;
     sqlite3_file *file = nullptr;
     if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
         !file->pMethods)
-        return true;
-    unsigned char header[4] = {0, 0, 0, 0};
-    if (file->pMethods->xRead(file, header, 4, 60) != SQLITE_OK)
-        return false; // shorter than a header: not the file written before
-    const quint32 tag =
-        quint32(header[0]) << 24 | quint32(header[1]) << 16 | quint32(header[2]) << 8 | header[3];
-    return tag == m_fileTag;
+        file = nullptr;
+    // The checkpoint record before and after the file is looked at: a checkpoint that wrote
+    // the file meanwhile leaves them unequal or half done.
+    const WalShared before = file && m_walMapped ? walShared(file) : WalShared();
+    struct stat st;
+    if (::stat(QFile::encodeName(m_filePath).constData(), &st) != 0)
+        return FileChange::Gone;
+    if (quint64(st.st_dev) != m_fileDevice || quint64(st.st_ino) != m_fileInode)
+        return FileChange::Replaced;
+    // A file being made has no header to compare yet.
+    if (!file || (m_fileTag == 0 && !m_walMapped))
+        return FileChange::None;
+    // Read through SQLite's own descriptor of the file: one of ours, closed, would drop the
+    // locks the process holds on it. A file written over in place (cp) keeps its inode.
+    unsigned char header[40] = {}; // offsets 24 to 63: the change counter at 24, the tag at 60
+    if (file->pMethods->xRead(file, header, int(sizeof header), 24) != SQLITE_OK)
+        return FileChange::Replaced; // shorter than a header: not the file written before
+    if (m_fileTag != 0 && bigEndian32(header + 36) != m_fileTag)
+        return FileChange::Replaced;
+    // SQLite adds one to the counter whenever a transaction writes the header's page, and a
+    // checkpoint brings the page into the file: it never goes down in the file, and the file
+    // changes only through a checkpoint. A counter lower than one seen before, or a different
+    // one while no checkpoint has ended since, is an earlier copy written over the file. So is
+    // a file whose size is not the one the last checkpoint of the whole log left it.
+    const quint32 counter = bigEndian32(header);
+    if (m_fileMark.known && counter < m_fileMark.counter)
+        return FileChange::Earlier;
+    const WalShared after = m_walMapped ? walShared(file) : WalShared();
+    const bool steady = before.read && before == after && after.backfill == after.backfillAttempted;
+    if (!steady)
+        return FileChange::None;
+    if (m_fileMark.known && after.salt == m_fileMark.salt && after.backfill == m_fileMark.backfill &&
+        counter != m_fileMark.counter)
+        return FileChange::Earlier;
+    // (Not at the first look: a file the session has not seen whole yet may have come with a
+    // -wal that is not its own, which SQLite's rules leave to whoever moved the files.)
+    if (m_fileMark.known && after.mxFrame > 0 && after.backfill == after.mxFrame &&
+        qint64(st.st_size) != qint64(after.nPage) * after.pageSize)
+        return FileChange::Earlier;
+    m_fileMark = FileMark{true, counter, after.salt, after.backfill};
+    return FileChange::None;
+}
+
+void SessionImpl::noteFileLost(FileChange change, bool inCommitHook)
+{
+    if (m_fileLost)
+        return;
+    m_fileLost = true;
+    m_fileChange = change;
+    // SQLite rolls back the transaction whose commit the hook refuses. Nothing else is done to
+    // the files at the path: they may be another database's by now (closeConnection).
+    if (inCommitHook || !m_db)
+        return;
+    if (!sqlite3_get_autocommit(m_db)) {
+        char *error = nullptr;
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, &error);
+        sqlite3_free(error);
+    }
+    if (m_inTransaction) {
+        try {
+            forgetTransaction();
+        } catch (const OraException &) {
+        }
+    }
 }
 
 void SessionImpl::checkFileIdentity()
 {
-    if (m_fileInode == 0 || (!m_db && !m_fileLost))
-        return;
-    struct stat st;
-    const bool gone = ::stat(QFile::encodeName(m_filePath).constData(), &st) != 0;
-    if (!m_fileLost && !gone && quint64(st.st_dev) == m_fileDevice && quint64(st.st_ino) == m_fileInode &&
-        fileTagHolds())
-        return;
     if (!m_fileLost && m_db) {
-        m_fileLost = true;
-        if (!sqlite3_get_autocommit(m_db)) {
-            char *error = nullptr;
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, &error);
-            sqlite3_free(error);
-        }
-        if (m_inTransaction) {
-            try {
-                forgetTransaction();
-            } catch (const OraException &) {
-            }
-        }
-        if (!gone) {
-            // The -wal beside the path is found by its name: what it holds was written for the
-            // file this session opened, and the next connection would lay it over the file now
-            // there. It is emptied (no lock of SQLite's is on it), never checkpointed into that
-            // file nor removed at close, where it may by then be the new file's own.
-            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            const int fd = ::open(QFile::encodeName(m_filePath + QStringLiteral("-wal")).constData(),
-                                  O_WRONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                if (::ftruncate(fd, 0) != 0) {
-                    // left as it is: the file now at the path may then take in those pages
-                }
-                ::close(fd);
-            }
-        }
+        const FileChange change = examineFile();
+        if (change != FileChange::None)
+            noteFileLost(change, false);
     }
+    if (m_fileLost)
+        throw OraException(lostFileError());
+}
+
+OraError SessionImpl::lostFileError() const
+{
     const QString path = QDir::toNativeSeparators(m_filePath);
-    throw OraException(fileOpenError(
-        m_functions.language, m_filePath,
-        gone ? QStringLiteral(
-                   "The database file was deleted or moved while this session was open; nothing more "
-                   "is committed, and changes not committed were rolled back. Reconnect once the file "
-                   "is back.")
-             : QStringLiteral(
-                   "Another file took the place of the database file while this session was open; "
-                   "nothing more is committed, and changes not committed were rolled back. Reconnect "
-                   "to use the file now there."),
-        gone ? QStringLiteral(
-                   "このセッションが開いている間にデータベース・ファイル「%1」が削除または移動されました。"
-                   "これ以上はコミットせず、コミットしていない変更はロールバックしました。ファイルを戻して"
-                   "から接続し直してください。")
-                   .arg(path)
-             : QStringLiteral(
-                   "このセッションが開いている間に別のファイルがデータベース・ファイル「%1」に置き換わり"
-                   "ました。これ以上はコミットせず、コミットしていない変更はロールバックしました。現在の"
-                   "ファイルを使うには接続し直してください。")
-                   .arg(path)));
+    const QString wal = QDir::toNativeSeparators(m_filePath + QStringLiteral("-wal"));
+    const bool ja = m_functions.language == Language::Japanese;
+    QString why;
+    switch (m_fileChange) {
+    case FileChange::Gone:
+        why =
+            ja ? QStringLiteral(
+                     "このセッションが開いている間にデータベース・ファイル「%1」が削除または移動されました。"
+                     "これ以上はコミットせず、コミットしていない変更はロールバックしました。"
+                     "コミット済みでファイルにまだ書き込まれていない変更は「%2」にあり、"
+                     "このファイルには手を付けていません。ファイルを移動した場合は、これも同じ"
+                     "フォルダーに「新しい名前-wal」として移してから接続し直してください。")
+                     .arg(path, wal)
+               : QStringLiteral("The database file was deleted or moved while this session was open; "
+                                "nothing more is committed, and changes not committed were rolled back. "
+                                "Committed changes not yet written into the file are in \"%1\", which "
+                                "was left as it is: a file moved elsewhere needs it moved beside it, "
+                                "named after it with \"-wal\", before reconnecting.")
+                     .arg(wal);
+        break;
+    case FileChange::Earlier:
+        why = ja ? QStringLiteral(
+                       "このセッションが開いている間にデータベース・ファイル「%1」が以前のコピーで置き"
+                       "換えられました。これ以上はコミットせず、コミットしていない変更はロールバック"
+                       "しました。その場所のファイルには手を付けていません。現在のファイルを使う"
+                       "には接続し直してください。")
+                       .arg(path)
+                 : QStringLiteral("An earlier copy of the database file was put in its place while this "
+                                  "session was open; nothing more is committed, and changes not committed "
+                                  "were rolled back. The files at the path were left as they are; reconnect "
+                                  "to use the file now there.");
+        break;
+    default:
+        why = ja ? QStringLiteral(
+                       "このセッションが開いている間に別のファイルがデータベース・ファイル「%1」に置き換わり"
+                       "ました。これ以上はコミットせず、コミットしていない変更はロールバックしました。"
+                       "その場所のファイルには手を付けていません。現在のファイルを使うには接続し直して"
+                       "ください。")
+                       .arg(path)
+                 : QStringLiteral("Another file took the place of the database file while this session was "
+                                  "open; nothing more is committed, and changes not committed were rolled "
+                                  "back. The files at the path were left as they are; reconnect to use the "
+                                  "file now there.");
+    }
+    return fileOpenError(m_functions.language, m_filePath, why, why);
 }
 
 void SessionImpl::releaseStatements()
@@ -806,6 +934,14 @@ void SessionImpl::closeConnection()
 {
     releaseStatements();
     finalizeControl();
+    if (m_fileLost && m_db) {
+        // The last connection of a process to close checkpoints the log into the file at the
+        // path and deletes the -wal there: the one a session that lost its file holds may be
+        // another database's by now, or hold what this one committed. Both stay as they are.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        int persist = 1;
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    }
     {
         QMutexLocker lock(&m_interruptMutex);
         sqlite3_close_v2(m_db);
@@ -818,24 +954,15 @@ void SessionImpl::closeConnection()
 void SessionImpl::checkUsable(bool noticeOthers)
 {
     setCatalogLanguage(m_functions.language);
-    if (!m_db && !m_fileLost)
-        fail(3114);
-    try {
-        checkFileIdentity();
-    } catch (const OraException &) {
-        // Its connection goes at once (here no statement of it is running): the -wal and -shm
-        // beside the path are then no longer held open for a file that is not there.
-        if (m_db) {
+    if (m_fileLost) {
+        // Its connection goes at once (here no statement of it is running), without a
+        // checkpoint and leaving the files at the path as they are.
+        if (m_db)
             closeConnection();
-            // SQLite leaves them behind a deleted file, and while they lie there no database is
-            // made at the path: the last session of this process on the file takes them away.
-            if (!QFileInfo::exists(m_filePath) && m_database->sessions().isEmpty()) {
-                QFile::remove(m_filePath + QStringLiteral("-wal"));
-                QFile::remove(m_filePath + QStringLiteral("-shm"));
-            }
-        }
-        throw;
+        throw OraException(lostFileError());
     }
+    if (!m_db)
+        fail(3114);
     if (m_database->isKilled(m_info.sid, m_info.serial)) {
         // The killed session's work is undone and it leaves the session list.
         closeConnection();
@@ -931,6 +1058,7 @@ void SessionImpl::requirePrivilege(const QString &privilege, int offset)
 
 void SessionImpl::ping()
 {
+    checkFileIdentity();
     checkUsable();
 }
 
@@ -1078,12 +1206,17 @@ bool SessionImpl::noticeLostTransaction()
 bool SessionImpl::transactionLost()
 {
     noticeLostTransaction();
-    return m_transactionLost;
+    return m_transactionLost || m_fileLost;
 }
 
 OraError SessionImpl::toldToClient(OraError error)
 {
     noticeLostTransaction();
+    // A commit the hook refused fails as SQLite words it, wherever it was made.
+    if (m_fileLost && error.code != 1116) {
+        m_transactionLost = false;
+        return lostFileError();
+    }
     if (!std::exchange(m_transactionLost, false))
         return error;
     error.message += u'\n';
@@ -1580,6 +1713,8 @@ QString uniqueIndexName(sqlite3 *db, const QString &storage)
 OraError SessionImpl::mapSqliteError(int rc, const QString &message, ast::StatementKind kind) const
 {
     const Language lang = m_functions.language;
+    if (m_fileLost)
+        return lostFileError();
     if (m_database->isKilled(m_info.sid, m_info.serial))
         return makeError(28, lang);
     if (rc == SQLITE_INTERRUPT || m_cancel.load())
@@ -1870,6 +2005,9 @@ std::unique_ptr<Statement> SessionImpl::prepareText(const QString &sql)
     std::optional<StatementShape> shape;
     auto text = cachedText(sql, shape);
     if (!text) {
+        // A text to translate reads the catalog: from the file the session opened, or not at all.
+        if (t_executeDepth == 0)
+            checkFileIdentity();
         checkUsable();
         text = cachedText(sql, shape);
     }
@@ -2166,6 +2304,10 @@ void StatementImpl::executeStatement()
     bool current = std::exchange(m_current, false);
     const EngineCall call(*m_session, this);
     m_cancelled = false;
+    // The file is looked at once per call of the client: never for the statements PL/SQL or a
+    // trigger runs inside it (every commit is looked at by the commit hook).
+    if (t_executeDepth <= 1)
+        m_session->checkFileIdentity();
     m_session->checkUsable();
     ++m_session->m_executions;
     release();

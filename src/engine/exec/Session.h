@@ -143,12 +143,15 @@ public:
     void requirePrivilege(const QString &privilege, int offset = -1);
     [[noreturn]] void fail(int code, const QStringList &args = {}, int offset = -1) const;
 
-    // Checks at the start of every call: open, not killed; and, unless told otherwise, whether
-    // another connection changed the schema since the session last asked.
+    // Checks at the start of every call: open, not killed, its file not found lost; and, unless
+    // told otherwise, whether another connection changed the schema since the session last
+    // asked. No system call: the file itself is looked at by checkFileIdentity.
     void checkUsable(bool noticeOthers = true);
     // ORA-01116 when the database file at the session's path is no longer the file it opened
-    // (deleted, or another file moved or copied over it): what it has not committed is rolled
-    // back, and it commits nothing more.
+    // (deleted or moved away, another file moved or copied over it, an earlier copy of it put
+    // back): what it has not committed is rolled back, and it commits nothing more. A stat()
+    // and a read of the header: once per call of the client, before a COMMIT, and in SQLite's
+    // commit hook for every other commit of the connection.
     void checkFileIdentity();
     // Ends the SQLite connection and leaves the session list (a kill, a lost file, a logoff).
     void closeConnection();
@@ -366,9 +369,31 @@ private:
     quint64 m_fileDevice = 0;
     quint64 m_fileInode = 0;
     quint32 m_fileTag = 0; // the header's user_version: drawn at random as the database is made
+    enum class FileChange
+    {
+        None,
+        Gone,     // no file at the path: deleted, or moved elsewhere
+        Replaced, // another file at the path, or this one written over with another database
+        Earlier   // an earlier copy of this database written over it
+    };
+    // What the header's change counter and SQLite's shared record of checkpoints (in the -shm)
+    // said at the last look during which no checkpoint was writing the file: the counter never
+    // goes down, and it stays as it was while no checkpoint has ended since.
+    struct FileMark
+    {
+        bool known = false;
+        quint32 counter = 0;
+        quint32 salt = 0;
+        quint32 backfill = 0;
+    } m_fileMark;
     bool m_fileLost = false;
+    bool m_walMapped = false; // SQLite has mapped the -shm (the file is in WAL mode and was read)
+    FileChange m_fileChange = FileChange::None;
     void rememberFileIdentity(const QString &path);
-    bool fileTagHolds();
+    FileChange examineFile();
+    // Marks the file lost; outside SQLite's commit hook the open transaction is rolled back.
+    void noteFileLost(FileChange change, bool inCommitHook);
+    OraError lostFileError() const;
     // Why the file cannot be written (its path and the system's reason), when it was opened
     // for reading only; empty when it was opened for writing.
     QString m_readOnlyReason;

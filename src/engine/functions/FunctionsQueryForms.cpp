@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -92,43 +93,87 @@ struct HierarchyRun
     {
         qint64 parent; // -1 for a root
         std::string key;
+        size_t hash = 0;
         bool onStack = false;
     };
     std::vector<Node> nodes;
-    std::vector<qint64> stack;
-    std::unordered_map<std::string, qint64> keysOnStack;
+    // The path: each node with the slot its key's hash takes in `hashes`, a table of open
+    // addressing that only the path fills. Its entries leave in the reverse order they came, so
+    // taking one out never breaks the probe of another; a key is compared whole only when its
+    // hash is there, and a deep path costs no string hashing or node allocation per row.
+    std::vector<std::pair<qint64, size_t>> stack;
+    std::vector<size_t> hashes; // 0: free
+    size_t mask = 0;
+    std::vector<qint64> down; // the nodes onPath pushes, deepest first
 
+    static size_t hashOf(std::string_view key)
+    {
+        const size_t h = std::hash<std::string_view>()(key);
+        return h ? h : 1;
+    }
+    size_t place(size_t hash)
+    {
+        size_t slot = hash & mask;
+        while (hashes[slot])
+            slot = (slot + 1) & mask;
+        hashes[slot] = hash;
+        return slot;
+    }
+    bool holds(size_t hash) const
+    {
+        if (hashes.empty())
+            return false;
+        for (size_t slot = hash & mask; hashes[slot]; slot = (slot + 1) & mask)
+            if (hashes[slot] == hash)
+                return true;
+        return false;
+    }
     void push(qint64 n)
     {
+        if ((stack.size() + 1) * 2 > hashes.size()) {
+            hashes.assign(std::max<size_t>(64, hashes.size() * 2), 0);
+            mask = hashes.size() - 1;
+            for (auto &entry : stack)
+                entry.second = place(nodes[size_t(entry.first)].hash);
+        }
         nodes[size_t(n)].onStack = true;
-        ++keysOnStack[nodes[size_t(n)].key];
-        stack.push_back(n);
+        stack.emplace_back(n, place(nodes[size_t(n)].hash));
     }
     void pop()
     {
-        Node &node = nodes[size_t(stack.back())];
-        node.onStack = false;
-        const auto it = keysOnStack.find(node.key);
-        if (--it->second == 0)
-            keysOnStack.erase(it);
+        nodes[size_t(stack.back().first)].onStack = false;
+        hashes[stack.back().second] = 0;
         stack.pop_back();
     }
     // Whether key is that of node or of one of its ancestors.
-    bool onPath(qint64 node, const std::string &key)
+    bool onPath(qint64 node, std::string_view key)
     {
-        if (stack.empty() || stack.back() != node) {
-            std::vector<qint64> down; // the nodes to push, deepest first
+        if (stack.empty() || stack.back().first != node) {
+            down.clear();
             qint64 n = node;
             while (n >= 0 && !nodes[size_t(n)].onStack) {
                 down.push_back(n);
                 n = nodes[size_t(n)].parent;
             }
-            while (!stack.empty() && stack.back() != n)
+            while (!stack.empty() && stack.back().first != n)
                 pop();
             for (auto it = down.rbegin(); it != down.rend(); ++it)
                 push(*it);
         }
-        return keysOnStack.count(key) > 0;
+        const size_t hash = hashOf(key);
+        if (!holds(hash))
+            return false;
+        for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+            const Node &on = nodes[size_t(it->first)];
+            if (on.hash == hash && on.key == key)
+                return true;
+        }
+        return false;
+    }
+    qint64 add(qint64 parent, std::string_view key)
+    {
+        nodes.push_back({parent, std::string(key), hashOf(key)});
+        return qint64(nodes.size() - 1);
     }
 };
 
@@ -154,10 +199,10 @@ std::shared_ptr<HierarchyRuns> &runsOf(sqlite3_context *c)
     return *static_cast<std::shared_ptr<HierarchyRuns> *>(sqlite3_user_data(c));
 }
 
-std::string keyOf(sqlite3_value *v)
+std::string_view keyOf(sqlite3_value *v)
 {
     const char *bytes = static_cast<const char *>(sqlite3_value_blob(v));
-    return bytes ? std::string(bytes, size_t(sqlite3_value_bytes(v))) : std::string();
+    return bytes ? std::string_view(bytes, size_t(sqlite3_value_bytes(v))) : std::string_view();
 }
 
 void internalError(sqlite3_context *c)
@@ -201,12 +246,12 @@ void cbRoot(sqlite3_context *c, int, sqlite3_value **argv)
     const auto found = runs.find(sqlite3_value_int64(argv[0]));
     if (found == runs.end())
         return internalError(c);
-    HierarchyRun &run = *found->second;
-    run.nodes.push_back({-1, keyOf(argv[1])});
-    sqlite3_result_int64(c, (found->first << kNodeBits) | qint64(run.nodes.size() - 1));
+    sqlite3_result_int64(c, (found->first << kNodeBits) | found->second->add(-1, keyOf(argv[1])));
 }
 
-// ora_cb_child(parentNode, key): a child's node under its parent's, its number.
+// ora_cb_child(parentNode, key): a child's node under its parent's, its number. ora_cb_next: the
+// same, NULL when key is the parent's or an ancestor's (a recursive WITH's row that repeats one).
+template <bool RefuseRepeat>
 void cbChild(sqlite3_context *c, int, sqlite3_value **argv)
 {
     const qint64 parent = sqlite3_value_int64(argv[0]);
@@ -214,8 +259,10 @@ void cbChild(sqlite3_context *c, int, sqlite3_value **argv)
     HierarchyRun *run = runOfNode(c, parent, index);
     if (!run)
         return internalError(c);
-    run->nodes.push_back({index, keyOf(argv[1])});
-    sqlite3_result_int64(c, (parent >> kNodeBits << kNodeBits) | qint64(run->nodes.size() - 1));
+    const std::string_view key = keyOf(argv[1]);
+    if (RefuseRepeat && run->onPath(index, key))
+        return sqlite3_result_null(c);
+    sqlite3_result_int64(c, (parent >> kNodeBits << kNodeBits) | run->add(index, key));
 }
 
 // ora_cb_seen(node, key): 1 when key is the node's or an ancestor's, else 0.
@@ -243,7 +290,7 @@ void registerQueryFormFunctions(sqlite3 *db, FunctionContext *context)
                                nullptr);
     sqlite3_create_function_v2(db, "ora_check_option", 0, flags, context, raise<1402>, nullptr, nullptr,
                                nullptr);
-    // The nodes of hierarchical queries, one set for the connection, shared by the four.
+    // The nodes of hierarchical queries, one set for the connection, shared by the five.
     const auto runs = std::make_shared<HierarchyRuns>();
     const auto share = [](void *p) { delete static_cast<std::shared_ptr<HierarchyRuns> *>(p); };
     sqlite3_create_function_v2(db, "ora_cb_run", 1, flags, new std::shared_ptr<HierarchyRuns>(runs), cbRun,
@@ -251,9 +298,11 @@ void registerQueryFormFunctions(sqlite3 *db, FunctionContext *context)
     sqlite3_create_function_v2(db, "ora_cb_root", 2, flags, new std::shared_ptr<HierarchyRuns>(runs), cbRoot,
                                nullptr, nullptr, share);
     sqlite3_create_function_v2(db, "ora_cb_child", 2, flags, new std::shared_ptr<HierarchyRuns>(runs),
-                               cbChild, nullptr, nullptr, share);
+                               cbChild<false>, nullptr, nullptr, share);
     sqlite3_create_function_v2(db, "ora_cb_seen", 2, flags, new std::shared_ptr<HierarchyRuns>(runs), cbSeen,
                                nullptr, nullptr, share);
+    sqlite3_create_function_v2(db, "ora_cb_next", 2, flags, new std::shared_ptr<HierarchyRuns>(runs),
+                               cbChild<true>, nullptr, nullptr, share);
 }
 
 } // namespace engine

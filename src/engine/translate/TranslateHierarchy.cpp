@@ -32,6 +32,7 @@ struct Hierarchy
     QHash<QString, int> extraIndex;
     QStringList siblingKeys, siblingOrder;
     bool inConnect = false;
+    bool leaf = false, cycle = false; // CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE asked for
 };
 
 namespace {
@@ -283,6 +284,21 @@ QString Translator::hierarchyFrom(Scope &scope)
     QString order = QStringLiteral("\"lvl\" DESC");
     for (const QString &o : std::as_const(h.siblingOrder))
         order += QStringLiteral(", ") + o;
+    // CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE: whether a candidate child exists, one that
+    // does not repeat an ancestor for a branch and one that does for a cycle. Asked of the
+    // base rows the recursion reads, inside its WITH: SQLite keeps them once and gives them
+    // the same index for both, so that each row costs a look-up and not a pass over them.
+    QString marks;
+    auto candidate = [&](const QString &test, const QString &name) {
+        marks += QStringLiteral(", (CASE WHEN EXISTS (SELECT 1 FROM ") + quoteIdent(h.base) +
+                 QStringLiteral(" AS ") + quoteIdent(h.child) + QStringLiteral(" WHERE ") + test +
+                 QStringLiteral(") THEN 1 ELSE 0 END) AS ") + quoteIdent(name);
+    };
+    if (h.leaf)
+        candidate(keyed ? h.connectSql + QStringLiteral(" AND NOT ") + repeatsAncestor(h) : h.connectSql,
+                  QStringLiteral("branch"));
+    if (h.cycle && keyed)
+        candidate(h.connectSql + QStringLiteral(" AND ") + repeatsAncestor(h), QStringLiteral("cycle"));
     const QString sql =
         QStringLiteral("(WITH RECURSIVE ") + quoteIdent(h.base) + QStringLiteral(" AS (") + h.baseSql +
         QStringLiteral("), ") + quoteIdent(h.cte) + QLatin1Char('(') + columns.join(QStringLiteral(", ")) +
@@ -292,7 +308,8 @@ QString Translator::hierarchyFrom(Scope &scope)
         QStringLiteral(" UNION ALL SELECT ") + step.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
         quoteIdent(h.cte) + QStringLiteral(" AS ") + quoteIdent(h.parent) + QStringLiteral(" JOIN ") +
         quoteIdent(h.base) + QStringLiteral(" AS ") + quoteIdent(h.child) + QStringLiteral(" ON ") + connect +
-        QStringLiteral(" ORDER BY ") + order + QStringLiteral(") SELECT * FROM ") + quoteIdent(h.cte) +
+        QStringLiteral(" ORDER BY ") + order + QStringLiteral(") SELECT *") + marks +
+        QStringLiteral(" FROM ") + quoteIdent(h.cte) + QStringLiteral(" AS ") + quoteIdent(h.parent) +
         QStringLiteral(") AS ") + quoteIdent(h.parent);
     return sql;
 }
@@ -428,24 +445,19 @@ bool Translator::hierarchyExpr(const Expr &e, Scope &scope, TExpr &out)
         out = hierarchyCarried(*h, scope, first.sql, next.sql, textInfo(4000));
         return true;
     }
-    // CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE: whether a candidate child exists, one that
-    // repeats an ancestor for a cycle and one that does not for a branch
+    // CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE: columns of the hierarchy's rows (hierarchyFrom)
     const bool cycle = word == QLatin1String("CONNECT_BY_ISCYCLE");
     if (cycle && !h->noCycle)
         fail(30930, {}, e.offset);
     QString sql;
     if (cycle && h->keys.isEmpty()) {
         sql = QStringLiteral("0");
+    } else if (cycle) {
+        h->cycle = true;
+        sql = outer(col(h->parent, QStringLiteral("cycle")));
     } else {
-        QString test = h->connectSql;
-        if (!h->keys.isEmpty())
-            test += (cycle ? QStringLiteral(" AND ") : QStringLiteral(" AND NOT ")) + repeatsAncestor(*h);
-        sql = QStringLiteral("(CASE WHEN EXISTS (SELECT 1 FROM (") + h->baseSql + QStringLiteral(") AS ") +
-              quoteIdent(h->child) + QStringLiteral(" WHERE ") + test + QStringLiteral(") THEN ") +
-              (cycle ? QStringLiteral("1 ELSE 0") : QStringLiteral("0 ELSE 1")) + QStringLiteral(" END)");
-        // the test reads the parent's columns: in a wrapped block they come through the wrap
-        if (!scope.sources.empty() && scope.sources.front().redirect)
-            unsupported(word + QStringLiteral(" with ROWNUM"), e.offset);
+        h->leaf = true;
+        sql = QStringLiteral("(1 - ") + outer(col(h->parent, QStringLiteral("branch"))) + QLatin1Char(')');
     }
     out = typedExpr(sql, numberInfo());
     out.intDigits = 1;

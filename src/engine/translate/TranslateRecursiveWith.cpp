@@ -2,7 +2,8 @@
 // form WITH name (columns) AS (anchor UNION ALL member) with its SEARCH and CYCLE clauses.
 //
 // A recursive query becomes an SQLite recursive table that carries, beside the query's
-// columns, the row's depth and, for a CYCLE clause, the keys of its ancestors. SEARCH
+// columns, the row's depth and, for a CYCLE clause, the keys of its ancestors (without one,
+// the number of its node, through which a row repeating an ancestor is found). SEARCH
 // orders SQLite's queue: deepest first for DEPTH FIRST, shallowest first for BREADTH
 // FIRST, then by the SEARCH items; the rows come out in that order, which the SET column
 // numbers.
@@ -135,7 +136,7 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
     if (!state->applied)
         fail(32040, {}, q.right->offset);
     const int at2 = q.right->offset >= 0 ? q.right->offset : q.offset;
-    if (member.columns.size() != n + (cycle ? 3 : 1))
+    if (member.columns.size() != n + (cycle ? 3 : 2))
         fail(1789, {}, at2);
     for (int i = 0; i < n; ++i) {
         const ColumnInfo &m = member.columns[i];
@@ -162,6 +163,16 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
             key << col(QStringLiteral("a"), QStringLiteral("c") + QString::number(k + 1));
         names << QStringLiteral("\"path\"") << QStringLiteral("\"cyc\"");
         anchorItems << keyOf(key) << QStringLiteral("0");
+    } else {
+        // Without a CYCLE clause a row that repeats an ancestor is ORA-32044: each row carries
+        // the number of its node (FunctionsQueryForms.cpp), a run per execution (the
+        // uncorrelated subquery is evaluated once).
+        QStringList key;
+        for (int i = 0; i < n; ++i)
+            key << col(QStringLiteral("a"), QStringLiteral("c") + QString::number(i + 1));
+        names << QStringLiteral("\"node\"");
+        anchorItems << QStringLiteral("ora_cb_root((SELECT ora_cb_run('run')), ") + keyOf(key) +
+                           QLatin1Char(')');
     }
     for (int i = 0; i < anchorItems.size(); ++i)
         anchorItems[i] += QStringLiteral(" AS ") + names[i];
@@ -224,8 +235,9 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
     return r;
 }
 
-// The recursive member's select list: the depth, and the cycle's path and mark; its WHERE
-// stops at a cycle (CYCLE clause) or refuses a row that repeats its parent (no clause).
+// The recursive member's select list: the depth, and the cycle's path and mark (its WHERE
+// stops at a cycle) or, without a CYCLE clause, the row's node, which refuses a row that
+// repeats an ancestor.
 void Translator::recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<ColumnInfo> &columns,
                                       QStringList &whereParts)
 {
@@ -256,12 +268,13 @@ void Translator::recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<
         whereParts << col(alias, QStringLiteral("cyc")) + QStringLiteral(" = 0");
         return;
     }
-    QStringList same;
-    for (int i = 0; i < m.columns; ++i)
-        same << QStringLiteral("(") + itemSql[i] + QStringLiteral(") IS ") +
-                    col(alias, QStringLiteral("c") + QString::number(i + 1));
-    whereParts << QStringLiteral("(CASE WHEN ") + same.join(QStringLiteral(" AND ")) +
-                      QStringLiteral(" THEN ora_with_cycle() ELSE 1 END)");
+    // The node of the row under its parent's, NULL for a row that repeats an ancestor. Made in
+    // the select list, which SQLite computes only for a row that the member's join and WHERE
+    // let through; the test costs the row's distance from the row made before it, not its depth.
+    itemSql << QStringLiteral("coalesce(ora_cb_next(") + col(alias, QStringLiteral("node")) +
+                   QStringLiteral(", ") + keyOf(itemSql.mid(0, m.columns)) +
+                   QStringLiteral("), ora_with_cycle())");
+    columns << numberInfo();
 }
 
 } // namespace engine::tr
