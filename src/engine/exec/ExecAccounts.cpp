@@ -18,6 +18,21 @@ namespace engine {
 
 namespace {
 
+// A new account's id, past every id an account ever had: a role or user made after another of
+// its name was dropped is another account to the sessions that still name the first.
+qint64 newAccountId(sqlite3 *db)
+{
+    const qint64 id = std::max<qint64>(
+        100, sqlScalar(db, QStringLiteral("SELECT max(COALESCE((SELECT MAX(user_id) FROM \"q$users\"), 0), "
+                                          "COALESCE((SELECT value FROM \"q$meta\" WHERE key = "
+                                          "'last_account_id'), 0)) + 1"))
+                 .toLongLong());
+    SqlQuery mark(db, QStringLiteral("INSERT INTO \"q$meta\"(key, value) VALUES ('last_account_id', ?1) ON "
+                                     "CONFLICT(key) DO UPDATE SET value = excluded.value"));
+    mark.bind(1, id).run();
+    return id;
+}
+
 const QStringList kObjectPrivileges = {QStringLiteral("ALTER"),
                                        QStringLiteral("DELETE"),
                                        QStringLiteral("INDEX"),
@@ -179,8 +194,7 @@ void exec::accounts::executeCreateUser(ExecContext &ctx, const ast::UserStatemen
     const QString tempTs = tablespace(s.temporaryTablespace, QStringLiteral("TEMP"));
     const QString profile = checkedProfile(ctx, s.profile);
     const QString status = accountStatus(s.passwordExpire, s.accountLock == 1);
-    const qint64 id = std::max<qint64>(
-        100, sqlScalar(ctx.db(), QStringLiteral("SELECT MAX(user_id) FROM \"q$users\"")).toLongLong() + 1);
+    const qint64 id = newAccountId(ctx.db());
     const QString now = catalog::nowText();
     const bool password = auth.type == QLatin1String("PASSWORD");
     SqlQuery q(
@@ -298,8 +312,7 @@ void exec::accounts::executeCreateRole(ExecContext &ctx, const ast::UserStatemen
         ctx.fail(1921, {name}, s.name.offset);
     if (s.hasPassword && s.password.isEmpty())
         ctx.fail(1979, {name}, s.offset);
-    const qint64 id = std::max<qint64>(
-        100, sqlScalar(ctx.db(), QStringLiteral("SELECT MAX(user_id) FROM \"q$users\"")).toLongLong() + 1);
+    const qint64 id = newAccountId(ctx.db());
     SqlQuery q(ctx.db(),
                QStringLiteral("INSERT INTO \"q$users\"(user_id, name, is_role, created, password_required) "
                               "VALUES (?1, ?2, 1, ?3, 'NO')"));

@@ -851,9 +851,9 @@ catalog::PrivilegeSet SessionImpl::enabledPrivileges() const
     // with what they hold; the user's own privileges and PUBLIC's as always.
     const QSet<QString> held = catalog::roleClosure(m_db, {m_user});
     QStringList seeds{m_user, QStringLiteral("PUBLIC")};
-    for (const QString &role : *m_enabledRoles)
-        if (held.contains(role))
-            seeds.append(role);
+    for (auto it = m_enabledRoles->cbegin(); it != m_enabledRoles->cend(); ++it)
+        if (held.contains(it.key()) && roleId(it.key()) == it.value())
+            seeds.append(it.key());
     catalog::PrivilegeSet set;
     SqlQuery privileges(m_db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
     for (const QString &grantee : catalog::roleClosure(m_db, seeds, m_user)) {
@@ -867,9 +867,21 @@ catalog::PrivilegeSet SessionImpl::enabledPrivileges() const
     return set;
 }
 
+qint64 SessionImpl::roleId(const QString &role) const
+{
+    return sqlScalar(m_db, QStringLiteral("SELECT user_id FROM \"q$users\" WHERE name = ?1 AND is_role = 1"),
+                     {role})
+        .toLongLong();
+}
+
 void SessionImpl::setEnabledRoles(std::optional<QSet<QString>> roles)
 {
-    m_enabledRoles = std::move(roles);
+    m_enabledRoles.reset();
+    if (roles) {
+        m_enabledRoles.emplace();
+        for (const QString &role : std::as_const(*roles))
+            m_enabledRoles->insert(role, roleId(role));
+    }
     ++m_rolesSerial;
     m_privileges = enabledPrivileges();
     m_privilegeVersion = m_database->schemaVersion();
