@@ -67,6 +67,9 @@ private:
         if (user == QLatin1String("SYSTEM"))
             return m_system;
         std::shared_ptr<Session> &s = m_accounts[user];
+        if (!s && user == QLatin1String("SYS"))
+            s = engine::connect(
+                connectParams(m_sid, QStringLiteral("sys"), QStringLiteral("manager"), ConnectMode::SysDba));
         if (!s)
             s = connectAs(user,
                           user == QLatin1String("SCOTT") ? QStringLiteral("tiger") : QStringLiteral("pw"));
@@ -1857,6 +1860,67 @@ private slots:
                            "",  "7"};
     }
     void droppedRoleLeavesTheSessions() { checkAccountSteps(); }
+
+    // Failed logons are counted beside the database: another session's open transaction neither
+    // keeps a failure from counting nor the lock it sets from holding.
+    void failedLogonsCountWhileATransactionIsOpen()
+    {
+        createPrivilegeAccounts();
+        run(*m_system, {QStringLiteral("CREATE PROFILE three LIMIT FAILED_LOGIN_ATTEMPTS 3"),
+                        QStringLiteral("ALTER USER reader PROFILE three")});
+        auto app = account(QStringLiteral("APP"));
+        app->execute(QStringLiteral("INSERT INTO other VALUES (8)"));
+        const auto logOn = [&](const char *password) {
+            ConnectParams p = connectParams(m_sid, QStringLiteral("reader"), QString::fromLatin1(password));
+            p.lockTimeoutMs = 50;
+            return errorCode([&] { engine::connect(p); });
+        };
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("pw"), 28000);
+        app->rollback();
+        QCOMPARE(logOn("pw"), 28000);
+        QCOMPARE(
+            scalar(*m_system, QStringLiteral("SELECT ACCOUNT_STATUS || '|' || NVL2(LOCK_DATE, 'Y', 'N') FROM "
+                                             "DBA_USERS WHERE USERNAME = 'READER'")),
+            QStringLiteral("LOCKED(TIMED)|Y"));
+        m_system->execute(QStringLiteral("ALTER USER reader ACCOUNT UNLOCK"));
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("pw"), 0);
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("pw"), 0);
+    }
+
+    // A view reading a public synonym compiles again once its owner's own object takes the
+    // name; administrative privileges go to accounts only.
+    void namesAndAdministrativePrivileges_data()
+    {
+        stepColumns();
+        QTest::newRow("a private synonym over a public one")
+            << QStringList{"SYSTEM> CREATE PUBLIC SYNONYM ps FOR app.other",
+                           "APP> GRANT SELECT ON other TO vd",
+                           "SYSTEM> GRANT CREATE SYNONYM TO vd",
+                           "VD> CREATE VIEW v_ps AS SELECT id FROM ps",
+                           "APP> CREATE VIEW v_own AS SELECT id FROM ps",
+                           "VD> CREATE TABLE mine (id NUMBER)",
+                           "VD> INSERT INTO mine VALUES (42)",
+                           "VD> COMMIT",
+                           "VD> SELECT id FROM v_ps",
+                           "VD> CREATE SYNONYM ps FOR mine",
+                           "VD> SELECT status FROM user_objects WHERE object_name = 'V_PS'",
+                           "VD> SELECT id FROM v_ps",
+                           "APP> SELECT status FROM user_objects WHERE object_name = 'V_OWN'"}
+            << QStringList{"", "", "", "", "", "", "", "", "7", "", "INVALID", "42", "VALID"};
+        QTest::newRow("SYSDBA and SYSOPER to a role")
+            << QStringList{"SYSTEM> CREATE ROLE r_adm", "SYS> GRANT SYSDBA TO r_adm",
+                           "SYS> GRANT SYSOPER TO r_adm", "SYS> GRANT SYSDBA TO vd",
+                           "SYSTEM> SELECT COUNT(*) FROM dba_sys_privs WHERE grantee = 'R_ADM'"}
+            << QStringList{"", "ORA-01931: cannot grant SYSDBA to a role",
+                           "ORA-01931: cannot grant SYSOPER to a role", "", "0"};
+    }
+    void namesAndAdministrativePrivileges() { checkAccountSteps(); }
 
     // The smaller answers: existence hidden from DROP and ALTER of code, REPLACE's old password,
     // a materialized view's owner's direct grants, an invalid function in SQL, a role's ADMIN

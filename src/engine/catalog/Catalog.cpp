@@ -630,10 +630,25 @@ void ensureDictionaryIndexes(sqlite3 *db)
                     "CREATE INDEX IF NOT EXISTS \"q$columns_name\" ON \"q$columns\"(obj_id, name);"));
 }
 
+void ensureNameDependents(sqlite3 *db)
+{
+    // A name an object's owner gives to a new object of its own (a private synonym, a table)
+    // resolves anew where the owner's code and views reached a public synonym by that name:
+    // they are INVALID and compile against the new object at their next use.
+    sqlExec(db,
+            QStringLiteral(
+                "CREATE TRIGGER IF NOT EXISTS \"q$dependents_name\" AFTER INSERT ON \"q$objects\" WHEN "
+                "NEW.owner <> 'PUBLIC' AND NEW.namespace = 1 BEGIN UPDATE \"q$objects\" SET status = "
+                "'INVALID' WHERE owner = NEW.owner AND obj_id <> NEW.obj_id AND obj_id IN (SELECT d.obj_id "
+                "FROM \"q$dependencies\" d JOIN \"q$objects\" p ON p.obj_id = d.ref_obj_id WHERE p.owner = "
+                "'PUBLIC' AND p.name = NEW.name AND p.type = 'SYNONYM'); END;"));
+}
+
 void bootstrapObjects(sqlite3 *db)
 {
     ensureColumnTables(db);
     sqlExec(db, QString::fromUtf8(kObjectSchema));
+    ensureNameDependents(db);
     ensureWarehouseTables(db);
     ensureDictionaryIndexes(db);
     // The key that seals database-link passwords: random per database.

@@ -107,6 +107,9 @@ void ensureWarehouseTables(sqlite3 *db);
 // The indexes the dictionary views join by: owner and name of an object, table and name of a
 // column. Made on files of earlier builds at open; a no-op where they exist.
 void ensureDictionaryIndexes(sqlite3 *db);
+// The trigger that leaves INVALID what an owner reached through a public synonym once the owner
+// makes an object of that name. Made on files of earlier builds at open.
+void ensureNameDependents(sqlite3 *db);
 
 // The tables of column kinds beyond the plain column: how many columns of a table were set
 // unused, and which columns are virtual. Databases made before them get them at their open.

@@ -4,6 +4,7 @@
 #include "engine/catalog/AnyPrivileges.h"
 #include "engine/catalog/Dependencies.h"
 #include "engine/exec/ExecTables.h"
+#include "engine/exec/LogonLimits.h"
 #include "engine/plsql/PlsqlRuntime.h"
 #include "engine/security/PasswordHash.h"
 #include "engine/translate/NameWalk.h"
@@ -210,6 +211,8 @@ void exec::accounts::executeCreateUser(ExecContext &ctx, const ast::UserStatemen
     q.bind(12, password ? QVariant(catalog::newPasswordMarker()) : QVariant());
     q.bind(13, s.passwordExpire ? QVariant(now) : QVariant());
     q.run();
+    // failed logons to an account of that name dropped before do not count against this one
+    logons::forgetFailures(ctx.database().path(), name);
     applyQuotas(ctx, s);
 }
 
@@ -278,6 +281,8 @@ void exec::accounts::executeAlterUser(ExecContext &ctx, const ast::UserStatement
         q.bind(1, name).bind(2, status).bind(3, locked ? 1 : 0).bind(4, expired ? 1 : 0);
         q.bind(5, locked && !wasLocked ? QVariant(catalog::nowText()) : QVariant());
         q.bind(6, catalog::nowText()).bind(7, s.accountLock == 0 ? 1 : 0).run();
+        if (s.accountLock == 0)
+            logons::forgetFailures(ctx.database().path(), name);
     }
     auto checkTablespaceRole = [&](const ast::Name &n, bool temporary) {
         const int code = tablespaceRoleError(ctx.db(), n.text, temporary);
@@ -710,6 +715,12 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                     } else {
                         if (isAdministrative && grantee == QLatin1String("PUBLIC"))
                             ctx.fail(1031, {}, p.offset);
+                        // an administrative privilege is an account's own, never a role's
+                        if (isAdministrative) {
+                            const auto account = catalog::findUser(ctx.db(), grantee);
+                            if (account && account->isRole)
+                                ctx.fail(1931, {privilege}, p.offset);
+                        }
                         SqlQuery q(
                             ctx.db(),
                             QStringLiteral("INSERT INTO \"q$sysprivs\"(grantee, privilege, admin_option) "

@@ -3,14 +3,77 @@
 #include "engine/catalog/Catalog.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
 
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace engine::exec::logons {
 
 namespace {
 
 const QLatin1String kTimedLock("LOCKED(TIMED)");
+
+// The counts beside the database file ("<database file>-logons"): a database of its own, whose
+// lock is held for a statement or two, so that counting never waits for a transaction of the
+// database itself. Made at the first failure; without it (or where it cannot be opened) the
+// database's own copy is all there is.
+class CountFile
+{
+public:
+    CountFile(const QString &databasePath, bool create)
+    {
+        if (databasePath.isEmpty() || databasePath.startsWith(u':'))
+            return;
+        const QString path = databasePath + QStringLiteral("-logons");
+        const QByteArray name = QFile::encodeName(path);
+        if (!QFileInfo::exists(path)) {
+            if (!create)
+                return;
+            // only the owner reads who failed to log on, as for the database file
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0)
+                return;
+            ::close(fd);
+        }
+        if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            close();
+            return;
+        }
+        sqlite3_busy_timeout(m_db, 10000);
+        try {
+            sqlExec(m_db, QStringLiteral("CREATE TABLE IF NOT EXISTS failures(name TEXT PRIMARY KEY, count "
+                                         "INTEGER NOT NULL, locked_at INTEGER)"));
+        } catch (const OraException &) {
+            close();
+        }
+    }
+    ~CountFile() { close(); }
+    CountFile(const CountFile &) = delete;
+    CountFile &operator=(const CountFile &) = delete;
+    sqlite3 *db() const { return m_db; }
+
+private:
+    void close()
+    {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    sqlite3 *m_db = nullptr;
+};
+
+bool lockTimePassed(qint64 lockedAt, const Limits &limits)
+{
+    // LOCK_DATE keeps whole seconds: the lock began somewhere in the second it names, so it
+    // has surely lasted its time one second after that second's start plus the time.
+    return limits.lockSeconds >= 0 && QDateTime::currentSecsSinceEpoch() >= lockedAt + limits.lockSeconds + 1;
+}
 
 } // namespace
 
@@ -35,8 +98,39 @@ Limits limitsOf(sqlite3 *db, const QString &profile)
     return limits;
 }
 
-void countFailure(sqlite3 *db, const QString &user, bool isAccount, const Limits &limits)
+void countFailure(sqlite3 *db, const QString &path, const QString &user, bool isAccount, const Limits &limits)
 {
+    // The count that decides, in the file beside the database. A name that is no account is
+    // counted under no name: what was typed there may be a password.
+    qint64 count = 0;
+    qint64 lockedAt = 0;
+    const bool locking = isAccount && user != QLatin1String("SYS") && limits.attempts > 0;
+    if (CountFile file(path, true); file.db()) {
+        try {
+            sqlExec(file.db(), QStringLiteral("BEGIN IMMEDIATE"));
+            SqlQuery add(file.db(), QStringLiteral("INSERT INTO failures(name, count) VALUES (?1, 1) ON "
+                                                   "CONFLICT(name) DO UPDATE SET count = count + 1"));
+            add.bind(1, isAccount ? user : QString()).run();
+            SqlQuery lock(file.db(), QStringLiteral("UPDATE failures SET locked_at = ?2 WHERE name = ?1 AND "
+                                                    "locked_at IS NULL AND ?3 AND count >= ?4"));
+            lock.bind(1, user).bind(2, QDateTime::currentSecsSinceEpoch()).bind(3, locking ? 1 : 0);
+            lock.bind(4, limits.attempts).run();
+            SqlQuery read(file.db(),
+                          QStringLiteral("SELECT count, COALESCE(locked_at, 0) FROM failures WHERE "
+                                         "name = ?1"));
+            read.bind(1, isAccount ? user : QString());
+            if (read.next()) {
+                count = read.integer(0);
+                lockedAt = read.integer(1);
+            }
+            sqlExec(file.db(), QStringLiteral("COMMIT"));
+        } catch (const OraException &) {
+            sqlite3_exec(file.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+            count = 0;
+        }
+    }
+    // The database's copy, which DBA_USERS shows: the same write for any name, so that a
+    // refusal costs the same work whether the name is an account or not.
     try {
         if (!isAccount) {
             // SQLite writes nothing for a row rewritten as it was: a count of its own makes this
@@ -46,38 +140,65 @@ void countFailure(sqlite3 *db, const QString &user, bool isAccount, const Limits
                                    "ON CONFLICT(key) DO UPDATE SET value = value + 1"));
             return;
         }
-        // Every expression reads the row as it was: failed_logins + 1 is the count this failure makes.
-        SqlQuery q(db,
-                   QStringLiteral(
-                       "UPDATE \"q$users\" SET failed_logins = failed_logins + 1, account_status = CASE "
-                       "WHEN ?4 AND ?2 > 0 AND failed_logins + 1 >= ?2 AND instr(COALESCE(account_status, "
-                       "'OPEN'), 'LOCKED') = 0 THEN CASE COALESCE(account_status, 'OPEN') WHEN 'OPEN' THEN "
-                       "'LOCKED(TIMED)' ELSE account_status || ' & LOCKED(TIMED)' END ELSE account_status "
-                       "END, lock_date = CASE WHEN ?4 AND ?2 > 0 AND failed_logins + 1 >= ?2 AND "
-                       "instr(COALESCE(account_status, 'OPEN'), 'LOCKED') = 0 THEN ?3 ELSE lock_date END "
-                       "WHERE name = ?1"));
-        q.bind(1, user).bind(2, limits.attempts).bind(3, catalog::nowText());
-        q.bind(4, user != QLatin1String("SYS") ? 1 : 0).run();
+        // Without the file, every expression reads the row as it was: failed_logins + 1 is the
+        // count this failure makes; with it, the file's count and lock are copied.
+        SqlQuery q(
+            db, QStringLiteral(
+                    "UPDATE \"q$users\" SET failed_logins = CASE WHEN ?5 > 0 THEN ?5 ELSE failed_logins + 1 "
+                    "END, account_status = CASE WHEN ?4 AND ?2 > 0 AND (CASE WHEN ?5 > 0 THEN ?5 ELSE "
+                    "failed_logins + 1 END) >= ?2 AND instr(COALESCE(account_status, 'OPEN'), 'LOCKED') = 0 "
+                    "THEN CASE COALESCE(account_status, 'OPEN') WHEN 'OPEN' THEN 'LOCKED(TIMED)' ELSE "
+                    "account_status || ' & LOCKED(TIMED)' END ELSE account_status END, lock_date = CASE WHEN "
+                    "?4 AND ?2 > 0 AND (CASE WHEN ?5 > 0 THEN ?5 ELSE failed_logins + 1 END) >= ?2 AND "
+                    "instr(COALESCE(account_status, 'OPEN'), 'LOCKED') = 0 THEN ?3 ELSE lock_date END "
+                    "WHERE name = ?1"));
+        const QString when =
+            lockedAt > 0
+                ? QDateTime::fromSecsSinceEpoch(lockedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                : catalog::nowText();
+        q.bind(1, user).bind(2, limits.attempts).bind(3, when);
+        q.bind(4, user != QLatin1String("SYS") ? 1 : 0).bind(5, count).run();
     } catch (const OraException &) {
-        // Busy past the wait, or the disk full: the refusal that follows does not depend on it.
+        // Busy past the wait, or the disk full: the file beside it holds the count and the lock.
     }
 }
 
-QString statusAfterLockTime(sqlite3 *db, const QString &user, const Limits &limits)
+QString statusAfterLockTime(sqlite3 *db, const QString &path, const QString &user, const Limits &limits)
 {
     SqlQuery q(db, QStringLiteral("SELECT COALESCE(account_status, 'OPEN'), lock_date FROM \"q$users\" "
                                   "WHERE name = ?1"));
     q.bind(1, user);
     if (!q.next())
         return {};
-    const QString status = q.text(0);
+    QString status = q.text(0);
     const QString lockDate = q.text(1);
+    // A lock the file beside the database set where the database was busy: it holds all the
+    // same, until its time has passed.
+    if (CountFile file(path, false); file.db()) {
+        try {
+            const qint64 lockedAt =
+                sqlScalar(file.db(), QStringLiteral("SELECT locked_at FROM failures WHERE name = ?1"), {user})
+                    .toLongLong();
+            if (lockedAt > 0 && lockTimePassed(lockedAt, limits)) {
+                forgetFailures(path, user);
+            } else if (lockedAt > 0 && !status.contains(QLatin1String("LOCKED"))) {
+                status = status == QLatin1String("OPEN") ? QString(kTimedLock) : status + u" & " + kTimedLock;
+                // the copy DBA_USERS shows, where the database takes it now
+                SqlQuery copy(db, QStringLiteral("UPDATE \"q$users\" SET account_status = ?2, lock_date = ?3 "
+                                                 "WHERE name = ?1"));
+                copy.bind(1, user).bind(2, status);
+                copy.bind(3, QDateTime::fromSecsSinceEpoch(lockedAt).toString(
+                                 QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                    .run();
+            }
+        } catch (const OraException &) {
+            // unreadable, or the database busy: the lock holds all the same
+        }
+    }
     if (!status.contains(kTimedLock) || limits.lockSeconds < 0)
         return status;
     const QDateTime locked = QDateTime::fromString(lockDate, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    // LOCK_DATE keeps whole seconds: the lock began somewhere in the second it names, so it
-    // has surely lasted its time one second after that second's start plus the time.
-    if (!locked.isValid() || QDateTime::currentDateTime() < locked.addSecs(limits.lockSeconds + 1))
+    if (!locked.isValid() || !lockTimePassed(locked.toSecsSinceEpoch(), limits))
         return status;
     QString open = status;
     open.remove(QStringLiteral(" & ") + kTimedLock);
@@ -95,8 +216,22 @@ QString statusAfterLockTime(sqlite3 *db, const QString &user, const Limits &limi
     return open;
 }
 
-void clearFailures(sqlite3 *db, const QString &user)
+void forgetFailures(const QString &path, const QString &user)
 {
+    CountFile file(path, false);
+    if (!file.db())
+        return;
+    try {
+        SqlQuery q(file.db(), QStringLiteral("DELETE FROM failures WHERE name = ?1"));
+        q.bind(1, user).run();
+    } catch (const OraException &) {
+        // busy past the wait: the next good logon or unlock clears it
+    }
+}
+
+void clearFailures(sqlite3 *db, const QString &path, const QString &user)
+{
+    forgetFailures(path, user);
     if (sqlScalar(db, QStringLiteral("SELECT failed_logins FROM \"q$users\" WHERE name = ?1"), {user})
             .toLongLong() == 0)
         return;

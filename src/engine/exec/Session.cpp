@@ -536,6 +536,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
             catalog::ensureWarehouseTables(m_db);
             catalog::ensureColumnTables(m_db);
             catalog::ensureDictionaryIndexes(m_db);
+            catalog::ensureNameDependents(m_db);
             catalog::ensureLogonColumns(m_db);
             exec::code::ensureTriggerOrder(m_db);
             // The SYS packages code may call: seeded once per file (a marker says so afterwards).
@@ -561,11 +562,11 @@ void SessionImpl::connectTo(const ConnectParams &params)
             // Run for any name, as the check above is, so that a refusal costs the same work.
             // A file opened for reading keeps its counts and locks as they are.
             if (!readOnly)
-                status = exec::logons::statusAfterLockTime(m_db, user, limits);
+                status = exec::logons::statusAfterLockTime(m_db, m_filePath, user, limits);
             const bool matches = passwordMatches.get();
             if (!canLogOn || !matches) {
                 if (!readOnly)
-                    exec::logons::countFailure(m_db, user, canLogOn, limits);
+                    exec::logons::countFailure(m_db, m_filePath, user, canLogOn, limits);
                 throw OraException(makeError(1017, lang));
             }
         }
@@ -582,7 +583,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
             (status == QLatin1String("EXPIRED") || status.startsWith(QLatin1String("EXPIRED &"))))
             throw OraException(makeError(28001, lang));
         if (!bootstrapped && !readOnly)
-            exec::logons::clearFailures(m_db, user);
+            exec::logons::clearFailures(m_db, m_filePath, user);
         keepLoginForLinks(user, params.password);
         m_mode = params.mode;
         if (params.mode != ConnectMode::Normal) {
