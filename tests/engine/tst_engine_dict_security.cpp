@@ -1772,7 +1772,8 @@ private slots:
     void dmlThroughAGrantedView() { checkAccountSteps(); }
 
     // ALL_SOURCE and ALL_ERRORS show a body only to its owner and to those who may create or debug
-    // it; EXECUTE shows the specification. A trigger shows as ALL_TRIGGERS shows it.
+    // it; EXECUTE shows the specification. A trigger's source shows to its owner and by CREATE ANY
+    // TRIGGER, never through a grant on an object of its name.
     void bodiesShowToThoseWhoMayChangeThem_data()
     {
         stepColumns();

@@ -13,15 +13,14 @@ namespace {
     "(o.owner = ora_rights_user() OR t.table_owner = ora_rights_user() OR EXISTS (SELECT 1 FROM @PRIVS@ "    \
     "WHERE privilege = 'CREATE ANY TRIGGER'))"
 
-// A unit the current user may see (alias o over the objects): its own; a trigger as ALL_TRIGGERS
-// shows it (TRIGGER_VISIBLE); another unit granted to it (directly, through a role or PUBLIC),
-// where the grant on a package or type shows its specification only and its body goes with a
-// DEBUG grant on it; or any through the matching system privileges, a body only through those
-// that may create or debug it.
+// A unit the current user may see (alias o over the objects): its own; a trigger by CREATE ANY
+// TRIGGER (ALL_TRIGGERS, which also shows the triggers on the user's tables, shows no fewer);
+// another unit granted to it (directly, through a role or PUBLIC), where the grant on a package
+// or type shows its specification only and its body goes with a DEBUG grant on it; or any
+// through the matching system privileges, a body only through those that may create or debug it.
 #define CODE_VISIBLE                                                                                         \
-    "(o.owner = ora_rights_user() OR (o.type = 'TRIGGER' AND EXISTS (SELECT 1 FROM main.\"q$triggers\" t "   \
-    "WHERE t.obj_id = o.obj_id AND " TRIGGER_VISIBLE                                                         \
-    ")) OR (o.type <> 'TRIGGER' AND (EXISTS (SELECT 1 FROM "                                                 \
+    "(o.owner = ora_rights_user() OR (o.type = 'TRIGGER' AND EXISTS (SELECT 1 FROM @PRIVS@ WHERE "           \
+    "privilege = 'CREATE ANY TRIGGER')) OR (o.type <> 'TRIGGER' AND (EXISTS (SELECT 1 FROM "                 \
     "main.\"q$objprivs\" p WHERE p.obj_id = o.obj_id AND (p.grantee = ora_rights_user() OR p.grantee IN "    \
     "@ROLES@)) OR (o.type IN ('PACKAGE BODY', 'TYPE BODY') AND EXISTS (SELECT 1 FROM main.\"q$objprivs\" p " \
     "JOIN main.\"q$objects\" g ON g.obj_id = p.obj_id WHERE g.owner = o.owner AND g.name = o.name AND "      \
@@ -29,8 +28,7 @@ namespace {
     "ora_rights_user() OR p.grantee IN @ROLES@))) OR EXISTS (SELECT 1 FROM @PRIVS@ WHERE privilege IN "      \
     "(CASE o.type WHEN 'PACKAGE BODY' THEN 'CREATE ANY PROCEDURE' WHEN 'TYPE BODY' THEN 'CREATE ANY TYPE' "  \
     "WHEN 'TYPE' THEN 'EXECUTE ANY TYPE' ELSE 'EXECUTE ANY PROCEDURE' END, CASE WHEN o.type LIKE 'TYPE%' "   \
-    "THEN 'CREATE ANY TYPE' ELSE 'CREATE ANY PROCEDURE' END, "                                               \
-    "'DEBUG ANY PROCEDURE')))))"
+    "THEN 'CREATE ANY TYPE' ELSE 'CREATE ANY PROCEDURE' END, 'DEBUG ANY PROCEDURE')))))"
 
 // The kinds of object that have source; ids of dropped objects are given out again, so each
 // view joins only the kinds it describes.
