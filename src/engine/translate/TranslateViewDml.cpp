@@ -12,6 +12,7 @@
 #include "engine/translate/TranslatorImpl.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace engine::tr {
@@ -256,10 +257,12 @@ bool Translator::viewDml(const ast::Statement &st)
     // not show, though the table is reached with the owner's rights: the table goes by a name no
     // statement can write, under which alone the view's own terms read it.
     std::function<ExprPtr(const ExprPtr &)> ownTerms = [](const ExprPtr &e) { return e; };
+    std::optional<TableRef> ownersTable;
     if (!view.base->rightsOf.isEmpty() && view.base->kind == ast::TableSource::Kind::Table) {
         const auto &t = view.base->table;
+        ownersTable = targetRef(*view.base, t, Privilege::Select, at);
         QSet<QString> tableColumns;
-        for (const ColumnInfo &c : targetRef(*view.base, t, Privilege::Select, at).columns)
+        for (const ColumnInfo &c : std::as_const(ownersTable->columns))
             tableColumns.insert(c.name);
         const QString from = view.base->alias.isEmpty() ? t.last().text : view.base->alias.text;
         auto hidden = std::make_shared<ast::TableSource>(*view.base);
@@ -284,7 +287,7 @@ bool Translator::viewDml(const ast::Statement &st)
         const auto &t = view.base->table;
         if (view.base->kind != ast::TableSource::Kind::Table || view.base->jsonTable || t.parts.empty())
             unsupported(QStringLiteral("DML through a view whose select list has *"), at);
-        const TableRef baseRef = targetRef(*view.base, t, Privilege::Select, at);
+        const TableRef baseRef = ownersTable ? *ownersTable : targetRef(*view.base, t, Privilege::Select, at);
         for (const ColumnInfo &c : baseRef.columns) {
             auto column = std::make_shared<Expr>();
             column->kind = ExprKind::Column;
