@@ -1859,6 +1859,21 @@ private slots:
                            "",  missing,
                            "0", "ORA-01979: missing or invalid password for role 'R_PW'",
                            "",  "7"};
+        QTest::newRow("a default role dropped and made again")
+            << QStringList{"SYSTEM> CREATE ROLE r_def",
+                           "SYSTEM> GRANT r_def TO vo",
+                           "APP> GRANT SELECT ON other TO r_def",
+                           read,
+                           "SYSTEM> DROP ROLE r_def",
+                           read,
+                           "SYSTEM> CREATE ROLE r_def",
+                           "SYSTEM> GRANT r_def TO vo",
+                           "APP> GRANT SELECT ON other TO r_def",
+                           read,
+                           "VO> SELECT COUNT(*) FROM session_roles WHERE role = 'R_DEF'",
+                           "VO> SET ROLE r_def",
+                           read}
+            << QStringList{"", "", "", "7", "", missing, "", "", "", missing, "0", "", "7"};
     }
     void droppedRoleLeavesTheSessions() { checkAccountSteps(); }
 

@@ -1024,11 +1024,11 @@ std::optional<SequenceRow> sequenceById(sqlite3 *db, qint64 id)
     return s;
 }
 
-PrivilegeSet privilegesOf(sqlite3 *db, const QString &user)
+PrivilegeSet privilegesOf(sqlite3 *db, const QString &user, const QSet<QString> &leftOut)
 {
     PrivilegeSet set;
     QStringList pending{user, QStringLiteral("PUBLIC")};
-    QSet<QString> seen;
+    QSet<QString> seen = leftOut;
     // A session starts with the user's default roles only (and everything they hold).
     SqlQuery roles(db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1 AND "
                                       "(grantee <> ?2 OR default_role = 'YES')"));
@@ -1044,7 +1044,7 @@ PrivilegeSet privilegesOf(sqlite3 *db, const QString &user)
         roles.bind(1, grantee).bind(2, user);
         while (roles.next()) {
             const QString role = roles.text(0);
-            if (grantee == user)
+            if (grantee == user && !leftOut.contains(role))
                 set.directRoles.append(role);
             pending.append(role);
         }

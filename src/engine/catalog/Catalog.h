@@ -220,7 +220,8 @@ struct PrivilegeSet
     bool has(const QString &privilege) const { return system.contains(privilege); }
     const PrivilegeSet &seeing() const { return seenWith ? *seenWith : *this; }
 };
-PrivilegeSet privilegesOf(sqlite3 *db, const QString &user);
+// `leftOut`: roles not followed (those a session held and that were dropped and made again).
+PrivilegeSet privilegesOf(sqlite3 *db, const QString &user, const QSet<QString> &leftOut = {});
 // The grantees reached from `from` through role grants, `from` included; the grants of
 // `notFollowed` are not followed (a user whose roles SET ROLE chose among).
 QSet<QString> roleClosure(sqlite3 *db, const QStringList &from, const QString &notFollowed = {});

@@ -607,7 +607,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         m_schema = user;
         const auto effective = catalog::findUser(m_db, user);
         m_userId = effective ? effective->id : 0;
-        m_privileges = catalog::privilegesOf(m_db, m_user);
+        m_privileges = enabledPrivileges();
         if (params.mode == ConnectMode::Normal && !isSys() &&
             !m_privileges.has(QStringLiteral("CREATE SESSION")))
             throw OraException(makeError(1045, lang, {m_user}));
@@ -846,25 +846,42 @@ const catalog::PrivilegeSet &SessionImpl::privileges()
 
 catalog::PrivilegeSet SessionImpl::enabledPrivileges() const
 {
-    if (!m_enabledRoles)
-        return catalog::privilegesOf(m_db, m_user);
-    // The roles SET ROLE named that the user still holds, directly or through other roles,
-    // with what they hold; the user's own privileges and PUBLIC's as always.
-    const QSet<QString> held = catalog::roleClosure(m_db, {m_user});
-    QStringList seeds{m_user, QStringLiteral("PUBLIC")};
-    for (auto it = m_enabledRoles->cbegin(); it != m_enabledRoles->cend(); ++it)
-        if (held.contains(it.key()) && roleId(it.key()) == it.value())
-            seeds.append(it.key());
-    catalog::PrivilegeSet set;
-    SqlQuery privileges(m_db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
-    for (const QString &grantee : catalog::roleClosure(m_db, seeds, m_user)) {
-        if (grantee != m_user)
-            set.roles.insert(grantee);
-        privileges.reset();
-        privileges.bind(1, grantee);
-        while (privileges.next())
-            set.system.insert(privileges.text(0));
+    QHash<QString, qint64> ids;
+    {
+        SqlQuery roles(m_db, QStringLiteral("SELECT name, user_id FROM \"q$users\" WHERE is_role = 1"));
+        while (roles.next())
+            ids.insert(roles.text(0), roles.integer(1));
     }
+    QSet<QString> replaced;
+    for (auto it = m_roleIds.cbegin(); it != m_roleIds.cend(); ++it)
+        if (ids.value(it.key()) != it.value())
+            replaced.insert(it.key());
+    catalog::PrivilegeSet set;
+    if (!m_enabledRoles) {
+        set = catalog::privilegesOf(m_db, m_user, replaced);
+    } else {
+        // The roles SET ROLE named that the user still holds, directly or through other roles,
+        // with what they hold; the user's own privileges and PUBLIC's as always.
+        const QSet<QString> held = catalog::roleClosure(m_db, {m_user});
+        QStringList seeds{m_user, QStringLiteral("PUBLIC")};
+        for (auto it = m_enabledRoles->cbegin(); it != m_enabledRoles->cend(); ++it)
+            if (held.contains(it.key()) && ids.value(it.key()) == it.value())
+                seeds.append(it.key());
+        SqlQuery privileges(m_db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
+        for (const QString &grantee : catalog::roleClosure(m_db, seeds, m_user)) {
+            if (replaced.contains(grantee) && !seeds.contains(grantee))
+                continue;
+            if (grantee != m_user)
+                set.roles.insert(grantee);
+            privileges.reset();
+            privileges.bind(1, grantee);
+            while (privileges.next())
+                set.system.insert(privileges.text(0));
+        }
+    }
+    for (const QString &role : std::as_const(set.roles))
+        if (ids.contains(role) && !m_roleIds.contains(role))
+            m_roleIds.insert(role, ids.value(role));
     return set;
 }
 
@@ -880,8 +897,11 @@ void SessionImpl::setEnabledRoles(std::optional<QSet<QString>> roles)
     m_enabledRoles.reset();
     if (roles) {
         m_enabledRoles.emplace();
-        for (const QString &role : std::as_const(*roles))
-            m_enabledRoles->insert(role, roleId(role));
+        for (const QString &role : std::as_const(*roles)) {
+            const qint64 id = roleId(role);
+            m_enabledRoles->insert(role, id);
+            m_roleIds.insert(role, id); // the role SET ROLE names is the one held from now on
+        }
     }
     ++m_rolesSerial;
     m_privileges = enabledPrivileges();

@@ -317,6 +317,9 @@ private:
     // SET ROLE's, else the default roles; each by its name and its account's id, as a role of
     // that name made after it was dropped is another role
     std::optional<QHash<QString, qint64>> m_enabledRoles;
+    // Every role the session has held, by the id it had then: one dropped and made again since is
+    // another role, which the session holds only once SET ROLE names it.
+    mutable QHash<QString, qint64> m_roleIds;
     quint64 m_rolesSerial = 0; // counts SET ROLE
     // The user's privileges with the roles the session has enabled.
     catalog::PrivilegeSet enabledPrivileges() const;
