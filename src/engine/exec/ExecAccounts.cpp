@@ -212,7 +212,7 @@ void exec::accounts::executeCreateUser(ExecContext &ctx, const ast::UserStatemen
     q.bind(13, s.passwordExpire ? QVariant(now) : QVariant());
     q.run();
     // failed logons to an account of that name dropped before do not count against this one
-    logons::forgetFailures(ctx.database().path(), name);
+    logons::forgetFailures(ctx.db(), ctx.database().path(), name);
     applyQuotas(ctx, s);
 }
 
@@ -282,7 +282,7 @@ void exec::accounts::executeAlterUser(ExecContext &ctx, const ast::UserStatement
         q.bind(5, locked && !wasLocked ? QVariant(catalog::nowText()) : QVariant());
         q.bind(6, catalog::nowText()).bind(7, s.accountLock == 0 ? 1 : 0).run();
         if (s.accountLock == 0)
-            logons::forgetFailures(ctx.database().path(), name);
+            logons::forgetFailures(ctx.db(), ctx.database().path(), name);
     }
     auto checkTablespaceRole = [&](const ast::Name &n, bool temporary) {
         const int code = tablespaceRoleError(ctx.db(), n.text, temporary);

@@ -22,14 +22,21 @@ const QLatin1String kTimedLock("LOCKED(TIMED)");
 // The counts beside the database file ("<database file>-logons"): a database of its own, whose
 // lock is held for a statement or two, so that counting never waits for a transaction of the
 // database itself. Made at the first failure; without it (or where it cannot be opened) the
-// database's own copy is all there is.
+// database's own copy is all there is. Its rows carry the random tag of the database file's
+// header: a file left beside a database made anew at the path, or beside a copy of another
+// database, counts nothing for it.
 class CountFile
 {
 public:
-    CountFile(const QString &databasePath, bool create)
+    CountFile(sqlite3 *database, const QString &databasePath, bool create)
     {
         if (databasePath.isEmpty() || databasePath.startsWith(u':'))
             return;
+        try {
+            m_tag = sqlScalar(database, QStringLiteral("PRAGMA user_version")).toLongLong();
+        } catch (const OraException &) {
+            return;
+        }
         const QString path = databasePath + QStringLiteral("-logons");
         const QByteArray name = QFile::encodeName(path);
         if (!QFileInfo::exists(path)) {
@@ -48,8 +55,10 @@ public:
         }
         sqlite3_busy_timeout(m_db, 10000);
         try {
-            sqlExec(m_db, QStringLiteral("CREATE TABLE IF NOT EXISTS failures(name TEXT PRIMARY KEY, count "
-                                         "INTEGER NOT NULL, locked_at INTEGER)"));
+            sqlExec(m_db,
+                    QStringLiteral("CREATE TABLE IF NOT EXISTS failures(tag INTEGER NOT NULL, name TEXT "
+                                   "NOT NULL, count INTEGER NOT NULL, locked_at INTEGER, PRIMARY "
+                                   "KEY(tag, name))"));
         } catch (const OraException &) {
             close();
         }
@@ -58,6 +67,7 @@ public:
     CountFile(const CountFile &) = delete;
     CountFile &operator=(const CountFile &) = delete;
     sqlite3 *db() const { return m_db; }
+    qint64 tag() const { return m_tag; }
 
 private:
     void close()
@@ -66,6 +76,7 @@ private:
         m_db = nullptr;
     }
     sqlite3 *m_db = nullptr;
+    qint64 m_tag = 0;
 };
 
 bool lockTimePassed(qint64 lockedAt, const Limits &limits)
@@ -105,20 +116,22 @@ void countFailure(sqlite3 *db, const QString &path, const QString &user, bool is
     qint64 count = 0;
     qint64 lockedAt = 0;
     const bool locking = isAccount && user != QLatin1String("SYS") && limits.attempts > 0;
-    if (CountFile file(path, true); file.db()) {
+    if (CountFile file(db, path, true); file.db()) {
         try {
             sqlExec(file.db(), QStringLiteral("BEGIN IMMEDIATE"));
-            SqlQuery add(file.db(), QStringLiteral("INSERT INTO failures(name, count) VALUES (?1, 1) ON "
-                                                   "CONFLICT(name) DO UPDATE SET count = count + 1"));
-            add.bind(1, isAccount ? user : QString()).run();
-            SqlQuery lock(file.db(), QStringLiteral("UPDATE failures SET locked_at = ?2 WHERE name = ?1 AND "
-                                                    "locked_at IS NULL AND ?3 AND count >= ?4"));
+            SqlQuery add(file.db(),
+                         QStringLiteral("INSERT INTO failures(tag, name, count) VALUES (?2, ?1, 1) "
+                                        "ON CONFLICT(tag, name) DO UPDATE SET count = count + 1"));
+            add.bind(1, isAccount ? user : QString()).bind(2, file.tag()).run();
+            SqlQuery lock(file.db(),
+                          QStringLiteral("UPDATE failures SET locked_at = ?2 WHERE tag = ?5 AND name "
+                                         "= ?1 AND locked_at IS NULL AND ?3 AND count >= ?4"));
             lock.bind(1, user).bind(2, QDateTime::currentSecsSinceEpoch()).bind(3, locking ? 1 : 0);
-            lock.bind(4, limits.attempts).run();
+            lock.bind(4, limits.attempts).bind(5, file.tag()).run();
             SqlQuery read(file.db(),
                           QStringLiteral("SELECT count, COALESCE(locked_at, 0) FROM failures WHERE "
-                                         "name = ?1"));
-            read.bind(1, isAccount ? user : QString());
+                                         "tag = ?2 AND name = ?1"));
+            read.bind(1, isAccount ? user : QString()).bind(2, file.tag());
             if (read.next()) {
                 count = read.integer(0);
                 lockedAt = read.integer(1);
@@ -174,13 +187,15 @@ QString statusAfterLockTime(sqlite3 *db, const QString &path, const QString &use
     const QString lockDate = q.text(1);
     // A lock the file beside the database set where the database was busy: it holds all the
     // same, until its time has passed.
-    if (CountFile file(path, false); file.db()) {
+    if (CountFile file(db, path, false); file.db()) {
         try {
             const qint64 lockedAt =
-                sqlScalar(file.db(), QStringLiteral("SELECT locked_at FROM failures WHERE name = ?1"), {user})
+                sqlScalar(file.db(),
+                          QStringLiteral("SELECT locked_at FROM failures WHERE tag = ?2 AND name = ?1"),
+                          {user, file.tag()})
                     .toLongLong();
             if (lockedAt > 0 && lockTimePassed(lockedAt, limits)) {
-                forgetFailures(path, user);
+                forgetFailures(db, path, user);
             } else if (lockedAt > 0 && !status.contains(QLatin1String("LOCKED"))) {
                 status = status == QLatin1String("OPEN") ? QString(kTimedLock) : status + u" & " + kTimedLock;
                 // the copy DBA_USERS shows, where the database takes it now
@@ -216,14 +231,14 @@ QString statusAfterLockTime(sqlite3 *db, const QString &path, const QString &use
     return open;
 }
 
-void forgetFailures(const QString &path, const QString &user)
+void forgetFailures(sqlite3 *db, const QString &path, const QString &user)
 {
-    CountFile file(path, false);
+    CountFile file(db, path, false);
     if (!file.db())
         return;
     try {
-        SqlQuery q(file.db(), QStringLiteral("DELETE FROM failures WHERE name = ?1"));
-        q.bind(1, user).run();
+        SqlQuery q(file.db(), QStringLiteral("DELETE FROM failures WHERE tag = ?2 AND name = ?1"));
+        q.bind(1, user).bind(2, file.tag()).run();
     } catch (const OraException &) {
         // busy past the wait: the next good logon or unlock clears it
     }
@@ -231,7 +246,7 @@ void forgetFailures(const QString &path, const QString &user)
 
 void clearFailures(sqlite3 *db, const QString &path, const QString &user)
 {
-    forgetFailures(path, user);
+    forgetFailures(db, path, user);
     if (sqlScalar(db, QStringLiteral("SELECT failed_logins FROM \"q$users\" WHERE name = ?1"), {user})
             .toLongLong() == 0)
         return;

@@ -39,6 +39,6 @@ QString statusAfterLockTime(sqlite3 *db, const QString &path, const QString &use
 void clearFailures(sqlite3 *db, const QString &path, const QString &user);
 
 // The count and lock beside the database start again (ACCOUNT UNLOCK, a new account of the name).
-void forgetFailures(const QString &path, const QString &user);
+void forgetFailures(sqlite3 *db, const QString &path, const QString &user);
 
 } // namespace engine::exec::logons
