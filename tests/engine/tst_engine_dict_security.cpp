@@ -1909,6 +1909,28 @@ private slots:
         QCOMPARE(logOn("pw"), 0);
     }
 
+    // The counts belong to the database they were made for: a file of them copied beside another
+    // database, or left where a database is made anew, counts nothing there.
+    void failedLogonsOfAnotherDatabase()
+    {
+        run(*m_system, {QStringLiteral("CREATE PROFILE three LIMIT FAILED_LOGIN_ATTEMPTS 3"),
+                        QStringLiteral("ALTER USER scott PROFILE three")});
+        const QString first = m_sid;
+        const auto logOn = [](const QString &sid, const char *password) {
+            return errorCode([&] {
+                engine::connect(connectParams(sid, QStringLiteral("scott"), QString::fromLatin1(password)));
+            });
+        };
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(logOn(first, "wrong"), 1017);
+        QCOMPARE(logOn(first, "tiger"), 28000);
+        m_system = newDatabase();
+        QVERIFY(QFile::copy(databaseFile(first) + QStringLiteral("-logons"),
+                            databaseFile(m_sid) + QStringLiteral("-logons")));
+        QCOMPARE(logOn(m_sid, "tiger"), 0);
+        QCOMPARE(logOn(first, "tiger"), 28000);
+    }
+
     // A view reading a public synonym compiles again once its owner's own object takes the
     // name; administrative privileges go to accounts only.
     void namesAndAdministrativePrivileges_data()
