@@ -178,6 +178,21 @@ void countFailure(sqlite3 *db, const QString &path, const QString &user, bool is
 
 QString statusAfterLockTime(sqlite3 *db, const QString &path, const QString &user, const Limits &limits)
 {
+    // A lock the file beside the database set where the database was busy holds all the same,
+    // until its time has passed. Read for any name, as the status is, so that a refusal costs
+    // the same work whether the name is an account or not.
+    qint64 lockedAt = 0;
+    if (CountFile file(db, path, false); file.db()) {
+        try {
+            lockedAt =
+                sqlScalar(file.db(),
+                          QStringLiteral("SELECT locked_at FROM failures WHERE tag = ?2 AND name = ?1"),
+                          {user, file.tag()})
+                    .toLongLong();
+        } catch (const OraException &) {
+            // unreadable: the database's status stands
+        }
+    }
     SqlQuery q(db, QStringLiteral("SELECT COALESCE(account_status, 'OPEN'), lock_date FROM \"q$users\" "
                                   "WHERE name = ?1"));
     q.bind(1, user);
@@ -185,29 +200,20 @@ QString statusAfterLockTime(sqlite3 *db, const QString &path, const QString &use
         return {};
     QString status = q.text(0);
     const QString lockDate = q.text(1);
-    // A lock the file beside the database set where the database was busy: it holds all the
-    // same, until its time has passed.
-    if (CountFile file(db, path, false); file.db()) {
+    if (lockedAt > 0 && lockTimePassed(lockedAt, limits)) {
+        forgetFailures(db, path, user);
+    } else if (lockedAt > 0 && !status.contains(QLatin1String("LOCKED"))) {
+        status = status == QLatin1String("OPEN") ? QString(kTimedLock) : status + u" & " + kTimedLock;
         try {
-            const qint64 lockedAt =
-                sqlScalar(file.db(),
-                          QStringLiteral("SELECT locked_at FROM failures WHERE tag = ?2 AND name = ?1"),
-                          {user, file.tag()})
-                    .toLongLong();
-            if (lockedAt > 0 && lockTimePassed(lockedAt, limits)) {
-                forgetFailures(db, path, user);
-            } else if (lockedAt > 0 && !status.contains(QLatin1String("LOCKED"))) {
-                status = status == QLatin1String("OPEN") ? QString(kTimedLock) : status + u" & " + kTimedLock;
-                // the copy DBA_USERS shows, where the database takes it now
-                SqlQuery copy(db, QStringLiteral("UPDATE \"q$users\" SET account_status = ?2, lock_date = ?3 "
-                                                 "WHERE name = ?1"));
-                copy.bind(1, user).bind(2, status);
-                copy.bind(3, QDateTime::fromSecsSinceEpoch(lockedAt).toString(
-                                 QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                    .run();
-            }
+            // the copy DBA_USERS shows, where the database takes it now
+            SqlQuery copy(db, QStringLiteral("UPDATE \"q$users\" SET account_status = ?2, lock_date = ?3 "
+                                             "WHERE name = ?1"));
+            copy.bind(1, user).bind(2, status);
+            copy.bind(3,
+                      QDateTime::fromSecsSinceEpoch(lockedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                .run();
         } catch (const OraException &) {
-            // unreadable, or the database busy: the lock holds all the same
+            // the database busy: the lock holds all the same
         }
     }
     if (!status.contains(kTimedLock) || limits.lockSeconds < 0)
