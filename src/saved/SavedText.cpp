@@ -135,33 +135,54 @@ std::optional<Literal> readLiteral(QStringView token)
     return l;
 }
 
-QString maskText(const QString &text, int depth, bool connectLines);
+QList<Range> maskedRanges(const QString &text, int depth, bool connectLines);
 
-// A literal holding a statement with a password (EXECUTE IMMEDIATE 'ALTER USER u IDENTIFIED BY
-// p'), written back with the password masked; empty when nothing in it is masked.
-QString maskedLiteral(QStringView token, int depth)
+// A literal of a chain joined by ||: its form and where its value begins in the joined text.
+struct Piece
 {
-    if (depth >= kLiteralDepth || !token.contains(QLatin1StringView("IDENTIFIED"), Qt::CaseInsensitive))
-        return {};
-    const std::optional<Literal> literal = readLiteral(token);
-    if (!literal)
-        return {};
-    const QString masked = maskText(literal->value, depth + 1, false);
-    if (masked == literal->value)
-        return {};
-    QString value = masked;
-    if (literal->doubled)
-        value.replace(QLatin1StringView("'"), QLatin1StringView("''"));
-    return literal->prefix + value + literal->suffix;
+    const sqltext::Token *token;
+    Literal literal;
+    qsizetype at;
+};
+
+// The pieces of a chain written back with what the joined text masks in them (a range that
+// runs over several pieces leaves its mask in the first); a piece nothing touches is left out.
+void maskChain(const std::vector<Piece> &chain, const QString &joined, QList<Range> inside,
+               QList<Range> &masked)
+{
+    std::sort(inside.begin(), inside.end(), [](const Range &a, const Range &b) { return a.start < b.start; });
+    for (const Piece &p : chain) {
+        const qsizetype end = p.at + p.literal.value.size();
+        QString value;
+        qsizetype at = p.at;
+        bool touched = false;
+        for (const Range &r : std::as_const(inside)) {
+            const qsizetype from = std::max(r.start, p.at);
+            const qsizetype to = std::min(r.end, end);
+            if (from < at || to <= from)
+                continue;
+            value += QStringView(joined).mid(at, from - at);
+            if (r.start >= p.at)
+                value += r.with;
+            at = to;
+            touched = true;
+        }
+        if (!touched)
+            continue;
+        value += QStringView(joined).mid(at, end - at);
+        if (p.literal.doubled)
+            value.replace(QLatin1StringView("'"), QLatin1StringView("''"));
+        masked.append({p.token->start, p.token->end, p.literal.prefix + value + p.literal.suffix});
+    }
 }
 
-QString maskText(const QString &text, int depth, bool connectLines)
+QList<Range> maskedRanges(const QString &text, int depth, bool connectLines)
 {
     using sqltext::TokenKind;
     // Most texts hold neither word: they are not read token by token.
     if (!text.contains(QLatin1StringView("IDENTIFIED"), Qt::CaseInsensitive) &&
         !(connectLines && text.contains(QLatin1StringView("CONN"), Qt::CaseInsensitive)))
-        return text;
+        return {};
     const QList<sqltext::Token> tokens = sqltext::tokenize(text);
     // The tokens of code, by their index in tokens.
     QList<qsizetype> code;
@@ -193,18 +214,34 @@ QString maskText(const QString &text, int depth, bool connectLines)
             masked.append({old->start, old->end});
         c = v;
     }
-    // The other literals may hold a statement with a password of its own.
-    for (const sqltext::Token &t : tokens) {
-        if (t.kind != TokenKind::String)
+    // The other literals may hold a statement with a password of its own, alone or joined to
+    // the next ones by || (a statement put together from pieces, a password given as a piece of
+    // its own): the pieces are read as the one text they make.
+    for (qsizetype c = 0; c < code.size(); ++c) {
+        if (codeAt(c)->kind != TokenKind::String)
             continue;
-        const bool maskedWhole = std::any_of(masked.cbegin(), masked.cend(), [&](const Range &r) {
-            return r.start <= t.start && t.end <= r.end;
-        });
-        if (maskedWhole)
-            continue;
-        const QString literal = maskedLiteral(QStringView(text).mid(t.start, t.length()), depth);
-        if (!literal.isEmpty())
-            masked.append({t.start, t.end, literal});
+        std::vector<Piece> chain;
+        QString joined;
+        for (;; c += 2) {
+            const sqltext::Token *t = codeAt(c);
+            const std::optional<Literal> literal = readLiteral(QStringView(text).mid(t->start, t->length()));
+            if (!literal)
+                break;
+            const bool maskedWhole = std::any_of(masked.cbegin(), masked.cend(), [&](const Range &r) {
+                return r.start <= t->start && t->end <= r.end;
+            });
+            if (!maskedWhole)
+                chain.push_back({t, *literal, joined.size()});
+            joined += literal->value;
+            const sqltext::Token *op = codeAt(c + 1);
+            const sqltext::Token *next = codeAt(c + 2);
+            if (!op || !next || next->kind != TokenKind::String || op->kind != TokenKind::Operator ||
+                QStringView(text).mid(op->start, op->length()) != QLatin1StringView("||"))
+                break;
+        }
+        if (depth < kLiteralDepth && !chain.empty() &&
+            joined.contains(QLatin1StringView("IDENTIFIED"), Qt::CaseInsensitive))
+            maskChain(chain, joined, maskedRanges(joined, depth + 1, false), masked);
     }
 
     // CONNECT user/password[@...] at the start of a line: the password runs from the
@@ -243,7 +280,12 @@ QString maskText(const QString &text, int depth, bool connectLines)
             masked.append({start, end});
         i = p;
     }
+    return masked;
+}
 
+QString maskText(const QString &text, int depth, bool connectLines)
+{
+    QList<Range> masked = maskedRanges(text, depth, connectLines);
     if (masked.isEmpty())
         return text;
     std::sort(masked.begin(), masked.end(), [](const Range &a, const Range &b) { return a.start < b.start; });

@@ -19,8 +19,9 @@ QString historyTitle(const QString &text);
 // user IDENTIFIED BY) and the old one after REPLACE in the same clause, and the
 // password of a line "CONNECT user/password[@...]". A literal is read as a statement of
 // its own (EXECUTE IMMEDIATE 'ALTER USER u IDENTIFIED BY p'), to a few levels deep, and
-// its IDENTIFIED BY and REPLACE values are masked inside it; a password put together by
-// concatenation or held in a variable is not in the text and stays as typed. The
+// its IDENTIFIED BY and REPLACE values are masked inside it. Literals joined by || are read
+// as the one text they make, so a password given as a literal of its own ('... IDENTIFIED BY '
+// || 'pw') is masked in its literal; one held in a variable is not in the text. The
 // replaced text is refused by the server if it is run again, so nothing else can be
 // taken for the password.
 QString maskPasswords(const QString &text);

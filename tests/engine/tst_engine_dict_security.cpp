@@ -67,6 +67,9 @@ private:
         if (user == QLatin1String("SYSTEM"))
             return m_system;
         std::shared_ptr<Session> &s = m_accounts[user];
+        if (!s && user == QLatin1String("SYS"))
+            s = engine::connect(
+                connectParams(m_sid, QStringLiteral("sys"), QStringLiteral("manager"), ConnectMode::SysDba));
         if (!s)
             s = connectAs(user,
                           user == QLatin1String("SCOTT") ? QStringLiteral("tiger") : QStringLiteral("pw"));
@@ -1639,6 +1642,323 @@ private slots:
                            "ORA-04098", "s3cr3t"};
     }
     void triggersAndTheirOwnersPrivileges() { checkAccountSteps(); }
+
+    // DML through a view with INSTEAD OF triggers needs its privilege on the view itself, on
+    // every path a statement takes; the triggers then run with APP's rights. V shows SECRET and
+    // is granted to READER for reading only.
+    void insteadOfTriggersNeedTheViewsPrivilege_data()
+    {
+        stepColumns();
+        const QStringList setup = {
+            "APP> CREATE VIEW v AS SELECT id, val FROM secret",
+            "APP> CREATE TRIGGER v_ins INSTEAD OF INSERT ON v FOR EACH ROW BEGIN INSERT INTO secret VALUES "
+            "(:NEW.id, :NEW.val); END;",
+            "APP> CREATE TRIGGER v_upd INSTEAD OF UPDATE ON v FOR EACH ROW BEGIN UPDATE secret SET val = "
+            ":NEW.val WHERE id = :OLD.id; END;",
+            "APP> CREATE TRIGGER v_del INSTEAD OF DELETE ON v FOR EACH ROW BEGIN DELETE FROM secret WHERE id "
+            "= "
+            ":OLD.id; END;",
+            "APP> GRANT SELECT ON v TO reader"};
+        const QStringList done = {"", "", "", "", ""};
+        const QString unchanged = QStringLiteral("APP> SELECT COUNT(*) || val FROM secret GROUP BY val");
+        const QString lacking = QStringLiteral("ORA-01031: insufficient privileges");
+        const QString missing = QStringLiteral("ORA-00942: table or view does not exist");
+        QTest::newRow("SQL") << setup + QStringList{"READER> UPDATE app.v SET val = 'changed'",
+                                                    "READER> DELETE FROM app.v",
+                                                    "READER> INSERT INTO app.v VALUES (2, 'x')",
+                                                    "SCOTT> INSERT INTO app.v VALUES (3, 'y')",
+                                                    "SCOTT> DELETE FROM app.v",
+                                                    unchanged}
+                             << done + QStringList{lacking, lacking, lacking, missing, missing, "1s3cr3t"};
+        QTest::newRow("dynamic SQL and FORALL")
+            << setup +
+                   QStringList{"READER> BEGIN EXECUTE IMMEDIATE 'UPDATE app.v SET val = ''changed'''; END;",
+                               "SCOTT> BEGIN EXECUTE IMMEDIATE 'INSERT INTO app.v VALUES (3, ''y'')'; END;",
+                               "READER> DECLARE TYPE t IS TABLE OF NUMBER; ids t := t(1); BEGIN FORALL i IN "
+                               "1 .. ids.COUNT EXECUTE IMMEDIATE 'DELETE FROM app.v WHERE id = :1' USING "
+                               "ids(i); END;",
+                               "READER> DECLARE c SYS_REFCURSOR; BEGIN EXECUTE IMMEDIATE 'BEGIN UPDATE "
+                               "app.v SET val = ''changed''; END;'; END;",
+                               unchanged}
+            << done + QStringList{"~" + lacking, "~" + missing, "~" + lacking, "~" + lacking, "1s3cr3t"};
+        QTest::newRow("through a synonym")
+            << setup + QStringList{"SYSTEM> CREATE PUBLIC SYNONYM pv FOR app.v",
+                                   "READER> UPDATE pv SET val = 'changed'",
+                                   "SCOTT> DELETE FROM pv",
+                                   unchanged,
+                                   "APP> GRANT UPDATE ON v TO reader",
+                                   "READER> UPDATE pv SET val = 'through' WHERE pv.id = 1",
+                                   "READER> COMMIT",
+                                   unchanged}
+            << done + QStringList{"", lacking, missing, "1s3cr3t", "", "", "", "1through"};
+        QTest::newRow("MERGE")
+            << setup + QStringList{"READER> MERGE INTO app.v t USING (SELECT 1 AS id FROM DUAL) s ON (t.id = "
+                                   "s.id) WHEN MATCHED THEN UPDATE SET t.val = 'merged'",
+                                   unchanged}
+            << done + QStringList{lacking, "1s3cr3t"};
+        QTest::newRow("granted: the trigger runs with its owner's rights")
+            << setup + QStringList{"APP> GRANT INSERT, UPDATE, DELETE ON v TO reader",
+                                   "READER> INSERT INTO app.v VALUES (2, 'two')",
+                                   "READER> UPDATE app.v SET val = 'one' WHERE id = 1",
+                                   "READER> DELETE FROM app.v WHERE id = 2",
+                                   "READER> COMMIT",
+                                   "APP> REVOKE UPDATE ON v FROM reader",
+                                   "READER> UPDATE app.v SET val = 'again' WHERE id = 1",
+                                   unchanged}
+            << done + QStringList{"", "", "", "", "", "", lacking, "1one"};
+        // A definer's code holds no role: what a role grants on the view reaches the session only.
+        QTest::newRow("through a role and in definer's code")
+            << setup + QStringList{"APP> GRANT SELECT, DELETE ON v TO r_read",
+                                   "VO> CREATE PROCEDURE p_del IS BEGIN EXECUTE IMMEDIATE 'DELETE FROM app.v "
+                                   "WHERE id = 99'; END;",
+                                   "VO> BEGIN p_del; END;",
+                                   "VO> DELETE FROM app.v WHERE id = 99",
+                                   "VO> COMMIT",
+                                   "SYSTEM> GRANT DELETE ANY TABLE, SELECT ANY TABLE TO vd",
+                                   "VD> DELETE FROM app.v WHERE id = 1",
+                                   "VD> COMMIT",
+                                   unchanged}
+            << done + QStringList{"", "", "~" + missing, "", "", "", "", "", "<none>"};
+    }
+    void insteadOfTriggersNeedTheViewsPrivilege() { checkAccountSteps(); }
+
+    // DML through a view granted to READER, who holds nothing on its table: the view's owner's
+    // rights reach the table, while READER's own names reach only the columns the view shows.
+    void dmlThroughAGrantedView_data()
+    {
+        stepColumns();
+        const QStringList setup = {
+            "APP> CREATE VIEW v_plain AS SELECT id, val FROM secret",
+            "APP> CREATE VIEW v_chk AS SELECT s.id, s.val FROM secret s WHERE s.id < 100 WITH CHECK OPTION",
+            "APP> CREATE VIEW v_id AS SELECT id FROM secret",
+            "APP> GRANT SELECT, INSERT, UPDATE, DELETE ON v_plain TO reader",
+            "APP> GRANT SELECT, INSERT, UPDATE, DELETE ON v_chk TO reader",
+            "APP> GRANT SELECT, UPDATE, DELETE ON v_id TO reader"};
+        const QStringList done = {"", "", "", "", "", ""};
+        const QString rows = QStringLiteral(
+            "APP> SELECT LISTAGG(id || '=' || val, ',') WITHIN GROUP (ORDER BY id) FROM secret");
+        const QString outside = QStringLiteral("ORA-01402: view WITH CHECK OPTION where-clause violation");
+        QTest::newRow("a plain view")
+            << setup + QStringList{"READER> INSERT INTO app.v_plain VALUES (2, 'two')",
+                                   "READER> UPDATE app.v_plain SET val = 'deux' WHERE id = 2",
+                                   "READER> DELETE FROM app.v_plain WHERE val = 's3cr3t'", "READER> COMMIT",
+                                   rows}
+            << done + QStringList{"", "", "", "", "2=deux"};
+        QTest::newRow("WITH CHECK OPTION")
+            << setup + QStringList{"READER> INSERT INTO app.v_chk VALUES (200, 'out')",
+                                   "READER> INSERT INTO app.v_chk (id, val) VALUES (3, 'in')",
+                                   "READER> UPDATE app.v_chk SET id = 300 WHERE id = 3",
+                                   "READER> UPDATE app.v_chk SET val = 'trois' WHERE id = 3",
+                                   "READER> DELETE FROM app.v_chk WHERE id = 1",
+                                   "READER> COMMIT",
+                                   rows}
+            << done + QStringList{outside, "", outside, "", "", "", "3=trois"};
+        QTest::newRow("the columns the view does not show")
+            << setup +
+                   QStringList{"READER> DELETE FROM app.v_id WHERE val = 's3cr3t'",
+                               "READER> DELETE FROM app.v_id WHERE secret.val = 's3cr3t'",
+                               "READER> UPDATE app.v_id SET id = 5 WHERE EXISTS (SELECT 1 FROM DUAL WHERE "
+                               "val LIKE 's%')",
+                               "READER> UPDATE app.v_id SET id = (SELECT 5 FROM DUAL WHERE val LIKE 's%')",
+                               "READER> UPDATE app.v_id SET id = 6 WHERE id = 1",
+                               "READER> COMMIT",
+                               rows}
+            << done + QStringList{"ORA-00904", "ORA-00904", "ORA-00904", "ORA-00904", "", "", "6=s3cr3t"};
+        QTest::newRow("not granted") << setup + QStringList{"SCOTT> UPDATE app.v_plain SET val = 'x'",
+                                                            "READER> INSERT INTO app.v_id VALUES (9)", rows}
+                                     << done + QStringList{"ORA-00942: table or view does not exist",
+                                                           "ORA-01031: insufficient privileges", "1=s3cr3t"};
+    }
+    void dmlThroughAGrantedView() { checkAccountSteps(); }
+
+    // ALL_SOURCE and ALL_ERRORS show a body only to its owner and to those who may create or debug
+    // it; EXECUTE shows the specification. A trigger's source shows to its owner and by CREATE ANY
+    // TRIGGER, never through a grant on an object of its name.
+    void bodiesShowToThoseWhoMayChangeThem_data()
+    {
+        stepColumns();
+        const QStringList setup = {
+            "APP> CREATE PACKAGE pk IS FUNCTION f RETURN NUMBER; END;",
+            "APP> CREATE PACKAGE BODY pk IS k CONSTANT VARCHAR2(10) := 'key1'; FUNCTION f RETURN NUMBER IS "
+            "BEGIN "
+            "RETURN 1; END; END;",
+            "APP> CREATE TYPE ty AS OBJECT (n NUMBER, MEMBER FUNCTION g RETURN NUMBER);",
+            "APP> CREATE TYPE BODY ty AS MEMBER FUNCTION g RETURN NUMBER IS BEGIN RETURN n; END; END;",
+            "APP> CREATE PACKAGE pe IS PROCEDURE p; END;",
+            "APP> CREATE PACKAGE BODY pe IS PROCEDURE p IS BEGIN nosuch; END; END;",
+            "APP> GRANT EXECUTE ON pk TO reader",
+            "APP> GRANT EXECUTE ON ty TO reader",
+            "APP> GRANT EXECUTE ON pe TO reader"};
+        const QStringList done = {"", "", "", "", "", "", "", "", ""};
+        auto seen = [](const QString &user) -> QString {
+            return user +
+                   QStringLiteral("> SELECT LISTAGG(type, ',') WITHIN GROUP (ORDER BY type) FROM (SELECT "
+                                  "DISTINCT type FROM all_source WHERE owner = 'APP' AND name IN ('PK', "
+                                  "'TY', 'PE') UNION ALL SELECT DISTINCT 'E:' || type FROM all_errors "
+                                  "WHERE owner = 'APP')");
+        };
+        const QString specs = QStringLiteral("PACKAGE,TYPE");
+        const QString all = QStringLiteral("E:PACKAGE BODY,PACKAGE,PACKAGE BODY,TYPE,TYPE BODY");
+        QTest::newRow("EXECUTE shows the specification")
+            << setup + QStringList{seen("READER"), seen("APP")} << done + QStringList{specs, all};
+        QTest::newRow("EXECUTE ANY PROCEDURE and EXECUTE ANY TYPE")
+            << setup + QStringList{"SYSTEM> GRANT EXECUTE ANY PROCEDURE, EXECUTE ANY TYPE TO vd", seen("VD")}
+            << done + QStringList{"", specs};
+        QTest::newRow("CREATE ANY PROCEDURE and CREATE ANY TYPE")
+            << setup + QStringList{"SYSTEM> GRANT CREATE ANY PROCEDURE TO vd", seen("VD"),
+                                   "SYSTEM> GRANT CREATE ANY TYPE TO vd", seen("VD")}
+            << done + QStringList{"", "E:PACKAGE BODY,PACKAGE,PACKAGE BODY", "", all};
+        QTest::newRow("DEBUG") << setup + QStringList{"APP> GRANT DEBUG ON pk TO reader", seen("READER"),
+                                                      "SYSTEM> GRANT DEBUG ANY PROCEDURE TO vd", seen("VD")}
+                               << done + QStringList{"", "PACKAGE,PACKAGE BODY,TYPE", "", all};
+        // OTHER names APP's table granted to READER and a trigger of APP on another table.
+        const QString trigger =
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM all_source WHERE owner = 'APP' AND "
+                           "type = 'TRIGGER') || '/' || (SELECT COUNT(*) FROM all_triggers "
+                           "WHERE owner = 'APP') FROM DUAL");
+        QTest::newRow("a trigger named as a granted table")
+            << QStringList{"APP> CREATE TABLE audit_t (x NUMBER)",
+                           "APP> CREATE TRIGGER other BEFORE INSERT ON audit_t FOR EACH ROW BEGIN NULL; END;",
+                           "APP> GRANT SELECT ON other TO reader",
+                           "READER> " + trigger,
+                           "SYSTEM> GRANT CREATE ANY TRIGGER TO vd",
+                           "VD> " + trigger}
+            << QStringList{"", "", "", "0/0", "", "1/1"};
+    }
+    void bodiesShowToThoseWhoMayChangeThem() { checkAccountSteps(); }
+
+    // Enabled roles are held by identity: a role dropped leaves every session at once, and a new
+    // role of its name is another role.
+    void droppedRoleLeavesTheSessions_data()
+    {
+        stepColumns();
+        const QString read = QStringLiteral("VO> SELECT id FROM app.other");
+        const QString missing = QStringLiteral("ORA-00942: table or view does not exist");
+        QTest::newRow("dropped and made again")
+            << QStringList{"SYSTEM> CREATE ROLE r_pw IDENTIFIED BY oldpw",
+                           "SYSTEM> GRANT r_pw TO vo",
+                           "SYSTEM> ALTER USER vo DEFAULT ROLE connect, r_read",
+                           "APP> GRANT SELECT ON other TO r_pw",
+                           "VO> SET ROLE r_pw IDENTIFIED BY oldpw",
+                           read,
+                           "SYSTEM> DROP ROLE r_pw",
+                           read,
+                           "SYSTEM> CREATE ROLE r_pw IDENTIFIED BY newpw",
+                           "SYSTEM> GRANT r_pw TO vo",
+                           "APP> GRANT SELECT ON other TO r_pw",
+                           read,
+                           "VO> SELECT COUNT(*) FROM session_roles WHERE role = 'R_PW'",
+                           "VO> SET ROLE r_pw IDENTIFIED BY oldpw",
+                           "VO> SET ROLE r_pw IDENTIFIED BY newpw",
+                           read}
+            << QStringList{"",  "",
+                           "",  "",
+                           "",  "7",
+                           "",  missing,
+                           "",  "",
+                           "",  missing,
+                           "0", "ORA-01979: missing or invalid password for role 'R_PW'",
+                           "",  "7"};
+        QTest::newRow("a default role dropped and made again")
+            << QStringList{"SYSTEM> CREATE ROLE r_def",
+                           "SYSTEM> GRANT r_def TO vo",
+                           "APP> GRANT SELECT ON other TO r_def",
+                           read,
+                           "SYSTEM> DROP ROLE r_def",
+                           read,
+                           "SYSTEM> CREATE ROLE r_def",
+                           "SYSTEM> GRANT r_def TO vo",
+                           "APP> GRANT SELECT ON other TO r_def",
+                           read,
+                           "VO> SELECT COUNT(*) FROM session_roles WHERE role = 'R_DEF'",
+                           "VO> SET ROLE r_def",
+                           read}
+            << QStringList{"", "", "", "7", "", missing, "", "", "", missing, "0", "", "7"};
+    }
+    void droppedRoleLeavesTheSessions() { checkAccountSteps(); }
+
+    // Failed logons are counted beside the database: another session's open transaction neither
+    // keeps a failure from counting nor the lock it sets from holding.
+    void failedLogonsCountWhileATransactionIsOpen()
+    {
+        createPrivilegeAccounts();
+        run(*m_system, {QStringLiteral("CREATE PROFILE three LIMIT FAILED_LOGIN_ATTEMPTS 3"),
+                        QStringLiteral("ALTER USER reader PROFILE three")});
+        auto app = account(QStringLiteral("APP"));
+        app->execute(QStringLiteral("INSERT INTO other VALUES (8)"));
+        const auto logOn = [&](const char *password) {
+            ConnectParams p = connectParams(m_sid, QStringLiteral("reader"), QString::fromLatin1(password));
+            p.lockTimeoutMs = 50;
+            return errorCode([&] { engine::connect(p); });
+        };
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("pw"), 28000);
+        app->rollback();
+        QCOMPARE(logOn("pw"), 28000);
+        QCOMPARE(
+            scalar(*m_system, QStringLiteral("SELECT ACCOUNT_STATUS || '|' || NVL2(LOCK_DATE, 'Y', 'N') FROM "
+                                             "DBA_USERS WHERE USERNAME = 'READER'")),
+            QStringLiteral("LOCKED(TIMED)|Y"));
+        m_system->execute(QStringLiteral("ALTER USER reader ACCOUNT UNLOCK"));
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("pw"), 0);
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("pw"), 0);
+    }
+
+    // The counts belong to the database they were made for: a file of them copied beside another
+    // database, or left where a database is made anew, counts nothing there.
+    void failedLogonsOfAnotherDatabase()
+    {
+        run(*m_system, {QStringLiteral("CREATE PROFILE three LIMIT FAILED_LOGIN_ATTEMPTS 3"),
+                        QStringLiteral("ALTER USER scott PROFILE three")});
+        const QString first = m_sid;
+        const auto logOn = [](const QString &sid, const char *password) {
+            return errorCode([&] {
+                engine::connect(connectParams(sid, QStringLiteral("scott"), QString::fromLatin1(password)));
+            });
+        };
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(logOn(first, "wrong"), 1017);
+        QCOMPARE(logOn(first, "tiger"), 28000);
+        m_system = newDatabase();
+        QVERIFY(QFile::copy(databaseFile(first) + QStringLiteral("-logons"),
+                            databaseFile(m_sid) + QStringLiteral("-logons")));
+        QCOMPARE(logOn(m_sid, "tiger"), 0);
+        QCOMPARE(logOn(first, "tiger"), 28000);
+    }
+
+    // A view reading a public synonym compiles again once its owner's own object takes the
+    // name; administrative privileges go to accounts only.
+    void namesAndAdministrativePrivileges_data()
+    {
+        stepColumns();
+        QTest::newRow("a private synonym over a public one")
+            << QStringList{"SYSTEM> CREATE PUBLIC SYNONYM ps FOR app.other",
+                           "APP> GRANT SELECT ON other TO vd",
+                           "SYSTEM> GRANT CREATE SYNONYM TO vd",
+                           "VD> CREATE VIEW v_ps AS SELECT id FROM ps",
+                           "APP> CREATE VIEW v_own AS SELECT id FROM ps",
+                           "VD> CREATE TABLE mine (id NUMBER)",
+                           "VD> INSERT INTO mine VALUES (42)",
+                           "VD> COMMIT",
+                           "VD> SELECT id FROM v_ps",
+                           "VD> CREATE SYNONYM ps FOR mine",
+                           "VD> SELECT status FROM user_objects WHERE object_name = 'V_PS'",
+                           "VD> SELECT id FROM v_ps",
+                           "APP> SELECT status FROM user_objects WHERE object_name = 'V_OWN'"}
+            << QStringList{"", "", "", "", "", "", "", "", "7", "", "INVALID", "42", "VALID"};
+        QTest::newRow("SYSDBA and SYSOPER to a role")
+            << QStringList{"SYSTEM> CREATE ROLE r_adm", "SYS> GRANT SYSDBA TO r_adm",
+                           "SYS> GRANT SYSOPER TO r_adm", "SYS> GRANT SYSDBA TO vd",
+                           "SYSTEM> SELECT COUNT(*) FROM dba_sys_privs WHERE grantee = 'R_ADM'"}
+            << QStringList{"", "ORA-01931: cannot grant SYSDBA to a role",
+                           "ORA-01931: cannot grant SYSOPER to a role", "", "0"};
+    }
+    void namesAndAdministrativePrivileges() { checkAccountSteps(); }
 
     // The smaller answers: existence hidden from DROP and ALTER of code, REPLACE's old password,
     // a materialized view's owner's direct grants, an invalid function in SQL, a role's ADMIN

@@ -113,7 +113,34 @@ private slots:
                                                           "''x'''";
         QTest::newRow("literal of a query") << "SELECT 'IDENTIFIED BY x' FROM DUAL"
                                             << "SELECT 'IDENTIFIED BY ********' FROM DUAL";
-        // A password built by concatenation or held in a variable is not in the text.
+        // Literals joined by || make one statement: a password in a piece of its own is masked there.
+        QTest::newRow("password as a literal of its own")
+            << "EXECUTE IMMEDIATE 'ALTER USER u IDENTIFIED BY ' || 'Pw12';"
+            << "EXECUTE IMMEDIATE 'ALTER USER u IDENTIFIED BY ' || '********';";
+        QTest::newRow("replace and a q-quoted piece")
+            << "v := 'ALTER USER u IDENTIFIED BY ' || q'[Pw12]' || ' REPLACE ' || 'old1' || ' ACCOUNT "
+               "UNLOCK';"
+            << "v := 'ALTER USER u IDENTIFIED BY ' || q'[********]' || ' REPLACE ' || '********' || ' "
+               "ACCOUNT "
+               "UNLOCK';";
+        QTest::newRow("password split over pieces")
+            << "EXECUTE IMMEDIATE 'CREATE USER x IDENTIFIED BY Pw' || '12' || ' DEFAULT TABLESPACE users'"
+            << "EXECUTE IMMEDIATE 'CREATE USER x IDENTIFIED BY ********' || '' || ' DEFAULT TABLESPACE "
+               "users'";
+        QTest::newRow("authenticated by through pieces")
+            << "EXECUTE IMMEDIATE 'CREATE SHARED DATABASE LINK l AUTHENTICATED BY a IDENTIFIED BY ' || 'p3' "
+               "|| "
+               "' USING ''x'''"
+            << "EXECUTE IMMEDIATE 'CREATE SHARED DATABASE LINK l AUTHENTICATED BY a IDENTIFIED BY ' || "
+               "'********' || ' USING ''x'''";
+        QTest::newRow("pieces in a literal")
+            << "EXECUTE IMMEDIATE 'BEGIN EXECUTE IMMEDIATE ''ALTER USER u IDENTIFIED BY '' || ''Pw9''; END;'"
+            << "EXECUTE IMMEDIATE 'BEGIN EXECUTE IMMEDIATE ''ALTER USER u IDENTIFIED BY '' || ''********''; "
+               "END;'";
+        QTest::newRow("pieces without a password")
+            << "SELECT 'IDENTIFIED ' || 'EXTERNALLY', 'a' || 'b' FROM DUAL"
+            << "SELECT 'IDENTIFIED ' || 'EXTERNALLY', 'a' || 'b' FROM DUAL";
+        // A password held in a variable is not in the text.
         QTest::newRow("concatenated password") << "EXECUTE IMMEDIATE 'ALTER USER u1 IDENTIFIED BY ' || v_pw;"
                                                << "EXECUTE IMMEDIATE 'ALTER USER u1 IDENTIFIED BY ' || v_pw;";
         QTest::newRow("connect line in a literal left alone") << "SELECT 'connect a/b' FROM DUAL"

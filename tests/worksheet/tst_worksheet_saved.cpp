@@ -485,6 +485,11 @@ private slots:
             << "QH2"
             << "GuiPw2"
             << "BEGIN EXECUTE IMMEDIATE 'CREATE USER QH2 IDENTIFIED BY ********'; END;";
+        QTest::newRow("a literal of its own")
+            << "BEGIN EXECUTE IMMEDIATE 'CREATE USER QH3 IDENTIFIED BY ' || 'GuiPw3'; END;"
+            << "QH3"
+            << "GuiPw3"
+            << "BEGIN EXECUTE IMMEDIATE 'CREATE USER QH3 IDENTIFIED BY ' || '********'; END;";
     }
     void passwordsAreNotRecorded()
     {

@@ -630,10 +630,25 @@ void ensureDictionaryIndexes(sqlite3 *db)
                     "CREATE INDEX IF NOT EXISTS \"q$columns_name\" ON \"q$columns\"(obj_id, name);"));
 }
 
+void ensureNameDependents(sqlite3 *db)
+{
+    // A name an object's owner gives to a new object of its own (a private synonym, a table)
+    // resolves anew where the owner's code and views reached a public synonym by that name:
+    // they are INVALID and compile against the new object at their next use.
+    sqlExec(db,
+            QStringLiteral(
+                "CREATE TRIGGER IF NOT EXISTS \"q$dependents_name\" AFTER INSERT ON \"q$objects\" WHEN "
+                "NEW.owner <> 'PUBLIC' AND NEW.namespace = 1 BEGIN UPDATE \"q$objects\" SET status = "
+                "'INVALID' WHERE owner = NEW.owner AND obj_id <> NEW.obj_id AND obj_id IN (SELECT d.obj_id "
+                "FROM \"q$dependencies\" d JOIN \"q$objects\" p ON p.obj_id = d.ref_obj_id WHERE p.owner = "
+                "'PUBLIC' AND p.name = NEW.name AND p.type = 'SYNONYM'); END;"));
+}
+
 void bootstrapObjects(sqlite3 *db)
 {
     ensureColumnTables(db);
     sqlExec(db, QString::fromUtf8(kObjectSchema));
+    ensureNameDependents(db);
     ensureWarehouseTables(db);
     ensureDictionaryIndexes(db);
     // The key that seals database-link passwords: random per database.
@@ -1015,11 +1030,11 @@ std::optional<SequenceRow> sequenceById(sqlite3 *db, qint64 id)
     return s;
 }
 
-PrivilegeSet privilegesOf(sqlite3 *db, const QString &user)
+PrivilegeSet privilegesOf(sqlite3 *db, const QString &user, const QSet<QString> &leftOut)
 {
     PrivilegeSet set;
     QStringList pending{user, QStringLiteral("PUBLIC")};
-    QSet<QString> seen;
+    QSet<QString> seen = leftOut;
     // A session starts with the user's default roles only (and everything they hold).
     SqlQuery roles(db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1 AND "
                                       "(grantee <> ?2 OR default_role = 'YES')"));
@@ -1035,7 +1050,7 @@ PrivilegeSet privilegesOf(sqlite3 *db, const QString &user)
         roles.bind(1, grantee).bind(2, user);
         while (roles.next()) {
             const QString role = roles.text(0);
-            if (grantee == user)
+            if (grantee == user && !leftOut.contains(role))
                 set.directRoles.append(role);
             pending.append(role);
         }

@@ -110,6 +110,9 @@ void ensureWarehouseTables(sqlite3 *db);
 // The indexes the dictionary views join by: owner and name of an object, table and name of a
 // column. Made on files of earlier builds at open; a no-op where they exist.
 void ensureDictionaryIndexes(sqlite3 *db);
+// The trigger that leaves INVALID what an owner reached through a public synonym once the owner
+// makes an object of that name. Made on files of earlier builds at open.
+void ensureNameDependents(sqlite3 *db);
 
 // The tables of column kinds beyond the plain column: how many columns of a table were set
 // unused, and which columns are virtual. Databases made before them get them at their open.
@@ -220,7 +223,8 @@ struct PrivilegeSet
     bool has(const QString &privilege) const { return system.contains(privilege); }
     const PrivilegeSet &seeing() const { return seenWith ? *seenWith : *this; }
 };
-PrivilegeSet privilegesOf(sqlite3 *db, const QString &user);
+// `leftOut`: roles not followed (those a session held and that were dropped and made again).
+PrivilegeSet privilegesOf(sqlite3 *db, const QString &user, const QSet<QString> &leftOut = {});
 // The grantees reached from `from` through role grants, `from` included; the grants of
 // `notFollowed` are not followed (a user whose roles SET ROLE chose among).
 QSet<QString> roleClosure(sqlite3 *db, const QStringList &from, const QString &notFollowed = {});

@@ -7,25 +7,28 @@ namespace engine {
 
 namespace {
 
-// A unit the current user may see (alias o over the objects): its own, one it was granted
-// (directly, through a role or PUBLIC; a body goes with its package spec's grant), or any
-// through the matching system privileges.
-#define CODE_VISIBLE                                                                                         \
-    "(o.owner = ora_rights_user() OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p JOIN main.\"q$objects\" g " \
-    "ON "                                                                                                    \
-    "g.obj_id = p.obj_id WHERE g.owner = o.owner AND g.name = o.name AND g.namespace = 1 AND (p.grantee = "  \
-    "ora_rights_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM @PRIVS@ WHERE "                    \
-    "privilege "                                                                                             \
-    "IN (CASE WHEN o.type = 'TRIGGER' THEN 'CREATE ANY TRIGGER' WHEN o.type LIKE 'TYPE%' THEN 'EXECUTE ANY " \
-    "TYPE' ELSE 'EXECUTE ANY PROCEDURE' END, CASE WHEN o.type = 'TRIGGER' THEN 'ALTER ANY TRIGGER' WHEN "    \
-    "o.type LIKE 'TYPE%' THEN 'CREATE ANY TYPE' ELSE 'CREATE ANY PROCEDURE' END, CASE WHEN o.type = "        \
-    "'TRIGGER' OR o.type LIKE 'TYPE%' THEN NULL ELSE 'DEBUG ANY PROCEDURE' END)))"
-
 // A trigger the current user may see (alias o, base object b): its own, one on the user's
 // table or view, or any with CREATE ANY TRIGGER.
 #define TRIGGER_VISIBLE                                                                                      \
     "(o.owner = ora_rights_user() OR t.table_owner = ora_rights_user() OR EXISTS (SELECT 1 FROM @PRIVS@ "    \
     "WHERE privilege = 'CREATE ANY TRIGGER'))"
+
+// A unit the current user may see (alias o over the objects): its own; a trigger by CREATE ANY
+// TRIGGER (ALL_TRIGGERS, which also shows the triggers on the user's tables, shows no fewer);
+// another unit granted to it (directly, through a role or PUBLIC), where the grant on a package
+// or type shows its specification only and its body goes with a DEBUG grant on it; or any
+// through the matching system privileges, a body only through those that may create or debug it.
+#define CODE_VISIBLE                                                                                         \
+    "(o.owner = ora_rights_user() OR (o.type = 'TRIGGER' AND EXISTS (SELECT 1 FROM @PRIVS@ WHERE "           \
+    "privilege = 'CREATE ANY TRIGGER')) OR (o.type <> 'TRIGGER' AND (EXISTS (SELECT 1 FROM "                 \
+    "main.\"q$objprivs\" p WHERE p.obj_id = o.obj_id AND (p.grantee = ora_rights_user() OR p.grantee IN "    \
+    "@ROLES@)) OR (o.type IN ('PACKAGE BODY', 'TYPE BODY') AND EXISTS (SELECT 1 FROM main.\"q$objprivs\" p " \
+    "JOIN main.\"q$objects\" g ON g.obj_id = p.obj_id WHERE g.owner = o.owner AND g.name = o.name AND "      \
+    "g.type = substr(o.type, 1, length(o.type) - 5) AND p.privilege = 'DEBUG' AND (p.grantee = "             \
+    "ora_rights_user() OR p.grantee IN @ROLES@))) OR EXISTS (SELECT 1 FROM @PRIVS@ WHERE privilege IN "      \
+    "(CASE o.type WHEN 'PACKAGE BODY' THEN 'CREATE ANY PROCEDURE' WHEN 'TYPE BODY' THEN 'CREATE ANY TYPE' "  \
+    "WHEN 'TYPE' THEN 'EXECUTE ANY TYPE' ELSE 'EXECUTE ANY PROCEDURE' END, CASE WHEN o.type LIKE 'TYPE%' "   \
+    "THEN 'CREATE ANY TYPE' ELSE 'CREATE ANY PROCEDURE' END, 'DEBUG ANY PROCEDURE')))))"
 
 // The kinds of object that have source; ids of dropped objects are given out again, so each
 // view joins only the kinds it describes.

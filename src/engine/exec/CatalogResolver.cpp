@@ -233,6 +233,18 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
     m_session.fail(1775, {}, offset); // looping chain of synonyms
 }
 
+TableRef SessionResolver::resolveTableAs(const QString &owner, const QString &schema, const QString &name,
+                                         Privilege needed, int offset)
+{
+    if (owner == m_session.user())
+        return resolveTable(schema, name, needed, offset);
+    TableRef ref;
+    exec::ExecContext ctx(m_session);
+    ctx.runAs(owner, exec::ExecContext::Rights::ViewOwner,
+              [&] { ref = resolveTable(schema.isEmpty() ? owner : schema, name, needed, offset); });
+    return ref;
+}
+
 SequenceRef SessionResolver::resolveSequence(const QString &schema, const QString &name, int offset)
 {
     sqlite3 *db = m_session.db();

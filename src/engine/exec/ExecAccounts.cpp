@@ -4,6 +4,7 @@
 #include "engine/catalog/AnyPrivileges.h"
 #include "engine/catalog/Dependencies.h"
 #include "engine/exec/ExecTables.h"
+#include "engine/exec/LogonLimits.h"
 #include "engine/plsql/PlsqlRuntime.h"
 #include "engine/security/PasswordHash.h"
 #include "engine/translate/NameWalk.h"
@@ -17,6 +18,21 @@
 namespace engine {
 
 namespace {
+
+// A new account's id, past every id an account ever had: a role or user made after another of
+// its name was dropped is another account to the sessions that still name the first.
+qint64 newAccountId(sqlite3 *db)
+{
+    const qint64 id = std::max<qint64>(
+        100, sqlScalar(db, QStringLiteral("SELECT max(COALESCE((SELECT MAX(user_id) FROM \"q$users\"), 0), "
+                                          "COALESCE((SELECT value FROM \"q$meta\" WHERE key = "
+                                          "'last_account_id'), 0)) + 1"))
+                 .toLongLong());
+    SqlQuery mark(db, QStringLiteral("INSERT INTO \"q$meta\"(key, value) VALUES ('last_account_id', ?1) ON "
+                                     "CONFLICT(key) DO UPDATE SET value = excluded.value"));
+    mark.bind(1, id).run();
+    return id;
+}
 
 const QStringList kObjectPrivileges = {QStringLiteral("ALTER"),
                                        QStringLiteral("DELETE"),
@@ -179,8 +195,7 @@ void exec::accounts::executeCreateUser(ExecContext &ctx, const ast::UserStatemen
     const QString tempTs = tablespace(s.temporaryTablespace, QStringLiteral("TEMP"));
     const QString profile = checkedProfile(ctx, s.profile);
     const QString status = accountStatus(s.passwordExpire, s.accountLock == 1);
-    const qint64 id = std::max<qint64>(
-        100, sqlScalar(ctx.db(), QStringLiteral("SELECT MAX(user_id) FROM \"q$users\"")).toLongLong() + 1);
+    const qint64 id = newAccountId(ctx.db());
     const QString now = catalog::nowText();
     const bool password = auth.type == QLatin1String("PASSWORD");
     SqlQuery q(
@@ -196,6 +211,8 @@ void exec::accounts::executeCreateUser(ExecContext &ctx, const ast::UserStatemen
     q.bind(12, password ? QVariant(catalog::newPasswordMarker()) : QVariant());
     q.bind(13, s.passwordExpire ? QVariant(now) : QVariant());
     q.run();
+    // failed logons to an account of that name dropped before do not count against this one
+    logons::forgetFailures(ctx.db(), ctx.database().path(), name);
     applyQuotas(ctx, s);
 }
 
@@ -264,6 +281,8 @@ void exec::accounts::executeAlterUser(ExecContext &ctx, const ast::UserStatement
         q.bind(1, name).bind(2, status).bind(3, locked ? 1 : 0).bind(4, expired ? 1 : 0);
         q.bind(5, locked && !wasLocked ? QVariant(catalog::nowText()) : QVariant());
         q.bind(6, catalog::nowText()).bind(7, s.accountLock == 0 ? 1 : 0).run();
+        if (s.accountLock == 0)
+            logons::forgetFailures(ctx.db(), ctx.database().path(), name);
     }
     auto checkTablespaceRole = [&](const ast::Name &n, bool temporary) {
         const int code = tablespaceRoleError(ctx.db(), n.text, temporary);
@@ -298,8 +317,7 @@ void exec::accounts::executeCreateRole(ExecContext &ctx, const ast::UserStatemen
         ctx.fail(1921, {name}, s.name.offset);
     if (s.hasPassword && s.password.isEmpty())
         ctx.fail(1979, {name}, s.offset);
-    const qint64 id = std::max<qint64>(
-        100, sqlScalar(ctx.db(), QStringLiteral("SELECT MAX(user_id) FROM \"q$users\"")).toLongLong() + 1);
+    const qint64 id = newAccountId(ctx.db());
     SqlQuery q(ctx.db(),
                QStringLiteral("INSERT INTO \"q$users\"(user_id, name, is_role, created, password_required) "
                               "VALUES (?1, ?2, 1, ?3, 'NO')"));
@@ -697,6 +715,12 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                     } else {
                         if (isAdministrative && grantee == QLatin1String("PUBLIC"))
                             ctx.fail(1031, {}, p.offset);
+                        // an administrative privilege is an account's own, never a role's
+                        if (isAdministrative) {
+                            const auto account = catalog::findUser(ctx.db(), grantee);
+                            if (account && account->isRole)
+                                ctx.fail(1931, {privilege}, p.offset);
+                        }
                         SqlQuery q(
                             ctx.db(),
                             QStringLiteral("INSERT INTO \"q$sysprivs\"(grantee, privilege, admin_option) "

@@ -701,9 +701,29 @@ qint64 insteadOfView(ExecContext &ctx, const ast::Statement &statement)
     if (!target || target->kind != ast::TableSource::Kind::Table || target->table.parts.empty() ||
         !target->table.dblink.isEmpty())
         return 0;
-    const QString owner = target->table.parts.size() >= 2 ? target->table.parts.front().text : ctx.schema();
-    auto view = catalog::findObject(ctx.db(), owner, target->table.parts.back().text);
-    if (!view || view->type != QLatin1String("VIEW"))
+    const ast::QualifiedName &name = target->table;
+    const QString schema = name.parts.size() >= 2 ? name.parts.front().text : QString();
+    const int at = name.offset >= 0 ? name.offset : target->offset;
+    const Privilege needed = statement.kind == ast::StatementKind::Insert   ? Privilege::Insert
+                             : statement.kind == ast::StatementKind::Update ? Privilege::Update
+                                                                            : Privilege::Delete;
+    // The statement needs its privilege on the view itself, as any DML does: the one walk of
+    // names and rights, which also follows synonyms to the view.
+    auto resolved = [&] {
+        return ctx.resolver().resolveTable(schema, name.parts.back().text, needed, at).objectId;
+    };
+    // A table named as it is, the most common target, has no such trigger: its translation
+    // resolves it.
+    qint64 viewId = 0;
+    const auto row =
+        catalog::findObject(ctx.db(), schema.isEmpty() ? ctx.schema() : schema, name.parts.back().text);
+    if (row && row->type == QLatin1String("VIEW"))
+        viewId = row->id;
+    else if (row ? row->type == QLatin1String("SYNONYM")
+                 : schema.isEmpty() &&
+                       catalog::findObject(ctx.db(), QStringLiteral("PUBLIC"), name.parts.back().text))
+        viewId = resolved();
+    if (!viewId)
         return 0;
     const char *event = statement.kind == ast::StatementKind::Insert   ? "INSERT"
                         : statement.kind == ast::StatementKind::Update ? "UPDATE"
@@ -714,9 +734,13 @@ qint64 insteadOfView(ExecContext &ctx, const ast::Statement &statement)
             QStringLiteral("SELECT COUNT(*) FROM \"q$triggers\" WHERE base_obj_id = ?1 AND status = "
                            "'ENABLED' AND (trigger_type = 'INSTEAD OF' OR (trigger_type = 'COMPOUND' AND "
                            "instead_of_row = 'YES')) AND instr(triggering_event, ?2) > 0"),
-            {view->id, QString::fromLatin1(event)})
+            {viewId, QString::fromLatin1(event)})
             .toLongLong();
-    return n > 0 ? view->id : 0;
+    if (n == 0)
+        return 0;
+    if (row && row->type == QLatin1String("VIEW"))
+        resolved();
+    return viewId;
 }
 
 qint64 runInsteadOf(ExecContext &ctx, const ast::Statement &statement)

@@ -2,8 +2,10 @@
 
 // The profile's limits on failed logons, as the server applies them: FAILED_LOGIN_ATTEMPTS
 // wrong passwords in a row lock the account (LOCKED(TIMED), LOCK_DATE) for PASSWORD_LOCK_TIME
-// days. The count lives in the database file (q$users.failed_logins), so every process
-// that opens it counts toward one bound.
+// days. The count lives beside the database file ("<path>-logons", a database of its own), so
+// every process that opens it counts toward one bound and no transaction of the database makes
+// a count wait; q$users.failed_logins and the account's status are its copy, written as the
+// database allows. `path` is the database file's.
 
 #include <QString>
 
@@ -23,15 +25,20 @@ Limits limitsOf(sqlite3 *db, const QString &profile);
 // A wrong password for the user, counted in one statement so that two processes refused at
 // once count twice; the count reaching the limit locks the account (SYS's never does, as on
 // the server). A name that is no account (isAccount false: unknown, or a role's) is counted
-// apart, in the catalog, so that the two refusals write alike and cost the same. A count the
-// file cannot take (busy past the lock wait) is lost: the logon is refused all the same.
-void countFailure(sqlite3 *db, const QString &user, bool isAccount, const Limits &limits);
+// apart, under no name, so that the two refusals write alike and cost the same. The copy in
+// the database waits for its lock as a write does, and is left out past the wait.
+void countFailure(sqlite3 *db, const QString &path, const QString &user, bool isAccount,
+                  const Limits &limits);
 
 // The account's status once a timed lock whose time has passed is lifted: the lock and the
 // count are cleared in the file, as the server clears them at the next logon.
-QString statusAfterLockTime(sqlite3 *db, const QString &user, const Limits &limits);
+// A lock the count set beside the database holds whatever the database's copy says.
+QString statusAfterLockTime(sqlite3 *db, const QString &path, const QString &user, const Limits &limits);
 
 // A good password: the count starts again (written only where there is one).
-void clearFailures(sqlite3 *db, const QString &user);
+void clearFailures(sqlite3 *db, const QString &path, const QString &user);
+
+// The count and lock beside the database start again (ACCOUNT UNLOCK, a new account of the name).
+void forgetFailures(sqlite3 *db, const QString &path, const QString &user);
 
 } // namespace engine::exec::logons

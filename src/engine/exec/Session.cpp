@@ -561,6 +561,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
             catalog::ensureWarehouseTables(m_db);
             catalog::ensureColumnTables(m_db);
             catalog::ensureDictionaryIndexes(m_db);
+            catalog::ensureNameDependents(m_db);
             catalog::ensureLogonColumns(m_db);
             exec::code::ensureTriggerOrder(m_db);
             // The SYS packages code may call: seeded once per file (a marker says so afterwards).
@@ -590,11 +591,11 @@ void SessionImpl::connectTo(const ConnectParams &params)
             // Run for any name, as the check above is, so that a refusal costs the same work.
             // A file opened for reading keeps its counts and locks as they are.
             if (!readOnly)
-                status = exec::logons::statusAfterLockTime(m_db, user, limits);
+                status = exec::logons::statusAfterLockTime(m_db, m_filePath, user, limits);
             const bool matches = passwordMatches.get();
             if (!canLogOn || !matches) {
                 if (!readOnly)
-                    exec::logons::countFailure(m_db, user, canLogOn, limits);
+                    exec::logons::countFailure(m_db, m_filePath, user, canLogOn, limits);
                 throw OraException(makeError(1017, lang));
             }
         }
@@ -611,7 +612,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
             (status == QLatin1String("EXPIRED") || status.startsWith(QLatin1String("EXPIRED &"))))
             throw OraException(makeError(28001, lang));
         if (!bootstrapped && !readOnly)
-            exec::logons::clearFailures(m_db, user);
+            exec::logons::clearFailures(m_db, m_filePath, user);
         keepLoginForLinks(user, params.password);
         m_mode = params.mode;
         if (params.mode != ConnectMode::Normal) {
@@ -635,7 +636,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         m_schema = user;
         const auto effective = catalog::findUser(m_db, user);
         m_userId = effective ? effective->id : 0;
-        m_privileges = catalog::privilegesOf(m_db, m_user);
+        m_privileges = enabledPrivileges();
         if (params.mode == ConnectMode::Normal && !isSys() &&
             !m_privileges.has(QStringLiteral("CREATE SESSION")))
             throw OraException(makeError(1045, lang, {m_user}));
@@ -983,31 +984,63 @@ const catalog::PrivilegeSet &SessionImpl::privileges()
 
 catalog::PrivilegeSet SessionImpl::enabledPrivileges() const
 {
-    if (!m_enabledRoles)
-        return catalog::privilegesOf(m_db, m_user);
-    // The roles SET ROLE named that the user still holds, directly or through other roles,
-    // with what they hold; the user's own privileges and PUBLIC's as always.
-    const QSet<QString> held = catalog::roleClosure(m_db, {m_user});
-    QStringList seeds{m_user, QStringLiteral("PUBLIC")};
-    for (const QString &role : *m_enabledRoles)
-        if (held.contains(role))
-            seeds.append(role);
-    catalog::PrivilegeSet set;
-    SqlQuery privileges(m_db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
-    for (const QString &grantee : catalog::roleClosure(m_db, seeds, m_user)) {
-        if (grantee != m_user)
-            set.roles.insert(grantee);
-        privileges.reset();
-        privileges.bind(1, grantee);
-        while (privileges.next())
-            set.system.insert(privileges.text(0));
+    QHash<QString, qint64> ids;
+    {
+        SqlQuery roles(m_db, QStringLiteral("SELECT name, user_id FROM \"q$users\" WHERE is_role = 1"));
+        while (roles.next())
+            ids.insert(roles.text(0), roles.integer(1));
     }
+    QSet<QString> replaced;
+    for (auto it = m_roleIds.cbegin(); it != m_roleIds.cend(); ++it)
+        if (ids.value(it.key()) != it.value())
+            replaced.insert(it.key());
+    catalog::PrivilegeSet set;
+    if (!m_enabledRoles) {
+        set = catalog::privilegesOf(m_db, m_user, replaced);
+    } else {
+        // The roles SET ROLE named that the user still holds, directly or through other roles,
+        // with what they hold; the user's own privileges and PUBLIC's as always.
+        const QSet<QString> held = catalog::roleClosure(m_db, {m_user});
+        QStringList seeds{m_user, QStringLiteral("PUBLIC")};
+        for (auto it = m_enabledRoles->cbegin(); it != m_enabledRoles->cend(); ++it)
+            if (held.contains(it.key()) && ids.value(it.key()) == it.value())
+                seeds.append(it.key());
+        SqlQuery privileges(m_db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
+        for (const QString &grantee : catalog::roleClosure(m_db, seeds, m_user)) {
+            if (replaced.contains(grantee) && !seeds.contains(grantee))
+                continue;
+            if (grantee != m_user)
+                set.roles.insert(grantee);
+            privileges.reset();
+            privileges.bind(1, grantee);
+            while (privileges.next())
+                set.system.insert(privileges.text(0));
+        }
+    }
+    for (const QString &role : std::as_const(set.roles))
+        if (ids.contains(role) && !m_roleIds.contains(role))
+            m_roleIds.insert(role, ids.value(role));
     return set;
+}
+
+qint64 SessionImpl::roleId(const QString &role) const
+{
+    return sqlScalar(m_db, QStringLiteral("SELECT user_id FROM \"q$users\" WHERE name = ?1 AND is_role = 1"),
+                     {role})
+        .toLongLong();
 }
 
 void SessionImpl::setEnabledRoles(std::optional<QSet<QString>> roles)
 {
-    m_enabledRoles = std::move(roles);
+    m_enabledRoles.reset();
+    if (roles) {
+        m_enabledRoles.emplace();
+        for (const QString &role : std::as_const(*roles)) {
+            const qint64 id = roleId(role);
+            m_enabledRoles->insert(role, id);
+            m_roleIds.insert(role, id); // the role SET ROLE names is the one held from now on
+        }
+    }
     ++m_rolesSerial;
     m_privileges = enabledPrivileges();
     m_privilegeVersion = m_database->schemaVersion();

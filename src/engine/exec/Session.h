@@ -69,6 +69,8 @@ public:
     QString currentSchema() const override;
     QString currentUser() const override;
     TableRef resolveTable(const QString &schema, const QString &name, Privilege needed, int offset) override;
+    TableRef resolveTableAs(const QString &owner, const QString &schema, const QString &name,
+                            Privilege needed, int offset) override;
     SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) override;
     const ColumnInfo *bindType(const QString &name) override;
     QList<QStringList> uniqueKeys(qint64 objectId) override;
@@ -255,6 +257,7 @@ public:
     // SET ROLE: the roles enabled by name in place of the user's default roles (each with what
     // it holds); nullopt before the session's first SET ROLE.
     void setEnabledRoles(std::optional<QSet<QString>> roles);
+    qint64 roleId(const QString &role) const; // 0: no such role
 
     // The stepping observer of the session's PL/SQL (plsql/PlsqlStepping.h), or none. Attach it
     // while the session is idle or from its own thread: a call takes it when it starts.
@@ -314,8 +317,13 @@ private:
     ConnectMode m_mode = ConnectMode::Normal;
     catalog::PrivilegeSet m_privileges;
     quint64 m_privilegeVersion = 0;
-    std::optional<QSet<QString>> m_enabledRoles; // SET ROLE's, else the default roles
-    quint64 m_rolesSerial = 0;                   // counts SET ROLE
+    // SET ROLE's, else the default roles; each by its name and its account's id, as a role of
+    // that name made after it was dropped is another role
+    std::optional<QHash<QString, qint64>> m_enabledRoles;
+    // Every role the session has held, by the id it had then: one dropped and made again since is
+    // another role, which the session holds only once SET ROLE names it.
+    mutable QHash<QString, qint64> m_roleIds;
+    quint64 m_rolesSerial = 0; // counts SET ROLE
     // The user's privileges with the roles the session has enabled.
     catalog::PrivilegeSet enabledPrivileges() const;
     struct RightsLists

@@ -133,7 +133,8 @@ void Translator::insert(const ast::InsertStatement &s)
         return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 3;
-    const Source src = tableSource(s.table->table, s.table->alias, Privilege::Insert, s.table->offset);
+    const Source src =
+        tableSource(s.table->table, s.table->alias, Privilege::Insert, s.table->offset, s.table->rightsOf);
     const TableRef ref = tableOf(out, src);
     if (ref.kind == QLatin1String("VIEW")) {
         if (viewDml(s))
@@ -320,7 +321,8 @@ void Translator::update(const ast::UpdateStatement &s)
     requireTable(s.table, *this, s.offset);
     out.functionCode = 5;
     Scope scope;
-    scope.sources.push_back(tableSource(s.table->table, s.table->alias, Privilege::Update, s.table->offset));
+    scope.sources.push_back(
+        tableSource(s.table->table, s.table->alias, Privilege::Update, s.table->offset, s.table->rightsOf));
     Source &target = scope.sources.front();
     const TableRef ref = tableOf(out, target);
     if (ref.kind == QLatin1String("VIEW") && viewDml(s))
@@ -366,7 +368,8 @@ void Translator::remove(const ast::DeleteStatement &s)
     requireTable(s.table, *this, s.offset);
     out.functionCode = 9;
     Scope scope;
-    scope.sources.push_back(tableSource(s.table->table, s.table->alias, Privilege::Delete, s.table->offset));
+    scope.sources.push_back(
+        tableSource(s.table->table, s.table->alias, Privilege::Delete, s.table->offset, s.table->rightsOf));
     const TableRef ref = tableOf(out, scope.sources.front());
     if (ref.kind == QLatin1String("VIEW") && viewDml(s))
         return;

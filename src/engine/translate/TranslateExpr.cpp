@@ -1201,7 +1201,7 @@ TExpr Translator::column(const Expr &e, Scope &scope)
             for (int i = 0; i < int(s->sources.size()); ++i) {
                 const Source &src = s->sources[i];
                 auto it = src.index.constFind(last.text);
-                if (it == src.index.constEnd() || src.hidden.contains(last.text))
+                if (it == src.index.constEnd() || src.hidden.contains(last.text) || src.qualifiedOnly)
                     continue;
                 if (it.value() < 0)
                     fail(918, {}, e.offset);

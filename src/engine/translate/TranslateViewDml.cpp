@@ -11,6 +11,8 @@
 #include "engine/sql/Parser.h"
 #include "engine/translate/TranslatorImpl.h"
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace engine::tr {
@@ -77,6 +79,27 @@ struct ViewColumns
         return ast::copyWithChildren(e, *this);
     }
 };
+
+// The view's terms over its table with the table's columns (bare, or under the table's former
+// qualifier `from`) named under `to` instead.
+ExprPtr requalified(const ExprPtr &e, const QSet<QString> &columns, const QString &from, const ast::Name &to)
+{
+    if (!e)
+        return e;
+    if (e->kind == ExprKind::Column) {
+        const auto &p = e->parts;
+        const bool bare = p.size() == 1 && columns.contains(p[0].text);
+        if (!bare && !(p.size() == 2 && p[0].text == from))
+            return e;
+        auto copy = std::make_shared<Expr>(*e);
+        if (bare)
+            copy->parts.insert(copy->parts.begin(), to);
+        else
+            copy->parts[0] = to;
+        return copy;
+    }
+    return ast::copyWithChildren(e, [&](const ExprPtr &c) { return requalified(c, columns, from, to); });
+}
 
 ExprPtr both(const ExprPtr &a, const ExprPtr &b)
 {
@@ -155,9 +178,7 @@ bool Translator::viewDml(const ast::Statement &st)
     } else if (target->kind == ast::TableSource::Kind::Table && !target->jsonTable &&
                target->table.parts.size() <= 2 && target->table.dblink.isEmpty()) {
         const auto &t = target->table;
-        const TableRef ref =
-            resolver.resolveTable(t.parts.size() > 1 ? t.parts[0].text : QString(), t.last().text, needed,
-                                  t.offset >= 0 ? t.offset : target->offset);
+        const TableRef ref = targetRef(*target, t, needed, t.offset >= 0 ? t.offset : target->offset);
         if (ref.kind != QLatin1String("VIEW") || ref.viewQuery.isEmpty())
             return false;
         through.emplace(viewsWritten, ref.objectId);
@@ -173,18 +194,23 @@ bool Translator::viewDml(const ast::Statement &st)
         view.name = target->alias.isEmpty() ? ref.name : target->alias.text;
         view.owner = ref.owner;
         listed = ref.viewColumns;
-        // the view's own tables are named from its owner's schema
+        // the view's own tables are named from its owner's schema, and reached with its owner's
+        // rights: a grant on the view is all another user needs to change rows through it
         if (view.query && view.query->block && view.query->block->from.size() == 1) {
             auto &from = view.query->block->from[0];
-            if (from && from->kind == ast::TableSource::Kind::Table && from->table.parts.size() == 1) {
+            if (from && from->kind == ast::TableSource::Kind::Table) {
                 auto qualified = std::make_shared<ast::TableSource>(*from);
-                ast::Name owner;
-                owner.text = ref.owner;
-                owner.quoted = true;
-                owner.offset = from->table.offset;
-                qualified->table.parts.insert(qualified->table.parts.begin(), owner);
-                if (qualified->alias.isEmpty())
-                    qualified->alias = from->table.parts[0];
+                if (from->table.parts.size() == 1) {
+                    ast::Name owner;
+                    owner.text = ref.owner;
+                    owner.quoted = true;
+                    owner.offset = from->table.offset;
+                    qualified->table.parts.insert(qualified->table.parts.begin(), owner);
+                    if (qualified->alias.isEmpty())
+                        qualified->alias = from->table.parts[0];
+                }
+                if (ref.owner != resolver.currentUser())
+                    qualified->rightsOf = ref.owner;
                 from = qualified;
             }
         }
@@ -226,6 +252,29 @@ bool Translator::viewDml(const ast::Statement &st)
     if (containsRownum(b.where.get()))
         fail(1732, {}, at);
     view.base = b.from[0];
+    ExprPtr viewWhere = b.where;
+    // Through another user's view, the statement's own names must reach no column the view does
+    // not show, though the table is reached with the owner's rights: the table goes by a name no
+    // statement can write, under which alone the view's own terms read it.
+    std::function<ExprPtr(const ExprPtr &)> ownTerms = [](const ExprPtr &e) { return e; };
+    std::optional<TableRef> ownersTable;
+    if (!view.base->rightsOf.isEmpty() && view.base->kind == ast::TableSource::Kind::Table) {
+        const auto &t = view.base->table;
+        ownersTable = targetRef(*view.base, t, Privilege::Select, at);
+        QSet<QString> tableColumns;
+        for (const ColumnInfo &c : std::as_const(ownersTable->columns))
+            tableColumns.insert(c.name);
+        const QString from = view.base->alias.isEmpty() ? t.last().text : view.base->alias.text;
+        auto hidden = std::make_shared<ast::TableSource>(*view.base);
+        hidden->alias.text = QChar(1) + from;
+        hidden->alias.quoted = true;
+        hidden->alias.offset = view.base->offset;
+        view.base = hidden;
+        ownTerms = [tableColumns, from, to = hidden->alias](const ExprPtr &e) {
+            return requalified(e, tableColumns, from, to);
+        };
+        viewWhere = ownTerms(viewWhere);
+    }
     // the view's columns; * stands for the table's columns
     std::vector<std::pair<QString, ExprPtr>> items;
     for (const ast::SelectItem &item : b.items) {
@@ -238,8 +287,7 @@ bool Translator::viewDml(const ast::Statement &st)
         const auto &t = view.base->table;
         if (view.base->kind != ast::TableSource::Kind::Table || view.base->jsonTable || t.parts.empty())
             unsupported(QStringLiteral("DML through a view whose select list has *"), at);
-        const TableRef baseRef = resolver.resolveTable(t.parts.size() > 1 ? t.parts[0].text : QString(),
-                                                       t.last().text, Privilege::Select, at);
+        const TableRef baseRef = ownersTable ? *ownersTable : targetRef(*view.base, t, Privilege::Select, at);
         for (const ColumnInfo &c : baseRef.columns) {
             auto column = std::make_shared<Expr>();
             column->kind = ExprKind::Column;
@@ -257,7 +305,7 @@ bool Translator::viewDml(const ast::Statement &st)
         if (containsAggregate(e.get()) || containsRownum(e.get()) || hasWindow(e.get()))
             fail(1732, {}, at);
         const QString name = i < size_t(listed.size()) ? listed[int(i)] : items[i].first;
-        view.columns.insert(name, e);
+        view.columns.insert(name, ownTerms(e));
         view.order << name;
     }
     const ViewColumns replace{view, *this};
@@ -281,7 +329,7 @@ bool Translator::viewDml(const ast::Statement &st)
     if (st.kind == ast::StatementKind::Delete) {
         auto d = std::make_shared<ast::DeleteStatement>(static_cast<const ast::DeleteStatement &>(st));
         d->table = view.base;
-        d->where = both(b.where, replace(d->where));
+        d->where = both(viewWhere, replace(d->where));
         remove(*d);
         return true;
     }
@@ -292,8 +340,8 @@ bool Translator::viewDml(const ast::Statement &st)
     auto handDown = [&](bool withOwn) {
         for (const ExprPtr &c : checksAbove)
             viewChecks.push_back(replace(c));
-        if (withOwn && b.where)
-            viewChecks.push_back(b.where);
+        if (withOwn && viewWhere)
+            viewChecks.push_back(viewWhere);
         viewChecksCascade = withOwn;
     };
     if (st.kind == ast::StatementKind::Update) {
@@ -304,7 +352,7 @@ bool Translator::viewDml(const ast::Statement &st)
                 c = baseColumn(c);
             set.value = replace(set.value);
         }
-        u->where = both(b.where, replace(u->where));
+        u->where = both(viewWhere, replace(u->where));
         handDown(checking);
         update(*u);
         viewChecks.clear();

@@ -59,8 +59,17 @@ static void indexColumns(Source &s)
     }
 }
 
+TableRef Translator::targetRef(const ast::TableSource &target, const ast::QualifiedName &name,
+                               Privilege needed, int at)
+{
+    const QString schema = name.parts.size() > 1 ? name.parts[0].text : QString();
+    return target.rightsOf.isEmpty()
+               ? resolver.resolveTable(schema, name.last().text, needed, at)
+               : resolver.resolveTableAs(target.rightsOf, schema, name.last().text, needed, at);
+}
+
 Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed,
-                               int offset)
+                               int offset, const QString &rightsOf)
 {
     if (name.parts.empty())
         fail(903, {}, offset);
@@ -79,12 +88,15 @@ Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &
     }
     const QString schema = name.parts.size() > 1 ? name.parts[0].text : QString();
     const int at = name.offset >= 0 ? name.offset : offset;
-    const TableRef ref = resolver.resolveTable(schema, name.last().text, needed, at);
+    const TableRef ref = rightsOf.isEmpty()
+                             ? resolver.resolveTable(schema, name.last().text, needed, at)
+                             : resolver.resolveTableAs(rightsOf, schema, name.last().text, needed, at);
     if (ref.storageName.isEmpty())
         unsupported(QStringLiteral("view ") + ref.owner + QLatin1Char('.') + ref.name, at);
     const int idx = addTable(ref);
     Source s;
-    s.name = alias.isEmpty() ? ref.name : alias.text;
+    // a table reached through a synonym goes by the synonym's name, as the statement wrote it
+    s.name = alias.isEmpty() ? name.last().text : alias.text;
     s.owner = ref.owner;
     s.aliased = !alias.isEmpty();
     s.sqlAlias = nextAlias();
@@ -93,6 +105,7 @@ Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &
     s.hasRowid = ref.kind != QLatin1String("VIEW");
     s.rowidName = storageRowidName(ref.columns);
     s.objectId = ref.objectId;
+    s.qualifiedOnly = !rightsOf.isEmpty();
     s.tableLabel = quoteIdent(ref.owner) + QLatin1Char('.') + quoteIdent(ref.name);
     s.fromSql = quoteIdent(ref.storageName) + QStringLiteral(" AS ") + quoteIdent(s.sqlAlias);
     out.sourceTables.insert(s.sqlAlias, idx);

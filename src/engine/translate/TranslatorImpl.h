@@ -86,6 +86,9 @@ struct Source
     QString fromSql;              // how the FROM clause names it
     std::shared_ptr<Redirect> redirect;
     QStringList columnExprs; // JSON_TABLE: each column's SQL (over sqlAlias), in place of a name
+    // A table DML through another user's view reaches: its columns are read by its qualifier
+    // only, which only the view's own terms hold (TranslateViewDml.cpp)
+    bool qualifiedOnly = false;
 };
 
 struct Hierarchy; // TranslateHierarchy.cpp
@@ -188,7 +191,11 @@ public:
     void refuseLob(const ColumnInfo &info, int offset) const;
 
     // Names
-    Source tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed, int offset);
+    Source tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed, int offset,
+                       const QString &rightsOf = {});
+    // The table or view a DML target names, with the rights it is reached with (TableSource::rightsOf).
+    TableRef targetRef(const ast::TableSource &target, const ast::QualifiedName &name, Privilege needed,
+                       int at);
     Source viewSource(const QueryResult &r, const QString &name, const ast::Name &alias);
     QString columnSql(Source &src, int column);
     QString rowidSql(Source &src);

@@ -287,6 +287,7 @@ const MessageText kMessages[] = {
     {1922, "CASCADE must be specified to drop '%1'", "'%1'を削除するにはCASCADEを指定する必要があります。"},
     {1924, "role '%1' not granted or does not exist", "ロール'%1'は付与されていないか、存在しません。"},
     {1927, "cannot REVOKE privileges you did not grant", "自分が付与していない権限は取り消せません。"},
+    {1931, "cannot grant %1 to a role", "ロールに%1を付与することはできません。"},
     {1932, "ADMIN option not granted for role '%1'",
      "ロール'%1'に対するADMINオプションが付与されていません。"},
     {1934, "circular role grant detected", "ロールの循環付与が検出されました。"},
