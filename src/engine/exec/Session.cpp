@@ -1008,6 +1008,7 @@ void SessionImpl::requireWritable() const
 
 void SessionImpl::beginWrite()
 {
+    readAheadOpenQueries();
     // Never a write in autocommit after SQLite ended the transaction unseen: a new one opens.
     noticeLostTransaction();
     if (m_inTransaction)
@@ -1044,6 +1045,7 @@ void SessionImpl::rollbackWork()
 {
     m_readOnlyTransaction = false;
     if (m_inTransaction) {
+        readAheadOpenQueries(); // they keep the rows the transaction had given them
         if (!sqlite3_get_autocommit(m_db))
             sqlExec(m_db, QStringLiteral("ROLLBACK"));
         forgetTransaction();
@@ -1329,6 +1331,34 @@ void SessionImpl::statementFinished(StatementImpl *)
 void SessionImpl::forget(StatementImpl *s)
 {
     m_statements.remove(s);
+}
+
+void SessionImpl::unlistOpenQuery(StatementImpl *s)
+{
+    // the latest opened is the likeliest to go first
+    for (size_t i = m_openQueries.size(); i-- > 0;)
+        if (m_openQueries[i] == s) {
+            m_openQueries.erase(m_openQueries.begin() + qsizetype(i));
+            return;
+        }
+}
+
+void SessionImpl::readAheadListed()
+{
+    // Reading a query's rows runs the functions it calls, which may open and close queries of
+    // their own: the list is looked at afresh after each. A query whose step is running (it
+    // calls what writes) is left as it is.
+    for (;;) {
+        StatementImpl *next = nullptr;
+        for (StatementImpl *s : m_openQueries)
+            if (!s->m_stepping) {
+                next = s;
+                break;
+            }
+        if (!next)
+            return;
+        next->readAhead();
+    }
 }
 
 void SessionImpl::close()
@@ -1937,6 +1967,7 @@ void StatementImpl::detach()
         m_started = false;
         m_session->statementFinished(this);
     }
+    dropReadAhead();
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
     m_hasRow = false;
@@ -1949,6 +1980,8 @@ void StatementImpl::release()
         m_started = false;
         m_session->statementFinished(this);
     }
+    if (m_listed || m_aheadColumns)
+        dropReadAhead();
     if (m_stmt) {
         if (m_session->isOpen())
             m_session->returnStatement(m_text, m_stmt);
@@ -1958,6 +1991,61 @@ void StatementImpl::release()
     }
     m_hasRow = false;
     m_valuesAt = 0;
+}
+
+void StatementImpl::dropReadAhead()
+{
+    if (m_listed) {
+        m_listed = false;
+        m_session->unlistOpenQuery(this);
+    }
+    for (sqlite3_value *v : m_ahead)
+        sqlite3_value_free(v);
+    m_ahead.clear();
+    m_ahead.shrink_to_fit();
+    m_aheadColumns = 0;
+    m_aheadRow = 0;
+    m_aheadError.reset();
+}
+
+void StatementImpl::readAhead()
+{
+    m_listed = false;
+    m_session->unlistOpenQuery(this);
+    const size_t n = size_t(sqlite3_column_count(m_stmt));
+    auto keep = [&] {
+        for (size_t i = 0; i < n; ++i) {
+            sqlite3_value *copy = sqlite3_value_dup(sqlite3_column_value(m_stmt, int(i)));
+            if (!copy) {
+                for (size_t k = 0; k < i; ++k) {
+                    sqlite3_value_free(m_ahead.back());
+                    m_ahead.pop_back();
+                }
+                return false;
+            }
+            m_ahead.push_back(copy);
+        }
+        return true;
+    };
+    int rc = SQLITE_NOMEM;
+    if (keep()) {
+        m_stepping = true;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW)
+            if (!keep()) {
+                rc = SQLITE_NOMEM;
+                break;
+            }
+        m_stepping = false;
+    }
+    if (rc != SQLITE_DONE)
+        m_aheadError = m_session->mapSqliteError(
+            rc, QString::fromUtf8(rc == SQLITE_NOMEM ? "out of memory" : sqlite3_errmsg(m_session->db())),
+            ast::StatementKind::Select);
+    m_aheadColumns = n ? n : 1;
+    m_aheadRow = 0;
+    m_valuesAt = 0;
+    m_session->returnStatement(m_text, m_stmt);
+    m_stmt = nullptr;
 }
 
 int StatementImpl::functionCode() const
@@ -2257,9 +2345,13 @@ void StatementImpl::executeStatement()
             }
             m_session->setLockWait(m_session->lockTimeoutMs());
         }
+        m_stepping = true;
         const int rc = sqlite3_step(m_stmt);
+        m_stepping = false;
         if (rc == SQLITE_ROW) {
             m_hasRow = true; // the first row waits for next()
+            m_listed = true;
+            m_session->listOpenQuery(this);
         } else if (rc == SQLITE_DONE) {
             m_done = true;
             sqlite3_reset(m_stmt);
@@ -2468,7 +2560,7 @@ bool StatementImpl::next()
         m_session->fail(1002);
     if (m_done)
         return false;
-    if (!m_stmt)
+    if (!m_stmt && !m_aheadColumns)
         m_session->fail(1001);
     const EngineCall call(*m_session, this);
     if (t_executeDepth == 0)
@@ -2482,7 +2574,31 @@ bool StatementImpl::next()
         ++m_rowSerial;
         return true;
     }
+    if (!m_stmt) {
+        // rows read ahead
+        if ((m_aheadRow + 2) * m_aheadColumns <= m_ahead.size()) {
+            ++m_aheadRow;
+            ++m_rows;
+            ++m_rowSerial;
+            return true;
+        }
+        std::optional<OraError> failed = std::move(m_aheadError);
+        m_done = true;
+        release();
+        if (!failed) {
+            m_session->afterStatement();
+            return false;
+        }
+        m_session->clearCancel();
+        if (t_executeDepth != 0) {
+            m_session->noticeLostTransaction();
+            throw OraException(*failed);
+        }
+        throw OraException(m_session->toldToClient(*failed));
+    }
+    m_stepping = true;
     const int rc = sqlite3_step(m_stmt);
+    m_stepping = false;
     if (rc == SQLITE_ROW) {
         ++m_rows;
         ++m_rowSerial;
@@ -2537,6 +2653,10 @@ QByteArray blobBytes(sqlite3_value *v)
 // recursive, so the column calls inside one take of it cost no further atomic operation.
 sqlite3_value *StatementImpl::rowValue(int column) const
 {
+    if (!m_stmt) {
+        const size_t at = m_aheadRow * m_aheadColumns + size_t(column);
+        return column >= 0 && size_t(column) < m_aheadColumns && at < m_ahead.size() ? m_ahead[at] : nullptr;
+    }
     if (m_valuesAt == 0 || m_valuesAt != m_rowSerial) {
         const int n = sqlite3_column_count(m_stmt);
         m_values.resize(size_t(n));
@@ -2554,12 +2674,14 @@ sqlite3_value *StatementImpl::rowValue(int column) const
 
 QVariant StatementImpl::value(int column) const
 {
-    if (!m_stmt || m_done)
+    if (!onRow())
         return {};
     const QList<ColumnInfo> &cols = columns();
     if (column < 0 || column >= cols.size())
         return {};
     sqlite3_value *v = rowValue(column);
+    if (!v)
+        return {};
     const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return {};
@@ -2604,11 +2726,11 @@ QVariant StatementImpl::value(int column) const
 
 int StatementImpl::subMillisecond(int column) const
 {
-    if (!m_stmt || m_done || column < 0 || column >= columns().size() ||
+    if (!onRow() || column < 0 || column >= columns().size() ||
         columns().at(column).type != OraType::Timestamp)
         return 0;
     sqlite3_value *v = rowValue(column);
-    if (sqlite3_value_type(v) != SQLITE_TEXT)
+    if (!v || sqlite3_value_type(v) != SQLITE_TEXT)
         return 0;
     // "YYYY-MM-DD HH:MM:SS.FFFFFFFFF": the fraction's digits after the third.
     const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
@@ -2622,19 +2744,21 @@ int StatementImpl::subMillisecond(int column) const
 
 sqlite3_value *StatementImpl::storedValue(int column) const
 {
-    if (!m_stmt || m_done || column < 0 || column >= columns().size())
+    if (!onRow() || column < 0 || column >= columns().size())
         return nullptr;
     return rowValue(column);
 }
 
 QString StatementImpl::displayText(int column) const
 {
-    if (!m_stmt || m_done)
+    if (!onRow())
         return {};
     const QList<ColumnInfo> &cols = columns();
     if (column < 0 || column >= cols.size())
         return {};
     sqlite3_value *v = rowValue(column);
+    if (!v)
+        return {};
     const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return {};
@@ -2683,8 +2807,10 @@ bool StatementImpl::appendDateText(QString &out, OraType type, sqlite3_value *v)
 void StatementImpl::appendDisplayUtf8(int column, QByteArray &out) const
 {
     const QList<ColumnInfo> &cols = columns();
-    if (m_stmt && !m_done && column >= 0 && column < cols.size()) {
+    if (onRow() && column >= 0 && column < cols.size()) {
         sqlite3_value *v = rowValue(column);
+        if (!v)
+            return;
         const int t = sqlite3_value_type(v);
         const OraType type = cols.at(column).type;
         if (t == SQLITE_NULL)
@@ -2740,7 +2866,7 @@ void StatementImpl::appendDisplayUtf8(int column, QByteArray &out) const
 
 void StatementImpl::close()
 {
-    if (m_stmt && !m_done && m_session->isOpen())
+    if (onRow() && m_session->isOpen())
         m_session->afterStatement();
     release();
     m_done = true;
@@ -2773,6 +2899,7 @@ int SessionImpl::functionCodeOf(const ast::Statement &statement) const
 void SessionImpl::runDdl(const std::function<void()> &work)
 {
     // DDL commits the open transaction first, then runs as its own transaction.
+    readAheadOpenQueries();
     commitWork();
     takeWriteLock(*this);
     try {
@@ -2815,6 +2942,7 @@ void SessionImpl::executeTransaction(const ast::TransactionStatement &s)
             const qsizetype at = m_savepoints.lastIndexOf(name);
             if (!m_inTransaction || at < 0)
                 fail(1086, {name}, s.savepoint.offset);
+            readAheadOpenQueries();
             sqlExec(m_db, QStringLiteral("ROLLBACK TO ") + sqlIdent(QStringLiteral("q$sp_") + name));
             m_savepoints.resize(at + 1);
         }

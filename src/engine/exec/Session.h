@@ -193,6 +193,17 @@ public:
     bool enterCall(StatementImpl *s);
     void leaveCall(StatementImpl *s);
     void forget(StatementImpl *s);
+    // Read consistency: a query's rows are those of the moment it opened. SQLite reads most of
+    // them only as they are fetched, so before the session changes data (DML, DDL, a rollback)
+    // every query of it still reading that way reads the rest of its rows into memory and goes
+    // on from those. The queries are listed while they stand on a row SQLite has not finished.
+    void listOpenQuery(StatementImpl *s) { m_openQueries.push_back(s); }
+    void unlistOpenQuery(StatementImpl *s);
+    void readAheadOpenQueries()
+    {
+        if (!m_openQueries.empty())
+            readAheadListed();
+    }
     void refreshSessionViews(const Translation &translation);
 
     // Maps an SQLite failure to an Oracle error.
@@ -341,6 +352,8 @@ private:
     StatementImpl *m_inCall = nullptr; // guarded by m_interruptMutex
     std::atomic<int> m_active{0};
     QSet<StatementImpl *> m_statements;
+    std::vector<StatementImpl *> m_openQueries; // listOpenQuery's, client's and PL/SQL's alike
+    void readAheadListed();
     // The cursors a session may hold open, as V$PARAMETER's open_cursors shows (300, as a
     // database the standard tools create has): its client's statements and the cursors its
     // PL/SQL holds open (exec::CursorSlot) count; one more is ORA-01000.
@@ -449,6 +462,11 @@ private:
     friend class SessionImpl;
 
     void release();
+    // The rows still to come, with the one it stands on, read into memory; the SQLite statement
+    // is done with. A failure on the way waits for the fetch that reaches it.
+    void readAhead();
+    void dropReadAhead();
+    bool onRow() const { return !m_done && (m_stmt || m_aheadColumns > 0); }
     // The column's value in the current row: the row's values are read under one take of the
     // connection's lock, not one per column.
     sqlite3_value *rowValue(int column) const;
@@ -475,6 +493,13 @@ private:
     bool m_started = false; // counted as running in the session
     bool m_ownTransaction = false;
     bool m_current = false; // executeCurrent
+    bool m_listed = false;  // among the session's open queries
+    bool m_stepping = false;
+    // readAhead's rows, a row's values after another's, each of them owned; the row it stands on
+    std::vector<sqlite3_value *> m_ahead;
+    size_t m_aheadColumns = 0;
+    size_t m_aheadRow = 0;
+    std::optional<OraError> m_aheadError;
     // A cancel of this statement that came while it was not stepping: its next fetch answers it.
     std::atomic<bool> m_cancelled{false};
     // Data-access layer addition: the row a single-row INSERT added (its table's object and
