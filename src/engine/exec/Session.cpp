@@ -2028,6 +2028,15 @@ void StatementImpl::readAhead()
         return true;
     };
     int rc = SQLITE_NOMEM;
+    // The functions of its rows run as its fetches would run them, not as the statement that
+    // writes: a client's query with the session's rights, PL/SQL's with its code's.
+    std::optional<plsql::SqlLevel> level;
+    std::optional<plsql::RunningAs> as;
+    if (plsql::SessionState *state = m_levels ? m_levels : m_session->m_plsql.get()) {
+        if (m_levels)
+            level.emplace(*state);
+        as.emplace(*state, m_owner);
+    }
     if (keep()) {
         m_stepping = true;
         while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW)

@@ -457,6 +457,13 @@ public:
 
     // The session closes: the SQLite statement goes.
     void detach();
+    // PL/SQL's: the level its fetches count at and whose rights they run with (a definer's, or
+    // empty), which its rows read ahead are read with as well.
+    void fetchesAs(plsql::SessionState *levels, const QString &owner)
+    {
+        m_levels = levels;
+        m_owner = owner;
+    }
 
 private:
     friend class SessionImpl;
@@ -500,6 +507,8 @@ private:
     size_t m_aheadColumns = 0;
     size_t m_aheadRow = 0;
     std::optional<OraError> m_aheadError;
+    plsql::SessionState *m_levels = nullptr;
+    QString m_owner;
     // A cancel of this statement that came while it was not stepping: its next fetch answers it.
     std::atomic<bool> m_cancelled{false};
     // Data-access layer addition: the row a single-row INSERT added (its table's object and
