@@ -378,6 +378,25 @@ private slots:
         QVERIFY(st->value(0).isNull());
     }
 
+    // The rows a client's query reads ahead as a definer's procedure writes are read with the
+    // session's rights, as its fetches would read them, not with the definer's.
+    void rowsReadAheadWithTheirOwnRights()
+    {
+        auto s = newDatabase();
+        run(*s, {"CREATE USER app IDENTIFIED BY a", "GRANT CONNECT, RESOURCE TO app",
+                 "CREATE TABLE app.log (n NUMBER)",
+                 "CREATE PROCEDURE app.p IS BEGIN INSERT INTO log VALUES (1); END;"});
+        auto st = s->prepare(
+            QStringLiteral("SELECT SYS_CONTEXT('USERENV', CASE WHEN id > 0 THEN 'CURRENT_USER' END) FROM t"));
+        st->execute();
+        QVERIFY(st->next());
+        run(*s, {"BEGIN app.p; END;"});
+        QStringList users{st->value(0).toString()};
+        while (st->next())
+            users << st->value(0).toString();
+        QCOMPARE(users.join(u','), QStringLiteral("SYSTEM,SYSTEM,SYSTEM"));
+    }
+
     // CURSOR expressions are left out: in a query of SQL, of PL/SQL, and as an argument.
     void cursorExpressions_data()
     {
