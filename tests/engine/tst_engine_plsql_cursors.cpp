@@ -262,6 +262,141 @@ private slots:
                  QStringLiteral("1,2,3,5"));
     }
 
+    // A query gives the rows of the moment it opened, also where SQLite reads them only as
+    // they are fetched (in key order through an index, or in table order) and the session
+    // changes the table meanwhile: a loop inserting keys ahead of itself runs once per row.
+    // k has a NUMBER(10) key, t a NUMBER one; both hold 1, 2, 3.
+    void readsRowsAsOpened_data()
+    {
+        stepColumns();
+        const QString setup = QStringLiteral("CREATE TABLE k (id NUMBER(10) PRIMARY KEY, c NUMBER)");
+        const QString fill = QStringLiteral("INSERT INTO k SELECT id, c FROM t");
+        const QString count =
+            QStringLiteral("SELECT COUNT(*) || '/' || SUM(CASE WHEN id > 1000 THEN 1 ELSE 0 END) FROM %1");
+        for (const QString &table : {QStringLiteral("k"), QStringLiteral("t")}) {
+            const QString columns = table == QLatin1String("k") ? QString() : QStringLiteral(" (id, c)");
+            for (const QString &order : {QStringLiteral(" ORDER BY id"), QString()})
+                QTest::addRow("FOR loop inserting keys ahead, %s%s", qPrintable(table),
+                              order.isEmpty() ? "" : ", in key order")
+                    << QStringList{setup, fill,
+                                   QStringLiteral(
+                                       "DECLARE n NUMBER := 0; BEGIN FOR r IN (SELECT id FROM %1%2) "
+                                       "LOOP INSERT INTO %1%3 VALUES (r.id + 1000, 0); n := n + 1; "
+                                       "END LOOP; :R := n; END;")
+                                       .arg(table, order, columns),
+                                   count.arg(table)}
+                    << QStringList{"", "", "3", "6/3"};
+        }
+        QTest::newRow("OPEN and FETCH, the rows to come updated")
+            << QStringList{"DECLARE CURSOR c IS SELECT id, c FROM t ORDER BY id; i NUMBER; v NUMBER; "
+                           "s VARCHAR2(50); BEGIN OPEN c; FETCH c INTO i, v; UPDATE t SET c = -c WHERE id > "
+                           "i; "
+                           "LOOP FETCH c INTO i, v; EXIT WHEN c%NOTFOUND; s := s || v || ','; END LOOP; "
+                           "CLOSE c; :R := s; END;",
+                           "SELECT SUM(c) FROM t"}
+            << QStringList{"20,30,", "-40"};
+        QTest::newRow("OPEN and FETCH, the rows to come deleted")
+            << QStringList{"DECLARE CURSOR c IS SELECT id FROM t; i NUMBER; s VARCHAR2(50); BEGIN OPEN c; "
+                           "FETCH c INTO i; DELETE FROM t WHERE id <> i; LOOP FETCH c INTO i; EXIT WHEN "
+                           "c%NOTFOUND; s := s || i || ','; END LOOP; :R := s || c%ROWCOUNT; CLOSE c; END;",
+                           "SELECT COUNT(*) FROM t"}
+            << QStringList{"2,3,3", "1"};
+        QTest::newRow("REF cursor, the table emptied and filled again")
+            << QStringList{"DECLARE rc SYS_REFCURSOR; i NUMBER; s VARCHAR2(50); BEGIN OPEN rc FOR SELECT id "
+                           "FROM t WHERE id > 1 ORDER BY id; DELETE FROM t; INSERT INTO t (id) VALUES (9); "
+                           "LOOP FETCH rc INTO i; EXIT WHEN rc%NOTFOUND; s := s || i; END LOOP; CLOSE rc; "
+                           ":R := s; END;"}
+            << QStringList{"23"};
+        QTest::newRow("package cursor, rows changed between calls")
+            << QStringList{"BEGIN OPEN pk.c; :R := pk.fetch_c; END;", "INSERT INTO t VALUES (4, 40, 'd')",
+                           "UPDATE t SET s = 'z'",
+                           "DECLARE v VARCHAR2(20); BEGIN LOOP v := v || pk.fetch_c; EXIT WHEN "
+                           "pk.c%NOTFOUND; "
+                           "END LOOP; CLOSE pk.c; :R := v; END;"}
+            << QStringList{"1a", "", "", "2b3c"};
+        QTest::newRow("WHERE CURRENT OF, keys ahead inserted")
+            << QStringList{"DECLARE CURSOR c IS SELECT id, c FROM t ORDER BY id FOR UPDATE; BEGIN FOR r IN c "
+                           "LOOP INSERT INTO t (id, c) VALUES (r.id + 1000, 1); UPDATE t SET c = c * 10 "
+                           "WHERE "
+                           "CURRENT OF c; END LOOP; END;",
+                           "SELECT LISTAGG(id || ':' || c, ',') WITHIN GROUP (ORDER BY id) FROM t"}
+            << QStringList{"<no R>", "1:100,2:200,3:300,1001:1,1002:1,1003:1"};
+        QTest::newRow("WHERE CURRENT OF after OPEN and FETCH, the next row deleted")
+            << QStringList{"DECLARE CURSOR c IS SELECT id FROM t ORDER BY id FOR UPDATE; i NUMBER; BEGIN "
+                           "OPEN c; FETCH c INTO i; DELETE FROM t WHERE id = 2; FETCH c INTO i; UPDATE t SET "
+                           "c = 0 WHERE CURRENT OF c; :R := i || ':' || SQL%ROWCOUNT; FETCH c INTO i; UPDATE "
+                           "t "
+                           "SET c = 0 WHERE CURRENT OF c; :R := :R || ',' || i || ':' || SQL%ROWCOUNT; "
+                           "CLOSE c; END;",
+                           "SELECT LISTAGG(id || ':' || c, ',') WITHIN GROUP (ORDER BY id) FROM t"}
+            << QStringList{"2:0,3:1", "1:10,3:0"};
+    }
+    void readsRowsAsOpened() { runSteps(); }
+
+    // A client's query fetched a page at a time while the same session changes its table, as
+    // the worksheet's grid fetches: the rows and values of the moment it opened, the row it
+    // stands on readable after the change.
+    void clientFetchesRowsAsOpened_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("keys ahead inserted, key order") << "SELECT id, s FROM t ORDER BY id"
+                                                        << "INSERT INTO t SELECT id + 1000, c, s FROM t"
+                                                        << "1a|2b,3c";
+        QTest::newRow("keys ahead inserted, table order") << "SELECT id, s FROM t"
+                                                          << "INSERT INTO t SELECT id + 1000, c, s FROM t"
+                                                          << "1a|2b,3c";
+        QTest::newRow("rows updated") << "SELECT id, s FROM t ORDER BY id"
+                                      << "UPDATE t SET s = 'z'"
+                                      << "1a|2b,3c";
+        QTest::newRow("rows deleted") << "SELECT id, s FROM t"
+                                      << "DELETE FROM t"
+                                      << "1a|2b,3c";
+        QTest::newRow("table dropped") << "SELECT id, s FROM t ORDER BY id"
+                                       << "DROP TABLE t"
+                                       << "1a|2b,3c";
+    }
+    void clientFetchesRowsAsOpened()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        auto s = newDatabase();
+        run(*s, {"INSERT INTO t VALUES (4, 40, 'd')", "DELETE FROM t WHERE id = 4"});
+        auto st = s->prepare(query);
+        st->execute();
+        QVERIFY(st->next());
+        s->execute(change);
+        QString got = st->value(0).toString() + st->displayText(1) + u'|';
+        QStringList rest;
+        while (st->next())
+            rest << st->value(0).toString() + st->displayText(1);
+        got += rest.join(u',');
+        QCOMPARE(got, expected);
+        QCOMPARE(st->rowsAffected(), qint64(3));
+        QVERIFY(st->value(0).isNull());
+    }
+
+    // The rows a client's query reads ahead as a definer's procedure writes are read with the
+    // session's rights, as its fetches would read them, not with the definer's.
+    void rowsReadAheadWithTheirOwnRights()
+    {
+        auto s = newDatabase();
+        run(*s, {"CREATE USER app IDENTIFIED BY a", "GRANT CONNECT, RESOURCE TO app",
+                 "CREATE TABLE app.log (n NUMBER)",
+                 "CREATE PROCEDURE app.p IS BEGIN INSERT INTO log VALUES (1); END;"});
+        auto st = s->prepare(
+            QStringLiteral("SELECT SYS_CONTEXT('USERENV', CASE WHEN id > 0 THEN 'CURRENT_USER' END) FROM t"));
+        st->execute();
+        QVERIFY(st->next());
+        run(*s, {"BEGIN app.p; END;"});
+        QStringList users{st->value(0).toString()};
+        while (st->next())
+            users << st->value(0).toString();
+        QCOMPARE(users.join(u','), QStringLiteral("SYSTEM,SYSTEM,SYSTEM"));
+    }
+
     // CURSOR expressions are left out: in a query of SQL, of PL/SQL, and as an argument.
     void cursorExpressions_data()
     {

@@ -294,6 +294,8 @@ public:
         : m_slot(std::move(slot)), m_statement(std::move(s)), m_language(language), m_site(std::move(site)),
           m_levels(levels), m_owner(owner)
     {
+        if (m_levels)
+            m_statement->fetchesAs(m_levels, m_owner);
         if (m_statement->isQuery())
             for (const ColumnInfo &c : m_statement->columns()) {
                 m_types.push_back(typeOfColumn(c));

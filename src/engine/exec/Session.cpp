@@ -1169,6 +1169,7 @@ void SessionImpl::requireWritable() const
 
 void SessionImpl::beginWrite()
 {
+    readAheadOpenQueries();
     // Never a write in autocommit after SQLite ended the transaction unseen: a new one opens.
     noticeLostTransaction();
     if (m_inTransaction)
@@ -1205,6 +1206,7 @@ void SessionImpl::rollbackWork()
 {
     m_readOnlyTransaction = false;
     if (m_inTransaction) {
+        readAheadOpenQueries(); // they keep the rows the transaction had given them
         if (!sqlite3_get_autocommit(m_db))
             sqlExec(m_db, QStringLiteral("ROLLBACK"));
         forgetTransaction();
@@ -1495,6 +1497,34 @@ void SessionImpl::statementFinished(StatementImpl *)
 void SessionImpl::forget(StatementImpl *s)
 {
     m_statements.remove(s);
+}
+
+void SessionImpl::unlistOpenQuery(StatementImpl *s)
+{
+    // the latest opened is the likeliest to go first
+    for (size_t i = m_openQueries.size(); i-- > 0;)
+        if (m_openQueries[i] == s) {
+            m_openQueries.erase(m_openQueries.begin() + qsizetype(i));
+            return;
+        }
+}
+
+void SessionImpl::readAheadListed()
+{
+    // Reading a query's rows runs the functions it calls, which may open and close queries of
+    // their own: the list is looked at afresh after each. A query whose step is running (it
+    // calls what writes) is left as it is.
+    for (;;) {
+        StatementImpl *next = nullptr;
+        for (StatementImpl *s : m_openQueries)
+            if (!s->m_stepping) {
+                next = s;
+                break;
+            }
+        if (!next)
+            return;
+        next->readAhead();
+    }
 }
 
 void SessionImpl::close()
@@ -2108,6 +2138,7 @@ void StatementImpl::detach()
         m_started = false;
         m_session->statementFinished(this);
     }
+    dropReadAhead();
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
     m_hasRow = false;
@@ -2120,6 +2151,8 @@ void StatementImpl::release()
         m_started = false;
         m_session->statementFinished(this);
     }
+    if (m_listed || m_aheadColumns)
+        dropReadAhead();
     if (m_stmt) {
         if (m_session->isOpen())
             m_session->returnStatement(m_text, m_stmt);
@@ -2129,6 +2162,70 @@ void StatementImpl::release()
     }
     m_hasRow = false;
     m_valuesAt = 0;
+}
+
+void StatementImpl::dropReadAhead()
+{
+    if (m_listed) {
+        m_listed = false;
+        m_session->unlistOpenQuery(this);
+    }
+    for (sqlite3_value *v : m_ahead)
+        sqlite3_value_free(v);
+    m_ahead.clear();
+    m_ahead.shrink_to_fit();
+    m_aheadColumns = 0;
+    m_aheadRow = 0;
+    m_aheadError.reset();
+}
+
+void StatementImpl::readAhead()
+{
+    m_listed = false;
+    m_session->unlistOpenQuery(this);
+    const size_t n = size_t(sqlite3_column_count(m_stmt));
+    auto keep = [&] {
+        for (size_t i = 0; i < n; ++i) {
+            sqlite3_value *copy = sqlite3_value_dup(sqlite3_column_value(m_stmt, int(i)));
+            if (!copy) {
+                for (size_t k = 0; k < i; ++k) {
+                    sqlite3_value_free(m_ahead.back());
+                    m_ahead.pop_back();
+                }
+                return false;
+            }
+            m_ahead.push_back(copy);
+        }
+        return true;
+    };
+    int rc = SQLITE_NOMEM;
+    // The functions of its rows run as its fetches would run them, not as the statement that
+    // writes: a client's query with the session's rights, PL/SQL's with its code's.
+    std::optional<plsql::SqlLevel> level;
+    std::optional<plsql::RunningAs> as;
+    if (plsql::SessionState *state = m_levels ? m_levels : m_session->m_plsql.get()) {
+        if (m_levels)
+            level.emplace(*state);
+        as.emplace(*state, m_owner);
+    }
+    if (keep()) {
+        m_stepping = true;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW)
+            if (!keep()) {
+                rc = SQLITE_NOMEM;
+                break;
+            }
+        m_stepping = false;
+    }
+    if (rc != SQLITE_DONE)
+        m_aheadError = m_session->mapSqliteError(
+            rc, QString::fromUtf8(rc == SQLITE_NOMEM ? "out of memory" : sqlite3_errmsg(m_session->db())),
+            ast::StatementKind::Select);
+    m_aheadColumns = n ? n : 1;
+    m_aheadRow = 0;
+    m_valuesAt = 0;
+    m_session->returnStatement(m_text, m_stmt);
+    m_stmt = nullptr;
 }
 
 int StatementImpl::functionCode() const
@@ -2432,9 +2529,13 @@ void StatementImpl::executeStatement()
             }
             m_session->setLockWait(m_session->lockTimeoutMs());
         }
+        m_stepping = true;
         const int rc = sqlite3_step(m_stmt);
+        m_stepping = false;
         if (rc == SQLITE_ROW) {
             m_hasRow = true; // the first row waits for next()
+            m_listed = true;
+            m_session->listOpenQuery(this);
         } else if (rc == SQLITE_DONE) {
             m_done = true;
             sqlite3_reset(m_stmt);
@@ -2643,7 +2744,7 @@ bool StatementImpl::next()
         m_session->fail(1002);
     if (m_done)
         return false;
-    if (!m_stmt)
+    if (!m_stmt && !m_aheadColumns)
         m_session->fail(1001);
     const EngineCall call(*m_session, this);
     if (t_executeDepth == 0)
@@ -2657,7 +2758,31 @@ bool StatementImpl::next()
         ++m_rowSerial;
         return true;
     }
+    if (!m_stmt) {
+        // rows read ahead
+        if ((m_aheadRow + 2) * m_aheadColumns <= m_ahead.size()) {
+            ++m_aheadRow;
+            ++m_rows;
+            ++m_rowSerial;
+            return true;
+        }
+        std::optional<OraError> failed = std::move(m_aheadError);
+        m_done = true;
+        release();
+        if (!failed) {
+            m_session->afterStatement();
+            return false;
+        }
+        m_session->clearCancel();
+        if (t_executeDepth != 0) {
+            m_session->noticeLostTransaction();
+            throw OraException(*failed);
+        }
+        throw OraException(m_session->toldToClient(*failed));
+    }
+    m_stepping = true;
     const int rc = sqlite3_step(m_stmt);
+    m_stepping = false;
     if (rc == SQLITE_ROW) {
         ++m_rows;
         ++m_rowSerial;
@@ -2712,6 +2837,10 @@ QByteArray blobBytes(sqlite3_value *v)
 // recursive, so the column calls inside one take of it cost no further atomic operation.
 sqlite3_value *StatementImpl::rowValue(int column) const
 {
+    if (!m_stmt) {
+        const size_t at = m_aheadRow * m_aheadColumns + size_t(column);
+        return column >= 0 && size_t(column) < m_aheadColumns && at < m_ahead.size() ? m_ahead[at] : nullptr;
+    }
     if (m_valuesAt == 0 || m_valuesAt != m_rowSerial) {
         const int n = sqlite3_column_count(m_stmt);
         m_values.resize(size_t(n));
@@ -2729,12 +2858,14 @@ sqlite3_value *StatementImpl::rowValue(int column) const
 
 QVariant StatementImpl::value(int column) const
 {
-    if (!m_stmt || m_done)
+    if (!onRow())
         return {};
     const QList<ColumnInfo> &cols = columns();
     if (column < 0 || column >= cols.size())
         return {};
     sqlite3_value *v = rowValue(column);
+    if (!v)
+        return {};
     const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return {};
@@ -2779,11 +2910,11 @@ QVariant StatementImpl::value(int column) const
 
 int StatementImpl::subMillisecond(int column) const
 {
-    if (!m_stmt || m_done || column < 0 || column >= columns().size() ||
+    if (!onRow() || column < 0 || column >= columns().size() ||
         columns().at(column).type != OraType::Timestamp)
         return 0;
     sqlite3_value *v = rowValue(column);
-    if (sqlite3_value_type(v) != SQLITE_TEXT)
+    if (!v || sqlite3_value_type(v) != SQLITE_TEXT)
         return 0;
     // "YYYY-MM-DD HH:MM:SS.FFFFFFFFF": the fraction's digits after the third.
     const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
@@ -2797,19 +2928,21 @@ int StatementImpl::subMillisecond(int column) const
 
 sqlite3_value *StatementImpl::storedValue(int column) const
 {
-    if (!m_stmt || m_done || column < 0 || column >= columns().size())
+    if (!onRow() || column < 0 || column >= columns().size())
         return nullptr;
     return rowValue(column);
 }
 
 QString StatementImpl::displayText(int column) const
 {
-    if (!m_stmt || m_done)
+    if (!onRow())
         return {};
     const QList<ColumnInfo> &cols = columns();
     if (column < 0 || column >= cols.size())
         return {};
     sqlite3_value *v = rowValue(column);
+    if (!v)
+        return {};
     const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return {};
@@ -2858,8 +2991,10 @@ bool StatementImpl::appendDateText(QString &out, OraType type, sqlite3_value *v)
 void StatementImpl::appendDisplayUtf8(int column, QByteArray &out) const
 {
     const QList<ColumnInfo> &cols = columns();
-    if (m_stmt && !m_done && column >= 0 && column < cols.size()) {
+    if (onRow() && column >= 0 && column < cols.size()) {
         sqlite3_value *v = rowValue(column);
+        if (!v)
+            return;
         const int t = sqlite3_value_type(v);
         const OraType type = cols.at(column).type;
         if (t == SQLITE_NULL)
@@ -2915,7 +3050,7 @@ void StatementImpl::appendDisplayUtf8(int column, QByteArray &out) const
 
 void StatementImpl::close()
 {
-    if (m_stmt && !m_done && m_session->isOpen())
+    if (onRow() && m_session->isOpen())
         m_session->afterStatement();
     release();
     m_done = true;
@@ -2948,6 +3083,7 @@ int SessionImpl::functionCodeOf(const ast::Statement &statement) const
 void SessionImpl::runDdl(const std::function<void()> &work)
 {
     // DDL commits the open transaction first, then runs as its own transaction.
+    readAheadOpenQueries();
     commitWork();
     takeWriteLock(*this);
     try {
@@ -2990,6 +3126,7 @@ void SessionImpl::executeTransaction(const ast::TransactionStatement &s)
             const qsizetype at = m_savepoints.lastIndexOf(name);
             if (!m_inTransaction || at < 0)
                 fail(1086, {name}, s.savepoint.offset);
+            readAheadOpenQueries();
             sqlExec(m_db, QStringLiteral("ROLLBACK TO ") + sqlIdent(QStringLiteral("q$sp_") + name));
             m_savepoints.resize(at + 1);
         }

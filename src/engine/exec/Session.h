@@ -198,6 +198,17 @@ public:
     bool enterCall(StatementImpl *s);
     void leaveCall(StatementImpl *s);
     void forget(StatementImpl *s);
+    // Read consistency: a query's rows are those of the moment it opened. SQLite reads most of
+    // them only as they are fetched, so before the session changes data (DML, DDL, a rollback)
+    // every query of it still reading that way reads the rest of its rows into memory and goes
+    // on from those. The queries are listed while they stand on a row SQLite has not finished.
+    void listOpenQuery(StatementImpl *s) { m_openQueries.push_back(s); }
+    void unlistOpenQuery(StatementImpl *s);
+    void readAheadOpenQueries()
+    {
+        if (!m_openQueries.empty())
+            readAheadListed();
+    }
     void refreshSessionViews(const Translation &translation);
 
     // Maps an SQLite failure to an Oracle error.
@@ -352,6 +363,8 @@ private:
     StatementImpl *m_inCall = nullptr; // guarded by m_interruptMutex
     std::atomic<int> m_active{0};
     QSet<StatementImpl *> m_statements;
+    std::vector<StatementImpl *> m_openQueries; // listOpenQuery's, client's and PL/SQL's alike
+    void readAheadListed();
     // The cursors a session may hold open, as V$PARAMETER's open_cursors shows (300, as a
     // database the standard tools create has): its client's statements and the cursors its
     // PL/SQL holds open (exec::CursorSlot) count; one more is ORA-01000.
@@ -477,11 +490,23 @@ public:
 
     // The session closes: the SQLite statement goes.
     void detach();
+    // PL/SQL's: the level its fetches count at and whose rights they run with (a definer's, or
+    // empty), which its rows read ahead are read with as well.
+    void fetchesAs(plsql::SessionState *levels, const QString &owner)
+    {
+        m_levels = levels;
+        m_owner = owner;
+    }
 
 private:
     friend class SessionImpl;
 
     void release();
+    // The rows still to come, with the one it stands on, read into memory; the SQLite statement
+    // is done with. A failure on the way waits for the fetch that reaches it.
+    void readAhead();
+    void dropReadAhead();
+    bool onRow() const { return !m_done && (m_stmt || m_aheadColumns > 0); }
     // The column's value in the current row: the row's values are read under one take of the
     // connection's lock, not one per column.
     sqlite3_value *rowValue(int column) const;
@@ -508,6 +533,15 @@ private:
     bool m_started = false; // counted as running in the session
     bool m_ownTransaction = false;
     bool m_current = false; // executeCurrent
+    bool m_listed = false;  // among the session's open queries
+    bool m_stepping = false;
+    // readAhead's rows, a row's values after another's, each of them owned; the row it stands on
+    std::vector<sqlite3_value *> m_ahead;
+    size_t m_aheadColumns = 0;
+    size_t m_aheadRow = 0;
+    std::optional<OraError> m_aheadError;
+    plsql::SessionState *m_levels = nullptr;
+    QString m_owner;
     // A cancel of this statement that came while it was not stepping: its next fetch answers it.
     std::atomic<bool> m_cancelled{false};
     // Data-access layer addition: the row a single-row INSERT added (its table's object and
