@@ -1,5 +1,7 @@
 #include "app/CommandGlyphs.h"
 
+#include "platform/Desktop.h"
+
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -52,24 +54,33 @@ QIcon icon(const QString &command)
     const auto it = byCommand.constFind(command);
     if (it == byCommand.constEnd())
         return QIcon();
-    const QPixmap glyph(resourcePath(*it));
-    if (glyph.isNull())
+    const QString path = resourcePath(*it);
+    if (!QFile::exists(path))
         return QIcon();
-    // The glyphs are grey already: the style's own greyed form of them keeps most of
-    // their ink, so a disabled button looked like an enabled one. A disabled command
-    // shows its glyph faint instead.
-    QImage faint(glyph.size(), QImage::Format_ARGB32_Premultiplied);
-    faint.setDevicePixelRatio(glyph.devicePixelRatio());
-    faint.fill(Qt::transparent);
-    {
-        QPainter painter(&faint);
-        painter.setOpacity(kDisabledOpacity);
-        painter.drawPixmap(0, 0, glyph);
-    }
-    QIcon result;
-    result.addPixmap(glyph, QIcon::Normal);
-    result.addPixmap(QPixmap::fromImage(faint), QIcon::Disabled);
-    return result;
+    // Decoded when first drawn: the toolbars of the hidden windows never are at start. The glyphs
+    // are compiled in and each decodes (the tests read every one), so the icon is known present.
+    return Desktop::deferredIcon(
+        [path] {
+            const QPixmap glyph(path);
+            if (glyph.isNull())
+                return QIcon();
+            // The glyphs are grey already: the style's own greyed form of them keeps most of
+            // their ink, so a disabled button looked like an enabled one. A disabled command
+            // shows its glyph faint instead.
+            QImage faint(glyph.size(), QImage::Format_ARGB32_Premultiplied);
+            faint.setDevicePixelRatio(glyph.devicePixelRatio());
+            faint.fill(Qt::transparent);
+            {
+                QPainter painter(&faint);
+                painter.setOpacity(kDisabledOpacity);
+                painter.drawPixmap(0, 0, glyph);
+            }
+            QIcon result;
+            result.addPixmap(glyph, QIcon::Normal);
+            result.addPixmap(QPixmap::fromImage(faint), QIcon::Disabled);
+            return result;
+        },
+        true);
 }
 
 } // namespace CommandGlyphs

@@ -15,8 +15,11 @@
 #include "saved/SQLHistory.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 int NotJapaneseCodePage = 0;
 int ProxyEnabled = 0;
@@ -29,6 +32,9 @@ WId QueryBuilderWindowHandle = 0;
 namespace Startup {
 
 namespace {
+
+// How long the start waits for the desktop to show the main window before it goes on.
+constexpr int kExposeWaitMs = 200;
 
 QPointer<TfmSQLMain> &mainWindow()
 {
@@ -70,28 +76,48 @@ protected:
     }
 };
 
-} // namespace
-
-void createWindows()
+void createMainWindow()
 {
-    // The main window comes first: the others copy its menu font and style.
     fmSQLMain = new TfmSQLMain;
     mainWindow() = fmSQLMain;
-    fmMyFavorite = createOwnedWindow<TfmMyFavorite>(fmSQLMain);
-    fmSQLHistory = createOwnedWindow<TfmSQLHistory>(fmSQLMain);
-    fmQueryBuilder = createOwnedWindow<TfmQueryBuilder>(fmSQLMain);
-    fmConnect = new TfmConnect(fmSQLMain);
     if (windowsCreatedHook())
         windowsCreatedHook()();
-
     // A handle makes the window native, and Qt would then make every other child of the main
     // window native too (its bars, the other owned windows and their menus and popups: some
     // eighty X windows), a tenth of a second at start and slower painting after it.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+}
+
+void createOwnedWindows()
+{
+    // They copy the main window's menu font and style, so it exists first.
+    fmMyFavorite = createOwnedWindow<TfmMyFavorite>(fmSQLMain);
+    fmSQLHistory = createOwnedWindow<TfmSQLHistory>(fmSQLMain);
+    fmQueryBuilder = createOwnedWindow<TfmQueryBuilder>(fmSQLMain);
+    fmConnect = new TfmConnect(fmSQLMain);
     FavoritesWindowHandle = fmMyFavorite->winId();
     HistoryWindowHandle = fmSQLHistory->winId();
     QueryBuilderWindowHandle = fmQueryBuilder->winId();
 }
+
+// Lets the shown main window paint before the hidden windows are made, which takes as long again
+// as the main window: the user sees it that much earlier. The user's input waits until the
+// windows exist. A desktop that never exposes the window is waited for a short while only.
+void paintMainWindow()
+{
+    QElapsedTimer waited;
+    waited.start();
+    // Wakes the wait below when the desktop sends nothing.
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.start(kExposeWaitMs);
+    const QWindow *window = fmSQLMain->windowHandle();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (window && !window->isExposed() && waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
 
 void nameApplication()
 {
@@ -130,16 +156,19 @@ bool start(SingleInstance &instance)
             return false;
     }
 
-    createWindows();
+    createMainWindow();
     QObject::connect(&instance, &SingleInstance::activationRequested, fmSQLMain, &TfmSQLMain::bringToFront);
 
     UpdateCheck::applyProxy(ProxyEnabled == 1, ProxyHost, ProxyPort);
 
     if (Settings.AutoConnect) {
+        createOwnedWindows();
         fmConnect->btnConnectClick();
         fmSQLMain->show();
     } else {
         fmSQLMain->show();
+        paintMainWindow();
+        createOwnedWindows();
         if (fmConnect)
             fmConnect->exec();
     }

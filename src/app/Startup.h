@@ -31,16 +31,14 @@ void nameApplication();
 // once: another instance runs and has been asked to come forward, or the application
 // was told to quit while start-up let the pending messages through. Otherwise the
 // windows exist, the connection has been offered and the update check has run.
+// The main window is made first and, unless the connection is made automatically, shown
+// and painted before the favourites, history, query-builder and connection windows are
+// made (none of them shown), whose handles are kept.
 bool start(SingleInstance &instance);
 
-// Creates the main, favourites, history, query-builder and connection windows in
-// that order (none shown) and keeps the handles, then runs the windows-created
-// hook. Part of start().
-void createWindows();
-
-// Runs once the main window exists, before anything is shown: the program's
-// composition root gives the main window the worksheet's commands there, since the
-// start-up may not include the worksheet.
+// Runs once the main window exists, before anything is shown and before the other
+// windows are made: the program's composition root gives the main window the
+// worksheet's commands there, since the start-up may not include the worksheet.
 void setWindowsCreatedHook(std::function<void()> hook);
 
 // After the message loop: frees the long-lived windows.

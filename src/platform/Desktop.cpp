@@ -86,20 +86,20 @@ WaitCursor::~WaitCursor()
 
 namespace {
 
-// A standard icon that the style makes only when it is first drawn or measured: making one looks
-// it up in the icon theme and decodes all its image files, and most of the windows that ask for
-// them at start are hidden. Every answer is the style's own icon's.
-class StandardIconEngine final : public QIconEngine
+// An icon made only when it is first drawn or measured: making one reads and decodes its image
+// files, and most of the windows that ask for icons at start are hidden then. Every answer is the
+// made icon's; only whether it is null is answered without making it when the maker knows.
+class DeferredIconEngine final : public QIconEngine
 {
 public:
-    StandardIconEngine(const QStyle *style, QStyle::StandardPixmap kind)
-        : m_style(const_cast<QStyle *>(style)), m_kind(kind)
+    DeferredIconEngine(std::function<QIcon()> make, bool knownPresent)
+        : m_make(std::move(make)), m_knownPresent(knownPresent)
     {
     }
 
     QIconEngine *clone() const override
     {
-        auto *copy = new StandardIconEngine(m_style, m_kind);
+        auto *copy = new DeferredIconEngine(m_make, m_knownPresent);
         copy->m_icon = m_icon;
         copy->m_made = m_made;
         return copy;
@@ -135,21 +135,21 @@ public:
         return icon().availableSizes(mode, state);
     }
     QString iconName() override { return icon().name(); }
-    bool isNull() override { return icon().isNull(); }
+    // A tool button asks this while a hidden window lays out; a known icon need not be made for it.
+    bool isNull() override { return m_made || !m_knownPresent ? icon().isNull() : false; }
 
 private:
     QIcon &icon()
     {
         if (!m_made) {
-            const QStyle *style = m_style ? m_style.data() : QApplication::style();
-            m_icon = style->standardIcon(m_kind);
+            m_icon = m_make();
             m_made = true;
         }
         return m_icon;
     }
 
-    QPointer<QStyle> m_style;
-    QStyle::StandardPixmap m_kind;
+    std::function<QIcon()> m_make;
+    bool m_knownPresent;
     QIcon m_icon;
     bool m_made = false;
 };
@@ -166,8 +166,17 @@ QIcon standardIcon(const QStyle *style, QStyle::StandardPixmap pixmap)
     }
     auto it = icons.constFind(int(pixmap));
     if (it == icons.constEnd())
-        it = icons.insert(int(pixmap), QIcon(new StandardIconEngine(style, pixmap)));
+        it = icons.insert(int(pixmap),
+                          deferredIcon([owner = QPointer<QStyle>(const_cast<QStyle *>(style)), pixmap] {
+                              const QStyle *made = owner ? owner.data() : QApplication::style();
+                              return made->standardIcon(pixmap);
+                          }));
     return *it;
+}
+
+QIcon deferredIcon(std::function<QIcon()> make, bool knownPresent)
+{
+    return QIcon(new DeferredIconEngine(std::move(make), knownPresent));
 }
 
 } // namespace Desktop

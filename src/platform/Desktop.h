@@ -37,6 +37,9 @@ bool capsLockOn();
 // style builds a new icon, its image files read again, on every call, and the windows ask for the
 // same few hundreds of times at start, mostly for windows that are hidden then.
 QIcon standardIcon(const QStyle *style, QStyle::StandardPixmap pixmap);
+// An icon that make() builds when it is first drawn or measured. knownPresent: the caller knows
+// the icon is not null (an image compiled into the program), so asking that makes nothing.
+QIcon deferredIcon(std::function<QIcon()> make, bool knownPresent = false);
 
 // The hourglass for the life of the object.
 class WaitCursor

@@ -66,6 +66,7 @@ class TestStartup : public QObject
     QWidget *m_worksheet = nullptr;
     // Where the dialog stood against the middle of its screen's free area.
     QPoint m_dialogOffCentre;
+    bool m_mainExposedAtDialog = false;
 
     // Answers the modal connection dialog with Cancel as soon as it is up.
     void cancelConnectionDialog()
@@ -77,6 +78,7 @@ class TestStartup : public QObject
                 return;
             ++m_dialogsShown;
             QVERIFY(fmSQLMain->isVisible());
+            m_mainExposedAtDialog = fmSQLMain->windowHandle() && fmSQLMain->windowHandle()->isExposed();
             m_dialogOffCentre =
                 dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center();
             m_dialogClosedAt = m_clock.elapsed();
@@ -108,6 +110,7 @@ private slots:
     {
         m_dialogsShown = 0;
         m_dialogClosedAt = -1;
+        m_mainExposedAtDialog = false;
         m_opened = 0;
         m_connects = true;
     }
@@ -147,6 +150,30 @@ private slots:
         // The cancelled dialog saved its (empty) list and went.
         QTRY_VERIFY(!fmConnect);
         QVERIFY(QFile::exists(ConnectionList::filePath()));
+    }
+
+    // The main window is shown and painted before the other windows are made: the hook
+    // still sees it alone and hidden, and it is on the screen when the dialog comes up.
+    void mainWindowIsShownBeforeTheOtherWindowsAreMade()
+    {
+        bool alone = false;
+        bool hidden = false;
+        Startup::setWindowsCreatedHook([&] {
+            TfmSQLChild::registerCommands();
+            alone = fmSQLMain && !fmMyFavorite && !fmSQLHistory && !fmQueryBuilder && !fmConnect;
+            hidden = fmSQLMain && !fmSQLMain->isVisible();
+        });
+        cancelConnectionDialog();
+        SingleInstance instance(QString::fromLatin1(Startup::MutexName));
+        const bool started = Startup::start(instance);
+        Startup::setWindowsCreatedHook(&TfmSQLChild::registerCommands);
+        QVERIFY(started);
+        QVERIFY(alone);
+        QVERIFY(hidden);
+        QCOMPARE(m_dialogsShown, 1);
+        QVERIFY(m_mainExposedAtDialog);
+        QVERIFY(fmMyFavorite && fmSQLHistory && fmQueryBuilder);
+        QCOMPARE(QueryBuilderWindowHandle, fmQueryBuilder->winId());
     }
 
     void autoConnect_data()
