@@ -206,8 +206,8 @@ bool Interpreter::byteCounting(const QString &name)
 }
 
 // Whether an argument is national text: N'...', an NCHAR or NVARCHAR2 variable, TO_NCHAR's value,
-// or NVL, NVL2, COALESCE, DECODE or CASE of national text, which are of their first argument's
-// or result's type as in SQL (a NULL literal there gives a VARCHAR2).
+// or NVL, NVL2, COALESCE, GREATEST, LEAST, DECODE or CASE of national text, which have the type
+// of an argument or result as SQL gives them.
 bool Interpreter::nationalTyped(const Expr &e, Scope &scope, int depth)
 {
     if (depth > 16)
@@ -241,19 +241,22 @@ bool Interpreter::nationalTyped(const Expr &e, Scope &scope, int depth)
         const QString &name = e.args[0]->text;
         if (name == QLatin1String("TO_NCHAR"))
             return e.args.size() == 2;
-        // the argument whose type the result has: NVL's first, NVL2's second, DECODE's first
-        // result, COALESCE's first that is not a NULL literal
+        // the argument whose type the result has, as SQL types it: NVL's, COALESCE's, GREATEST's
+        // and LEAST's first, NVL2's second, past a NULL literal there; DECODE's first result
+        // (VARCHAR2 when it is NULL)
         size_t model = 0;
-        if (name == QLatin1String("NVL"))
+        if (name == QLatin1String("NVL") || name == QLatin1String("COALESCE") ||
+            name == QLatin1String("GREATEST") || name == QLatin1String("LEAST"))
             model = 1;
         else if (name == QLatin1String("NVL2"))
             model = 2;
         else if (name == QLatin1String("DECODE"))
-            model = 3;
-        else if (name == QLatin1String("COALESCE"))
-            for (model = 1; model + 1 < e.args.size() && e.args[model]->kind == ExprKind::Null;)
-                ++model;
-        return model > 0 && model < e.args.size() && nationalTyped(*e.args[model], scope, depth + 1);
+            return e.args.size() > 3 && nationalTyped(*e.args[3], scope, depth + 1);
+        if (model == 0)
+            return false;
+        while (model + 1 < e.args.size() && e.args[model]->kind == ExprKind::Null)
+            ++model;
+        return model < e.args.size() && nationalTyped(*e.args[model], scope, depth + 1);
     }
     case ExprKind::Case: {
         // the first result that is not a NULL literal
