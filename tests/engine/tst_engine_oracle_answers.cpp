@@ -1233,7 +1233,8 @@ void TestEngineOracleAnswers::testerFindings()
 }
 
 // Years of fewer digits than RRRR, CHAR compared blank-padded with a subquery's CHAR, HAVING
-// without GROUP BY, national text counted in its own character set's bytes, ROLLUP and CUBE
+// without GROUP BY, national text counted in its own character set's bytes (also through NVL,
+// COALESCE and CASE, which give NCHAR's text unpadded as NVARCHAR2), ROLLUP and CUBE
 // among GROUPING SETS, the UPDATABLE_COLUMNS and DICTIONARY views and interval expressions of
 // two datetimes, in SQL and PL/SQL.
 void TestEngineOracleAnswers::seventhSet_data()
@@ -1294,6 +1295,43 @@ void TestEngineOracleAnswers::seventhSet_data()
         << QStringList{
                "6|6|bc|7|7|6|3", "",     "", "4|8|8|6|Typ=1 Len=4 CharacterSet=AL16UTF16: 65,e5,67,2c",
                "6,6,6,b,5,3",    "4,8,6"};
+    // CASE, COALESCE and DECODE give NCHAR's text as NVARCHAR2, as they give CHAR's as VARCHAR2:
+    // compared without padding (a NULL in the list leaves UNKNOWN), and NVL, COALESCE, GREATEST
+    // and CASE of national text count its bytes in AL16UTF16 in PL/SQL as in SQL
+    QTest::newRow("NCHAR's CASE and COALESCE compare unpadded, in SQL and PL/SQL")
+        << QStringList{"CREATE TABLE nc7 (id NUMBER, n NCHAR(3), v NVARCHAR2(10), c CHAR(3))",
+                       "INSERT INTO nc7 VALUES (1, 'ab', 'null', 'ab')",
+                       "SELECT CASE WHEN CASE WHEN 1 = 0 THEN n ELSE TRIM(n) END IN (n, NULL) THEN 'T' "
+                       "WHEN NOT (CASE WHEN 1 = 0 THEN n ELSE TRIM(n) END IN (n, NULL)) THEN 'F' ELSE 'U' "
+                       "END, "
+                       "CASE WHEN COALESCE(n, NULL) = 'ab' THEN 'T' ELSE 'F' END, "
+                       "CASE WHEN COALESCE(c, NULL) = 'ab' THEN 'T' ELSE 'F' END, "
+                       "CASE WHEN DECODE(id, 1, n) = 'ab' THEN 'T' ELSE 'F' END, "
+                       "(SELECT COUNT(*) FROM nc7 WHERE CASE WHEN 1 = 0 THEN n ELSE TRIM(n) END "
+                       "IN (SELECT n FROM nc7)) FROM nc7",
+                       "BEGIN FOR r IN (SELECT * FROM nc7) LOOP :R := "
+                       "CASE WHEN CASE WHEN 1 = 0 THEN r.n ELSE TRIM(r.n) END IN (r.n, NULL) THEN 'T' "
+                       "WHEN NOT (CASE WHEN 1 = 0 THEN r.n ELSE TRIM(r.n) END IN (r.n, NULL)) THEN 'F' "
+                       "ELSE 'U' END || CASE WHEN COALESCE(r.n, NULL) = 'ab' THEN 'T' ELSE 'F' END || "
+                       "CASE WHEN COALESCE(r.c, NULL) = 'ab' THEN 'T' ELSE 'F' END; END LOOP; END;"}
+        << QStringList{"", "", "U|F|F|F|0", "UFF"};
+    QTest::newRow("NVL, COALESCE, GREATEST and CASE of national text count AL16UTF16 bytes")
+        << QStringList{"CREATE TABLE nv7 (id NUMBER, n NCHAR(3), v NVARCHAR2(10))",
+                       "INSERT INTO nv7 VALUES (1, 'ab', 'null')",
+                       "SELECT LENGTHB(NVL(v, 'a')), LENGTHB(COALESCE(NULL, v)), "
+                       "LENGTHB(CASE WHEN id = 1 THEN v END), LENGTHB(CASE WHEN id = 1 THEN n END), "
+                       "LENGTHB(DECODE(id, 1, v)), VSIZE(NVL(v, 'a')), SUBSTRB(NVL(v, 'a'), 3, 4), "
+                       "LENGTHB(NVL(CASE WHEN id = 0 THEN v END, 'a')), LENGTHB(NVL(NULL, 'abc')), "
+                       "LENGTHB(NVL(NULL, v)), LENGTHB(GREATEST(v, 'a')) FROM nv7",
+                       "DECLARE v NVARCHAR2(10); BEGIN FOR r IN (SELECT * FROM nv7) LOOP :R := "
+                       "LENGTHB(NVL(r.v, 'a')) || ',' || LENGTHB(COALESCE(NULL, r.v)) || ',' || "
+                       "LENGTHB(CASE WHEN r.id = 1 THEN r.v END) || ',' || "
+                       "LENGTHB(CASE WHEN r.id = 1 THEN r.n END) || ',' || VSIZE(NVL(r.v, 'a')) || ',' || "
+                       "SUBSTRB(NVL(r.v, 'a'), 3, 4) || ',' || "
+                       "LENGTHB(NVL(CASE WHEN r.id = 0 THEN r.v END, 'a')) || ',' || "
+                       "LENGTHB(NVL(NULL, 'abc')) || ',' || LENGTHB(NVL(v, 'a')) || ',' || "
+                       "LENGTHB(NVL(NULL, r.v)) || ',' || LENGTHB(GREATEST(r.v, 'a')); END LOOP; END;"}
+        << QStringList{"", "", "8|8|8|6|8|8|ul|2|3|8|8", "8,8,8,6,8,ul,2,3,2,8,8"};
     QTest::newRow("ROLLUP and CUBE inside GROUPING SETS")
         << QStringList{"SELECT LISTAGG(d || ':' || j || ':' || n, ',') WITHIN GROUP (ORDER BY d, j, n) FROM "
                        "(SELECT "

@@ -186,8 +186,10 @@ std::optional<Value> Interpreter::nativeFunction(const QString &n, const std::ve
         return c && *c == 0 ? Value() : a;
     }
     if (n == QLatin1String("COALESCE")) {
+        // a VARCHAR2 even of a CHAR, as SQL's COALESCE and PL/SQL's CASE give it
         for (size_t i = 0; i < args.size(); ++i) {
             Value v = arg(i);
+            v.fixedChar = false;
             if (!v.isNull())
                 return v;
         }
@@ -203,9 +205,13 @@ bool Interpreter::byteCounting(const QString &name)
            isWord(name, QLatin1StringView("DUMP"));
 }
 
-// Whether an argument is national text: N'...', an NCHAR or NVARCHAR2 variable, TO_NCHAR's value.
-bool Interpreter::nationalTyped(const Expr &e, Scope &scope)
+// Whether an argument is national text: N'...', an NCHAR or NVARCHAR2 variable, TO_NCHAR's value,
+// or NVL, NVL2, COALESCE, GREATEST, LEAST, DECODE or CASE of national text, which have the type
+// of an argument or result as SQL gives them.
+bool Interpreter::nationalTyped(const Expr &e, Scope &scope, int depth)
 {
+    if (depth > 16)
+        return false;
     switch (e.kind) {
     case ExprKind::String:
         return e.text.startsWith(u'N') || e.text.startsWith(u'n');
@@ -229,9 +235,36 @@ bool Interpreter::nationalTyped(const Expr &e, Scope &scope)
                (t->name.startsWith(QLatin1String("NCHAR"), Qt::CaseInsensitive) ||
                 t->name.startsWith(QLatin1String("NVARCHAR2"), Qt::CaseInsensitive));
     }
-    case ExprKind::Call:
-        return e.args.size() == 2 && e.args[0]->kind == ExprKind::Name &&
-               e.args[0]->text == QLatin1String("TO_NCHAR") && !scope.find(e.args[0]->text);
+    case ExprKind::Call: {
+        if (e.args.size() < 2 || e.args[0]->kind != ExprKind::Name || scope.find(e.args[0]->text))
+            return false;
+        const QString &name = e.args[0]->text;
+        if (name == QLatin1String("TO_NCHAR"))
+            return e.args.size() == 2;
+        // the argument whose type the result has, as SQL types it: NVL's, COALESCE's, GREATEST's
+        // and LEAST's first, NVL2's second, past a NULL literal there; DECODE's first result
+        // (VARCHAR2 when it is NULL)
+        size_t model = 0;
+        if (name == QLatin1String("NVL") || name == QLatin1String("COALESCE") ||
+            name == QLatin1String("GREATEST") || name == QLatin1String("LEAST"))
+            model = 1;
+        else if (name == QLatin1String("NVL2"))
+            model = 2;
+        else if (name == QLatin1String("DECODE"))
+            return e.args.size() > 3 && nationalTyped(*e.args[3], scope, depth + 1);
+        if (model == 0)
+            return false;
+        while (model + 1 < e.args.size() && e.args[model]->kind == ExprKind::Null)
+            ++model;
+        return model < e.args.size() && nationalTyped(*e.args[model], scope, depth + 1);
+    }
+    case ExprKind::Case: {
+        // the first result that is not a NULL literal
+        for (const auto &w : e.whens)
+            if (w.second && w.second->kind != ExprKind::Null)
+                return nationalTyped(*w.second, scope, depth + 1);
+        return e.elseValue && nationalTyped(*e.elseValue, scope, depth + 1);
+    }
     default:
         return false;
     }

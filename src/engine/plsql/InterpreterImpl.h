@@ -875,7 +875,7 @@ public:
     bool lobText(const Expr &e, const Value &v, Scope &scope);
     bool lobTyped(const Expr &e, Scope &scope, int depth);
     static bool byteCounting(const QString &name);
-    bool nationalTyped(const Expr &e, Scope &scope);
+    bool nationalTyped(const Expr &e, Scope &scope, int depth = 0);
     Value sqlFunction(const QString &name, const std::vector<ExprPtr> &args, Scope &scope, bool parens);
 
     // ---------------------------------------------------------------- InterpretBuiltinPackages.cpp

@@ -595,6 +595,13 @@ bool nationalText(OraType t)
     return t == OraType::NChar || t == OraType::NVarchar2;
 }
 
+// The variable-length text of a result whose values are of several kinds or lengths (CASE,
+// COALESCE, GREATEST, LEAST): CHAR's is VARCHAR2 and NCHAR's NVARCHAR2, compared without blank-padding.
+static OraType varyingText(OraType t)
+{
+    return t == OraType::Char ? OraType::Varchar2 : t == OraType::NChar ? OraType::NVarchar2 : t;
+}
+
 static bool blankPadded(const TExpr &e)
 {
     return e.kind == TExpr::Kind::Typed && (e.info.type == OraType::Char || e.info.type == OraType::NChar);
@@ -1823,7 +1830,7 @@ TExpr Translator::caseExpr(const Expr &e, Scope &scope)
     s += QStringLiteral(" END)");
     ColumnInfo info = mc == Cat::Unknown ? textInfo(0) : unnamed(model.info);
     if (mc == Cat::Text)
-        info = textInfo(len, info.type == OraType::Char ? OraType::Varchar2 : info.type);
+        info = textInfo(len, varyingText(info.type));
     info.precision = mc == Cat::Num ? numberSize.precision : info.precision;
     info.scale = mc == Cat::Num ? numberSize.scale : info.scale;
     return typed(s, info);
@@ -2196,10 +2203,14 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         const bool hasDefault = argc % 2 == 0;
         if (hasDefault)
             results.push_back(arg(argc - 1));
-        // The first result decides the type; a NULL or CHAR first result makes it VARCHAR2.
+        // The first result decides the type; a NULL or CHAR first result makes it VARCHAR2, a
+        // national one NVARCHAR2.
         TExpr model = results.front();
         if (catOf(model) == Cat::Unknown || catOf(model) == Cat::Text)
-            model = typed(QString(), textInfo(0));
+            model =
+                typed(QString(), textInfo(0, model.kind == TExpr::Kind::Typed && nationalText(model.info.type)
+                                                 ? OraType::NVarchar2
+                                                 : OraType::Varchar2));
         int len = 0;
         for (auto &r : results) {
             r = toCat(r, catOf(model), e.offset);
@@ -2212,7 +2223,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             s += QStringLiteral(" ELSE ") + results.back().sql;
         s += QStringLiteral(" END)");
         const Cat resultCat = catOf(model);
-        return typed(s, resultCat == Cat::Text  ? textInfo(len)
+        return typed(s, resultCat == Cat::Text  ? textInfo(len, model.info.type)
                         : resultCat == Cat::Num ? numberInfo()
                                                 : unnamed(model.info));
     }
@@ -2245,7 +2256,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         }
         ColumnInfo info = catOf(model) == Cat::Unknown ? textInfo(0) : unnamed(model.info);
         if (catOf(model) == Cat::Text)
-            info = textInfo(len, info.type == OraType::Char ? OraType::Varchar2 : info.type);
+            info = textInfo(len, varyingText(info.type));
         if (catOf(model) == Cat::Num) {
             info.precision = numberSize.precision;
             info.scale = numberSize.scale;
