@@ -1772,7 +1772,7 @@ private slots:
     void dmlThroughAGrantedView() { checkAccountSteps(); }
 
     // ALL_SOURCE and ALL_ERRORS show a body only to its owner and to those who may create or debug
-    // it; EXECUTE shows the specification. A trigger's source shows to its owner and by CREATE ANY
+    // it; EXECUTE shows the package specification. A trigger's source shows to its owner and by CREATE ANY
     // TRIGGER, never through a grant on an object of its name.
     void bodiesShowToThoseWhoMayChangeThem_data()
     {
@@ -1799,7 +1799,7 @@ private slots:
         };
         const QString specs = QStringLiteral("PACKAGE,TYPE");
         const QString all = QStringLiteral("E:PACKAGE BODY,PACKAGE,PACKAGE BODY,TYPE,TYPE BODY");
-        QTest::newRow("EXECUTE shows the specification")
+        QTest::newRow("EXECUTE shows the package specification")
             << setup + QStringList{seen("READER"), seen("APP")} << done + QStringList{specs, all};
         QTest::newRow("EXECUTE ANY PROCEDURE and EXECUTE ANY TYPE")
             << setup + QStringList{"SYSTEM> GRANT EXECUTE ANY PROCEDURE, EXECUTE ANY TYPE TO vd", seen("VD")}
