@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
-#include <QProcess>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -242,8 +242,8 @@ private slots:
         QTest::newRow("65 levels through a name")
             << product + "[SOFTWARE]\n" + QByteArray("k/").repeated(Registry::MaxKeyDepth) + "A=sz:1\n"
             << QStringLiteral("キーの階層が 64 を超えています。");
-        QTest::newRow("a name of 50,000 separators")
-            << product + QByteArray(50000, '/') + "=sz:1\n" << QStringLiteral("キーの階層が 64 を超えています。");
+        QTest::newRow("a name of 50,000 separators") << product + QByteArray(50000, '/') + "=sz:1\n"
+                                                     << QStringLiteral("キーの階層が 64 を超えています。");
         QByteArray large = product;
         large += QByteArray(Registry::MaxFileBytes, ';');
         QTest::newRow("1 MiB and more")

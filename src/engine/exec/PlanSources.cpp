@@ -226,9 +226,8 @@ PlanIndex planIndex(sqlite3 *db, const QString &planIndexName)
 {
     PlanIndex index;
     // the key index beside an index stands for it
-    const QString sqliteIndexName = tables::isNumberKeyIndex(planIndexName)
-                                        ? tables::indexBesideNumberKey(planIndexName)
-                                        : planIndexName;
+    const QString sqliteIndexName =
+        tables::isNumberKeyIndex(planIndexName) ? tables::indexBesideNumberKey(planIndexName) : planIndexName;
     const std::optional<catalog::ObjectRow> object = catalog::objectByStorage(db, sqliteIndexName);
     if (!object || object->type != QLatin1String("INDEX"))
         return index;
