@@ -154,7 +154,8 @@ void TestEngineQueryForms::queries_data()
         << QStringList{"a|1|0", "b|2|0", "c|3|1", "d|2|0"};
     QTest::newRow("leaves and the loop beside ROWNUM")
         << "SELECT name, CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE FROM nodes WHERE ROWNUM <= 3 "
-           "START WITH id = 1 CONNECT BY NOCYCLE PRIOR id = parent OR (PRIOR id = 3 AND id = 1) ORDER SIBLINGS BY name"
+           "START WITH id = 1 "
+           "CONNECT BY NOCYCLE PRIOR id = parent OR (PRIOR id = 3 AND id = 1) ORDER SIBLINGS BY name"
         << QStringList{"a|0|0", "b|0|0", "c|1|1"};
     QTest::newRow("every row a root without START WITH")
         << "SELECT COUNT(*) FROM nodes CONNECT BY PRIOR id = parent" << QStringList{"8"};
