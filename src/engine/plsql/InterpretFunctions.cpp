@@ -327,7 +327,7 @@ bool Interpreter::lobTyped(const Expr &e, Scope &scope, int depth)
 
 // A SQL function through the host: SELECT f(:1, ...) FROM DUAL, its text cached as any SQL.
 Value Interpreter::sqlFunction(const QString &name, const std::vector<ExprPtr> &args, Scope &scope,
-                               bool parens)
+                               bool parens, const QString &trimSide)
 {
     if (parens && args.size() == 2 && args[0]->kind == ExprKind::String &&
         isWord(name, QLatin1StringView("EXTRACT"))) {
@@ -369,6 +369,15 @@ Value Interpreter::sqlFunction(const QString &name, const std::vector<ExprPtr> &
             values.push_back(std::move(v));
         }
         text += u')';
+        // TRIM(side set FROM source) and TRIM(side FROM source) are written as SQL reads them
+        if (!trimSide.isEmpty() && isWord(name, QLatin1StringView("TRIM")) && args.size() <= 2) {
+            if (args.size() == 2 && text.endsWith(QLatin1String(", :2)"))) {
+                text.chop(5);
+                text += QStringLiteral(" FROM :2)");
+            }
+            text.insert(text.indexOf(u'(') + 1,
+                        trimSide + (args.size() == 2 ? QStringLiteral(" ") : QStringLiteral(" FROM ")));
+        }
         // TRUNC and ROUND of a NULL are NULL whatever it was declared as: bound untyped, SQL
         // would take the NUMBER form and read a date's format ('MM') as a number
         if (!values.empty() && values.front().isNull() &&
