@@ -1332,6 +1332,41 @@ void TestEngineOracleAnswers::seventhSet_data()
                        "LENGTHB(NVL(NULL, 'abc')) || ',' || LENGTHB(NVL(v, 'a')) || ',' || "
                        "LENGTHB(NVL(NULL, r.v)) || ',' || LENGTHB(GREATEST(r.v, 'a')); END LOOP; END;"}
         << QStringList{"", "", "8|8|8|6|8|8|ul|2|3|8|8", "8,8,8,6,8,ul,2,3,2,8,8"};
+    // the character functions give text in their source's character set and || national text
+    // when either side is national, so their bytes are AL16UTF16's in SQL and PL/SQL alike;
+    // PL/SQL's TRIM keeps its side and its FROM
+    QTest::newRow("character functions and || of national text count AL16UTF16 bytes")
+        << QStringList{"CREATE TABLE nf7 (id NUMBER, n NCHAR(3), v NVARCHAR2(10), c VARCHAR2(10))",
+                       "INSERT INTO nf7 VALUES (1, 'ab', 'null', 'null')",
+                       "SELECT LENGTHB(TRIM(v)), LENGTHB(SUBSTR(v, 2)), LENGTHB(UPPER(v)), LENGTHB(LPAD(v, "
+                       "6, "
+                       "'x')), LENGTHB(REPLACE(v, 'u', 'uu')), LENGTHB(v || 'x'), LENGTHB('x' || v), "
+                       "LENGTHB(CONCAT(c, n)), LENGTHB(TRIM(n)), LENGTHB(RTRIM(c)), LENGTHB(c || 'x'), "
+                       "VSIZE(LTRIM(v)), LENGTHB(TRIM(LEADING 'n' FROM v)), SUBSTRB(UPPER(v), 3, 4) FROM nf7",
+                       "DECLARE v NVARCHAR2(10) := 'null'; n NCHAR(3) := 'ab'; c VARCHAR2(10) := 'null'; "
+                       "BEGIN "
+                       ":R := LENGTHB(TRIM(v)) || ',' || LENGTHB(SUBSTR(v, 2)) || ',' || LENGTHB(UPPER(v)) "
+                       "|| "
+                       "',' || LENGTHB(LPAD(v, 6, 'x')) || ',' || LENGTHB(REPLACE(v, 'u', 'uu')) || ',' || "
+                       "LENGTHB(v || 'x') || ',' || LENGTHB('x' || v) || ',' || LENGTHB(CONCAT(c, n)) || ',' "
+                       "|| LENGTHB(TRIM(n)) || ',' || LENGTHB(RTRIM(c)) || ',' || LENGTHB(c || 'x') || ',' "
+                       "|| "
+                       "VSIZE(LTRIM(v)) || ',' || SUBSTRB(UPPER(v), 3, 4) || ',' || LENGTHB(TRIM(LEADING 'n' "
+                       "FROM v)) "
+                       "|| ',' || TRIM('l' FROM v) || ',' || TRIM(TRAILING FROM n) || '.'; END;"}
+        << QStringList{"", "", "8|6|8|12|10|10|10|14|4|4|5|8|6|UL",
+                       "8,6,8,12,10,10,10,14,4,4,5,8,UL,6,nu,ab."};
+    // a table made of them has NVARCHAR2 columns, of two bytes a character as a declared one
+    QTest::newRow("a table made of national text's functions has NVARCHAR2 columns")
+        << QStringList{"CREATE TABLE nf8 (n NCHAR(3), v NVARCHAR2(10), c VARCHAR2(10))",
+                       "CREATE TABLE nt8 AS SELECT TRIM(v) t, SUBSTR(n, 1, 2) s, UPPER(c) u, v || c j, "
+                       "RPAD(n, 5) p FROM nf8",
+                       "SELECT LISTAGG(column_name || ':' || data_type || ':' || data_length || ':' || "
+                       "char_length, ',') WITHIN GROUP (ORDER BY column_id) FROM user_tab_columns WHERE "
+                       "table_name = 'NT8'"}
+        << QStringList{
+               "", "",
+               "T:NVARCHAR2:20:10,S:NVARCHAR2:6:3,U:VARCHAR2:10:10,J:NVARCHAR2:40:20,P:NVARCHAR2:4000:2000"};
     QTest::newRow("ROLLUP and CUBE inside GROUPING SETS")
         << QStringList{"SELECT LISTAGG(d || ':' || j || ':' || n, ',') WITHIN GROUP (ORDER BY d, j, n) FROM "
                        "(SELECT "

@@ -4,6 +4,7 @@
 #include "engine/functions/BuiltinFunctions.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace engine::fn {
 
@@ -274,6 +275,19 @@ const BuiltinFunction *findBuiltinFunction(const QString &name)
         return h;
     }();
     return byName.value(name, nullptr);
+}
+
+bool keepsCharacterSet(const QString &name)
+{
+    static const QSet<QString> names{
+        QStringLiteral("UPPER"),         QStringLiteral("LOWER"),         QStringLiteral("INITCAP"),
+        QStringLiteral("NLS_UPPER"),     QStringLiteral("NLS_LOWER"),     QStringLiteral("NLS_INITCAP"),
+        QStringLiteral("SUBSTR"),        QStringLiteral("SUBSTRB"),       QStringLiteral("SUBSTRC"),
+        QStringLiteral("SUBSTR2"),       QStringLiteral("SUBSTR4"),       QStringLiteral("TRIM"),
+        QStringLiteral("LTRIM"),         QStringLiteral("RTRIM"),         QStringLiteral("LPAD"),
+        QStringLiteral("RPAD"),          QStringLiteral("REPLACE"),       QStringLiteral("TRANSLATE"),
+        QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("REGEXP_REPLACE")};
+    return names.contains(name);
 }
 
 std::span<const BuiltinFunction> builtinFunctions()

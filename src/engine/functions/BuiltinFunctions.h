@@ -55,6 +55,11 @@ struct BuiltinFunction
 // The row of a function named in upper case, or nullptr.
 const BuiltinFunction *findBuiltinFunction(const QString &name);
 
+// Whether the function's text result is in its first text argument's character set, so that
+// national text gives NVARCHAR2 (the trimming, case, substring, padding and replacing functions);
+// the name in upper case.
+bool keepsCharacterSet(const QString &name);
+
 // Every row, in the list's order.
 std::span<const BuiltinFunction> builtinFunctions();
 

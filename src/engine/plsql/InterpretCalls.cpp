@@ -123,7 +123,8 @@ Value Interpreter::evalCall(const Expr &e, Scope &scope, bool wantValue)
             if (const TypeDesc c = schemaCollection(ownerOf(scope), *path); c.kind == VKind::Collection)
                 return construct(c, args, scope);
         if (path->size() == 1)
-            return sqlFunction(path->at(0), args, scope, parens);
+            return sqlFunction(path->at(0), args, scope, parens,
+                               e.kind == ExprKind::Call ? e.text : QString());
     }
     return dataAccess(e, scope, wantValue);
 }

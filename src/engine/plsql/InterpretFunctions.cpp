@@ -1,6 +1,7 @@
 // Functions: STANDARD's names, the trigger's attributes and predicates, the SQL functions
 // evaluated natively, and the others through SQL (SELECT f(:1, ...) FROM DUAL).
 
+#include "engine/functions/BuiltinFunctions.h"
 #include "engine/plsql/InterpreterImpl.h"
 #include "engine/plsql/PlsqlErrors.h"
 
@@ -206,8 +207,8 @@ bool Interpreter::byteCounting(const QString &name)
 }
 
 // Whether an argument is national text: N'...', an NCHAR or NVARCHAR2 variable, TO_NCHAR's value,
-// or NVL, NVL2, COALESCE, GREATEST, LEAST, DECODE or CASE of national text, which have the type
-// of an argument or result as SQL gives them.
+// NVL, NVL2, COALESCE, GREATEST, LEAST, DECODE or CASE of national text, which have the type
+// of an argument or result as SQL gives them, or a character function or concatenation of it.
 bool Interpreter::nationalTyped(const Expr &e, Scope &scope, int depth)
 {
     if (depth > 16)
@@ -241,6 +242,14 @@ bool Interpreter::nationalTyped(const Expr &e, Scope &scope, int depth)
         const QString &name = e.args[0]->text;
         if (name == QLatin1String("TO_NCHAR"))
             return e.args.size() == 2;
+        // the character functions give text in their source's character set (TRIM's is its last
+        // argument), and CONCAT national text when either side is
+        if (engine::fn::keepsCharacterSet(name))
+            return nationalTyped(name == QLatin1String("TRIM") ? *e.args.back() : *e.args[1], scope,
+                                 depth + 1);
+        if (name == QLatin1String("CONCAT"))
+            return e.args.size() == 3 && (nationalTyped(*e.args[1], scope, depth + 1) ||
+                                          nationalTyped(*e.args[2], scope, depth + 1));
         // the argument whose type the result has, as SQL types it: NVL's, COALESCE's, GREATEST's
         // and LEAST's first, NVL2's second, past a NULL literal there; DECODE's first result
         // (VARCHAR2 when it is NULL)
@@ -258,6 +267,9 @@ bool Interpreter::nationalTyped(const Expr &e, Scope &scope, int depth)
             ++model;
         return model < e.args.size() && nationalTyped(*e.args[model], scope, depth + 1);
     }
+    case ExprKind::Binary:
+        return e.text == QLatin1String("||") && e.args.size() == 2 &&
+               (nationalTyped(*e.args[0], scope, depth + 1) || nationalTyped(*e.args[1], scope, depth + 1));
     case ExprKind::Case: {
         // the first result that is not a NULL literal
         for (const auto &w : e.whens)
@@ -315,7 +327,7 @@ bool Interpreter::lobTyped(const Expr &e, Scope &scope, int depth)
 
 // A SQL function through the host: SELECT f(:1, ...) FROM DUAL, its text cached as any SQL.
 Value Interpreter::sqlFunction(const QString &name, const std::vector<ExprPtr> &args, Scope &scope,
-                               bool parens)
+                               bool parens, const QString &trimSide)
 {
     if (parens && args.size() == 2 && args[0]->kind == ExprKind::String &&
         isWord(name, QLatin1StringView("EXTRACT"))) {
@@ -357,6 +369,15 @@ Value Interpreter::sqlFunction(const QString &name, const std::vector<ExprPtr> &
             values.push_back(std::move(v));
         }
         text += u')';
+        // TRIM(side set FROM source) and TRIM(side FROM source) are written as SQL reads them
+        if (!trimSide.isEmpty() && isWord(name, QLatin1StringView("TRIM")) && args.size() <= 2) {
+            if (args.size() == 2 && text.endsWith(QLatin1String(", :2)"))) {
+                text.chop(5);
+                text += QStringLiteral(" FROM :2)");
+            }
+            text.insert(text.indexOf(u'(') + 1,
+                        trimSide + (args.size() == 2 ? QStringLiteral(" ") : QStringLiteral(" FROM ")));
+        }
         // TRUNC and ROUND of a NULL are NULL whatever it was declared as: bound untyped, SQL
         // would take the NUMBER form and read a date's format ('MM') as a number
         if (!values.empty() && values.front().isNull() &&

@@ -876,7 +876,9 @@ public:
     bool lobTyped(const Expr &e, Scope &scope, int depth);
     static bool byteCounting(const QString &name);
     bool nationalTyped(const Expr &e, Scope &scope, int depth = 0);
-    Value sqlFunction(const QString &name, const std::vector<ExprPtr> &args, Scope &scope, bool parens);
+    // trimSide: TRIM's LEADING, TRAILING or BOTH
+    Value sqlFunction(const QString &name, const std::vector<ExprPtr> &args, Scope &scope, bool parens,
+                      const QString &trimSide = QString());
 
     // ---------------------------------------------------------------- InterpretBuiltinPackages.cpp
 

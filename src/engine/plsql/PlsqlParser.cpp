@@ -2115,8 +2115,8 @@ ExprPtr PlParser::parseNameChain(ExprPtr base)
                 take();
             } else if (function == QLatin1String("TRIM") &&
                        (isWord("LEADING") || isWord("TRAILING") || isWord("BOTH"))) {
-                take();
-                if (!acceptWord("FROM")) { // TRIM(LEADING 'x' FROM s); TRIM(LEADING FROM s)
+                c->text = take().word.toUpper(); // the side SQL's TRIM is written with
+                if (!acceptWord("FROM")) {       // TRIM(LEADING 'x' FROM s); TRIM(LEADING FROM s)
                     c->args.push_back(parseExpr());
                     expectWord("FROM", "from");
                 }
@@ -2133,6 +2133,8 @@ ExprPtr PlParser::parseNameChain(ExprPtr base)
                         take();
                     c->args.push_back(parseExpr());
                     if (acceptWord("FROM")) {
+                        if (c->text.isEmpty())
+                            c->text = QStringLiteral("BOTH");
                         c->args.push_back(parseExpr()); // TRIM('x' FROM s)
                     } else if (isWord("AS") &&
                                (function == QLatin1String("CAST") || function == QLatin1String("TREAT"))) {

@@ -597,6 +597,30 @@ bool nationalText(OraType t)
 
 // The variable-length text of a result whose values are of several kinds or lengths (CASE,
 // COALESCE, GREATEST, LEAST): CHAR's is VARCHAR2 and NCHAR's NVARCHAR2, compared without blank-padding.
+// The NVARCHAR2 of `chars` characters, counted as NVARCHAR2 columns are: two bytes a character
+// in AL16UTF16, at most 2,000 characters.
+static ColumnInfo nationalInfo(int chars)
+{
+    chars = chars <= 0 ? 2000 : std::min(chars, 2000);
+    ColumnInfo c = textInfo(chars, OraType::NVarchar2);
+    c.dataLength = chars * 2;
+    return c;
+}
+
+// The characters of a national text's type, or the bytes of any other text's.
+static int textChars(const TExpr &e)
+{
+    if (e.kind != TExpr::Kind::Typed)
+        return 1;
+    return std::max(1, nationalText(e.info.type) && e.info.charLength > 0 ? e.info.charLength
+                                                                          : e.info.dataLength);
+}
+
+static bool nationalTyped(const TExpr &e)
+{
+    return e.kind == TExpr::Kind::Typed && nationalText(e.info.type);
+}
+
 static OraType varyingText(OraType t)
 {
     return t == OraType::Char ? OraType::Varchar2 : t == OraType::NChar ? OraType::NVarchar2 : t;
@@ -817,6 +841,9 @@ TExpr Translator::concat(const TExpr &left, const TExpr &right, int offset)
     // is checked against them row by row (ORA-01489).
     if (isLob(a) || isLob(b))
         return typed(call("ora_concat", a.sql, b.sql), textInfo(0, OraType::Clob));
+    // a national operand makes the result national, whichever side it is on
+    if (nationalTyped(a) || nationalTyped(b))
+        return typed(call("ora_concat_varchar2", a.sql, b.sql), nationalInfo(textChars(a) + textChars(b)));
     return typed(call("ora_concat_varchar2", a.sql, b.sql),
                  textInfo(std::min(4000, std::max(1, a.info.dataLength) + std::max(1, b.info.dataLength))));
 }
@@ -2294,7 +2321,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
                                                                    : QStringLiteral("'B'");
         return typed(QStringLiteral("ora_trim(") + src.sql + QStringLiteral(", ") + form +
                          QStringLiteral(", ") + set + QLatin1Char(')'),
-                     textInfo(src.info.dataLength));
+                     nationalTyped(src) ? nationalInfo(textChars(src)) : textInfo(src.info.dataLength));
     }
     if (name == QLatin1String("TO_CHAR")) {
         arity(1, 3);
@@ -2381,7 +2408,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         if (e.distinct)
             fail(30482, {}, e.offset);
         QStringList parts;
-        int firstLength = 0;
+        int firstLength = 0, firstChars = 0;
         bool lobFirst = false, nationalFirst = false;
         const int kinds = int(qstrlen(f->kinds));
         for (int i = 0; i < argc && i < kinds; ++i) {
@@ -2413,8 +2440,10 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             default:
                 a = toText(a, argOffset(i));
             }
-            if (i == 0)
+            if (i == 0) {
                 firstLength = a.info.dataLength;
+                firstChars = textChars(a);
+            }
             parts << a.sql;
         }
         ColumnInfo info;
@@ -2437,11 +2466,11 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         QString sql = QLatin1String(f->sql);
         // national text's bytes are its character set's, two a UTF-16 unit
         if (nationalFirst && (name == QLatin1String("LENGTHB") || name == QLatin1String("SUBSTRB") ||
-                              name == QLatin1String("INSTRB"))) {
+                              name == QLatin1String("INSTRB")))
             sql += QLatin1String("_n");
-            if (f->result == fn::FunctionResult::Text)
-                info = textInfo(firstLength, OraType::NVarchar2);
-        }
+        // of national text, national text
+        if (nationalFirst && f->result == fn::FunctionResult::Text && fn::keepsCharacterSet(name))
+            info = nationalInfo(f->length < 0 ? firstChars : f->length / 2);
         if (lobFirst && f->result == fn::FunctionResult::Text) {
             // of a LOB, a LOB: the functions that can lengthen a text have a form of their own
             // bounded by SQLite's length, not VARCHAR2's bytes
