@@ -1367,6 +1367,25 @@ void TestEngineOracleAnswers::seventhSet_data()
         << QStringList{
                "", "",
                "T:NVARCHAR2:20:10,S:NVARCHAR2:6:3,U:VARCHAR2:10:10,J:NVARCHAR2:40:20,P:NVARCHAR2:4000:2000"};
+    QTest::newRow("national results of CASE, COALESCE, DECODE, NULLIF, TO_NCHAR and CAST")
+        << QStringList{"CREATE TABLE nf9 (id NUMBER, n NCHAR(3), v NVARCHAR2(10))",
+                       "INSERT INTO nf9 VALUES (1, 'é', 'null')",
+                       "CREATE TABLE nt9 AS SELECT CASE WHEN id = 1 THEN v END k, COALESCE(v, n) o, "
+                       "DECODE(id, 1, v) d, NULLIF(n, 'a') f, TO_NCHAR(v) t, CAST(v AS NVARCHAR2(5)) cv, "
+                       "CAST(n AS NCHAR(4)) cn FROM nf9",
+                       "SELECT LISTAGG(column_name || ':' || data_type || ':' || data_length || ':' || "
+                       "char_length, ',') WITHIN GROUP (ORDER BY column_id) FROM user_tab_columns WHERE "
+                       "table_name = 'NT9'",
+                       "SELECT LENGTHB(NULLIF(n, 'a')), LENGTHB(NULLIF(v, NULL)) FROM nf9",
+                       "DECLARE n NCHAR(3) := 'é'; v NVARCHAR2(10) := 'null'; BEGIN "
+                       ":R := LENGTHB(NULLIF(n, 'a')) || ',' || LENGTHB(NULLIF(v, NULL)); END;"}
+        << QStringList{"",
+                       "",
+                       "",
+                       "K:NVARCHAR2:20:10,O:NVARCHAR2:20:10,D:NVARCHAR2:20:10,F:NCHAR:6:3,T:NVARCHAR2:20:10,"
+                       "CV:NVARCHAR2:10:5,CN:NCHAR:8:4",
+                       "6|8",
+                       "6,8"};
     QTest::newRow("ROLLUP and CUBE inside GROUPING SETS")
         << QStringList{"SELECT LISTAGG(d || ':' || j || ':' || n, ',') WITHIN GROUP (ORDER BY d, j, n) FROM "
                        "(SELECT "

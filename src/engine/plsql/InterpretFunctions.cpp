@@ -207,7 +207,7 @@ bool Interpreter::byteCounting(const QString &name)
 }
 
 // Whether an argument is national text: N'...', an NCHAR or NVARCHAR2 variable, TO_NCHAR's value,
-// NVL, NVL2, COALESCE, GREATEST, LEAST, DECODE or CASE of national text, which have the type
+// NVL, NVL2, COALESCE, GREATEST, LEAST, NULLIF, DECODE or CASE of national text, which have the type
 // of an argument or result as SQL gives them, or a character function or concatenation of it.
 bool Interpreter::nationalTyped(const Expr &e, Scope &scope, int depth)
 {
@@ -250,12 +250,13 @@ bool Interpreter::nationalTyped(const Expr &e, Scope &scope, int depth)
         if (name == QLatin1String("CONCAT"))
             return e.args.size() == 3 && (nationalTyped(*e.args[1], scope, depth + 1) ||
                                           nationalTyped(*e.args[2], scope, depth + 1));
-        // the argument whose type the result has, as SQL types it: NVL's, COALESCE's, GREATEST's
-        // and LEAST's first, NVL2's second, past a NULL literal there; DECODE's first result
+        // the argument whose type the result has, as SQL types it: NVL's, COALESCE's, GREATEST's,
+        // LEAST's and NULLIF's first, NVL2's second, past a NULL literal there; DECODE's first result
         // (VARCHAR2 when it is NULL)
         size_t model = 0;
         if (name == QLatin1String("NVL") || name == QLatin1String("COALESCE") ||
-            name == QLatin1String("GREATEST") || name == QLatin1String("LEAST"))
+            name == QLatin1String("GREATEST") || name == QLatin1String("LEAST") ||
+            name == QLatin1String("NULLIF"))
             model = 1;
         else if (name == QLatin1String("NVL2"))
             model = 2;

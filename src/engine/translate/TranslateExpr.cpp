@@ -595,14 +595,13 @@ bool nationalText(OraType t)
     return t == OraType::NChar || t == OraType::NVarchar2;
 }
 
-// The variable-length text of a result whose values are of several kinds or lengths (CASE,
-// COALESCE, GREATEST, LEAST): CHAR's is VARCHAR2 and NCHAR's NVARCHAR2, compared without blank-padding.
-// The NVARCHAR2 of `chars` characters, counted as NVARCHAR2 columns are: two bytes a character
-// in AL16UTF16, at most 2,000 characters.
-static ColumnInfo nationalInfo(int chars)
+// The NVARCHAR2 (or NCHAR) of `chars` characters, counted as such columns are: two bytes a
+// character in AL16UTF16, at most 2,000 characters (1,000 for NCHAR).
+static ColumnInfo nationalInfo(int chars, OraType type = OraType::NVarchar2)
 {
-    chars = chars <= 0 ? 2000 : std::min(chars, 2000);
-    ColumnInfo c = textInfo(chars, OraType::NVarchar2);
+    const int most = type == OraType::NChar ? 1000 : 2000;
+    chars = chars <= 0 ? most : std::min(chars, most);
+    ColumnInfo c = textInfo(chars, type);
     c.dataLength = chars * 2;
     return c;
 }
@@ -621,9 +620,22 @@ static bool nationalTyped(const TExpr &e)
     return e.kind == TExpr::Kind::Typed && nationalText(e.info.type);
 }
 
+// The variable-length text of a result whose values are of several kinds or lengths (CASE,
+// COALESCE, GREATEST, LEAST): CHAR's is VARCHAR2 and NCHAR's NVARCHAR2, compared without blank-padding.
 static OraType varyingText(OraType t)
 {
     return t == OraType::Char ? OraType::Varchar2 : t == OraType::NChar ? OraType::NVarchar2 : t;
+}
+
+// Such a result's type, long enough for each of its values (characters for national text, bytes
+// for other text).
+static ColumnInfo varyingInfo(OraType t, const std::vector<TExpr> &values)
+{
+    const OraType type = varyingText(t);
+    int len = 0;
+    for (const TExpr &v : values)
+        len = std::max(len, nationalText(type) ? textChars(v) : v.info.dataLength);
+    return nationalText(type) ? nationalInfo(len) : textInfo(len, type);
 }
 
 static bool blankPadded(const TExpr &e)
@@ -1841,13 +1853,11 @@ TExpr Translator::caseExpr(const Expr &e, Scope &scope)
     const Cat mc = catOf(model);
     ColumnInfo numberSize = model.info;
     widenNumbers(numberSize, results);
-    int len = 0;
     for (auto &r : results) {
         const Cat c = catOf(r);
         if (c != Cat::Unknown && c != mc)
             fail(932, {typeWord(mc), typeWord(c)}, e.offset);
         r = convertLike(r, model, e.offset);
-        len = std::max(len, r.info.dataLength);
     }
     QString s = QStringLiteral("(CASE");
     for (int i = 0; i < conds.size(); ++i)
@@ -1857,7 +1867,7 @@ TExpr Translator::caseExpr(const Expr &e, Scope &scope)
     s += QStringLiteral(" END)");
     ColumnInfo info = mc == Cat::Unknown ? textInfo(0) : unnamed(model.info);
     if (mc == Cat::Text)
-        info = textInfo(len, varyingText(info.type));
+        info = varyingInfo(info.type, results);
     info.precision = mc == Cat::Num ? numberSize.precision : info.precision;
     info.scale = mc == Cat::Num ? numberSize.scale : info.scale;
     return typed(s, info);
@@ -1905,11 +1915,11 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
         const OraType type = pad ? (national ? OraType::NChar : OraType::Char)
                                  : (national ? OraType::NVarchar2 : OraType::Varchar2);
         if (len < 0)
-            return typed(v.sql, textInfo(4000, type));
+            return typed(v.sql, national ? nationalInfo(0, type) : textInfo(4000, type));
         return typed(QStringLiteral("ora_store_text(") + v.sql + QStringLiteral(", ") + QString::number(len) +
                          QStringLiteral(", ") + QString::number(t.charSemantics || national ? 1 : 0) +
                          QStringLiteral(", ") + QString::number(pad ? 1 : 0) + QStringLiteral(", NULL)"),
-                     textInfo(len, type));
+                     national ? nationalInfo(len, type) : textInfo(len, type));
     }
     if (n == QLatin1String("DATE"))
         return toDate(x, e.offset);
@@ -2238,11 +2248,8 @@ TExpr Translator::function(const Expr &e, Scope &scope)
                 typed(QString(), textInfo(0, model.kind == TExpr::Kind::Typed && nationalText(model.info.type)
                                                  ? OraType::NVarchar2
                                                  : OraType::Varchar2));
-        int len = 0;
-        for (auto &r : results) {
+        for (auto &r : results)
             r = toCat(r, catOf(model), e.offset);
-            len = std::max(len, r.info.dataLength);
-        }
         QString s = QStringLiteral("(CASE");
         for (int i = 0; i < conds.size(); ++i)
             s += QStringLiteral(" WHEN ") + conds[i] + QStringLiteral(" THEN ") + results[size_t(i)].sql;
@@ -2250,7 +2257,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             s += QStringLiteral(" ELSE ") + results.back().sql;
         s += QStringLiteral(" END)");
         const Cat resultCat = catOf(model);
-        return typed(s, resultCat == Cat::Text  ? textInfo(len, model.info.type)
+        return typed(s, resultCat == Cat::Text  ? varyingInfo(model.info.type, results)
                         : resultCat == Cat::Num ? numberInfo()
                                                 : unnamed(model.info));
     }
@@ -2273,17 +2280,15 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         ColumnInfo numberSize = model.info;
         widenNumbers(numberSize, a);
         QStringList parts;
-        int len = 0;
         for (auto &x : a) {
             if (name == QLatin1String("COALESCE") && catOf(x) != Cat::Unknown && catOf(model) != catOf(x))
                 fail(932, {typeWord(catOf(model)), typeWord(catOf(x))}, e.offset);
             x = convertLike(x, model, e.offset);
-            len = std::max(len, x.info.dataLength);
             parts << x.sql;
         }
         ColumnInfo info = catOf(model) == Cat::Unknown ? textInfo(0) : unnamed(model.info);
         if (catOf(model) == Cat::Text)
-            info = textInfo(len, varyingText(info.type));
+            info = varyingInfo(info.type, a);
         if (catOf(model) == Cat::Num) {
             info.precision = numberSize.precision;
             info.scale = numberSize.scale;
@@ -2397,8 +2402,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         if (name == QLatin1String("TO_CLOB") || name == QLatin1String("TO_NCLOB"))
             out.info = textInfo(4000, OraType::Clob);
         else if (name == QLatin1String("TO_NCHAR") && catOf(out) == Cat::Text && !isLob(out))
-            out.info = textInfo(out.info.charLength > 0 ? out.info.charLength : out.info.dataLength,
-                                OraType::NVarchar2);
+            out.info = nationalInfo(out.info.charLength > 0 ? out.info.charLength : out.info.dataLength);
         return out;
     }
     if (f && f->form == fn::FunctionForm::Unsupported)
