@@ -1376,16 +1376,19 @@ void TestEngineOracleAnswers::seventhSet_data()
                        "SELECT LISTAGG(column_name || ':' || data_type || ':' || data_length || ':' || "
                        "char_length, ',') WITHIN GROUP (ORDER BY column_id) FROM user_tab_columns WHERE "
                        "table_name = 'NT9'",
-                       "SELECT LENGTHB(NULLIF(n, 'a')), LENGTHB(NULLIF(v, NULL)) FROM nf9",
+                       "SELECT LENGTHB(NULLIF(n, 'a')), LENGTHB(NULLIF(v, NULL)), LENGTHB(NCHR(233)), "
+                       "LENGTHB(UNISTR('a\\00e9')), LENGTHB(TO_MULTI_BYTE(v)), LENGTHB(COMPOSE(v)) FROM nf9",
                        "DECLARE n NCHAR(3) := 'é'; v NVARCHAR2(10) := 'null'; BEGIN "
-                       ":R := LENGTHB(NULLIF(n, 'a')) || ',' || LENGTHB(NULLIF(v, NULL)); END;"}
+                       ":R := LENGTHB(NULLIF(n, 'a')) || ',' || LENGTHB(NULLIF(v, NULL)) || ',' || "
+                       "LENGTHB(NCHR(233)) || ',' || LENGTHB(UNISTR('a\\00e9')) || ',' || "
+                       "LENGTHB(TO_MULTI_BYTE(v)) || ',' || LENGTHB(COMPOSE(v)); END;"}
         << QStringList{"",
                        "",
                        "",
                        "K:NVARCHAR2:20:10,O:NVARCHAR2:20:10,D:NVARCHAR2:20:10,F:NCHAR:6:3,T:NVARCHAR2:20:10,"
                        "CV:NVARCHAR2:10:5,CN:NCHAR:8:4",
-                       "6|8",
-                       "6,8"};
+                       "6|8|2|4|8|8",
+                       "6,8,2,4,8,8"};
     QTest::newRow("ROLLUP and CUBE inside GROUPING SETS")
         << QStringList{"SELECT LISTAGG(d || ':' || j || ':' || n, ',') WITHIN GROUP (ORDER BY d, j, n) FROM "
                        "(SELECT "

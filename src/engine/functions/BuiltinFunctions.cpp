@@ -280,14 +280,20 @@ const BuiltinFunction *findBuiltinFunction(const QString &name)
 bool keepsCharacterSet(const QString &name)
 {
     static const QSet<QString> names{
-        QStringLiteral("UPPER"),         QStringLiteral("LOWER"),         QStringLiteral("INITCAP"),
-        QStringLiteral("NLS_UPPER"),     QStringLiteral("NLS_LOWER"),     QStringLiteral("NLS_INITCAP"),
-        QStringLiteral("SUBSTR"),        QStringLiteral("SUBSTRB"),       QStringLiteral("SUBSTRC"),
-        QStringLiteral("SUBSTR2"),       QStringLiteral("SUBSTR4"),       QStringLiteral("TRIM"),
-        QStringLiteral("LTRIM"),         QStringLiteral("RTRIM"),         QStringLiteral("LPAD"),
-        QStringLiteral("RPAD"),          QStringLiteral("REPLACE"),       QStringLiteral("TRANSLATE"),
-        QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("REGEXP_REPLACE")};
+        QStringLiteral("UPPER"),         QStringLiteral("LOWER"),          QStringLiteral("INITCAP"),
+        QStringLiteral("NLS_UPPER"),     QStringLiteral("NLS_LOWER"),      QStringLiteral("NLS_INITCAP"),
+        QStringLiteral("SUBSTR"),        QStringLiteral("SUBSTRB"),        QStringLiteral("SUBSTRC"),
+        QStringLiteral("SUBSTR2"),       QStringLiteral("SUBSTR4"),        QStringLiteral("TRIM"),
+        QStringLiteral("LTRIM"),         QStringLiteral("RTRIM"),          QStringLiteral("LPAD"),
+        QStringLiteral("RPAD"),          QStringLiteral("REPLACE"),        QStringLiteral("TRANSLATE"),
+        QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("REGEXP_REPLACE"), QStringLiteral("COMPOSE"),
+        QStringLiteral("DECOMPOSE"),     QStringLiteral("TO_MULTI_BYTE"),  QStringLiteral("TO_SINGLE_BYTE")};
     return names.contains(name);
+}
+
+bool givesNationalText(const QString &name)
+{
+    return name == QLatin1String("NCHR") || name == QLatin1String("UNISTR");
 }
 
 std::span<const BuiltinFunction> builtinFunctions()

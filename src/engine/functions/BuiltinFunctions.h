@@ -59,6 +59,8 @@ const BuiltinFunction *findBuiltinFunction(const QString &name);
 // national text gives NVARCHAR2 (the trimming, case, substring, padding and replacing functions);
 // the name in upper case.
 bool keepsCharacterSet(const QString &name);
+// Whether the function gives national text whatever its arguments are (NCHR, UNISTR).
+bool givesNationalText(const QString &name);
 
 // Every row, in the list's order.
 std::span<const BuiltinFunction> builtinFunctions();

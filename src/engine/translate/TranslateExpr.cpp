@@ -2475,6 +2475,9 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         // of national text, national text
         if (nationalFirst && f->result == fn::FunctionResult::Text && fn::keepsCharacterSet(name))
             info = nationalInfo(f->length < 0 ? firstChars : f->length / 2);
+        // and national text whatever they are given
+        if (fn::givesNationalText(name))
+            info = nationalInfo(f->length < 0 ? firstChars : f->length);
         if (lobFirst && f->result == fn::FunctionResult::Text) {
             // of a LOB, a LOB: the functions that can lengthen a text have a form of their own
             // bounded by SQLite's length, not VARCHAR2's bytes
