@@ -1389,6 +1389,14 @@ void TestEngineOracleAnswers::seventhSet_data()
                        "CV:NVARCHAR2:10:5,CN:NCHAR:8:4",
                        "6|8|2|4|8|8",
                        "6,8,2,4,8,8"};
+    QTest::newRow("NVL of a NULL gives a CHAR second as VARCHAR2")
+        << QStringList{"CREATE TABLE nv9 (id NUMBER, n NCHAR(3))", "INSERT INTO nv9 VALUES (1, '10')",
+                       "SELECT NVL(NULLIF(n, NVL(NULL, '10')), '~') || '.', CASE WHEN NVL(NULL, CAST('ab' AS "
+                       "CHAR(4))) = 'ab' THEN 'T' ELSE 'F' END FROM nv9",
+                       "DECLARE n NCHAR(3) := '10'; BEGIN :R := NVL(NULLIF(n, NVL(NULL, '10')), '~') || '.' "
+                       "|| "
+                       "CASE WHEN NVL(NULL, CAST('ab' AS CHAR(4))) = 'ab' THEN 'T' ELSE 'F' END; END;"}
+        << QStringList{"", "", "10 .|F", "10 .F"};
     QTest::newRow("ROLLUP and CUBE inside GROUPING SETS")
         << QStringList{"SELECT LISTAGG(d || ':' || j || ':' || n, ',') WITHIN GROUP (ORDER BY d, j, n) FROM "
                        "(SELECT "

@@ -2194,6 +2194,9 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         TExpr a = arg(0), b = arg(1);
         const TExpr &model = a.kind == TExpr::Kind::Typed ? a : b;
         ColumnInfo info = unnamed(model.kind == TExpr::Kind::Typed ? model.info : textInfo(0));
+        // of a NULL, a CHAR second is VARCHAR2 (compared without blank-padding), as in PL/SQL
+        if (a.kind != TExpr::Kind::Typed && blankPadded(b))
+            info = varyingInfo(b.info.type, {b});
         widenNumbers(info, {a, b});
         a = convertLike(a, model, e.offset);
         b = convertLike(b, model, e.offset);
