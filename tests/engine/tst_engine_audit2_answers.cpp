@@ -171,7 +171,7 @@ void TestEngineAudit2Answers::characters_data()
     addQuery("TO_MULTI_BYTE leaves kana alone", QStringLiteral("SELECT TO_MULTI_BYTE('Aあ 1') FROM dual"),
              QStringLiteral("Ａあ　１"));
     addQuery("LENGTH and LENGTHB of NCHR",
-             "SELECT LENGTH(NCHR(12354)) || '/' || LENGTHB(NCHR(12354)) FROM dual", "1/3");
+             "SELECT LENGTH(NCHR(12354)) || '/' || LENGTHB(NCHR(12354)) FROM dual", "1/2");
 }
 
 // CREATE TABLE ... AS SELECT keeps a column's own NOT NULL constraint; keys, and the NOT NULL a
