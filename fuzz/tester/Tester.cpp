@@ -1,4 +1,5 @@
 #include "Tester.h"
+#include "Common.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -37,15 +38,37 @@ extern "C" void onCrash(int sig)
     std::raise(sig);
 }
 
-const QString kNull = QStringLiteral("\u2400");
-const QChar kSep = u'\x1f';
-constexpr int kRowCap = 50000;
-
 bool internalError(int code, const QString &message)
 {
     return code == 600 || code == 7445 || message.contains(QLatin1String("qrnl"), Qt::CaseInsensitive) ||
            message.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
 }
+
+void collectSlots(NodePtr &slot, std::vector<NodePtr *> &out)
+{
+    if (!slot)
+        return;
+    out.push_back(&slot);
+    for (NodePtr &k : slot->kids)
+        collectSlots(k, out);
+}
+
+QStringList columnsIn(const NodePtr &n, const QString &qualifier)
+{
+    QStringList out;
+    if (!n)
+        return out;
+    if (n->isColumn && n->text.startsWith(qualifier + u'.'))
+        out << n->text.mid(qualifier.size() + 1);
+    for (const NodePtr &k : n->kids)
+        out << columnsIn(k, qualifier);
+    out.removeDuplicates();
+    return out;
+}
+
+} // namespace
+
+const QString kNull = QStringLiteral("\u2400");
 
 QString where(const Source &src, const QString &extra)
 {
@@ -117,36 +140,24 @@ QStringList distinct(QStringList l)
     return l;
 }
 
-void collectSlots(NodePtr &slot, std::vector<NodePtr *> &out)
-{
-    if (!slot)
-        return;
-    out.push_back(&slot);
-    for (NodePtr &k : slot->kids)
-        collectSlots(k, out);
-}
-
-QStringList columnsIn(const NodePtr &n, const QString &qualifier)
-{
-    QStringList out;
-    if (!n)
-        return out;
-    if (n->isColumn && n->text.startsWith(qualifier + u'.'))
-        out << n->text.mid(qualifier.size() + 1);
-    for (const NodePtr &k : n->kids)
-        out << columnsIn(k, qualifier);
-    out.removeDuplicates();
-    return out;
-}
-
-} // namespace
-
 QString oracleName(Oracle o)
 {
-    static const char *names[] = {
-        "partition WHERE",    "partition DISTINCT",     "partition aggregate",         "partition GROUP BY",
-        "partition HAVING",   "no rewriting",           "with and without an index",   "through a view",
-        "SQL against PL/SQL", "rows in SQL and PL/SQL", "ORDER BY against comparison", "DML row counts"};
+    static const char *names[] = {"partition WHERE",
+                                  "partition DISTINCT",
+                                  "partition aggregate",
+                                  "partition GROUP BY",
+                                  "partition HAVING",
+                                  "no rewriting",
+                                  "with and without an index",
+                                  "through a view",
+                                  "SQL against PL/SQL",
+                                  "rows in SQL and PL/SQL",
+                                  "ORDER BY against comparison",
+                                  "DML row counts",
+                                  "equivalent forms",
+                                  "value identities",
+                                  "atomicity",
+                                  "a reference database"};
     return QString::fromLatin1(names[int(o)]);
 }
 
@@ -374,6 +385,18 @@ QString Tester::runBlock(engine::Session &s, const QString &block, Verdict &v, b
 
 Verdict Tester::evaluate(engine::Session &s, const Check &c)
 {
+    switch (c.oracle) {
+    case Oracle::Equivalent:
+        return evaluateEquivalent(s, c);
+    case Oracle::Identity:
+        return evaluateIdentity(s, c);
+    case Oracle::Atomicity:
+        return evaluateAtomicity(s, c);
+    case Oracle::Reference:
+        return evaluateReference(s, c);
+    default:
+        break;
+    }
     Verdict v;
     const Source &src = c.src;
     auto fail = [&](const QStringList &a, const QStringList &b, const QString &an, const QString &bn) {
@@ -636,6 +659,11 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             fail({inSql}, {inPlsql}, QStringLiteral("SQL"), QStringLiteral("PL/SQL"));
         return v;
     }
+    case Oracle::Equivalent:
+    case Oracle::Identity:
+    case Oracle::Atomicity:
+    case Oracle::Reference:
+        break; // judged in their own files, above
     }
     return v;
 }
@@ -651,7 +679,7 @@ bool showsAsCompared(Ty ty)
 
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
-    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6};
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 0, 0, 0, 0};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -820,6 +848,18 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
         c.keyColumn = c.src.cols[std::size_t(m_rng.below(int(c.src.cols.size())))];
         break;
     }
+    case Oracle::Equivalent:
+        makeEquivalent(g, schema, c);
+        break;
+    case Oracle::Identity:
+        makeIdentity(g, schema, c);
+        break;
+    case Oracle::Atomicity:
+        makeAtomicity(g, schema, c);
+        break;
+    case Oracle::Reference:
+        makeReference(g, schema, c);
+        break;
     }
     return c;
 }

@@ -31,8 +31,12 @@ enum class Oracle
     PlsqlRows,    // an expression over each row of a table, in SQL and in a PL/SQL cursor loop
     Order,        // ORDER BY agrees with the engine's own comparison and NULLS FIRST/LAST
     Dml,          // UPDATE and DELETE WHERE p touch as many rows as SELECT COUNT(*) WHERE p counts
+    Equivalent,   // one question asked in forms the engine translates apart
+    Identity,     // values of functions and arithmetic against their documented rules
+    Atomicity,    // what a rolled-back or failed statement leaves in a table
+    Reference,    // the same query on a reference database, over what both define alike
 };
-constexpr int kOracles = 12;
+constexpr int kOracles = 16;
 QString oracleName(Oracle o);
 
 // One check, kept whole so that a reduction can change it and run it again.
@@ -106,6 +110,15 @@ public:
 private:
     std::shared_ptr<engine::Session> freshDatabase(const QStringList &setup, bool countQueries);
     Check makeCheck(Generator &g, const Schema &schema);
+    // The relations of their own files: each draws its check and judges it.
+    void makeEquivalent(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateEquivalent(engine::Session &s, const Check &c);
+    void makeIdentity(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateIdentity(engine::Session &s, const Check &c);
+    void makeAtomicity(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateAtomicity(engine::Session &s, const Check &c);
+    void makeReference(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateReference(engine::Session &s, const Check &c);
     void report(const Schema &schema, Check check, const Verdict &v, engine::Session &s);
     void writeScript(const Check &c, const QStringList &setup, const Verdict &v);
     QStringList reduceSetup(const QStringList &setup, const Check &c, const Verdict &v);

@@ -1,0 +1,31 @@
+#pragma once
+
+// What the tester's relations share: how rows are shown and compared, and the texts of the
+// queries every relation builds on.
+
+#include "Generator.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tester {
+
+// A NULL in a row as the tester shows it, and the separator of a row's values.
+extern const QString kNull;
+inline constexpr QChar kSep = u'\x1f';
+inline constexpr int kRowCap = 50000;
+
+// " WHERE " with the source's join condition and extra, or nothing.
+QString where(const Source &src, const QString &extra);
+// The three parts of a ternary partition by p.
+QStringList parts(const QString &p);
+QString selectList(const std::vector<NodePtr> &select);
+// What is in one list of rows and not in the other, for a finding's detail.
+QString describeDifference(const QStringList &a, const QStringList &b, const QString &aName,
+                           const QString &bName);
+QStringList sorted(QStringList l);
+QStringList distinct(QStringList l);
+
+} // namespace tester
