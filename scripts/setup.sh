@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n
   libqscintilla2-qt6-dev libxlsxwriter-dev libminizip-dev libsqlite3-dev sqlite3 libpcre2-dev qtkeychain-qt6-dev
   libfreexl-dev
+  postgresql libpq-dev
   fonts-ipafont-gothic adwaita-icon-theme
 )
 if [ "${1:-}" = fuzz ]; then

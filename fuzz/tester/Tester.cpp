@@ -679,13 +679,15 @@ bool showsAsCompared(Ty ty)
 
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
-    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 0, 0, 0, 0};
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 0, 0, 0, 9};
     int total = 0;
     for (int w : weights)
         total += w;
     int r = m_rng.below(total), o = 0;
     while (r >= weights[o])
         r -= weights[o++];
+    if (Oracle(o) == Oracle::Reference && !referenceReady())
+        o = int(Oracle::TlpWhere);
     Check c;
     c.oracle = Oracle(o);
     const int depth = m_rng.between(1, 3);
@@ -971,7 +973,8 @@ void Tester::writeScript(const Check &c, const QStringList &setup, const Verdict
     QTextStream out(&f);
     out << "-- A wrong answer the engine tester found (seed " << m_options.seed << "), reduced.\n"
         << "-- Check: " << oracleName(c.oracle) << ".\n"
-        << "-- " << QString(v.detail).replace(u'\n', u' ') << "\n"
+        << (c.oracle == Oracle::Reference ? referenceNote(c) : QString()) << "-- "
+        << QString(v.detail).replace(u'\n', u' ') << "\n"
         << "-- Run it on an empty schema: quarnel-sql USER@SID " << QFileInfo(path).fileName() << "\n";
     auto put = [&](const QString &sql) {
         if (sql.startsWith(QLatin1String("SET ")))

@@ -55,6 +55,10 @@ struct Check
     QString viewName; // the view over src.singleTable
     Ty ty = Ty::Num;  // PL/SQL check: the type of pred's value expression
     NodePtr value;    // PL/SQL check
+    // The reference check's FROM and join condition as PostgreSQL reads them ((+) as LEFT JOIN,
+    // MINUS as EXCEPT); its kind of query is in agg, its HAVING in value.
+    QString refFrom;
+    QString refWhere;
 };
 
 struct Verdict
@@ -119,6 +123,10 @@ private:
     Verdict evaluateAtomicity(engine::Session &s, const Check &c);
     void makeReference(Generator &g, const Schema &schema, Check &c);
     Verdict evaluateReference(engine::Session &s, const Check &c);
+    // Starts the reference cluster at the first call; false (said once) when there is none.
+    bool referenceReady();
+    // A finding's PostgreSQL side for its script, as comment lines.
+    QString referenceNote(const Check &c);
     void report(const Schema &schema, Check check, const Verdict &v, engine::Session &s);
     void writeScript(const Check &c, const QStringList &setup, const Verdict &v);
     QStringList reduceSetup(const QStringList &setup, const Check &c, const Verdict &v);
@@ -153,6 +161,7 @@ private:
     int m_databaseSerial = 0;
     qint64 m_startMs = 0;
     bool m_reducing = false;
+    std::shared_ptr<struct ReferenceState> m_reference;
 };
 
 // The head of every reproduction script and of every database the tester makes: formats
