@@ -176,11 +176,16 @@ std::unique_ptr<RefCluster> RefCluster::start(QString *why)
         return nullptr;
     }
     QString error;
-    // the Oracle NUMBER the queries name in CAST, and a bound for a runaway query
-    if (!c->exec(QStringLiteral("SET client_encoding = 'UTF8'; SET statement_timeout = '20s'; "
-                                "SET client_min_messages = warning; "
-                                "CREATE DOMAIN number AS numeric"),
-                 nullptr, &error)) {
+    // the Oracle NUMBER the queries name in CAST; CEIL, FLOOR and SIGN of an integer exact as
+    // NUMBER's (not double precision); a bound for a runaway query
+    QString setup = QStringLiteral("SET client_encoding = 'UTF8'; SET statement_timeout = '20s'; "
+                                   "SET client_min_messages = warning; CREATE DOMAIN number AS numeric;");
+    for (const char *f : {"ceil", "floor", "sign"})
+        for (const char *t : {"integer", "bigint"})
+            setup += QStringLiteral(" CREATE FUNCTION %1(%2) RETURNS numeric LANGUAGE sql IMMUTABLE AS "
+                                    "'SELECT pg_catalog.%1($1::numeric)';")
+                         .arg(QLatin1String(f), QLatin1String(t));
+    if (!c->exec(setup, nullptr, &error)) {
         *why = QStringLiteral("the reference cluster refused its setup: ") + error;
         return nullptr;
     }

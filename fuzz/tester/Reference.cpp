@@ -189,19 +189,23 @@ NodePtr SubsetGenerator::str(Kind k, const std::vector<ColRef> &scope, int depth
         return columnNode(*c);
     const int d = depth - 1;
     auto s = [&] { return str(k, scope, d); };
-    // the other operand: for CHAR another CHAR column (a literal's length would decide the
-    // type's), for VARCHAR2 a literal too
     auto other = [&] {
-        if (k == Kind::Var && m_rng.chance(50))
+        if (m_rng.chance(50))
             return leaf(Ty::Str, strLiteral());
         return s();
     };
+    // of CHARs, CASE and COALESCE give a VARCHAR2 here, compared unpadded (docs/ENGINE.md), where
+    // the reference keeps the CHAR: for VARCHAR2 only
     switch (m_rng.below(5)) {
     case 0:
+        if (k == Kind::Fixed)
+            break;
         return op(Ty::Str, QStringLiteral("COALESCE(%0, %1)"), {s(), other()});
     case 1:
         return op(Ty::Str, QStringLiteral("NULLIF(%0, %1)"), {s(), leaf(Ty::Str, strLiteral())});
     case 2:
+        if (k == Kind::Fixed)
+            break;
         return op(Ty::Str, QStringLiteral("CASE WHEN %0 THEN %1 ELSE %2 END"),
                   {cond(scope, d), s(), other()});
     case 3:
@@ -678,8 +682,9 @@ QString querySql(const Check &c, bool reference)
     QString sql = QStringLiteral("SELECT ") +
                   (c.agg == QLatin1String("DISTINCT") ? QStringLiteral("DISTINCT ") : QString()) +
                   selectOf(c) + QStringLiteral(" FROM ") + from + where;
+    // there a constant key, (- 1) too, would name a select item: the key is the first
     if (c.key)
-        sql += QStringLiteral(" GROUP BY ") + c.key->render();
+        sql += QStringLiteral(" GROUP BY ") + (reference ? QStringLiteral("1") : c.key->render());
     if (c.value)
         sql += QStringLiteral(" HAVING ") + c.value->render();
     return sql;
