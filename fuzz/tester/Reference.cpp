@@ -351,17 +351,19 @@ NodePtr SubsetGenerator::subqueryCond(const std::vector<ColRef> &scope, int dept
     ++subqueries;
     NodePtr where = cond(all, std::max(0, depth - 1));
     --subqueries;
-    if (!own.empty() && m_rng.chance(55)) {
-        // x [NOT] IN (SELECT s.c ...), x of c's kind
+    if (!own.empty() && m_rng.chance(60)) {
+        // x [NOT] IN (SELECT s.c ...), or compared with ANY or ALL of them; x of c's kind
         const ColRef &c = own[std::size_t(m_rng.below(int(own.size())))];
         const Kind k = kindOf(c.column);
         NodePtr lhs = k == Kind::Num ? num(scope, depth) : str(k, scope, depth);
+        static const std::vector<QString> ways = {QStringLiteral("IN"),     QStringLiteral("IN"),
+                                                  QStringLiteral("NOT IN"), QStringLiteral("= ANY"),
+                                                  QStringLiteral("> ALL"),  QStringLiteral("<= SOME"),
+                                                  QStringLiteral("<> ALL"), QStringLiteral("< ANY")};
         if (lhs)
             return op(Ty::Bool,
-                      QStringLiteral("%0 ") +
-                          (m_rng.chance(65) ? QStringLiteral("IN") : QStringLiteral("NOT IN")) +
-                          QStringLiteral(" (SELECT ") + c.sql() + QStringLiteral(" FROM ") + t.name + u' ' +
-                          alias + QStringLiteral(" WHERE %1)"),
+                      QStringLiteral("%0 ") + m_rng.pick(ways) + QStringLiteral(" (SELECT ") + c.sql() +
+                          QStringLiteral(" FROM ") + t.name + u' ' + alias + QStringLiteral(" WHERE %1)"),
                       {lhs, where});
     }
     return op(Ty::Bool,
@@ -416,7 +418,9 @@ NodePtr SubsetGenerator::aggregate(const std::vector<ColRef> &scope)
         break;
     case 3:
         if (arg->ty == Ty::Num) {
-            out = op(Ty::Num, QStringLiteral("SUM(%0)"), {arg});
+            out =
+                op(Ty::Num, m_rng.chance(25) ? QStringLiteral("SUM(DISTINCT %0)") : QStringLiteral("SUM(%0)"),
+                   {arg});
             break;
         }
         [[fallthrough]];
@@ -475,37 +479,64 @@ void SubsetGenerator::source(Check &c)
         const std::vector<ColRef> ca = subset(t, QStringLiteral("a")), cb = subset(u, QStringLiteral("b"));
         s.cols = ca;
         s.cols.insert(s.cols.end(), cb.begin(), cb.end());
-        QStringList keys, outer; // a = b, and the same with b's side marked (+)
+        // the side whose missing rows the join makes up: in the old form, (+) marks its columns
+        const bool aOuter = m_rng.chance(30);
+        const QString made = aOuter ? QStringLiteral("a") : QStringLiteral("b");
+        auto mark = [&](const ColRef &x) -> QString {
+            return x.sql() + (x.qualifier == made ? QStringLiteral("(+)") : QString());
+        };
+        QStringList keys, outer; // the join's conditions, and the same in the old form
+        bool equalities = true;
         for (const ColRef &x : ca)
             for (const ColRef &y : cb)
                 if (keys.size() < 2 && kindOf(x.column) == kindOf(y.column) &&
                     m_rng.chance(keys.isEmpty() ? 50 : 15)) {
-                    keys << x.sql() + QStringLiteral(" = ") + y.sql();
-                    outer << x.sql() + QStringLiteral(" = ") + y.sql() + QStringLiteral("(+)");
+                    const bool swap = m_rng.chance(30);
+                    const ColRef &l = swap ? y : x, &r = swap ? x : y;
+                    keys << l.sql() + QStringLiteral(" = ") + r.sql();
+                    outer << mark(l) + QStringLiteral(" = ") + mark(r);
                 }
-        // a condition on b against a constant: it belongs to the join, and keeps a's rows
-        if (!cb.empty() && (keys.isEmpty() || m_rng.chance(35))) {
-            const ColRef &z = cb[std::size_t(m_rng.below(int(cb.size())))];
+        // a condition on the made-up side against a constant: it belongs to the join, and keeps
+        // the other side's rows
+        const std::vector<ColRef> &side = aOuter ? ca : cb;
+        if (!side.empty() && (keys.isEmpty() || m_rng.chance(35))) {
+            const ColRef &z = side[std::size_t(m_rng.below(int(side.size())))];
             static const std::vector<QString> ops = {QStringLiteral("="), QStringLiteral("<>"),
                                                      QStringLiteral(">")};
             const QString o = m_rng.pick(ops);
             const QString lit = kindOf(z.column) == Kind::Num ? numLiteral() : strLiteral();
             // a CHAR against a literal is blank-padded in both; a VARCHAR2 against it unpadded in both
             keys << z.sql() + u' ' + o + u' ' + lit;
-            outer << z.sql() + QStringLiteral("(+) ") + o + u' ' + lit;
+            outer << mark(z) + u' ' + o + u' ' + lit;
+            equalities = false;
         }
         const QString on = keys.isEmpty() ? QStringLiteral("1 = 1") : keys.join(QStringLiteral(" AND "));
-        switch (m_rng.below(6)) {
+        // in ANSI form, a condition on the kept side's column too: it filters nothing there
+        QString onMore = on;
+        if (!ca.empty() && m_rng.chance(20)) {
+            const ColRef &z = ca[std::size_t(m_rng.below(int(ca.size())))];
+            onMore += QStringLiteral(" AND ") + z.sql() +
+                      (kindOf(z.column) == Kind::Num ? QStringLiteral(" > ") + numLiteral()
+                                                     : QStringLiteral(" <> ") + strLiteral());
+            equalities = false;
+        }
+        switch (m_rng.below(8)) {
         case 0:
-            s.from = QStringLiteral("%1 a JOIN %2 b ON %3").arg(t.name, u.name, on);
+            s.from = QStringLiteral("%1 a JOIN %2 b ON %3").arg(t.name, u.name, onMore);
             break;
         case 1:
-            s.from = QStringLiteral("%1 a LEFT JOIN %2 b ON %3").arg(t.name, u.name, on);
+            s.from = QStringLiteral("%1 a LEFT JOIN %2 b ON %3").arg(t.name, u.name, onMore);
             break;
         case 2:
-            s.from = QStringLiteral("%1 a RIGHT OUTER JOIN %2 b ON %3").arg(t.name, u.name, on);
+            s.from = QStringLiteral("%1 a RIGHT OUTER JOIN %2 b ON %3").arg(t.name, u.name, onMore);
             break;
         case 3:
+            // the reference joins FULL only on equalities
+            s.from = QStringLiteral("%1 a %2 JOIN %3 b ON %4")
+                         .arg(t.name, equalities ? QStringLiteral("FULL OUTER") : QStringLiteral("LEFT"),
+                              u.name, onMore);
+            break;
+        case 4:
             s.from = QStringLiteral("%1 a CROSS JOIN %2 b").arg(t.name, u.name);
             break;
         default:
@@ -515,7 +546,9 @@ void SubsetGenerator::source(Check &c)
             }
             s.from = QStringLiteral("%1 a, %2 b").arg(t.name, u.name);
             s.baseWhere = outer.join(QStringLiteral(" AND "));
-            c.refFrom = QStringLiteral("%1 a LEFT JOIN %2 b ON %3").arg(t.name, u.name, on);
+            c.refFrom =
+                QStringLiteral("%1 a %2 JOIN %3 b ON %4")
+                    .arg(t.name, aOuter ? QStringLiteral("RIGHT") : QStringLiteral("LEFT"), u.name, on);
             return;
         }
         c.refFrom = s.from;
@@ -748,6 +781,9 @@ void Tester::makeReference(Generator &g, const Schema &schema, Check &c)
         const int n = m_rng.between(1, 3);
         for (int i = 0; i < n; ++i)
             c.select.push_back(sg.aggregate(cols));
+        // HAVING without GROUP BY: the one group, or none
+        if (m_rng.chance(25))
+            c.value = sg.groupCond(cols, m_rng.between(0, 1));
     } else {
         c.agg = QStringLiteral("GROUP");
         const int saved = sg.subqueries;

@@ -1223,6 +1223,28 @@ void TestEngineOracleAnswers::testerFindings_data()
         << QStringList{
                "",  "", "", "", "", "-9223372036854775808", "-9223372036854775808", "-9223372036854775809",
                "0", "", ""};
+    // NOT of an unknown comparison is unknown: the row is not counted
+    QTest::newRow("ANY and ALL over a subquery are unknown, not false, for a NULL")
+        << QStringList{"CREATE TABLE tf_q (id NUMBER(10), c VARCHAR2(20))",
+                       "INSERT INTO tf_q VALUES (9, NULL)",
+                       "SELECT COUNT(*) FROM tf_q a WHERE NOT (a.c < ANY (SELECT s.c FROM tf_q s))",
+                       "SELECT COUNT(*) FROM tf_q a WHERE NOT (a.id < ANY (SELECT s.id + NULL FROM tf_q s))",
+                       "SELECT COUNT(*) FROM tf_q a WHERE NOT (a.id < ALL (SELECT s.id + NULL FROM tf_q s))",
+                       "SELECT CASE WHEN a.id > ANY (SELECT s.id + NULL FROM tf_q s) THEN 'T' WHEN NOT "
+                       "(a.id > ANY (SELECT s.id + NULL FROM tf_q s)) THEN 'F' ELSE 'U' END FROM tf_q a",
+                       "SELECT CASE WHEN a.id >= ALL (SELECT s.id FROM tf_q s UNION ALL SELECT NULL FROM "
+                       "DUAL) THEN 'T' WHEN NOT (a.id >= ALL (SELECT s.id FROM tf_q s UNION ALL SELECT NULL "
+                       "FROM DUAL)) THEN 'F' ELSE 'U' END FROM tf_q a",
+                       // decided without the NULL: one TRUE for ANY, one FALSE for ALL; none at all
+                       "SELECT COUNT(*) FROM tf_q a WHERE a.id > ANY (SELECT s.id - 1 FROM tf_q s UNION ALL "
+                       "SELECT NULL FROM DUAL)",
+                       "SELECT COUNT(*) FROM tf_q a WHERE NOT (a.id < ALL (SELECT s.id - 1 FROM tf_q s UNION "
+                       "ALL SELECT NULL FROM DUAL))",
+                       "SELECT COUNT(*) FROM tf_q a WHERE NOT (a.c > ANY (SELECT s.c FROM tf_q s WHERE 1 = "
+                       "0))",
+                       "SELECT COUNT(*) FROM tf_q a WHERE a.c > ALL (SELECT s.c FROM tf_q s WHERE 1 = 0)",
+                       "DROP TABLE tf_q"}
+        << QStringList{"", "", "0", "0", "0", "U", "U", "1", "1", "1", "1", ""};
 }
 
 void TestEngineOracleAnswers::testerFindings()

@@ -1809,9 +1809,17 @@ TExpr Translator::quantified(const Expr &e, Scope &scope)
     const QString cmp = compare(op, x, col, e.offset);
     const QString from = QStringLiteral("SELECT 1 FROM (") + r.sql + QStringLiteral(") AS ") + quoteIdent(q) +
                          QStringLiteral(" WHERE ");
+    // Three-valued, as NOT and CASE see it: ANY is TRUE for a TRUE comparison, else UNKNOWN for
+    // an unknown one (a NULL on either side), else FALSE; ALL is FALSE for a FALSE one, else
+    // UNKNOWN for an unknown one, else TRUE. The unknown ones are looked for only when the
+    // first search did not decide.
+    const QString unknown =
+        QStringLiteral(" WHEN EXISTS (") + from + u'(' + cmp + QStringLiteral(") IS NULL) THEN NULL");
     if (all)
-        return condExpr(QStringLiteral("(NOT EXISTS (") + from + cmp + QStringLiteral(" IS NOT TRUE))"));
-    return condExpr(QStringLiteral("(EXISTS (") + from + cmp + QStringLiteral("))"));
+        return condExpr(QStringLiteral("(CASE WHEN EXISTS (") + from + QStringLiteral("NOT (") + cmp +
+                        QStringLiteral(")) THEN 0") + unknown + QStringLiteral(" ELSE 1 END)"));
+    return condExpr(QStringLiteral("(CASE WHEN EXISTS (") + from + cmp + QStringLiteral(") THEN 1") +
+                    unknown + QStringLiteral(" ELSE 0 END)"));
 }
 
 TExpr Translator::caseExpr(const Expr &e, Scope &scope)
