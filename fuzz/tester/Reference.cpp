@@ -79,6 +79,15 @@ public:
     int subqueries = 0;
 
 private:
+    // A subquery's table, alias, columns and condition, which may name the columns in scope.
+    struct Inner
+    {
+        const Table *table;
+        QString alias;
+        std::vector<ColRef> own;
+        NodePtr where;
+    };
+    Inner inner(const std::vector<ColRef> &scope, int depth);
     const ColRef *pick(const std::vector<ColRef> &scope, Kind k);
     NodePtr comparison(const std::vector<ColRef> &scope, int depth);
     NodePtr subqueryCond(const std::vector<ColRef> &scope, int depth);
@@ -96,6 +105,20 @@ const ColRef *SubsetGenerator::pick(const std::vector<ColRef> &scope, Kind k)
         if (kindOf(c.column) == k)
             fit.push_back(&c);
     return fit.empty() ? nullptr : fit[std::size_t(m_rng.below(int(fit.size())))];
+}
+
+SubsetGenerator::Inner SubsetGenerator::inner(const std::vector<ColRef> &scope, int depth)
+{
+    Inner in;
+    in.table = &table();
+    in.alias = QStringLiteral("s%1").arg(subqueries);
+    in.own = subset(*in.table, in.alias);
+    std::vector<ColRef> all = scope;
+    all.insert(all.end(), in.own.begin(), in.own.end());
+    ++subqueries;
+    in.where = cond(all, std::max(0, depth - 1));
+    --subqueries;
+    return in;
 }
 
 QString SubsetGenerator::numLiteral()
@@ -210,23 +233,16 @@ NodePtr SubsetGenerator::str(Kind k, const std::vector<ColRef> &scope, int depth
                   {cond(scope, d), s(), other()});
     case 3:
         if (subqueries < 2) {
-            const Table &t = table();
-            const QString alias = QStringLiteral("s%1").arg(subqueries);
-            const std::vector<ColRef> own = subset(t, alias);
-            const ColRef *inner = pick(own, k);
-            if (!inner)
+            const Inner in = inner(scope, d);
+            const ColRef *c = pick(in.own, k);
+            if (!c)
                 break;
-            ++subqueries;
-            std::vector<ColRef> all = scope;
-            all.insert(all.end(), own.begin(), own.end());
-            NodePtr where = cond(all, std::max(0, d - 1));
-            --subqueries;
             return op(Ty::Str,
                       QStringLiteral("(SELECT ") +
-                          (m_rng.chance(50) ? QStringLiteral("MAX(") : QStringLiteral("MIN(")) +
-                          inner->sql() + QStringLiteral(") FROM ") + t.name + u' ' + alias +
+                          (m_rng.chance(50) ? QStringLiteral("MAX(") : QStringLiteral("MIN(")) + c->sql() +
+                          QStringLiteral(") FROM ") + in.table->name + u' ' + in.alias +
                           QStringLiteral(" WHERE %0)"),
-                      {where});
+                      {in.where});
         }
         break;
     default:
@@ -343,14 +359,11 @@ NodePtr SubsetGenerator::comparison(const std::vector<ColRef> &scope, int depth)
 
 NodePtr SubsetGenerator::subqueryCond(const std::vector<ColRef> &scope, int depth)
 {
-    const Table &t = table();
-    const QString alias = QStringLiteral("s%1").arg(subqueries);
-    const std::vector<ColRef> own = subset(t, alias);
-    std::vector<ColRef> all = scope;
-    all.insert(all.end(), own.begin(), own.end());
-    ++subqueries;
-    NodePtr where = cond(all, std::max(0, depth - 1));
-    --subqueries;
+    const Inner in = inner(scope, depth);
+    const Table &t = *in.table;
+    const QString &alias = in.alias;
+    const std::vector<ColRef> &own = in.own;
+    const NodePtr &where = in.where;
     if (!own.empty() && m_rng.chance(60)) {
         // x [NOT] IN (SELECT s.c ...), or compared with ANY or ALL of them; x of c's kind
         const ColRef &c = own[std::size_t(m_rng.below(int(own.size())))];
@@ -374,14 +387,11 @@ NodePtr SubsetGenerator::subqueryCond(const std::vector<ColRef> &scope, int dept
 
 NodePtr SubsetGenerator::scalarSubquery(const std::vector<ColRef> &scope, int depth)
 {
-    const Table &t = table();
-    const QString alias = QStringLiteral("s%1").arg(subqueries);
-    const std::vector<ColRef> own = subset(t, alias);
-    std::vector<ColRef> all = scope;
-    all.insert(all.end(), own.begin(), own.end());
-    ++subqueries;
-    NodePtr where = cond(all, std::max(0, depth - 1));
-    --subqueries;
+    const Inner in = inner(scope, depth);
+    const Table &t = *in.table;
+    const QString &alias = in.alias;
+    const std::vector<ColRef> &own = in.own;
+    const NodePtr &where = in.where;
     QString agg = QStringLiteral("COUNT(*)");
     if (const ColRef *c = pick(own, Kind::Num); c && m_rng.chance(70)) {
         static const std::vector<QString> fs = {QStringLiteral("MAX"), QStringLiteral("MIN"),
