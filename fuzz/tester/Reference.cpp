@@ -3,7 +3,9 @@
 // HAVING, set operators, exact + - *, CASE/COALESCE/NULLIF, and CHAR against CHAR (blank-padded
 // in both). Left out because the two define them apart: '' (NULL here), division and Oracle's own
 // functions, CHAR against VARCHAR2, text literal against text literal (CHAR here, text there),
-// concatenation with NULL, and NUMBERs of more digits than an exact sum keeps.
+// CASE and COALESCE of CHARs (VARCHAR2 here, see docs/ENGINE.md), concatenation with NULL, and
+// NUMBERs of more digits than an exact sum keeps. Rows are compared as multisets, numbers by
+// value (the scale shown differs), text by its bytes (the reference's collation is C).
 #include "Common.h"
 #include "RefCluster.h"
 #include "Tester.h"
