@@ -57,6 +57,7 @@ struct Column
     QString sqlType;
     bool exactSum = false; // a NUMBER of few enough digits that a SUM is exact in any order
     bool notNull = false;
+    QStringList stored; // the literals the schema inserted into it, NULLs left out
 };
 
 struct Table
@@ -131,6 +132,9 @@ public:
     NodePtr plsqlExpr(Ty ty, const std::vector<ColRef> &scope, int depth);
 
     QString literal(Ty ty);
+    // A literal of a value the schema stored in the column (a CHAR's sometimes blank-padded to its
+    // width, as it is stored), or any literal of its type when it holds none.
+    QString storedLiteral(const Column &c);
     std::vector<ColRef> pickColumns(const std::vector<ColRef> &cols, int most);
 
     void setSchema(const Schema *s) { m_schema = s; }
