@@ -51,12 +51,14 @@ struct Check
     NodePtr aggArg;
     NodePtr key; // GROUP BY key
     ColRef keyColumn;
-    QString index;     // CREATE INDEX for the index check
-    QString viewName;  // the view over src.singleTable
-    Ty ty = Ty::Num;   // PL/SQL check: the type of pred's value expression
-    NodePtr value;     // PL/SQL check
-    int form = 0;      // equivalent forms: which question
-    QStringList fixed; // equivalent forms: the texts its forms share that a reduction keeps
+    QString index;    // CREATE INDEX for the index check
+    QString viewName; // the view over src.singleTable
+    Ty ty = Ty::Num;  // PL/SQL check: the type of pred's value expression
+    NodePtr value;    // PL/SQL check
+
+    // equivalent forms: which question, and the texts its forms share that a reduction keeps
+    int form = 0;
+    QStringList fixed;
 };
 
 struct Verdict
