@@ -464,37 +464,45 @@ bool groupDistinct(const Ask &ask, Verdict &v, const Check &c)
 
 bool setOp(const Ask &ask, Verdict &v, const Check &c)
 {
-    // fixed: T, U, operator, then the column pairs
+    // fixed: T, U, operator, then per column the names in T and U and "Z" for a time zone's: its
+    // instants compare equal in two zones, so either may stand for them and both are shown in UTC
     const QString t = c.fixed.value(0), u = c.fixed.value(1), op = c.fixed.value(2);
-    QStringList left, right, match;
-    for (qsizetype i = 3; i + 1 < c.fixed.size(); i += 2) {
-        left << QStringLiteral("a.") + c.fixed[i];
-        right << QStringLiteral("b.") + c.fixed[i + 1];
-        match << QStringLiteral("(b.%2 = a.%1 OR (b.%2 IS NULL AND a.%1 IS NULL))")
-                     .arg(c.fixed[i], c.fixed[i + 1]);
+    QStringList left, right, match, outer, inner;
+    bool zones = false;
+    for (qsizetype i = 3; i + 2 < c.fixed.size(); i += 3) {
+        const QString an = c.fixed[i], bn = c.fixed[i + 1], k = QStringLiteral("K%1").arg(i / 3);
+        const bool zone = c.fixed[i + 2] == QLatin1String("Z");
+        zones = zones || zone;
+        left << QStringLiteral("a.%1 %2").arg(an, k);
+        right << QStringLiteral("b.") + bn;
+        match << QStringLiteral("(b.%2 = a.%1 OR (b.%2 IS NULL AND a.%1 IS NULL))").arg(an, bn);
+        outer << (zone ? QStringLiteral("SYS_EXTRACT_UTC(%1)").arg(k) : k);
+        inner << (zone ? QStringLiteral("SYS_EXTRACT_UTC(a.%1)").arg(an) : QStringLiteral("a.") + an);
     }
     const QString w1 = r(c.pred), w2 = r(c.value);
     const QString l =
         QStringLiteral("SELECT %1 FROM %2 a WHERE %3").arg(left.join(QStringLiteral(", ")), t, w1);
     const QString rt =
         QStringLiteral("SELECT %1 FROM %2 b WHERE %3").arg(right.join(QStringLiteral(", ")), u, w2);
+    const QString shown = outer.join(QStringLiteral(", "));
     QStringList a, b;
-    if (!ask(QStringLiteral("%1 %2 %3").arg(l, op, rt), a))
+    const QString setQuery = QStringLiteral("%1 %2 %3").arg(l, op, rt);
+    if (!ask(zones ? QStringLiteral("SELECT %1 FROM (%2)").arg(shown, setQuery) : setQuery, a))
         return false;
     const QString head = QStringLiteral("SELECT DISTINCT %1 FROM %2 a WHERE (%3) AND ")
-                             .arg(left.join(QStringLiteral(", ")), t, w1);
+                             .arg(inner.join(QStringLiteral(", ")), t, w1);
     const QString found = QStringLiteral("EXISTS (SELECT 1 FROM %1 b WHERE (%2) AND %3)")
                               .arg(u, w2, match.join(QStringLiteral(" AND ")));
     QString other;
     if (op == QLatin1String("UNION"))
-        other = QStringLiteral("SELECT DISTINCT * FROM (%1 UNION ALL %2)").arg(l, rt);
+        other = QStringLiteral("SELECT DISTINCT %1 FROM (%2 UNION ALL %3)").arg(shown, l, rt);
     else if (op == QLatin1String("MINUS"))
         other = head + QStringLiteral("NOT ") + found;
-    else if (left.size() == 1)
-        other =
-            head + QStringLiteral("(%1 IN (SELECT %2 FROM %3 b WHERE %4) OR (%1 IS NULL AND EXISTS (SELECT 1 "
-                                  "FROM %3 b WHERE (%4) AND %2 IS NULL)))")
-                       .arg(left.front(), right.front(), u, w2);
+    else if (match.size() == 1)
+        other = head +
+                QStringLiteral("(a.%1 IN (SELECT %2 FROM %3 b WHERE %4) OR (a.%1 IS NULL AND EXISTS (SELECT "
+                               "1 FROM %3 b WHERE (%4) AND %2 IS NULL)))")
+                    .arg(c.fixed[3], right.front(), u, w2);
     else
         other = head + found;
     if (!ask(other, b))
@@ -834,11 +842,11 @@ void Tester::makeEquivalent(Generator &g, const Schema &schema, Check &c)
             for (const Column &x : tt.columns)
                 for (const Column &y : uu.columns)
                     // blank-padded texts of two widths come out VARCHAR2 and unequal
-                    if (c.fixed.size() < 7 && shownAsCompared(x.ty) && x.ty == y.ty &&
+                    if (c.fixed.size() < 9 && comparableType(x.ty) && x.ty == y.ty &&
                         (paddedWidth(x) == 0 || paddedWidth(y) == 0 || paddedWidth(x) == paddedWidth(y)) &&
                         rng.chance(40))
-                        c.fixed << x.name << y.name;
-            if (c.fixed.size() < 5)
+                        c.fixed << x.name << y.name << (x.ty == Ty::TsTz ? QStringLiteral("Z") : QString());
+            if (c.fixed.size() < 6)
                 continue;
             std::vector<ColRef> left, right;
             for (const Column &x : tt.columns)
@@ -855,15 +863,7 @@ void Tester::makeEquivalent(Generator &g, const Schema &schema, Check &c)
             if (!key)
                 continue;
             c.value = g.predicate(c.src.cols, depth);
-            c.pred = g.groupPredicate(*key, c.src.cols, depth);
-            // without GROUP BY the key is an aggregate too
-            std::function<void(const NodePtr &)> aggregate = [&](const NodePtr &n) {
-                if (n->isColumn && !n->text.contains(u'('))
-                    n->text = QStringLiteral("MAX(%1)").arg(n->text);
-                for (const NodePtr &k : n->kids)
-                    aggregate(k);
-            };
-            aggregate(c.pred);
+            c.pred = g.groupPredicate(*key, c.src.cols, depth, false);
             return;
         }
         case Grouping: {

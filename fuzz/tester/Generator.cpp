@@ -942,18 +942,21 @@ NodePtr Generator::numScalarSubquery(const std::vector<ColRef> &scope, int depth
               {where});
 }
 
-NodePtr Generator::groupPredicate(const ColRef &key, const std::vector<ColRef> &scope, int depth)
+NodePtr Generator::groupPredicate(const ColRef &key, const std::vector<ColRef> &scope, int depth,
+                                  bool grouped)
 {
     if (depth > 0 && m_rng.chance(40)) {
         switch (m_rng.below(3)) {
         case 0:
-            return op(Ty::Bool, QStringLiteral("NOT (%0)"), {groupPredicate(key, scope, depth - 1)});
+            return op(Ty::Bool, QStringLiteral("NOT (%0)"), {groupPredicate(key, scope, depth - 1, grouped)});
         case 1:
             return op(Ty::Bool, QStringLiteral("(%0 AND %1)"),
-                      {groupPredicate(key, scope, depth - 1), groupPredicate(key, scope, depth - 1)});
+                      {groupPredicate(key, scope, depth - 1, grouped),
+                       groupPredicate(key, scope, depth - 1, grouped)});
         default:
             return op(Ty::Bool, QStringLiteral("(%0 OR %1)"),
-                      {groupPredicate(key, scope, depth - 1), groupPredicate(key, scope, depth - 1)});
+                      {groupPredicate(key, scope, depth - 1, grouped),
+                       groupPredicate(key, scope, depth - 1, grouped)});
         }
     }
     const ColRef &c = scope[std::size_t(m_rng.below(int(scope.size())))];
@@ -981,7 +984,8 @@ NodePtr Generator::groupPredicate(const ColRef &key, const std::vector<ColRef> &
         }
         [[fallthrough]];
     case 4:
-        lhs = key.sql();
+        // without GROUP BY the key is aggregated as any column is
+        lhs = grouped ? key.sql() : QStringLiteral("MAX(%1)").arg(key.sql());
         ty = key.column.ty;
         break;
     default:

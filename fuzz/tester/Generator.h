@@ -124,8 +124,10 @@ public:
     // Typed random expressions over the columns in scope.
     NodePtr expr(Ty ty, const std::vector<ColRef> &scope, int depth);
     NodePtr predicate(const std::vector<ColRef> &scope, int depth) { return expr(Ty::Bool, scope, depth); }
-    // A condition over the groups of "GROUP BY key": aggregates of the source's columns.
-    NodePtr groupPredicate(const ColRef &key, const std::vector<ColRef> &scope, int depth);
+    // A condition over the groups of "GROUP BY key": aggregates of the source's columns; not
+    // grouped, over the one group of the whole source.
+    NodePtr groupPredicate(const ColRef &key, const std::vector<ColRef> &scope, int depth,
+                           bool grouped = true);
     // Expressions of literals only, which PL/SQL can evaluate as well as SQL.
     NodePtr constantExpr(Ty ty, int depth);
     // Expressions over a row's columns that PL/SQL can evaluate too: no subquery, no DECODE.
