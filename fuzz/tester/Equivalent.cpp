@@ -706,10 +706,19 @@ void Tester::makeEquivalent(Generator &g, const Schema &schema, Check &c)
             std::vector<ColRef> inner = uncorrelated ? std::vector<ColRef>() : c.src.cols;
             for (const Column &col : uu.columns)
                 inner.push_back({QStringLiteral("e"), col});
+            // a value the subquery's column holds, or CHAR against CHAR, which compares blank-padded
+            // whatever the two widths
+            std::vector<const ColRef *> padded;
+            for (const ColRef &col : c.src.cols)
+                if (paddedWidth(k) > 0 && paddedWidth(col.column) > 0)
+                    padded.push_back(&col);
             const ColRef *held = nullptr;
-            c.value = operand(g, rng, k.ty, c.src.cols, &held);
-            if (!held && rng.chance(40))
+            if (rng.chance(35))
                 c.value = leaf(k.ty, g.storedLiteral(k));
+            else if (!padded.empty() && rng.chance(50))
+                c.value = columnNode(*padded[std::size_t(rng.below(int(padded.size())))]);
+            else
+                c.value = operand(g, rng, k.ty, c.src.cols, &held);
             c.pred = g.predicate(inner, depth);
             c.select = columnsShown(rng, c.src.cols, anyType);
             c.fixed = {uncorrelated ? QStringLiteral("1") : QStringLiteral("0"),
