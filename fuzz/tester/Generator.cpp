@@ -188,7 +188,7 @@ Schema Generator::schema()
     }
 
     // Rows: values from pools that favour edges and repeats, some rows copied whole.
-    for (const Table &t : s.tables) {
+    for (Table &t : s.tables) {
         const int rows = m_rng.between(0, 12);
         QStringList previous;
         for (int r = 0; r < rows; ++r) {
@@ -212,6 +212,9 @@ Schema Generator::schema()
                         values[i] = same[i];
             }
             previous = values;
+            for (int i = 0; i < int(t.columns.size()); ++i)
+                if (values[i] != QLatin1String("NULL"))
+                    t.columns[std::size_t(i)].stored << values[i];
             s.setup << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(t.name, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
         }
@@ -308,6 +311,8 @@ QString Generator::stringLiteral()
         QStringLiteral("'0'"),    QStringLiteral("'10'"),     QStringLiteral("'9'"),
         QStringLiteral("'-1'"),   QStringLiteral("'abc'"),    QStringLiteral("'ABC'"),
         QStringLiteral("'null'"), QStringLiteral("'it''s'"),  QStringLiteral("'abcde'"),
+        QStringLiteral("'a_b'"),  QStringLiteral("'50%'"),    QStringLiteral("'a\\_'"),
+        QStringLiteral("'!%!'"),  QStringLiteral("'a!b'"),
     };
     return m_rng.pick(pool);
 }
@@ -365,6 +370,24 @@ QString Generator::literal(Ty ty)
         return m_rng.chance(50) ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
     }
     return QStringLiteral("NULL");
+}
+
+QString Generator::storedLiteral(const Column &c)
+{
+    if (c.stored.isEmpty())
+        return literal(c.ty);
+    QString v = c.stored[m_rng.below(int(c.stored.size()))];
+    // CHAR(n) and NCHAR(n) hold it padded: the literal as it is stored, or with a blank more
+    const qsizetype open = c.sqlType.indexOf(u'(');
+    if ((c.sqlType.startsWith(QLatin1String("CHAR(")) || c.sqlType.startsWith(QLatin1String("NCHAR("))) &&
+        v.startsWith(u'\'') && v.endsWith(u'\'') && m_rng.chance(50)) {
+        const int width = QStringView(c.sqlType).mid(open + 1).toString().remove(u')').toInt();
+        QString inner = v.mid(1, v.size() - 2);
+        const qsizetype shown = inner.size() - inner.count(QLatin1String("''"));
+        inner += QString(m_rng.chance(70) ? std::max<qsizetype>(0, width - shown) : 1, u' ');
+        v = u'\'' + inner + u'\'';
+    }
+    return v;
 }
 
 NodePtr Generator::columnLeaf(Ty ty, const std::vector<ColRef> &scope)
@@ -776,6 +799,29 @@ NodePtr Generator::comparison(const std::vector<ColRef> &scope, int depth)
             break;
         }
     }
+    // a column against values it holds: the comparisons that pick rows, CHAR's blanks included
+    if (!m_constantOnly && m_rng.chance(20)) {
+        std::vector<const ColRef *> held;
+        for (const ColRef &c : scope)
+            if (c.column.ty == ty && !c.column.stored.isEmpty())
+                held.push_back(&c);
+        if (!held.empty()) {
+            const ColRef &c = *held[std::size_t(m_rng.below(int(held.size())))];
+            NodePtr col = leaf(ty, c.sql());
+            col->isColumn = true;
+            auto value = [&] { return leaf(ty, storedLiteral(c.column)); };
+            if (m_rng.chance(40))
+                return op(Ty::Bool,
+                          m_rng.chance(75) ? QStringLiteral("%0 IN (%1, %2)")
+                                           : QStringLiteral("%0 NOT IN (%1, %2)"),
+                          {col, value(), value()});
+            static const std::vector<QString> ops = {QStringLiteral("="), QStringLiteral("="),
+                                                     QStringLiteral("<>"), QStringLiteral("<="),
+                                                     QStringLiteral(">")};
+            return op(Ty::Bool, QStringLiteral("%0 ") + m_rng.pick(ops) + QStringLiteral(" %1"),
+                      {col, value()});
+        }
+    }
     switch (m_rng.below(12)) {
     case 0:
         return op(Ty::Bool,
@@ -795,10 +841,21 @@ NodePtr Generator::comparison(const std::vector<ColRef> &scope, int depth)
     }
     case 3:
         if (ty == Ty::Str) {
-            static const std::vector<QString> patterns = {
-                QStringLiteral("'a%'"), QStringLiteral("'%b'"),  QStringLiteral("'_'"),
-                QStringLiteral("'%'"),  QStringLiteral("'a_%'"), QStringLiteral("'%日%'"),
-                QStringLiteral("'A%'"), QStringLiteral("'% '"),  QStringLiteral("'x\\%y' ESCAPE '\\'")};
+            static const std::vector<QString> patterns = {QStringLiteral("'a%'"),
+                                                          QStringLiteral("'%b'"),
+                                                          QStringLiteral("'_'"),
+                                                          QStringLiteral("'%'"),
+                                                          QStringLiteral("'a_%'"),
+                                                          QStringLiteral("'%日%'"),
+                                                          QStringLiteral("'A%'"),
+                                                          QStringLiteral("'% '"),
+                                                          QStringLiteral("'x\\%y' ESCAPE '\\'"),
+                                                          QStringLiteral("'%\\_%' ESCAPE '\\'"),
+                                                          QStringLiteral("'a!%%' ESCAPE '!'"),
+                                                          QStringLiteral("'%!!%' ESCAPE '!'"),
+                                                          QStringLiteral("'_!_%' ESCAPE '!'"),
+                                                          QStringLiteral("'50!%' ESCAPE '!'"),
+                                                          QStringLiteral("'%\\\\_' ESCAPE '\\'")};
             return op(Ty::Bool,
                       m_rng.chance(75) ? QStringLiteral("%0 LIKE %1") : QStringLiteral("%0 NOT LIKE %1"),
                       {e(), leaf(Ty::Str, m_rng.pick(patterns))});
@@ -885,18 +942,21 @@ NodePtr Generator::numScalarSubquery(const std::vector<ColRef> &scope, int depth
               {where});
 }
 
-NodePtr Generator::groupPredicate(const ColRef &key, const std::vector<ColRef> &scope, int depth)
+NodePtr Generator::groupPredicate(const ColRef &key, const std::vector<ColRef> &scope, int depth,
+                                  bool grouped)
 {
     if (depth > 0 && m_rng.chance(40)) {
         switch (m_rng.below(3)) {
         case 0:
-            return op(Ty::Bool, QStringLiteral("NOT (%0)"), {groupPredicate(key, scope, depth - 1)});
+            return op(Ty::Bool, QStringLiteral("NOT (%0)"), {groupPredicate(key, scope, depth - 1, grouped)});
         case 1:
             return op(Ty::Bool, QStringLiteral("(%0 AND %1)"),
-                      {groupPredicate(key, scope, depth - 1), groupPredicate(key, scope, depth - 1)});
+                      {groupPredicate(key, scope, depth - 1, grouped),
+                       groupPredicate(key, scope, depth - 1, grouped)});
         default:
             return op(Ty::Bool, QStringLiteral("(%0 OR %1)"),
-                      {groupPredicate(key, scope, depth - 1), groupPredicate(key, scope, depth - 1)});
+                      {groupPredicate(key, scope, depth - 1, grouped),
+                       groupPredicate(key, scope, depth - 1, grouped)});
         }
     }
     const ColRef &c = scope[std::size_t(m_rng.below(int(scope.size())))];
@@ -924,7 +984,8 @@ NodePtr Generator::groupPredicate(const ColRef &key, const std::vector<ColRef> &
         }
         [[fallthrough]];
     case 4:
-        lhs = key.sql();
+        // without GROUP BY the key is aggregated as any column is
+        lhs = grouped ? key.sql() : QStringLiteral("MAX(%1)").arg(key.sql());
         ty = key.column.ty;
         break;
     default:
@@ -1075,6 +1136,12 @@ Source Generator::source(const Schema &schema)
         add(QStringLiteral("SUM(x.%1) OVER (ORDER BY x.%1)").arg(n->name), QStringLiteral("SW"));
         add(QStringLiteral("MAX(x.%1) OVER (PARTITION BY x.%2)").arg(n->name, part->name),
             QStringLiteral("MW"));
+        if (t.columns.front().name == QLatin1String("ID")) {
+            // the next and previous rows of a total order
+            add(QStringLiteral("LAG(x.%1) OVER (PARTITION BY x.%2 ORDER BY x.ID)").arg(n->name, part->name),
+                QStringLiteral("LG"));
+            add(QStringLiteral("LEAD(x.%1, 2) OVER (ORDER BY x.ID DESC)").arg(n->name), QStringLiteral("LD"));
+        }
         s.from = QStringLiteral("(SELECT x.*, %1 FROM %2 x) a").arg(extra.join(QStringLiteral(", ")), t.name);
         return s;
     }
@@ -1157,8 +1224,11 @@ Source Generator::source(const Schema &schema)
             more = QStringLiteral(", MAX(x.%1) MX").arg(c.name);
             break;
         }
-    s.from =
-        QStringLiteral("(SELECT x.%1, COUNT(*) CNT%2 FROM %3 x GROUP BY x.%1) a").arg(g->name, more, t.name);
+    static const std::vector<QString> groupings = {
+        QStringLiteral("x.%1"), QStringLiteral("x.%1"), QStringLiteral("ROLLUP(x.%1)"),
+        QStringLiteral("CUBE(x.%1)"), QStringLiteral("GROUPING SETS ((x.%1), ())")};
+    s.from = QStringLiteral("(SELECT x.%1, COUNT(*) CNT%2 FROM %3 x GROUP BY %4) a")
+                 .arg(g->name, more, t.name, m_rng.pick(groupings).arg(g->name));
     return s;
 }
 

@@ -57,6 +57,7 @@ struct Column
     QString sqlType;
     bool exactSum = false; // a NUMBER of few enough digits that a SUM is exact in any order
     bool notNull = false;
+    QStringList stored; // the literals the schema inserted into it, NULLs left out
 };
 
 struct Table
@@ -123,14 +124,19 @@ public:
     // Typed random expressions over the columns in scope.
     NodePtr expr(Ty ty, const std::vector<ColRef> &scope, int depth);
     NodePtr predicate(const std::vector<ColRef> &scope, int depth) { return expr(Ty::Bool, scope, depth); }
-    // A condition over the groups of "GROUP BY key": aggregates of the source's columns.
-    NodePtr groupPredicate(const ColRef &key, const std::vector<ColRef> &scope, int depth);
+    // A condition over the groups of "GROUP BY key": aggregates of the source's columns; not
+    // grouped, over the one group of the whole source.
+    NodePtr groupPredicate(const ColRef &key, const std::vector<ColRef> &scope, int depth,
+                           bool grouped = true);
     // Expressions of literals only, which PL/SQL can evaluate as well as SQL.
     NodePtr constantExpr(Ty ty, int depth);
     // Expressions over a row's columns that PL/SQL can evaluate too: no subquery, no DECODE.
     NodePtr plsqlExpr(Ty ty, const std::vector<ColRef> &scope, int depth);
 
     QString literal(Ty ty);
+    // A literal of a value the schema stored in the column (a CHAR's sometimes blank-padded to its
+    // width, as it is stored), or any literal of its type when it holds none.
+    QString storedLiteral(const Column &c);
     std::vector<ColRef> pickColumns(const std::vector<ColRef> &cols, int most);
 
     void setSchema(const Schema *s) { m_schema = s; }

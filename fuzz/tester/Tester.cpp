@@ -494,8 +494,10 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
     }
     case Oracle::TlpHaving: {
         const QString key = c.keyColumn.sql();
-        const QString head = QStringLiteral("SELECT %1, COUNT(*) FROM %2").arg(key, src.from) +
-                             where(src, {}) + QStringLiteral(" GROUP BY ") + key;
+        QString head = QStringLiteral("SELECT COUNT(*) FROM ") + src.from + where(src, {});
+        if (c.agg.isEmpty())
+            head = QStringLiteral("SELECT %1, COUNT(*) FROM %2").arg(key, src.from) + where(src, {}) +
+                   QStringLiteral(" GROUP BY ") + key;
         const Answer whole = ask(s, head, v);
         if (!whole.ok)
             return v;
@@ -679,7 +681,7 @@ bool showsAsCompared(Ty ty)
 
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
-    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 0, 0, 0, 9};
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 0, 0, 9};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -770,7 +772,10 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
             break;
         }
         c.keyColumn = *keys[std::size_t(m_rng.below(int(keys.size())))];
-        c.pred = g.groupPredicate(c.keyColumn, c.src.cols, depth);
+        // HAVING without GROUP BY: the whole source one group
+        if (m_rng.chance(20))
+            c.agg = QStringLiteral("ONE GROUP");
+        c.pred = g.groupPredicate(c.keyColumn, c.src.cols, depth, c.agg.isEmpty());
         break;
     }
     case Oracle::NoRec:

@@ -59,6 +59,10 @@ struct Check
     // MINUS as EXCEPT); its kind of query is in agg, its HAVING in value.
     QString refFrom;
     QString refWhere;
+    // which question or scenario of the relations that ask several (equivalent forms, atomicity)
+    int form = 0;
+    // equivalent forms: the texts its forms share that a reduction keeps
+    QStringList fixed;
 };
 
 struct Verdict

@@ -146,6 +146,18 @@ void TestEngineOracleAnswers::answers_data()
     QTest::newRow("order by a key not selected after DISTINCT")
         << QStringList() << "SELECT DISTINCT SUM(s.d) FROM g s GROUP BY ROLLUP (s.j) ORDER BY s.j"
         << "ORA-01791" << QString() << QString();
+    QTest::newRow("a constant key is NULL where its set leaves it out")
+        << QStringList()
+        << "SELECT 'k', j, GROUPING('k'), COUNT(*) FROM g GROUP BY GROUPING SETS (('k'), (j)) ORDER BY 3, 2"
+        << "k||0|3/|a|1|2/|b|1|1" << QString() << QString();
+    QTest::newRow("a negated key is NULL where the rollup leaves it out")
+        << QStringList() << "SELECT -d, GROUPING(-d), COUNT(*) FROM g GROUP BY ROLLUP(-d) ORDER BY 2, 1"
+        << "-20|0|1/-10|0|2/|1|3" << QString() << QString();
+    QTest::newRow("a key grouped keeps its value where a key in it is left out")
+        << QStringList()
+        << "SELECT CASE WHEN d > 10 THEN 'x' END k, d, GROUPING(d), COUNT(*) FROM g "
+           "GROUP BY ROLLUP(CASE WHEN d > 10 THEN 'x' END, d) ORDER BY 1, 3, 2"
+        << "x|20|0|1/x||1|1/|10|0|2/||1|2/||1|3" << QString() << QString();
     QTest::newRow("grand total still checks the select list")
         << QStringList() << "SELECT j FROM g GROUP BY GROUPING SETS (())"
         << "ORA-00979" << QString() << QString();

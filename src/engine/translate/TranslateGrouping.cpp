@@ -253,6 +253,12 @@ bool Translator::groupingNull(const Expr &e, Scope &scope, TExpr &out)
     if (!grouping || !groupingActive || grouping->busy || inAggregate)
         return false;
     switch (e.kind) {
+    // a constant key is a key like any other: NULL in the sets that leave it out
+    case ExprKind::String:
+    case ExprKind::Number:
+    case ExprKind::DateLit:
+    case ExprKind::TimestampLit:
+    case ExprKind::Unary:
     case ExprKind::Column:
     case ExprKind::Binary:
     case ExprKind::Case:
@@ -274,7 +280,7 @@ bool Translator::groupingNull(const Expr &e, Scope &scope, TExpr &out)
         if (g.keySql.isEmpty())
             for (const Expr *k : g.keys)
                 g.keySql << expr(k, scope).sql;
-        bool outside = false;
+        bool outside = false, grouped = false;
         ColumnInfo info;
         const TExpr t = expr(&e, scope);
         for (size_t i = 0; i < g.keys.size(); ++i) {
@@ -282,12 +288,18 @@ bool Translator::groupingNull(const Expr &e, Scope &scope, TExpr &out)
                 continue;
             if (g.inSet[i]) {
                 outside = false;
+                grouped = true;
                 break;
             }
             outside = true;
             info = t.info;
         }
         g.busy = false;
+        // a key the set groups by is its group's value whole, though a key left out is part of it
+        if (grouped) {
+            out = t;
+            return true;
+        }
         if (!outside)
             return false;
         out = typedExpr(QStringLiteral("NULL"), info);
