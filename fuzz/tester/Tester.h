@@ -55,6 +55,12 @@ struct Check
     QString viewName; // the view over src.singleTable
     Ty ty = Ty::Num;  // PL/SQL check: the type of pred's value expression
     NodePtr value;    // PL/SQL check
+    // Atomicity check: its scenario, the kinds of its statements, and values drawn once
+    int form = 0;
+    int dml = 0;
+    int fault = 0;
+    bool immediate = false;
+    QStringList drawn;
 };
 
 struct Verdict
@@ -140,6 +146,8 @@ private:
     // or a hang; otherwise `clean`, unless the check has failed already.
     static void judge(const Answer &a, const QString &sql, Verdict &v, Verdict::Status clean);
     Answer ask(engine::Session &s, const QString &sql, Verdict &v);
+    // Runs a statement of the tester's own (SAVEPOINT, ROLLBACK TO, DROP): any error is a finding.
+    Answer control(engine::Session &s, const QString &sql, Verdict &v);
     QString pluck(engine::Session &s, const QString &sql, Verdict &v, bool *ok);
     QString runBlock(engine::Session &s, const QString &block, Verdict &v, bool sqlAnswered);
     static QString plsqlShown(const QString &e, Ty ty);
