@@ -27,6 +27,7 @@ enum Kind
     Merge,       // WHEN MATCHED only
     MergeInsert, // WHEN MATCHED and WHEN NOT MATCHED
     MergeDelete, // WHEN MATCHED with DELETE WHERE
+    MergeAll,    // WHEN MATCHED with DELETE WHERE, and WHEN NOT MATCHED
     UpdateOne,   // a single row, for RETURNING INTO a scalar
 };
 
@@ -50,26 +51,6 @@ const QString kAlias = QStringLiteral("FZQ");
 QString over(const NodePtr &n, const QString &alias)
 {
     return n->render().replace(kAlias + u'.', alias + u'.');
-}
-
-// A value as text the same way in SQL and in the RETURNING clause.
-QString shown(const ColRef &col)
-{
-    const QString e = col.sql();
-    switch (col.column.ty) {
-    case Ty::Num:
-        return QStringLiteral("TO_CHAR(%1)").arg(e);
-    case Ty::Date:
-        return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(e);
-    case Ty::Ts:
-        return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS.FF9')").arg(e);
-    case Ty::TsTz:
-        return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM')").arg(e);
-    case Ty::Clob:
-        return QStringLiteral("TO_CHAR(%1)").arg(e);
-    default:
-        return e;
-    }
 }
 
 bool hasId(const Check &c)
@@ -135,7 +116,8 @@ QString dmlText(const Check &c, int kind, const QString &table, const QString &c
     }
     // MERGE: the source is the table itself, matched by ROWID, so each target row is matched at most once
     const QString update = QStringLiteral(" WHEN MATCHED THEN UPDATE SET t.%1 = s.FZ_V").arg(col);
-    if (kind == MergeInsert) {
+    const QString deleted = QStringLiteral(" DELETE WHERE ") + over(c.key, QStringLiteral("t"));
+    if (kind == MergeInsert || kind == MergeAll) {
         QStringList values;
         for (const ColRef &ref : c.src.cols)
             values << (ref.column.name == QLatin1String("ID") ? QStringLiteral("s.ID + %1").arg(offset)
@@ -143,7 +125,7 @@ QString dmlText(const Check &c, int kind, const QString &table, const QString &c
         return QStringLiteral("MERGE INTO %1 t USING (SELECT a.ROWID FZ_RID, CASE WHEN %2 THEN 1 ELSE 0 END "
                               "FZ_M, %3 FZ_V, a.* FROM %1 a) s ON (t.ROWID = s.FZ_RID AND s.FZ_M = 1)")
                    .arg(table, cond, set) +
-               update +
+               update + (kind == MergeAll ? deleted : QString()) +
                QStringLiteral(" WHEN NOT MATCHED THEN INSERT (%1) VALUES (%2)")
                    .arg(columnList(c, {}, 0), values.join(QStringLiteral(", ")));
     }
@@ -153,7 +135,7 @@ QString dmlText(const Check &c, int kind, const QString &table, const QString &c
             .arg(table, set, cond) +
         update;
     if (kind == MergeDelete)
-        out += QStringLiteral(" DELETE WHERE ") + over(c.key, QStringLiteral("t"));
+        out += deleted;
     return out;
 }
 
@@ -199,8 +181,8 @@ void Tester::makeAtomicity(Generator &g, const Schema &schema, Check &c)
     }
     switch (c.form) {
     case Nested:
-        c.dml = m_rng.below(MergeDelete + 1);
-        c.fault = m_rng.below(MergeDelete + 1); // the inner statement's kind
+        c.dml = m_rng.below(MergeAll + 1);
+        c.fault = m_rng.below(MergeAll + 1); // the inner statement's kind
         break;
     case Returning:
         c.dml = m_rng.pick(std::vector<int>{Update, Update, Delete, InsertValues, UpdateOne});
@@ -235,11 +217,11 @@ void Tester::makeAtomicity(Generator &g, const Schema &schema, Check &c)
             break;
         }
         case Trigger:
-            c.dml = m_rng.below(MergeDelete + 1);
+            c.dml = m_rng.below(MergeAll + 1);
             break;
         default:
-            c.dml =
-                m_rng.pick(std::vector<int>{Update, Delete, InsertSelect, Merge, MergeInsert, MergeDelete});
+            c.dml = m_rng.pick(
+                std::vector<int>{Update, Delete, InsertSelect, Merge, MergeInsert, MergeDelete, MergeAll});
         }
         c.immediate = c.fault != ManyRows && c.fault != SmallTarget && c.fault != Forall && m_rng.chance(20);
         // a statement before the failing one, whose work stays: a DELETE by the second condition
@@ -252,6 +234,8 @@ void Tester::makeAtomicity(Generator &g, const Schema &schema, Check &c)
 Verdict Tester::evaluateAtomicity(engine::Session &s, const Check &c)
 {
     Verdict v;
+    // a value as text the same way in SQL and in the RETURNING clause
+    auto shown = [](const ColRef &col) { return plsqlShown(col.sql(), col.column.ty); };
     const QString p = c.pred->render();
     const QString q = over(c.key, QStringLiteral("a"));
     const QString value = c.value->render();
@@ -325,7 +309,7 @@ Verdict Tester::evaluateAtomicity(engine::Session &s, const Check &c)
                                  v);
             expected = sorted(before + a.rows);
             counted = a.rows.size();
-        } else if (kind != InsertValues && kind != MergeDelete &&
+        } else if (kind != InsertValues &&
                    !number(QStringLiteral("SELECT COUNT(*) FROM %1 a WHERE %2").arg(c.table, p), counted)) {
             return v;
         }
@@ -369,6 +353,16 @@ Verdict Tester::evaluateAtomicity(engine::Session &s, const Check &c)
             rows = n + (n - counted);
             changed = n;
             break;
+        case MergeDelete:
+        case MergeAll: {
+            // a row updated and then deleted counts once; the rows deleted are among those updated
+            const qint64 added = kind == MergeAll ? n - counted : 0;
+            changed = kind == MergeDelete ? counted : n;
+            if (middle.size() > n + added || middle.size() < n - counted + added)
+                differs({QStringLiteral("%1 to %2").arg(n - counted + added).arg(n + added)},
+                        {QString::number(middle.size())}, QStringLiteral("rows after MERGE ... DELETE"));
+            break;
+        }
         default:
             break;
         }
