@@ -537,7 +537,22 @@ Verdict Tester::evaluateAtomicity(engine::Session &s, const Check &c)
                      value);
         failing = dmlText(d, c.dml, table, p, set, 1000);
         break;
-    case Constraint:
+    case Constraint: {
+        // where the second condition holds, a value the constraint refuses, so that a later row breaks it
+        const QString &rule = c.drawn.front();
+        const QString op = rule.section(u' ', 1, 1);
+        QString refused;
+        if (rule == QLatin1String("NOT NULL"))
+            refused = QStringLiteral("NULL");
+        else if (rule == QLatin1String("UNIQUE"))
+            refused = QStringLiteral("(SELECT MAX(b.%1) FROM %2 b)").arg(col, kCopy);
+        else if (op != QLatin1String("<=") && op != QLatin1String(">="))
+            refused = rule.section(u' ', 2);
+        if (!refused.isEmpty())
+            set = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(q, refused, value);
+        failing = dmlText(d, c.dml, table, p, set, 1000);
+        break;
+    }
     case Trigger:
         failing = dmlText(d, c.dml, table, p, value, 1000);
         break;
