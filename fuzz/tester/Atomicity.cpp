@@ -43,6 +43,9 @@ enum Fault
     Forall,      // FORALL without SAVE EXCEPTIONS: the iterations before the failing one stay
 };
 
+// A flag on the form: the block does some work of its own before the failing statement.
+constexpr int kWorkFirst = 0x100;
+
 const QString kCopy = QStringLiteral("FZ_AC");
 
 // The second condition is drawn over this alias and shown over whichever the statement needs.
@@ -224,9 +227,10 @@ void Tester::makeAtomicity(Generator &g, const Schema &schema, Check &c)
                 std::vector<int>{Update, Delete, InsertSelect, Merge, MergeInsert, MergeDelete, MergeAll});
         }
         c.immediate = c.fault != ManyRows && c.fault != SmallTarget && c.fault != Forall && m_rng.chance(20);
-        // a statement before the failing one, whose work stays: a DELETE by the second condition
+        // a statement before the failing one, whose work stays: a DELETE of the rows the second
+        // condition is false for
         if (m_rng.chance(50))
-            c.form |= 0x100;
+            c.form |= kWorkFirst;
     }
     }
 }
@@ -239,8 +243,8 @@ Verdict Tester::evaluateAtomicity(engine::Session &s, const Check &c)
     const QString p = c.pred->render();
     const QString q = over(c.key, QStringLiteral("a"));
     const QString value = c.value->render();
-    const int form = c.form & 0xff;
-    const bool first = c.form & 0x100;
+    const int form = c.form & ~kWorkFirst;
+    const bool first = c.form & kWorkFirst;
     const bool copy = form == Handled && c.fault == Constraint;
     const QString table = copy ? kCopy : c.table;
     // the constraint's condition or kind, ahead of the rows drawn
