@@ -545,9 +545,7 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             if (!made.ok)
                 return v;
             const Answer indexed = ask(s, QStringLiteral("SELECT %1 FROM %2").arg(sel, src.from) + tail, v);
-            Verdict dropped;
-            ask(s, QStringLiteral("DROP INDEX FZ_X"), dropped);
-            v.statements << QStringLiteral("DROP INDEX FZ_X");
+            control(s, QStringLiteral("DROP INDEX FZ_X"), v);
             if (indexed.ok && sorted(plain.rows) != sorted(indexed.rows))
                 fail(plain.rows, indexed.rows, QStringLiteral("without the index"),
                      QStringLiteral("with it"));
@@ -626,15 +624,12 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             return v;
         const QString column = c.keyColumn.column.name;
         // undone to a savepoint, so that rows a reduced script never committed stay for the next
-        Verdict undo;
-        ask(s, QStringLiteral("SAVEPOINT FZ_DML"), undo);
-        v.statements << QStringLiteral("SAVEPOINT FZ_DML");
+        if (!control(s, QStringLiteral("SAVEPOINT FZ_DML"), v).ok)
+            return v;
         for (const QString &dml : {QStringLiteral("UPDATE %1 a SET %3 = %3 WHERE %2").arg(c.table, p, column),
                                    QStringLiteral("DELETE FROM %1 a WHERE %2").arg(c.table, p)}) {
             const Answer changed = ask(s, dml, v);
-            ask(s, QStringLiteral("ROLLBACK TO SAVEPOINT FZ_DML"), undo);
-            v.statements << QStringLiteral("ROLLBACK TO SAVEPOINT FZ_DML");
-            if (!changed.ok)
+            if (!control(s, QStringLiteral("ROLLBACK TO SAVEPOINT FZ_DML"), v).ok || !changed.ok)
                 return v;
             if (QString::number(changed.affected) != counted) {
                 fail({counted}, {QString::number(changed.affected)}, QStringLiteral("rows counted"),
@@ -642,6 +637,12 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
                 return v;
             }
         }
+        // the rows undone are back: the same count again
+        const QString again =
+            pluck(s, QStringLiteral("SELECT COUNT(*) FROM %1 a WHERE %2").arg(c.table, p), v, &ok);
+        if (ok && again != counted)
+            fail({counted}, {again}, QStringLiteral("rows counted before"),
+                 QStringLiteral("rows counted after ROLLBACK TO SAVEPOINT"));
         return v;
     }
     case Oracle::Plsql: {
@@ -681,7 +682,7 @@ bool showsAsCompared(Ty ty)
 
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
-    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 0, 0, 9};
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 0, 8, 9};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -984,7 +985,9 @@ void Tester::writeScript(const Check &c, const QStringList &setup, const Verdict
     auto put = [&](const QString &sql) {
         if (sql.startsWith(QLatin1String("SET ")))
             out << sql << "\n";
-        else if (sql.startsWith(QLatin1String("BEGIN")) || sql.startsWith(QLatin1String("DECLARE")))
+        else if (sql.startsWith(QLatin1String("BEGIN")) || sql.startsWith(QLatin1String("DECLARE")) ||
+                 sql.startsWith(QLatin1String("CREATE OR REPLACE TRIGGER")) ||
+                 sql.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION")))
             out << sql << "\n/\n";
         else
             out << sql << ";\n";

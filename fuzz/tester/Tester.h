@@ -63,6 +63,11 @@ struct Check
     int form = 0;
     // equivalent forms: the texts its forms share that a reduction keeps
     QStringList fixed;
+    // Atomicity check: the kinds of its statements, and values drawn once
+    int dml = 0;
+    int fault = 0;
+    bool immediate = false;
+    QStringList drawn;
 };
 
 struct Verdict
@@ -152,6 +157,8 @@ private:
     // or a hang; otherwise `clean`, unless the check has failed already.
     static void judge(const Answer &a, const QString &sql, Verdict &v, Verdict::Status clean);
     Answer ask(engine::Session &s, const QString &sql, Verdict &v);
+    // Runs a statement of the tester's own (SAVEPOINT, ROLLBACK TO, DROP): any error is a finding.
+    Answer control(engine::Session &s, const QString &sql, Verdict &v);
     QString pluck(engine::Session &s, const QString &sql, Verdict &v, bool *ok);
     QString runBlock(engine::Session &s, const QString &block, Verdict &v, bool sqlAnswered);
     static QString plsqlShown(const QString &e, Ty ty);

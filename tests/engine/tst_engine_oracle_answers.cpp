@@ -1257,6 +1257,25 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "SELECT COUNT(*) FROM tf_q a WHERE a.c > ALL (SELECT s.c FROM tf_q s WHERE 1 = 0)",
                        "DROP TABLE tf_q"}
         << QStringList{"", "", "0", "0", "0", "U", "U", "1", "1", "1", "1", ""};
+    // Oracle reads a MERGE's source once: a source over the target itself decides what matched and
+    // what is inserted from the rows as they were before the update
+    QTest::newRow("MERGE whose source reads its own target")
+        << QStringList{"CREATE TABLE tf_m (id NUMBER(10) PRIMARY KEY, a NUMBER, b NUMBER)",
+                       "INSERT INTO tf_m VALUES (1, 4, 2)",
+                       "INSERT INTO tf_m VALUES (2, 1, 5)",
+                       "BEGIN MERGE INTO tf_m t USING (SELECT x.ROWID rid, CASE WHEN x.a > x.b THEN 1 ELSE 0 "
+                       "END m, (SELECT MAX(y.a) FROM tf_m y) mx, x.* FROM tf_m x) s ON (t.ROWID = s.rid AND "
+                       "s.m = 1) WHEN MATCHED THEN UPDATE SET t.a = s.b WHEN NOT MATCHED THEN INSERT (id, a, "
+                       "b) VALUES (s.id + 10, s.mx, s.b); :R := SQL%ROWCOUNT; END;",
+                       "SELECT LISTAGG(id || ':' || a || ':' || b, ',') WITHIN GROUP (ORDER BY id) FROM tf_m",
+                       "MERGE INTO tf_m t USING (SELECT id, a, b FROM tf_m) s ON (t.id = s.id AND s.a >= "
+                       "s.b) "
+                       "WHEN MATCHED THEN UPDATE SET t.a = 0 DELETE WHERE t.a = 0 AND t.id = 1 WHEN NOT "
+                       "MATCHED "
+                       "THEN INSERT (id, a, b) VALUES (s.id + 20, s.a, s.b)",
+                       "SELECT LISTAGG(id || ':' || a || ':' || b, ',') WITHIN GROUP (ORDER BY id) FROM tf_m",
+                       "DROP TABLE tf_m"}
+        << QStringList{"", "", "", "2", "1:2:2,2:1:5,12:4:5", "", "2:1:5,12:4:5,22:1:5,32:4:5", ""};
 }
 
 void TestEngineOracleAnswers::testerFindings()

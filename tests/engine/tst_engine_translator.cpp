@@ -790,7 +790,8 @@ void TestTranslator::merge()
             u"WHEN NOT MATCHED THEN INSERT (deptno, dname, loc) VALUES (s.deptno, s.dname, 'HERE')"_s,
             {}, &t);
         QCOMPARE(t.functionCode, 189);
-        QCOMPARE(t.extraSql.size(), 1);
+        // the source reads the target: the rows to insert are kept aside before the update
+        QCOMPARE(t.extraSql.size(), 4);
         QCOMPARE(
             run(u"SELECT deptno, dname, loc FROM dept ORDER BY 1"_s),
             u"10|ACCOUNTING|NEW YORK;20|RESEARCH|DALLAS;30|SALES|CHICAGO;40|NEW30|BOSTON;50|NEW40|HERE"_s);

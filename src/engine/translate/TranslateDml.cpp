@@ -410,6 +410,12 @@ void Translator::merge(const ast::MergeStatement &s)
         unsupported(QStringLiteral("MERGE source"), s.source->offset);
     scope.sources.push_back(source);
     const QString onSql = condition(s.on.get(), scope);
+    // Oracle reads the source once, before any row changes. A source that reads the target would
+    // show the insert the rows as the update left them (an updated row no longer matched, values
+    // already changed), so the rows to insert are kept aside before the update.
+    const bool sourceReadsTarget =
+        s.hasUpdate && s.hasInsert && source.fromSql.contains(quoteIdent(ref.storageName));
+    const QString keptRows = QStringLiteral("temp.\"q$merge_new\"");
 
     QStringList statements;
     if (s.hasUpdate) {
@@ -501,13 +507,24 @@ void Translator::merge(const ast::MergeStatement &s)
                 names << quoteIdent(ref.columns[i].name);
                 values << storeDefault(ref.columnDefaults[i], ref.columns[i], scope.sources[0].tableLabel);
             }
-        QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(ref.storageName) + QStringLiteral(" (") +
-                      names.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") +
-                      values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                      scope.sources[1].fromSql + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") +
-                      scope.sources[0].fromSql + QStringLiteral(" WHERE ") + onSql + QLatin1Char(')');
+        const QString into = QStringLiteral("INSERT INTO ") + quoteIdent(ref.storageName) +
+                             QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") ");
+        QString sql = into + QStringLiteral("SELECT ") + values.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM ") + scope.sources[1].fromSql +
+                      QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + scope.sources[0].fromSql +
+                      QStringLiteral(" WHERE ") + onSql + QLatin1Char(')');
         if (s.insertWhere)
             sql += QStringLiteral(" AND ") + condition(s.insertWhere.get(), sourceOnly);
+        if (sourceReadsTarget) {
+            statements.prepend(QStringLiteral("CREATE TEMP TABLE \"q$merge_new\" AS ") +
+                               sql.mid(into.size()));
+            statements.prepend(QStringLiteral("DROP TABLE IF EXISTS ") + keptRows);
+            QSet<int> uncounted = {0, 1};
+            for (int i : std::as_const(out.uncountedSql))
+                uncounted.insert(i + 2);
+            out.uncountedSql = uncounted;
+            sql = into + QStringLiteral("SELECT * FROM ") + keptRows;
+        }
         statements << sql;
     }
     if (s.deleteWhere && s.hasInsert && s.hasUpdate) {
@@ -515,6 +532,10 @@ void Translator::merge(const ast::MergeStatement &s)
             statements << sql;
             out.uncountedSql.insert(int(statements.size()) - 1);
         }
+    }
+    if (sourceReadsTarget) {
+        out.uncountedSql.insert(int(statements.size()));
+        statements << QStringLiteral("DROP TABLE ") + keptRows;
     }
     if (statements.isEmpty())
         fail(969, {}, s.offset);
