@@ -55,6 +55,7 @@ struct Check
     QString viewName; // the view over src.singleTable
     Ty ty = Ty::Num;  // PL/SQL check: the type of pred's value expression
     NodePtr value;    // PL/SQL check
+    QString nls;      // the NLS_DATE_FORMAT a check runs under, or empty: the session's own
 };
 
 struct Verdict
