@@ -60,6 +60,12 @@ const std::vector<Rule> &rules()
         {"TO_NUMBER(TO_CHAR(%0)) = %0", "", "", Ty::Bool, "n"},
         {"TO_NUMBER(TO_CHAR(%0, 'FM999999999990.09999')) = ROUND(%0, 5)", "", "ABS(%0) < 1E11", Ty::Bool,
          "n"},
+        {"TO_NUMBER(TO_CHAR(%0, 'S0000000000.000'), 'S0000000000.000') = ROUND(%0, 3)", "", "ABS(%0) < 1E10",
+         Ty::Bool, "n"},
+        {"TO_NUMBER(TO_CHAR(%0, '9G999G999G990D99'), '9G999G999G990D99') = ROUND(%0, 2)", "", "ABS(%0) < 1E9",
+         Ty::Bool, "n"},
+        {"TO_NUMBER(TO_CHAR(%0, 'FMXXXXXXXXXX'), 'XXXXXXXXXX')", "ROUND(%0)", "%0 >= 0 AND %0 < 1E12",
+         Ty::Num, "n"},
         // texts
         {"SUBSTR(%0, -%k)", "CASE WHEN %k <= LENGTH(%0) THEN SUBSTR(%0, LENGTH(%0) - %k + 1) END", "",
          Ty::Str, "s"},
