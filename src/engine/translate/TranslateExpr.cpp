@@ -2382,8 +2382,12 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             if (rest.isEmpty() && isLob(a) && a.info.type != OraType::Long)
                 return typed(call("ora_lob_to_char", a.sql), textInfo(4000));
             // national text comes out in the database character set: its bytes are UTF-8's
-            if (rest.isEmpty() && nationalTyped(a))
-                return typed(a.sql, textInfo(std::min(4000, textChars(a) * 4)));
+            // (of as many characters, which TO_NCHAR, its alias, keeps)
+            if (rest.isEmpty() && nationalTyped(a)) {
+                ColumnInfo info = textInfo(std::min(4000, textChars(a) * 4));
+                info.charLength = textChars(a);
+                return typed(a.sql, info);
+            }
             if (rest.isEmpty())
                 return toText(a, e.offset);
             break;
