@@ -159,7 +159,9 @@ const std::vector<Rule> &rules()
         {"TO_DATE(TO_CHAR(%0, 'DD-MM-RR'), 'DD-MM-RRRR')", "TRUNC(%0)",
          "EXTRACT(YEAR FROM %0) BETWEEN 1950 AND 2049", Ty::Date, "d"},
         {"TO_DATE(TO_CHAR(%0, 'DD-MM-YY'), 'DD-MM-YY')",
-         "ADD_MONTHS(TRUNC(%0), 12 * (2000 - 100 * TRUNC(EXTRACT(YEAR FROM %0) / 100)))", "", Ty::Date, "d"},
+         "ADD_MONTHS(TRUNC(%0), 12 * (2000 - 100 * TRUNC(EXTRACT(YEAR FROM %0) / 100)))",
+         // (ADD_MONTHS moves a last day of February to a last day: 1900-02-28 to 2000-02-29)
+         "TO_CHAR(%0, 'MM-DD') <> '02-28'", Ty::Date, "d"},
         {"TO_DATE(TO_CHAR(%0, %f), %f)", "%u", "%r", Ty::Date, "d"},
         // the session's format, set for the check: implicit conversions to text and back
         {"TO_DATE(TO_CHAR(%0))", "%U", "%R", Ty::Date, "d"},
