@@ -231,9 +231,22 @@ void Tester::makeIdentity(Generator &g, const Schema &schema, Check &c)
         c.src = g.tableSource(table);
     }
     auto input = [&](Ty ty) {
-        if (fromTable)
-            return g.plsqlExpr(ty, c.src.cols, m_rng.chance(60) ? 0 : 1);
-        return g.constantExpr(ty, m_rng.chance(60) ? 0 : 1);
+        NodePtr n = fromTable ? g.plsqlExpr(ty, c.src.cols, m_rng.chance(60) ? 0 : 1)
+                              : g.constantExpr(ty, m_rng.chance(60) ? 0 : 1);
+        // the pools' dates lie in few years: moved by whole years and months, they reach the
+        // edges of RR's century and other months' last days
+        // and numbers cut in quarters or moved by a half-cent end in the fives that rounding decides on
+        if (ty == Ty::Num && m_rng.chance(30)) {
+            static const std::vector<QString> moves = {
+                QStringLiteral("(%0) / 4"), QStringLiteral("(%0) + 0.005"), QStringLiteral("(%0) * 1.5"),
+                QStringLiteral("(%0) / 8")};
+            n = op(Ty::Num, QLatin1Char('(') + m_rng.pick(moves) + QLatin1Char(')'), {n});
+        }
+        if (ty == Ty::Date && m_rng.chance(50))
+            n = op(Ty::Date,
+                   QStringLiteral("ADD_MONTHS(%0, ") + QString::number(m_rng.between(-1300, 1300)) + u')',
+                   {n});
+        return n;
     };
 
     // one rule in eight checks the byte lengths against the tester's own count
@@ -247,7 +260,7 @@ void Tester::makeIdentity(Generator &g, const Schema &schema, Check &c)
     }
 
     const Rule &rule = m_rng.pick(rules());
-    const int k = m_rng.between(-3, 6);
+    const int k = m_rng.chance(50) ? m_rng.between(0, 2) : m_rng.between(-3, 6);
     const int positive = m_rng.between(1, 8);
     static const std::vector<QString> chars = {QStringLiteral("'a'"), QStringLiteral("' '"),
                                                QStringLiteral("'b'"), QStringLiteral("'日'")};
