@@ -682,7 +682,7 @@ bool showsAsCompared(Ty ty)
 
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
-    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 0, 8, 9};
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 8, 8, 9};
     int total = 0;
     for (int w : weights)
         total += w;

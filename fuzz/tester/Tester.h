@@ -68,6 +68,7 @@ struct Check
     int fault = 0;
     bool immediate = false;
     QStringList drawn;
+    QString nls; // the NLS_DATE_FORMAT a check runs under, or empty: the session's own
 };
 
 struct Verdict

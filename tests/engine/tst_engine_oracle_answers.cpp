@@ -48,6 +48,8 @@ private slots:
     void numberKeyIndexes();
     void testerFindings_data();
     void testerFindings();
+    void identityFindings_data();
+    void identityFindings();
     void seventhSet_data();
     void seventhSet();
 
@@ -1279,6 +1281,53 @@ void TestEngineOracleAnswers::testerFindings_data()
 }
 
 void TestEngineOracleAnswers::testerFindings()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    enginetest::checkSteps(*m_s, steps, expected);
+}
+
+// What the value identities of the engine tester found: each sum of a run of + rounded before
+// the next operand is added, as Oracle and PL/SQL add, and TO_CHAR of national text giving text
+// of the database character set.
+void TestEngineOracleAnswers::identityFindings_data()
+{
+    enginetest::stepColumns();
+    QTest::newRow("a run of + rounds each sum, left to right, in SQL as in PL/SQL")
+        << QStringList{"SELECT TO_CHAR((1 + 0.333333333333333333333333333333333333333) + (1 / 7)) FROM DUAL",
+                       "BEGIN :R := TO_CHAR((1 + 0.333333333333333333333333333333333333333) + (1 / 7)); END;",
+                       "SELECT TO_CHAR(1 / 7 + (1 + 0.333333333333333333333333333333333333333)) FROM DUAL",
+                       "CREATE TABLE tf_sum (x NUMBER, n NUMBER(10))",
+                       "INSERT INTO tf_sum VALUES (0.333333333333333333333333333333333333333, 7)",
+                       "SELECT TO_CHAR(1 + x + 1 / n) FROM tf_sum",
+                       "SELECT TO_CHAR(n + n + n + x) FROM tf_sum",
+                       "SELECT TO_CHAR(9223372036854775807 + 1 + 1) FROM DUAL",
+                       "SELECT NVL(TO_CHAR(1 + NULL + 0.5), 'null') FROM DUAL",
+                       "SELECT TO_CHAR('1.5' + 0.25 + 1) FROM DUAL",
+                       "DROP TABLE tf_sum"}
+        << QStringList{"1.47619047619047619047619047619047619047",
+                       "1.47619047619047619047619047619047619047",
+                       "1.47619047619047619047619047619047619047",
+                       "",
+                       "",
+                       "1.47619047619047619047619047619047619047",
+                       "21.33333333333333333333333333333333333333",
+                       "9223372036854775809",
+                       "null",
+                       "2.75",
+                       ""};
+    QTest::newRow("TO_CHAR of national text is text of the database character set")
+        << QStringList{"CREATE TABLE tf_nat (n NVARCHAR2(10), c NCHAR(3))",
+                       "INSERT INTO tf_nat VALUES ('abc', 'A')",
+                       "SELECT LENGTHB(TO_CHAR(n)) || ',' || LENGTHB(TO_CHAR(c)) || ',' || LENGTHB(n) FROM "
+                       "tf_nat",
+                       "SELECT DUMP(TO_CHAR(N'ab')) FROM DUAL",
+                       "DECLARE v NVARCHAR2(10) := 'abc'; BEGIN :R := LENGTHB(TO_CHAR(v)); END;",
+                       "DROP TABLE tf_nat"}
+        << QStringList{"", "", "3,3,6", "Typ=1 Len=2: 97,98", "3", ""};
+}
+
+void TestEngineOracleAnswers::identityFindings()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);

@@ -315,16 +315,27 @@ bool bothIntegers(sqlite3_value **v)
     return sqlite3_value_type(v[0]) == SQLITE_INTEGER && sqlite3_value_type(v[1]) == SQLITE_INTEGER;
 }
 
-void fnAdd(sqlite3_context *c, int, sqlite3_value **v)
+// Two or more operands, added left to right: each sum rounded before the next is added, as
+// Oracle evaluates a + b + c.
+void fnAdd(sqlite3_context *c, int argc, sqlite3_value **v)
 {
-    if (bothIntegers(v)) {
-        qint64 r;
-        if (!__builtin_add_overflow(sqlite3_value_int64(v[0]), sqlite3_value_int64(v[1]), &r)) {
-            sqlite3_result_int64(c, r);
-            return;
-        }
+    int i = 0;
+    qint64 r = 0;
+    while (i < argc && sqlite3_value_type(v[i]) == SQLITE_INTEGER) {
+        qint64 next;
+        if (__builtin_add_overflow(r, sqlite3_value_int64(v[i]), &next))
+            break;
+        r = next;
+        ++i;
     }
-    resultNumber(c, Number::add(numberOf(c, v[0]), numberOf(c, v[1]), languageOf(c)));
+    if (i == argc) {
+        sqlite3_result_int64(c, r);
+        return;
+    }
+    Number sum = i ? Number::fromInt64(r) : numberOf(c, v[0]);
+    for (i = i ? i : 1; i < argc; ++i)
+        sum = Number::add(sum, numberOf(c, v[i]), languageOf(c));
+    resultNumber(c, sum);
 }
 
 void fnSub(sqlite3_context *c, int, sqlite3_value **v)
@@ -1634,7 +1645,7 @@ struct Definition
 
 const Definition kFunctions[] = {
     ORA_FN("ora_num", 1, 1, fnNum),
-    ORA_FN("ora_add", 2, 2, fnAdd),
+    ORA_FN("ora_add", 2, 100, fnAdd),
     ORA_FN("ora_sub", 2, 2, fnSub),
     ORA_FN("ora_mul", 2, 2, fnMul),
     ORA_FN("ora_div", 2, 2, fnDiv),

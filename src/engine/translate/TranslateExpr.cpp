@@ -1379,6 +1379,9 @@ TExpr Translator::arithmetic(const QString &op, TExpr a, TExpr b, int offset)
     return typed(call(fn, a.sql, b.sql), numberInfo());
 }
 
+// The most operands one ora_add call adds (SQLite allows a function 127 arguments).
+constexpr qsizetype kSumArguments = 100;
+
 // An OR chain longer than this has its runs of equalities on one column read as IN lists.
 constexpr size_t kLongOrChain = 64;
 
@@ -1499,6 +1502,34 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             return typed(call("ora_concat", toText(l, runOffset).sql, toText(r, runOffset).sql),
                          textInfo(0, OraType::Clob));
         };
+        // Integers of up to 36 digits add exactly in any grouping; other sums round at each
+        // step as Oracle adds them, left to right, so a regrouped run would round apart. One
+        // call adds a whole stretch of them, left to right, and stays as shallow as the tree.
+        auto exactIntegers = [&] {
+            for (const TExpr &x : run)
+                if (x.intDigits < 0 || x.intDigits > 36)
+                    return false;
+            return true;
+        };
+        auto leftToRightSum = [&]() -> TExpr {
+            QStringList args;
+            for (const TExpr &x : run) {
+                const TExpr n = toNum(x, runOffset);
+                if (n.kind == TExpr::Kind::Null)
+                    return typed(QStringLiteral("NULL"), numberInfo());
+                args << n.sql;
+            }
+            QString sum;
+            for (qsizetype i = 0; i < args.size();) {
+                QStringList part;
+                if (!sum.isEmpty())
+                    part << sum;
+                while (part.size() < kSumArguments && i < args.size())
+                    part << args[i++];
+                sum = QStringLiteral("ora_add(") + part.join(QStringLiteral(", ")) + QLatin1Char(')');
+            }
+            return typed(sum, numberInfo());
+        };
         auto flush = [&] {
             if (run.size() > 1 && runOp == QLatin1String("||")) {
                 size_t lob = 0;
@@ -1510,6 +1541,8 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
                     acc = balancedLob(0, run.size());
                 else
                     acc = concat(balanced(0, lob), balancedLob(lob, run.size()), runOffset);
+            } else if (run.size() > 2 && runOp == QLatin1String("+") && !exactIntegers()) {
+                acc = leftToRightSum();
             } else if (run.size() > 1) {
                 acc = balanced(0, run.size());
             }
@@ -2356,6 +2389,13 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         case Cat::Text:
             if (rest.isEmpty() && isLob(a) && a.info.type != OraType::Long)
                 return typed(call("ora_lob_to_char", a.sql), textInfo(4000));
+            // national text comes out in the database character set: its bytes are UTF-8's
+            // (of as many characters, which TO_NCHAR, its alias, keeps)
+            if (rest.isEmpty() && nationalTyped(a)) {
+                ColumnInfo info = textInfo(std::min(4000, textChars(a) * 4));
+                info.charLength = textChars(a);
+                return typed(a.sql, info);
+            }
             if (rest.isEmpty())
                 return toText(a, e.offset);
             break;
