@@ -1257,8 +1257,13 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "SELECT COUNT(*) FROM tf_q a WHERE NOT (a.c > ANY (SELECT s.c FROM tf_q s WHERE 1 = "
                        "0))",
                        "SELECT COUNT(*) FROM tf_q a WHERE a.c > ALL (SELECT s.c FROM tf_q s WHERE 1 = 0)",
+                       // under WHERE's AND and OR an unknown one keeps the row out as FALSE does
+                       "SELECT COUNT(*) FROM tf_q a WHERE a.id < ANY (SELECT s.id + NULL FROM tf_q s) OR "
+                       "a.id = 9",
+                       "SELECT COUNT(*) FROM tf_q a WHERE (a.id < ALL (SELECT s.id + NULL FROM tf_q s) OR "
+                       "a.id = 8) AND 1 = 1",
                        "DROP TABLE tf_q"}
-        << QStringList{"", "", "0", "0", "0", "U", "U", "1", "1", "1", "1", ""};
+        << QStringList{"", "", "0", "0", "0", "U", "U", "1", "1", "1", "1", "1", "0", ""};
     // Oracle reads a MERGE's source once: a source over the target itself decides what matched and
     // what is inserted from the rows as they were before the update
     QTest::newRow("MERGE whose source reads its own target")

@@ -768,6 +768,38 @@ QString Translator::condition(const Expr *e, Scope &scope)
     return expr(e, scope).sql;
 }
 
+QString Translator::filter(const Expr *e, Scope &scope)
+{
+    // Reached through AND and OR alone, an ANY or ALL that is UNKNOWN keeps a row out exactly as
+    // FALSE would, so it may stop at the first deciding row instead of looking for NULLs.
+    std::vector<const Expr *> marked, todo{e};
+    while (!todo.empty()) {
+        const Expr *x = todo.back();
+        todo.pop_back();
+        if (!x)
+            continue;
+        if (x->kind == ExprKind::Binary &&
+            (x->text == QLatin1String("AND") || x->text == QLatin1String("OR"))) {
+            for (const ast::ExprPtr &a : x->args)
+                todo.push_back(a.get());
+        } else if (x->kind == ExprKind::Quantified && !m_truthOnly.contains(x)) {
+            m_truthOnly.insert(x);
+            marked.push_back(x);
+        }
+    }
+    struct Unmark
+    {
+        QSet<const Expr *> &set;
+        const std::vector<const Expr *> &marked;
+        ~Unmark()
+        {
+            for (const Expr *x : marked)
+                set.remove(x);
+        }
+    } unmark{m_truthOnly, marked};
+    return condition(e, scope);
+}
+
 TExpr Translator::literal(const Expr &e)
 {
     switch (e.kind) {
@@ -1846,6 +1878,11 @@ TExpr Translator::quantified(const Expr &e, Scope &scope)
     // an unknown one (a NULL on either side), else FALSE; ALL is FALSE for a FALSE one, else
     // UNKNOWN for an unknown one, else TRUE. The unknown ones are looked for only when the
     // first search did not decide.
+    if (m_truthOnly.contains(&e)) {
+        if (all)
+            return condExpr(QStringLiteral("(NOT EXISTS (") + from + cmp + QStringLiteral(" IS NOT TRUE))"));
+        return condExpr(QStringLiteral("(EXISTS (") + from + cmp + QStringLiteral("))"));
+    }
     const QString unknown =
         QStringLiteral(" WHEN EXISTS (") + from + u'(' + cmp + QStringLiteral(") IS NULL) THEN NULL");
     if (all)

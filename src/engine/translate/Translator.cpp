@@ -271,7 +271,7 @@ QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild 
         return l +
                (type == QLatin1String("INNER") || type.isEmpty() ? QStringLiteral(" CROSS JOIN ") : word) +
                r + (type == QLatin1String("INNER") || type.isEmpty() ? QString() : QStringLiteral(" ON 1"));
-    return l + word + r + QStringLiteral(" ON ") + condition(ts.on.get(), scope);
+    return l + word + r + QStringLiteral(" ON ") + filter(ts.on.get(), scope);
 }
 
 // ---------------------------------------------------------------- ROWNUM
@@ -522,7 +522,7 @@ QString Translator::dmlWhere(const ast::ExprPtr &where, Scope &scope)
     if (!where)
         return QString();
     if (!containsRownum(where.get())) {
-        const QString cond = condition(where.get(), scope);
+        const QString cond = filter(where.get(), scope);
         if (!containsSubquery(where.get()))
             return QStringLiteral(" WHERE ") + cond;
         // A subquery sees the table as the statement found it: the rows are chosen first, or
@@ -541,7 +541,7 @@ QString Translator::dmlWhere(const ast::ExprPtr &where, Scope &scope)
             if (!rownumLimit(*c, limit, *this, scope))
                 unsupported(QStringLiteral("this ROWNUM condition"), c->offset);
         } else {
-            rest << condition(c, scope);
+            rest << filter(c, scope);
         }
     }
     Source &target = scope.sources.front();
@@ -907,7 +907,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
             d.unite(m.plain);
             if (d.size() > 1)
                 fail(1417, {}, c->offset);
-            onConds[t] << condition(c, scope);
+            onConds[t] << filter(c, scope);
             continue;
         }
         rest.push_back(c);
@@ -972,7 +972,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
 
     QStringList whereParts = filters;
     for (const Expr *c : rest)
-        whereParts << condition(c, scope);
+        whereParts << filter(c, scope);
 
     // Oracle numbers the rows before it groups or sorts them: cut them in a derived table.
     bool aggregate = !b.groupBy.empty() || containsAggregate(b.having.get());
@@ -1084,7 +1084,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     QString havingSql;
     if (b.having) {
         scope.windowsAllowed = false;
-        havingSql = condition(b.having.get(), scope);
+        havingSql = filter(b.having.get(), scope);
         scope.windowsAllowed = true;
     }
 

@@ -170,6 +170,8 @@ public:
     // Expressions
     TExpr expr(const ast::Expr *e, Scope &scope);
     QString condition(const ast::Expr *e, Scope &scope);
+    // A condition whose UNKNOWN acts as FALSE (WHERE, ON, HAVING).
+    QString filter(const ast::Expr *e, Scope &scope);
 
     // Conversions
     TExpr toNum(TExpr e, int offset);
@@ -342,6 +344,8 @@ private:
     bool m_inPiece = false;
     bool m_noPieces = false;
     std::unordered_map<const ast::Expr *, TExpr> m_presets;
+    // ANY and ALL whose UNKNOWN the condition above them reads as FALSE (see filter())
+    QSet<const ast::Expr *> m_truthOnly;
 
     int m_aliasCounter = 0;
     int m_exprDepth = 0;
