@@ -507,7 +507,8 @@ NodePtr SubsetGenerator::aggregate(const std::vector<ColRef> &scope)
     NodePtr arg = k == Kind::Num ? nullptr : str(k, scope, depth);
     if (!arg)
         arg = num(scope, depth);
-    switch (m_rng.below(7)) {
+    const int form = m_rng.below(7);
+    switch (form) {
     case 0:
         out = leaf(Ty::Num, QStringLiteral("COUNT(*)"));
         break;
@@ -518,19 +519,14 @@ NodePtr SubsetGenerator::aggregate(const std::vector<ColRef> &scope)
         out = op(Ty::Num, QStringLiteral("COUNT(DISTINCT %0)"), {arg});
         break;
     case 3:
-        if (arg->ty == Ty::Num) {
-            out =
-                op(Ty::Num, m_rng.chance(25) ? QStringLiteral("SUM(DISTINCT %0)") : QStringLiteral("SUM(%0)"),
-                   {arg});
-            break;
-        }
-        [[fallthrough]];
     case 4:
-        // compared to kApproxDigits digits: the quotient's digits differ
+        // AVG is compared to kApproxDigits digits: the quotient's digits differ
         if (arg->ty == Ty::Num) {
-            out =
-                op(Ty::Num, m_rng.chance(40) ? QStringLiteral("AVG(DISTINCT %0)") : QStringLiteral("AVG(%0)"),
-                   {arg});
+            const QString f = form == 3 ? QStringLiteral("SUM(") : QStringLiteral("AVG(");
+            out = op(Ty::Num,
+                     f + (m_rng.chance(form == 3 ? 25 : 40) ? QStringLiteral("DISTINCT %0)")
+                                                            : QStringLiteral("%0)")),
+                     {arg});
             break;
         }
         [[fallthrough]];
