@@ -1,16 +1,26 @@
 // The tester's relation of the same query on a reference database, over the part of SQL both define
-// alike: NULL logic, joins ((+) read as LEFT JOIN there), subqueries, aggregates, GROUP BY and
-// HAVING, set operators, exact + - *, CASE/COALESCE/NULLIF, and CHAR against CHAR (blank-padded
-// in both). Left out because the two define them apart: '' (NULL here), division and Oracle's own
+// alike: NULL logic, joins ((+) read as LEFT JOIN there; ON, USING and NATURAL; of three tables, and
+// a comma join with an ANSI one), subqueries (correlated to the row and to the group), aggregates
+// (AVG compared to a fixed number of digits), GROUP BY and HAVING, ROLLUP, CUBE, GROUPING SETS and
+// GROUPING, set operators (compound queries of several members, parenthesised there as Oracle reads
+// them), analytic functions whose answers do not hang on the order of peers, ROWNUM over an
+// order of every column the query sees, exact + - *, CASE/COALESCE/NULLIF, CHAR against CHAR
+// (blank-padded in both), and DATE (timestamp(0) there) against DATE literals.
+// Left out because the two define them apart: '' (NULL here), division and Oracle's own
 // functions, CHAR against VARCHAR2, text literal against text literal (CHAR here, text there),
-// CASE and COALESCE of CHARs (VARCHAR2 here, see docs/ENGINE.md), concatenation with NULL, and
-// NUMBERs of more digits than an exact sum keeps. Rows are compared as multisets, numbers by
-// value (the scale shown differs), text by its bytes (the reference's collation is C).
+// CASE and COALESCE of CHARs (VARCHAR2 here, see docs/ENGINE.md), concatenation with NULL,
+// NUMBERs of more digits than an exact sum keeps, DATE plus or minus a number (no timestamp +
+// integer there) and DATE minus DATE (an interval there), FETCH FIRST (of later releases than the
+// engine's), RANGE frames of an offset, AVG over a window, and GROUPING_ID. Rows are compared as
+// multisets, numbers by value (the scale shown differs), text by its bytes (the reference's
+// collation is C).
 #include "Common.h"
 #include "RefCluster.h"
 #include "Tester.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace tester {
 
@@ -33,12 +43,15 @@ enum class Kind
     Num,   // a NUMBER of few digits: exact in both
     Var,   // VARCHAR2, NVARCHAR2: compared unpadded, as text
     Fixed, // CHAR, NCHAR: compared blank-padded, as bpchar
+    Date,  // DATE: timestamp(0) there, shown alike under the session's NLS_DATE_FORMAT
 };
 
 Kind kindOf(const Column &c)
 {
     if (c.ty == Ty::Num)
         return c.exactSum ? Kind::Num : Kind::None;
+    if (c.ty == Ty::Date)
+        return Kind::Date;
     if (c.ty != Ty::Str)
         return Kind::None;
     return c.sqlType.startsWith(QLatin1String("CHAR(")) || c.sqlType.startsWith(QLatin1String("NCHAR("))
@@ -74,9 +87,34 @@ public:
     NodePtr cond(const std::vector<ColRef> &scope, int depth);
     NodePtr aggregate(const std::vector<ColRef> &scope);
     NodePtr groupCond(const std::vector<ColRef> &scope, int depth);
+    // COUNT(*) of a table's rows whose column equals the group's key, or [NOT] EXISTS of them
+    NodePtr groupSubquery(const ColRef &key, const NodePtr &keyNode);
     QString numLiteral();
     QString strLiteral();
+    QString literal(Kind k) { return k == Kind::Date ? dateLiteral() : strLiteral(); }
+    QString dateLiteral();
+    // Num with the given chance, else one of the other kinds
+    Kind anyKind(int numPercent)
+    {
+        if (m_rng.chance(numPercent))
+            return Kind::Num;
+        const int r = m_rng.below(10);
+        return r < 4 ? Kind::Var : r < 7 ? Kind::Fixed : Kind::Date;
+    }
     void source(Check &c);
+    // The forms drawn beside source's own: joins on named columns and of three tables, compound
+    // queries of several members, analytic functions and the first rows of an order.
+    bool wider(Check &c, const Table &t, const Table &u, const Table &v);
+
+    // A compound query of members of one kind, in Oracle's text and in the reference's, each
+    // member's condition a child %N in kids.
+    struct Compound
+    {
+        QString ora, ref;
+        std::vector<NodePtr> kids;
+    };
+    bool compound(const Column &like, const std::vector<ColRef> &scope, int members, bool bareLeft,
+                  Compound &out);
 
     int subqueries = 0;
 
@@ -95,6 +133,9 @@ private:
     NodePtr subqueryCond(const std::vector<ColRef> &scope, int depth);
     NodePtr scalarSubquery(const std::vector<ColRef> &scope, int depth);
     const Table &table() { return m_tables[std::size_t(m_rng.below(int(m_tables.size())))]; }
+    std::vector<ColRef> visible(const std::vector<ColRef> &scope, const Table &t);
+    // conditions l = r over columns of one kind, at most `most`
+    QStringList equalities(const std::vector<ColRef> &l, const std::vector<ColRef> &r, int most);
 
     Rng &m_rng;
     const std::vector<Table> &m_tables;
@@ -109,13 +150,35 @@ const ColRef *SubsetGenerator::pick(const std::vector<ColRef> &scope, Kind k)
     return fit.empty() ? nullptr : fit[std::size_t(m_rng.below(int(fit.size())))];
 }
 
+std::vector<ColRef> SubsetGenerator::visible(const std::vector<ColRef> &scope, const Table &t)
+{
+    // an unqualified name the subquery's table has too means its own column there, in both
+    std::vector<ColRef> out;
+    for (const ColRef &c : scope)
+        if (!c.qualifier.isEmpty() || std::none_of(t.columns.begin(), t.columns.end(),
+                                                   [&](const Column &x) { return x.name == c.column.name; }))
+            out.push_back(c);
+    return out;
+}
+
+QStringList SubsetGenerator::equalities(const std::vector<ColRef> &l, const std::vector<ColRef> &r, int most)
+{
+    QStringList out;
+    for (const ColRef &x : l)
+        for (const ColRef &y : r)
+            if (out.size() < most && kindOf(x.column) == kindOf(y.column) &&
+                m_rng.chance(out.isEmpty() ? 50 : 15))
+                out << x.sql() + QStringLiteral(" = ") + y.sql();
+    return out;
+}
+
 SubsetGenerator::Inner SubsetGenerator::inner(const std::vector<ColRef> &scope, int depth)
 {
     Inner in;
     in.table = &table();
     in.alias = QStringLiteral("s%1").arg(subqueries);
     in.own = subset(*in.table, in.alias);
-    std::vector<ColRef> all = scope;
+    std::vector<ColRef> all = visible(scope, *in.table);
     all.insert(all.end(), in.own.begin(), in.own.end());
     ++subqueries;
     in.where = cond(all, std::max(0, depth - 1));
@@ -148,6 +211,17 @@ QString SubsetGenerator::strLiteral()
         QStringLiteral("'0'"),     QStringLiteral("'10'"),  QStringLiteral("'9'"),
         QStringLiteral("'abc'"),   QStringLiteral("'ABC'"), QStringLiteral("'it''s'"),
         QStringLiteral("'abcde'"), QStringLiteral("'d'")};
+    return m_rng.pick(pool);
+}
+
+QString SubsetGenerator::dateLiteral()
+{
+    // DATE '…' is a date there, compared with timestamp(0) as with a time of midnight
+    static const std::vector<QString> pool = {
+        QStringLiteral("DATE '2020-01-01'"), QStringLiteral("DATE '2020-02-29'"),
+        QStringLiteral("DATE '1999-12-31'"), QStringLiteral("DATE '1970-01-01'"),
+        QStringLiteral("DATE '2038-01-19'"), QStringLiteral("DATE '2099-12-31'"),
+        QStringLiteral("DATE '1900-03-01'"), QStringLiteral("DATE '2020-01-02'")};
     return m_rng.pick(pool);
 }
 
@@ -213,10 +287,11 @@ NodePtr SubsetGenerator::str(Kind k, const std::vector<ColRef> &scope, int depth
     if (depth <= 0 || m_rng.chance(40))
         return columnNode(*c);
     const int d = depth - 1;
+    const Ty ty = k == Kind::Date ? Ty::Date : Ty::Str;
     auto s = [&] { return str(k, scope, d); };
     auto other = [&] {
         if (m_rng.chance(50))
-            return leaf(Ty::Str, strLiteral());
+            return leaf(ty, literal(k));
         return s();
     };
     // of CHARs, CASE and COALESCE give a VARCHAR2 here, compared unpadded (docs/ENGINE.md), where
@@ -225,21 +300,20 @@ NodePtr SubsetGenerator::str(Kind k, const std::vector<ColRef> &scope, int depth
     case 0:
         if (k == Kind::Fixed)
             break;
-        return op(Ty::Str, QStringLiteral("COALESCE(%0, %1)"), {s(), other()});
+        return op(ty, QStringLiteral("COALESCE(%0, %1)"), {s(), other()});
     case 1:
-        return op(Ty::Str, QStringLiteral("NULLIF(%0, %1)"), {s(), leaf(Ty::Str, strLiteral())});
+        return op(ty, QStringLiteral("NULLIF(%0, %1)"), {s(), leaf(ty, literal(k))});
     case 2:
         if (k == Kind::Fixed)
             break;
-        return op(Ty::Str, QStringLiteral("CASE WHEN %0 THEN %1 ELSE %2 END"),
-                  {cond(scope, d), s(), other()});
+        return op(ty, QStringLiteral("CASE WHEN %0 THEN %1 ELSE %2 END"), {cond(scope, d), s(), other()});
     case 3:
         if (subqueries < 2) {
             const Inner in = inner(scope, d);
             const ColRef *c = pick(in.own, k);
             if (!c)
                 break;
-            return op(Ty::Str,
+            return op(ty,
                       QStringLiteral("(SELECT ") +
                           (m_rng.chance(50) ? QStringLiteral("MAX(") : QStringLiteral("MIN(")) + c->sql() +
                           QStringLiteral(") FROM ") + in.table->name + u' ' + in.alias +
@@ -281,7 +355,7 @@ NodePtr SubsetGenerator::comparison(const std::vector<ColRef> &scope, int depth)
     static const std::vector<QString> ops = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
                                              QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">="),
                                              QStringLiteral("!=")};
-    const Kind k = m_rng.chance(50) ? Kind::Num : m_rng.chance(50) ? Kind::Var : Kind::Fixed;
+    const Kind k = anyKind(50);
     if (k != Kind::Num)
         if (NodePtr lhs = str(k, scope, depth)) {
             auto rhs = [&] {
@@ -290,7 +364,7 @@ NodePtr SubsetGenerator::comparison(const std::vector<ColRef> &scope, int depth)
                 if (m_rng.chance(35))
                     if (NodePtr o = str(k, scope, depth))
                         return o;
-                return leaf(Ty::Str, strLiteral());
+                return leaf(Ty::Str, literal(k));
             };
             switch (m_rng.below(9)) {
             case 0:
@@ -301,9 +375,9 @@ NodePtr SubsetGenerator::comparison(const std::vector<ColRef> &scope, int depth)
                 return op(Ty::Bool,
                           m_rng.chance(70) ? QStringLiteral("%0 BETWEEN %1 AND %2")
                                            : QStringLiteral("%0 NOT BETWEEN %1 AND %2"),
-                          {lhs, leaf(Ty::Str, strLiteral()), rhs()});
+                          {lhs, leaf(Ty::Str, literal(k)), rhs()});
             case 2: {
-                std::vector<NodePtr> kids = {lhs, leaf(Ty::Str, strLiteral()), rhs()};
+                std::vector<NodePtr> kids = {lhs, leaf(Ty::Str, literal(k)), rhs()};
                 if (m_rng.chance(30))
                     kids.push_back(leaf(Ty::Str, QStringLiteral("NULL")));
                 QString t =
@@ -366,6 +440,21 @@ NodePtr SubsetGenerator::subqueryCond(const std::vector<ColRef> &scope, int dept
     const QString &alias = in.alias;
     const std::vector<ColRef> &own = in.own;
     const NodePtr &where = in.where;
+    if (!own.empty() && m_rng.chance(15)) {
+        // x [NOT] IN a compound query, parenthesised alike in both (MINUS is EXCEPT there)
+        const Column &like = own[std::size_t(m_rng.below(int(own.size())))].column;
+        const Kind k = kindOf(like);
+        Compound q;
+        NodePtr lhs = k == Kind::Num ? num(scope, depth) : str(k, scope, depth);
+        if (lhs && compound(like, scope, m_rng.between(2, 3), false, q)) {
+            q.kids.push_back(lhs);
+            return op(Ty::Bool,
+                      u'%' + QString::number(q.kids.size() - 1) +
+                          (m_rng.chance(70) ? QStringLiteral(" IN (") : QStringLiteral(" NOT IN (")) + q.ora +
+                          u')',
+                      q.kids);
+        }
+    }
     if (!own.empty() && m_rng.chance(60)) {
         // x [NOT] IN (SELECT s.c ...), or compared with ANY or ALL of them; x of c's kind
         const ColRef &c = own[std::size_t(m_rng.below(int(own.size())))];
@@ -414,11 +503,12 @@ NodePtr SubsetGenerator::aggregate(const std::vector<ColRef> &scope)
     subqueries = 2;
     NodePtr out;
     const int depth = m_rng.between(0, 1);
-    const Kind k = m_rng.chance(60) ? Kind::Num : m_rng.chance(50) ? Kind::Var : Kind::Fixed;
+    const Kind k = anyKind(60);
     NodePtr arg = k == Kind::Num ? nullptr : str(k, scope, depth);
     if (!arg)
         arg = num(scope, depth);
-    switch (m_rng.below(6)) {
+    const int form = m_rng.below(7);
+    switch (form) {
     case 0:
         out = leaf(Ty::Num, QStringLiteral("COUNT(*)"));
         break;
@@ -429,10 +519,14 @@ NodePtr SubsetGenerator::aggregate(const std::vector<ColRef> &scope)
         out = op(Ty::Num, QStringLiteral("COUNT(DISTINCT %0)"), {arg});
         break;
     case 3:
+    case 4:
+        // AVG is compared to kApproxDigits digits: the quotient's digits differ
         if (arg->ty == Ty::Num) {
-            out =
-                op(Ty::Num, m_rng.chance(25) ? QStringLiteral("SUM(DISTINCT %0)") : QStringLiteral("SUM(%0)"),
-                   {arg});
+            const QString f = form == 3 ? QStringLiteral("SUM(") : QStringLiteral("AVG(");
+            out = op(Ty::Num,
+                     f + (m_rng.chance(form == 3 ? 25 : 40) ? QStringLiteral("DISTINCT %0)")
+                                                            : QStringLiteral("%0)")),
+                     {arg});
             break;
         }
         [[fallthrough]];
@@ -441,6 +535,36 @@ NodePtr SubsetGenerator::aggregate(const std::vector<ColRef> &scope)
     }
     subqueries = saved;
     return out;
+}
+
+NodePtr SubsetGenerator::groupSubquery(const ColRef &key, const NodePtr &keyNode)
+{
+    const Table &t = table();
+    // an unqualified key of a name the table has would mean the table's own column there
+    if (visible({key}, t).empty())
+        return nullptr;
+    const QString alias = QStringLiteral("g0");
+    const std::vector<ColRef> own = subset(t, alias);
+    std::vector<const ColRef *> fit;
+    for (const ColRef &c : own)
+        if (kindOf(c.column) == kindOf(key.column))
+            fit.push_back(&c);
+    if (fit.empty())
+        return nullptr;
+    const ColRef &c = *fit[std::size_t(m_rng.below(int(fit.size())))];
+    const int saved = subqueries;
+    subqueries = 2;
+    NodePtr where = cond(own, 1);
+    subqueries = saved;
+    const QString body = QStringLiteral(" FROM ") + t.name + u' ' + alias + QStringLiteral(" WHERE ") +
+                         c.sql() + QStringLiteral(" = %0 AND %1)");
+    if (m_rng.chance(50))
+        return op(Ty::Num, QStringLiteral("(SELECT COUNT(*)") + body, {keyNode, where});
+    return op(
+        Ty::Bool,
+        (m_rng.chance(70) ? QStringLiteral("EXISTS (SELECT 1") : QStringLiteral("NOT EXISTS (SELECT 1")) +
+            body,
+        {keyNode, where});
 }
 
 NodePtr SubsetGenerator::groupCond(const std::vector<ColRef> &scope, int depth)
@@ -466,7 +590,7 @@ NodePtr SubsetGenerator::groupCond(const std::vector<ColRef> &scope, int depth)
                                              QStringLiteral(">"), QStringLiteral(">=")};
     NodePtr r = a->ty == Ty::Num
                     ? leaf(Ty::Num, m_rng.chance(70) ? QString::number(m_rng.between(-1, 4)) : numLiteral())
-                    : leaf(Ty::Str, strLiteral());
+                    : leaf(a->ty, literal(a->ty == Ty::Date ? Kind::Date : Kind::Var));
     return op(Ty::Bool, QStringLiteral("%0 ") + m_rng.pick(ops) + QStringLiteral(" %1"), {a, r});
 }
 
@@ -482,6 +606,8 @@ void SubsetGenerator::source(Check &c)
         s.cols = subset(t, QStringLiteral("a"));
         c.refFrom = s.from;
     };
+    if (m_rng.chance(40) && wider(c, t, u, table()))
+        return;
     const int kind = m_rng.below(100);
     if (kind < 30) {
         single();
@@ -516,7 +642,7 @@ void SubsetGenerator::source(Check &c)
             static const std::vector<QString> ops = {QStringLiteral("="), QStringLiteral("<>"),
                                                      QStringLiteral(">")};
             const QString o = m_rng.pick(ops);
-            const QString lit = kindOf(z.column) == Kind::Num ? numLiteral() : strLiteral();
+            const QString lit = kindOf(z.column) == Kind::Num ? numLiteral() : literal(kindOf(z.column));
             // a CHAR against a literal is blank-padded in both; a VARCHAR2 against it unpadded in both
             keys << z.sql() + u' ' + o + u' ' + lit;
             outer << mark(z) + u' ' + o + u' ' + lit;
@@ -529,7 +655,7 @@ void SubsetGenerator::source(Check &c)
             const ColRef &z = ca[std::size_t(m_rng.below(int(ca.size())))];
             onMore += QStringLiteral(" AND ") + z.sql() +
                       (kindOf(z.column) == Kind::Num ? QStringLiteral(" > ") + numLiteral()
-                                                     : QStringLiteral(" <> ") + strLiteral());
+                                                     : QStringLiteral(" <> ") + literal(kindOf(z.column)));
             equalities = false;
         }
         switch (m_rng.below(8)) {
@@ -628,6 +754,280 @@ void SubsetGenerator::source(Check &c)
     c.refFrom = s.from;
 }
 
+bool SubsetGenerator::compound(const Column &like, const std::vector<ColRef> &scope, int members,
+                               bool bareLeft, Compound &out)
+{
+    // CHARs of one length only: of two, Oracle gives VARCHAR2
+    std::vector<std::pair<const Table *, const Column *>> fit;
+    for (const Table &t : m_tables)
+        for (const Column &col : t.columns)
+            if (kindOf(col) == kindOf(like) && (kindOf(like) != Kind::Fixed || col.sqlType == like.sqlType))
+                fit.push_back({&t, &col});
+    if (fit.empty())
+        return false;
+    QStringList texts;
+    const int saved = subqueries;
+    for (int i = 0; i < members; ++i) {
+        const auto &[t, col] = fit[std::size_t(m_rng.below(int(fit.size())))];
+        const QString alias = QStringLiteral("m%1%2").arg(saved).arg(i);
+        QString text = QStringLiteral("SELECT %1.%2%3 FROM %4 %1")
+                           .arg(alias, col->name, i == 0 ? QStringLiteral(" U") : QString(), t->name);
+        if (m_rng.chance(60)) {
+            std::vector<ColRef> all = visible(scope, *t);
+            const std::vector<ColRef> own = subset(*t, alias);
+            all.insert(all.end(), own.begin(), own.end());
+            subqueries = 2;
+            out.kids.push_back(cond(all, 1));
+            subqueries = saved;
+            text += QStringLiteral(" WHERE %") + QString::number(out.kids.size() - 1);
+        }
+        texts << text;
+    }
+    struct Part
+    {
+        QString ora, ref;
+        bool compound;
+    };
+    static const std::vector<QString> ops = {QStringLiteral("UNION"), QStringLiteral("UNION ALL"),
+                                             QStringLiteral("INTERSECT"), QStringLiteral("MINUS")};
+    // Oracle's set operators are of one precedence, read left to right; PostgreSQL's INTERSECT
+    // binds tighter: the reference's form is parenthesised as Oracle reads it
+    std::function<Part(int, int)> build = [&](int lo, int hi) -> Part {
+        if (hi - lo == 1)
+            return {texts[lo], texts[lo], false};
+        const int split = m_rng.between(lo + 1, hi - 1);
+        const Part l = build(lo, split), r = build(split, hi);
+        const QString o = m_rng.pick(ops);
+        auto paren = [](const QString &x, bool yes) { return yes ? u'(' + x + u')' : x; };
+        return {paren(l.ora, l.compound && !(bareLeft && m_rng.chance(60))) + u' ' + o + u' ' +
+                    paren(r.ora, r.compound),
+                paren(l.ref, l.compound) + u' ' +
+                    (o == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : o) + u' ' +
+                    paren(r.ref, r.compound),
+                true};
+    };
+    const Part whole = build(0, members);
+    out.ora = whole.ora;
+    out.ref = whole.ref;
+    return true;
+}
+
+bool SubsetGenerator::wider(Check &c, const Table &t, const Table &u, const Table &v)
+{
+    Source &s = c.src;
+    s = Source();
+    const std::vector<ColRef> ca = subset(t, QStringLiteral("a")), cb = subset(u, QStringLiteral("b")),
+                              cc = subset(v, QStringLiteral("c"));
+    const int kind = m_rng.below(6);
+    if (kind == 0) {
+        // USING or NATURAL: the named columns merged, seen unqualified, of one kind in both tables
+        // (CHARs of one length); NATURAL only when every name the tables share is such a column,
+        // the reference's tables holding only the shared kinds
+        std::vector<const Column *> common;
+        bool natural = true;
+        for (const Column &x : t.columns)
+            for (const Column &y : u.columns)
+                if (x.name == y.name) {
+                    if (kindOf(x) != Kind::None && kindOf(x) == kindOf(y) &&
+                        (kindOf(x) != Kind::Fixed || x.sqlType == y.sqlType))
+                        common.push_back(&x);
+                    else
+                        natural = false;
+                }
+        if (common.empty())
+            return false;
+        natural = natural && m_rng.chance(35);
+        std::vector<const Column *> named;
+        if (natural) {
+            named = common;
+        } else {
+            for (const Column *x : common)
+                if (m_rng.chance(50))
+                    named.push_back(x);
+            if (named.empty())
+                named.push_back(common[std::size_t(m_rng.below(int(common.size())))]);
+        }
+        QStringList names;
+        for (const Column *x : named) {
+            names << x->name;
+            s.cols.push_back({QString(), *x});
+        }
+        for (const std::vector<ColRef> *side : {&ca, &cb})
+            for (const ColRef &x : *side)
+                if (!names.contains(x.column.name))
+                    s.cols.push_back(x);
+        static const std::vector<QString> joins = {
+            QStringLiteral("JOIN"),      QStringLiteral("INNER JOIN"),
+            QStringLiteral("LEFT JOIN"), QStringLiteral("RIGHT OUTER JOIN"),
+            QStringLiteral("FULL JOIN"), QStringLiteral("FULL OUTER JOIN")};
+        const QString j = m_rng.pick(joins);
+        s.from = natural ? QStringLiteral("%1 a NATURAL %2 %3 b").arg(t.name, j, u.name)
+                         : QStringLiteral("%1 a %2 %3 b USING (%4)")
+                               .arg(t.name, j, u.name, names.join(QStringLiteral(", ")));
+        c.refFrom = s.from;
+        return true;
+    }
+    if (kind == 1) {
+        // three tables: ANSI joins in a row, or a comma join of one table with a join of two,
+        // whose ON sees only its own two (in both)
+        s.cols = ca;
+        s.cols.insert(s.cols.end(), cb.begin(), cb.end());
+        s.cols.insert(s.cols.end(), cc.begin(), cc.end());
+        const QStringList ab = equalities(ca, cb, 2);
+        std::vector<ColRef> abCols = ca;
+        abCols.insert(abCols.end(), cb.begin(), cb.end());
+        const QStringList bc = equalities(m_rng.chance(50) ? cb : abCols, cc, 2);
+        // FULL only on equalities, which the reference can join FULL
+        static const std::vector<QString> joins = {QStringLiteral("JOIN"), QStringLiteral("LEFT JOIN"),
+                                                   QStringLiteral("RIGHT JOIN"), QStringLiteral("FULL JOIN")};
+        auto on = [&](const QStringList &keys) -> QString {
+            const QString j = m_rng.pick(joins);
+            if (keys.isEmpty())
+                return j == QLatin1String("FULL JOIN") ? QStringLiteral("CROSS JOIN %1 %2")
+                                                       : j + QStringLiteral(" %1 %2 ON 1 = 1");
+            return j + QStringLiteral(" %1 %2 ON ") + keys.join(QStringLiteral(" AND "));
+        };
+        if (m_rng.chance(65)) {
+            s.from = QStringLiteral("%1 a ").arg(t.name) + on(ab).arg(u.name, QStringLiteral("b")) + u' ' +
+                     on(bc).arg(v.name, QStringLiteral("c"));
+        } else {
+            const QStringList bcOnly = equalities(cb, cc, 2);
+            s.from = QStringLiteral("%1 a, %2 b ").arg(t.name, u.name) +
+                     on(bcOnly).arg(v.name, QStringLiteral("c"));
+            s.baseWhere = ab.join(QStringLiteral(" AND "));
+        }
+        c.refFrom = s.from;
+        return true;
+    }
+    if (kind == 2) {
+        // a compound query of three or four members
+        const std::vector<ColRef> own = subset(t, QString());
+        if (own.empty())
+            return false;
+        const Column &like = own[std::size_t(m_rng.below(int(own.size())))].column;
+        Compound q;
+        if (!compound(like, {}, m_rng.between(3, 4), true, q))
+            return false;
+        Column out = like;
+        out.name = QStringLiteral("U");
+        s.cols = {{QStringLiteral("a"), out}};
+        s.from = QStringLiteral("(") + op(Ty::Num, q.ora, q.kids)->render() + QStringLiteral(") a");
+        c.refFrom = QStringLiteral("(") + op(Ty::Num, q.ref, q.kids)->render() + QStringLiteral(") a");
+        return true;
+    }
+    if (kind == 3 || kind == 4) {
+        // an analytic function's value as a column of an inline view, filtered outside; each
+        // answer defined whatever the order of peers: aggregates over RANGE frames (peers share
+        // the value) and the rest over an order of every column the query sees, whose peers are
+        // alike in all of them
+        if (ca.empty())
+            return false;
+        const std::vector<ColRef> own = subset(t, QStringLiteral("x"));
+        QStringList items, total;
+        for (const ColRef &x : own) {
+            items << x.sql();
+            total << x.sql() + (m_rng.chance(30) ? QStringLiteral(" DESC") : QString()) +
+                         (m_rng.chance(20) ? (m_rng.chance(50) ? QStringLiteral(" NULLS FIRST")
+                                                               : QStringLiteral(" NULLS LAST"))
+                                           : QString());
+        }
+        const ColRef &p = own[std::size_t(m_rng.below(int(own.size())))];
+        const ColRef &o = own[std::size_t(m_rng.below(int(own.size())))];
+        const QString part = m_rng.chance(60) ? QStringLiteral("PARTITION BY ") + p.sql() + u' ' : QString();
+        const QString order =
+            QStringLiteral("ORDER BY ") + o.sql() + (m_rng.chance(30) ? QStringLiteral(" DESC") : QString());
+        const QString all = QStringLiteral("ORDER BY ") + total.join(QStringLiteral(", "));
+        const ColRef *n = pick(own, Kind::Num);
+        const QString arg = n ? n->sql() : QStringLiteral("1");
+        static const std::vector<QString> aggs = {QStringLiteral("SUM"), QStringLiteral("COUNT"),
+                                                  QStringLiteral("MIN"), QStringLiteral("MAX")};
+        QString w;
+        switch (m_rng.below(11)) {
+        case 0:
+            w = m_rng.pick(aggs) + u'(' + arg + QStringLiteral(") OVER (") + part + order + u')';
+            break;
+        case 1:
+            w = m_rng.pick(aggs) + u'(' + arg + QStringLiteral(") OVER (") + part + order +
+                (m_rng.chance(50) ? QStringLiteral(" RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW")
+                                  : QStringLiteral(" RANGE BETWEEN CURRENT ROW AND UNBOUNDED FOLLOWING")) +
+                u')';
+            break;
+        case 2: {
+            static const std::vector<QString> frames = {
+                QStringLiteral("ROWS BETWEEN 1 PRECEDING AND CURRENT ROW"),
+                QStringLiteral("ROWS BETWEEN CURRENT ROW AND 2 FOLLOWING"),
+                QStringLiteral("ROWS BETWEEN 2 PRECEDING AND 1 FOLLOWING"),
+                QStringLiteral("ROWS UNBOUNDED PRECEDING"),
+                QStringLiteral("ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING")};
+            w = m_rng.pick(aggs) + u'(' + arg + QStringLiteral(") OVER (") + part + all + u' ' +
+                m_rng.pick(frames) + u')';
+            break;
+        }
+        case 3:
+            w = QStringLiteral("ROW_NUMBER() OVER (") + part + all + u')';
+            break;
+        case 4:
+            w = (m_rng.chance(50) ? QStringLiteral("RANK()") : QStringLiteral("DENSE_RANK()")) +
+                QStringLiteral(" OVER (") + part + order + u')';
+            break;
+        case 5:
+            w = QStringLiteral("COUNT(*) OVER (") + part.trimmed() + u')';
+            break;
+        case 6:
+            w = m_rng.pick(aggs) + u'(' + arg + QStringLiteral(") OVER (") + part.trimmed() + u')';
+            break;
+        case 7:
+        case 8: {
+            const QString f = m_rng.chance(50) ? QStringLiteral("LAG") : QStringLiteral("LEAD");
+            QString args = arg;
+            if (m_rng.chance(70)) {
+                args += QStringLiteral(", ") + QString::number(m_rng.between(1, 3));
+                if (m_rng.chance(60))
+                    args += QStringLiteral(", ") + QString::number(m_rng.between(-1, 9));
+            }
+            w = f + u'(' + args + QStringLiteral(") OVER (") + part + all + u')';
+            break;
+        }
+        default:
+            w = (m_rng.chance(50) ? QStringLiteral("FIRST_VALUE(") : QStringLiteral("LAST_VALUE(")) + arg +
+                QStringLiteral(") OVER (") + part + all +
+                (m_rng.chance(50)
+                     ? QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING")
+                     : QStringLiteral(" ROWS BETWEEN 1 PRECEDING AND 1 FOLLOWING")) +
+                u')';
+            break;
+        }
+        s.cols = subset(t, QStringLiteral("a"));
+        Column wc;
+        wc.name = QStringLiteral("W");
+        wc.ty = Ty::Num;
+        wc.exactSum = true;
+        s.cols.push_back({QStringLiteral("a"), wc});
+        s.from =
+            QStringLiteral("(SELECT %1, %2 W FROM %3 x) a").arg(items.join(QStringLiteral(", ")), w, t.name);
+        c.refFrom = s.from;
+        return true;
+    }
+    // the first rows of an order of every column the query sees: ROWNUM over an ordered inline
+    // view, LIMIT there (FETCH FIRST is of later releases than the engine's)
+    const std::vector<ColRef> own = subset(t, QStringLiteral("x"));
+    if (own.empty())
+        return false;
+    QStringList items, total;
+    for (const ColRef &x : own) {
+        items << x.sql();
+        total << x.sql() + (m_rng.chance(30) ? QStringLiteral(" DESC") : QString());
+    }
+    const QString n = QString::number(m_rng.between(0, 4));
+    const QString inner =
+        QStringLiteral("SELECT %1 FROM %2 x ORDER BY %3")
+            .arg(items.join(QStringLiteral(", ")), t.name, total.join(QStringLiteral(", ")));
+    s.cols = subset(t, QStringLiteral("a"));
+    s.from = QStringLiteral("(SELECT * FROM (%1) WHERE ROWNUM <= %2) a").arg(inner, n);
+    c.refFrom = QStringLiteral("(%1 LIMIT %2) a").arg(inner, n);
+    return true;
+}
+
 // A number's digits and exponent, so that 1.50, 1.5 and 15E-1 read alike; other text as it is.
 QString canonicalNumber(const QString &text)
 {
@@ -675,14 +1075,51 @@ QString canonicalNumber(const QString &text)
            QString::number(exponent);
 }
 
-QStringList normalised(const QStringList &rows, const std::vector<Ty> &types)
+// How a column of an answer is compared.
+enum class Shown
+{
+    Text,
+    Exact,  // a number, by value
+    Approx, // a quotient (AVG), by its first kApproxDigits digits
+};
+constexpr int kApproxDigits = 12;
+
+// canonicalNumber's form rounded to kApproxDigits digits.
+QString approximate(const QString &canonical)
+{
+    const qsizetype point = canonical.indexOf(u'.'), e = canonical.indexOf(u'e');
+    if (point < 0 || e < 0 || e - point - 1 <= kApproxDigits)
+        return canonical;
+    QString digits = canonical.mid(point + 1, kApproxDigits);
+    int exponent = canonical.mid(e + 1).toInt();
+    if (canonical[point + 1 + kApproxDigits] >= u'5') {
+        qsizetype i = digits.size() - 1;
+        while (i >= 0 && digits[i] == u'9')
+            digits[i--] = u'0';
+        if (i < 0) {
+            digits.prepend(u'1');
+            digits.chop(1);
+            ++exponent;
+        } else {
+            digits[i] = QChar(digits[i].unicode() + 1);
+        }
+    }
+    while (!digits.isEmpty() && digits.back() == u'0')
+        digits.chop(1);
+    return canonical.left(point + 1) + digits + u'e' + QString::number(exponent);
+}
+
+QStringList normalised(const QStringList &rows, const std::vector<Shown> &types)
 {
     QStringList out;
     for (const QString &row : rows) {
         QStringList values = row.split(kSep);
         for (qsizetype i = 0; i < values.size() && i < qsizetype(types.size()); ++i)
-            if (types[std::size_t(i)] == Ty::Num && values[i] != kNull)
+            if (types[std::size_t(i)] != Shown::Text && values[i] != kNull) {
                 values[i] = canonicalNumber(values[i]);
+                if (types[std::size_t(i)] == Shown::Approx)
+                    values[i] = approximate(values[i]);
+            }
         out << values.join(kSep);
     }
     out.sort();
@@ -699,17 +1136,26 @@ QString selectOf(const Check &c)
     QStringList items;
     if (c.key)
         items << c.key->render();
+    if (c.key && c.aggArg)
+        items << c.aggArg->render();
     items << selectList(c.select);
     return items.join(QStringLiteral(", "));
 }
 
-std::vector<Ty> typesOf(const Check &c)
+std::vector<Shown> typesOf(const Check &c)
 {
-    std::vector<Ty> out;
+    std::vector<Shown> out;
+    auto add = [&](const NodePtr &n) {
+        out.push_back(n->ty != Ty::Num                            ? Shown::Text
+                      : n->text.startsWith(QLatin1String("AVG(")) ? Shown::Approx
+                                                                  : Shown::Exact);
+    };
     if (c.key)
-        out.push_back(c.key->ty);
+        add(c.key);
+    if (c.key && c.aggArg)
+        add(c.aggArg);
     for (const NodePtr &n : c.select)
-        out.push_back(n->ty);
+        add(n);
     return out;
 }
 
@@ -727,11 +1173,31 @@ QString querySql(const Check &c, bool reference)
     QString sql = QStringLiteral("SELECT ") +
                   (c.agg == QLatin1String("DISTINCT") ? QStringLiteral("DISTINCT ") : QString()) +
                   selectOf(c) + QStringLiteral(" FROM ") + from + where;
-    // there a constant key, (- 1) too, would name a select item: the key is the first
-    if (c.key)
-        sql += QStringLiteral(" GROUP BY ") + (reference ? QStringLiteral("1") : c.key->render());
+    if (c.key) {
+        // there a constant key, (- 1) too, would name a select item: the keys are the first ones,
+        // named by their ordinals; in ROLLUP, CUBE and GROUPING SETS, only columns
+        const bool sets = c.agg != QLatin1String("GROUP");
+        QStringList keys;
+        keys << (reference && !sets ? QStringLiteral("1") : c.key->render());
+        if (c.aggArg)
+            keys << (reference && !sets ? QStringLiteral("2") : c.aggArg->render());
+        const QString list = keys.join(QStringLiteral(", "));
+        sql += QStringLiteral(" GROUP BY ");
+        if (c.agg == QLatin1String("ROLLUP") || c.agg == QLatin1String("CUBE"))
+            sql += c.agg + u'(' + list + u')';
+        else if (c.agg == QLatin1String("SETS"))
+            sql += QStringLiteral("GROUPING SETS ((") + list + QStringLiteral("), ())");
+        else if (c.agg == QLatin1String("SETS2"))
+            sql += QStringLiteral("GROUPING SETS (") + list + QStringLiteral(", (") + keys.front() +
+                   QStringLiteral("), ())");
+        else
+            sql += list;
+    }
     if (c.value)
         sql += QStringLiteral(" HAVING ") + c.value->render();
+    // the reference's set operator of MINUS's meaning; no text literal holds the word
+    if (reference)
+        sql.replace(QStringLiteral(" MINUS "), QStringLiteral(" EXCEPT "));
     return sql;
 }
 
@@ -775,7 +1241,7 @@ void Tester::makeReference(Generator &g, const Schema &schema, Check &c)
             out.clear();
             const int n = m_rng.between(1, most);
             for (int i = 0; i < n; ++i) {
-                const Kind k = m_rng.chance(55) ? Kind::Num : m_rng.chance(50) ? Kind::Var : Kind::Fixed;
+                const Kind k = sg.anyKind(55);
                 NodePtr e = k == Kind::Num ? nullptr : sg.str(k, cols, m_rng.between(0, 2));
                 out.push_back(e ? e : sg.num(cols, m_rng.between(0, 2)));
             }
@@ -805,11 +1271,34 @@ void Tester::makeReference(Generator &g, const Schema &schema, Check &c)
         else
             c.key = sg.num(cols, 1);
         sg.subqueries = saved;
+        // a second key: a column, whose ordinal the reference names as it does the first's
+        if (!cols.empty() && m_rng.chance(35))
+            c.aggArg = columnNode(cols[std::size_t(m_rng.below(int(cols.size())))]);
+        if (c.key->isColumn && m_rng.chance(35)) {
+            // super-aggregate rows, told apart by GROUPING of a column key
+            static const std::vector<QString> sets = {QStringLiteral("ROLLUP"), QStringLiteral("CUBE"),
+                                                      QStringLiteral("SETS"), QStringLiteral("SETS2")};
+            c.agg = m_rng.pick(sets);
+            c.select.push_back(op(Ty::Num, QStringLiteral("GROUPING(%0)"), {clone(c.key)}));
+        }
         const int n = m_rng.between(1, 2);
         for (int i = 0; i < n; ++i)
             c.select.push_back(sg.aggregate(cols));
         if (m_rng.chance(50))
             c.value = sg.groupCond(cols, m_rng.between(0, 2));
+        // a subquery correlated to the group through its key, in the select list or in HAVING
+        if (c.key->isColumn && c.agg == QLatin1String("GROUP") && m_rng.chance(30)) {
+            const ColRef *k = nullptr;
+            for (const ColRef &col : cols)
+                if (col.sql() == c.key->text)
+                    k = &col;
+            if (NodePtr q = k ? sg.groupSubquery(*k, clone(c.key)) : nullptr) {
+                if (q->ty == Ty::Num)
+                    c.select.push_back(q);
+                else
+                    c.value = c.value ? op(Ty::Bool, QStringLiteral("(%0 AND %1)"), {c.value, q}) : q;
+            }
+        }
     }
 }
 
@@ -847,7 +1336,9 @@ Verdict Tester::evaluateReference(engine::Session &s, const Check &c)
         for (std::size_t i = 0; i < cols.size(); ++i) {
             const Column &col = cols[i].column;
             QString type = QStringLiteral("numeric");
-            if (kindOf(col) == Kind::Var) {
+            if (kindOf(col) == Kind::Date) {
+                type = QStringLiteral("timestamp(0)");
+            } else if (kindOf(col) == Kind::Var) {
                 type = QStringLiteral("varchar");
             } else if (kindOf(col) == Kind::Fixed) {
                 // CHAR(n) counts bytes here and characters there: one padding only for ASCII values,
@@ -903,7 +1394,7 @@ Verdict Tester::evaluateReference(engine::Session &s, const Check &c)
         v.detail = QStringLiteral("PostgreSQL: ") + error + QStringLiteral(" in: ") + querySql(c, true);
         return v;
     }
-    const std::vector<Ty> types = typesOf(c);
+    const std::vector<Shown> types = typesOf(c);
     const QStringList a = normalised(mine.rows, types), b = normalised(theirs, types);
     if (a != b) {
         v.status = Verdict::Differs;

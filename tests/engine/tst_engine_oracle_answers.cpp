@@ -1283,6 +1283,24 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "SELECT LISTAGG(id || ':' || a || ':' || b, ',') WITHIN GROUP (ORDER BY id) FROM tf_m",
                        "DROP TABLE tf_m"}
         << QStringList{"", "", "", "2", "1:2:2,2:1:5,12:4:5", "", "2:1:5,12:4:5,22:1:5,32:4:5", ""};
+        << QStringList{"", "", "0", "0", "0", "U", "U", "1", "1", "1", "1", ""};
+    // a join is one item of the FROM list: a, (b RIGHT JOIN c), not (a, b) RIGHT JOIN c
+    QTest::newRow("a comma before an outer join joins the whole join")
+        << QStringList{"CREATE TABLE tf_ca (x NUMBER)",
+                       "CREATE TABLE tf_cb (y NUMBER)",
+                       "INSERT INTO tf_ca VALUES (1)",
+                       "INSERT INTO tf_ca VALUES (2)",
+                       "INSERT INTO tf_cb VALUES (7)",
+                       "SELECT COUNT(*) FROM tf_ca a, tf_cb b RIGHT JOIN tf_cb c ON b.y = c.y + 1",
+                       "SELECT COUNT(*) FROM tf_ca a, tf_cb b FULL JOIN tf_ca c ON b.y = c.x",
+                       "SELECT COUNT(*) FROM tf_ca a, tf_cb b LEFT JOIN tf_ca c ON b.y = c.x",
+                       "SELECT COUNT(*) FROM tf_ca a, tf_cb b JOIN tf_cb c USING (y), tf_ca d "
+                       "WHERE a.x = d.x",
+                       "SELECT LISTAGG(a.x || ':' || c.x, ',') WITHIN GROUP (ORDER BY a.x, c.x) "
+                       "FROM tf_ca a, tf_cb b RIGHT JOIN tf_ca c ON b.y = c.x",
+                       "DROP TABLE tf_ca",
+                       "DROP TABLE tf_cb"}
+        << QStringList{"", "", "", "", "", "2", "6", "2", "2", "1:1,1:2,2:1,2:2", "", ""};
 }
 
 void TestEngineOracleAnswers::testerFindings()

@@ -121,7 +121,7 @@ std::vector<const Expr *> Translator::hierarchyStart(const ast::QueryBlock &b, S
     }
     QStringList fromItems;
     for (const auto &f : b.from)
-        fromItems << sourceSql(*f, scope, fb);
+        addFromItem(fromItems, *f, scope, fb);
     QStringList items;
     auto baseColumn = [&](const QString &sql) {
         const QString name = QStringLiteral("b") + QString::number(++h->baseColumns);

@@ -186,6 +186,14 @@ QString Translator::sourceSql(const ast::TableSource &ts, Scope &scope, FromBuil
     return scope.sources[size_t(fb.sourceOf.value(&ts))].fromSql;
 }
 
+void Translator::addFromItem(QStringList &items, const ast::TableSource &ts, Scope &scope, FromBuild &fb)
+{
+    // a join is one item of the list, where SQLite reads "a, b RIGHT JOIN c" as (a, b) RIGHT JOIN c
+    const QString sql = sourceSql(ts, scope, fb);
+    items << (!items.isEmpty() && ts.kind == ast::TableSource::Kind::Join ? QStringLiteral("(") + sql + u')'
+                                                                          : sql);
+}
+
 QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb)
 {
     if (ts.kind != ast::TableSource::Kind::Join)
@@ -921,7 +929,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         // named once the select list has said what the rows carry
     } else if (drivers.isEmpty()) {
         for (const auto &f : b.from)
-            fromItems << sourceSql(*f, scope, fb);
+            addFromItem(fromItems, *f, scope, fb);
         from = fromItems.join(QStringLiteral(", "));
     } else {
         QSet<int> placed;
@@ -932,7 +940,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
             const int s = fb.sourceOf.value(f.get(), -1);
             if (drivers.contains(s))
                 continue;
-            fromItems << sourceSql(*f, scope, fb);
+            addFromItem(fromItems, *f, scope, fb);
             placed.insert(s);
         }
         from = fromItems.join(QStringLiteral(", "));

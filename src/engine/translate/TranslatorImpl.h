@@ -244,6 +244,8 @@ private:
     void registerSource(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
     QString joinSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
     QString sourceSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
+    // One item of a FROM list after those in items, appended to them.
+    void addFromItem(QStringList &items, const ast::TableSource &ts, Scope &scope, FromBuild &fb);
     // rootSql: e as the block translated it, where a translation now would give the same
     void checkGrouped(const ast::Expr *e, Scope &scope, const QSet<QString> &keys, int code,
                       const QString *rootSql = nullptr);
