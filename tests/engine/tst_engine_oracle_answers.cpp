@@ -1283,7 +1283,6 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "SELECT LISTAGG(id || ':' || a || ':' || b, ',') WITHIN GROUP (ORDER BY id) FROM tf_m",
                        "DROP TABLE tf_m"}
         << QStringList{"", "", "", "2", "1:2:2,2:1:5,12:4:5", "", "2:1:5,12:4:5,22:1:5,32:4:5", ""};
-        << QStringList{"", "", "0", "0", "0", "U", "U", "1", "1", "1", "1", ""};
     // a join is one item of the FROM list: a, (b RIGHT JOIN c), not (a, b) RIGHT JOIN c
     QTest::newRow("a comma before an outer join joins the whole join")
         << QStringList{"CREATE TABLE tf_ca (x NUMBER)",
