@@ -48,6 +48,7 @@ enum class Flow
     Raise,
     Cursor,
     ReadOnly,
+    Faults,
 };
 
 struct Block
@@ -327,13 +328,73 @@ Block raise(const std::vector<QString> &e, const std::vector<int> &p)
     return b;
 }
 
+Block faults(const std::vector<QString> &e, const std::vector<int> &p)
+{
+    // which fault, the size of the collections, an index
+    const int which = p[0], n = p[1], i = p[2];
+    Block b;
+    b.sql =
+        QStringLiteral(
+            "DECLARE TYPE nt IS TABLE OF PLS_INTEGER; TYPE aa IS TABLE OF PLS_INTEGER INDEX BY PLS_INTEGER; "
+            "TYPE sa IS TABLE OF PLS_INTEGER INDEX BY VARCHAR2(10); t nt := nt(); u nt; a aa; s sa; "
+            "k VARCHAR2(10); z PLS_INTEGER := 0; r VARCHAR2(200) := 's'; BEGIN "
+            "FOR j IN 1 .. %2 LOOP t.EXTEND; t(j) := j; a(j * 2) := j; END LOOP; BEGIN CASE %1 "
+            "WHEN 0 THEN r := r || t(%3); WHEN 1 THEN r := r || a(%3); WHEN 2 THEN t.DELETE(%3); r := r || "
+            "t(%3); "
+            "WHEN 3 THEN u.EXTEND; r := r || 'x'; WHEN 4 THEN r := r || u.COUNT; "
+            "WHEN 5 THEN DECLARE q PLS_INTEGER := %3 / z; BEGIN r := r || q; EXCEPTION WHEN ZERO_DIVIDE THEN "
+            "r := r || 'inner'; END; WHEN 6 THEN s('b') := 1; s('a') := 2; s('B') := 3; s('ab') := 4; "
+            "s('10') := 5; s('9') := 6; k := s.FIRST; WHILE k IS NOT NULL LOOP r := r || k || ','; "
+            "k := s.NEXT(k); END LOOP; ELSE r := r || t.COUNT || a.COUNT; END CASE; r := r || 'd'; "
+            "EXCEPTION WHEN OTHERS THEN r := r || SQLCODE; END; :R := r; END;")
+            .arg(e[0], e[1], e[2]);
+    // an index below 1 is outside a nested table's limits, one past its count beyond it; an element
+    // deleted or never set is no data; a collection never made raises on any method but EXISTS;
+    // an error in a declaration leaves its own block's handlers out
+    auto element = [&](bool deleted) -> QString {
+        if (i < 1)
+            return QStringLiteral("-6532");
+        if (i > n)
+            return QStringLiteral("-6533");
+        return deleted ? QStringLiteral("100") : QString::number(i) + u'd';
+    };
+    QString r = QStringLiteral("s");
+    switch (which) {
+    case 0:
+        r += element(false);
+        break;
+    case 1:
+        r += i % 2 == 0 && i / 2 >= 1 && i / 2 <= n ? QString::number(i / 2) + u'd' : QStringLiteral("100");
+        break;
+    case 2:
+        r += element(true);
+        break;
+    case 3:
+    case 4:
+        r += QStringLiteral("-6531");
+        break;
+    case 5:
+        r += QStringLiteral("-1476");
+        break;
+    case 6: // keys in the binary order of their characters
+        r += QStringLiteral("10,9,B,a,ab,b,d");
+        break;
+    default:
+        r += QStringLiteral("%1%1d").arg(std::max(n, 0));
+        break;
+    }
+    b.expected = r;
+    return b;
+}
+
 } // namespace
 
 void Tester::makeFlow(Generator &g, const Schema &schema, Check &c)
 {
     static const std::vector<Flow> kinds = {Flow::ForLoop,  Flow::ForLoop, Flow::WhileLoop, Flow::Labels,
                                             Flow::Branches, Flow::Nested,  Flow::Assoc,     Flow::Raise,
-                                            Flow::Raise,    Flow::Cursor,  Flow::Cursor,    Flow::ReadOnly};
+                                            Flow::Raise,    Flow::Cursor,  Flow::Cursor,    Flow::ReadOnly,
+                                            Flow::Faults,   Flow::Faults};
     const Flow kind = m_rng.pick(kinds);
     c.agg = QString::number(int(kind));
     auto ints = [&](std::initializer_list<std::pair<int, int>> ranges) {
@@ -367,6 +428,9 @@ void Tester::makeFlow(Generator &g, const Schema &schema, Check &c)
     case Flow::ReadOnly:
         ints({{0, 3}});
         break;
+    case Flow::Faults:
+        ints({{0, 7}, {1, 4}, {-1, 6}});
+        break;
     case Flow::Cursor: {
         const Table &table = schema.tables[std::size_t(m_rng.below(int(schema.tables.size())))];
         c.src = g.tableSource(table);
@@ -385,7 +449,7 @@ Verdict Tester::evaluateFlow(engine::Session &s, const Check &c)
     const Flow kind = Flow(c.agg.toInt());
     static const std::map<Flow, std::size_t> counts = {
         {Flow::ForLoop, 6}, {Flow::WhileLoop, 3}, {Flow::Labels, 4}, {Flow::Branches, 7}, {Flow::Nested, 5},
-        {Flow::Assoc, 8},   {Flow::Raise, 5},     {Flow::Cursor, 2}, {Flow::ReadOnly, 1}};
+        {Flow::Assoc, 8},   {Flow::Raise, 5},     {Flow::Cursor, 2}, {Flow::ReadOnly, 1}, {Flow::Faults, 3}};
     if (c.select.size() != counts.at(kind))
         return v; // a reduction took a value away: nothing to judge
     // The values as SQL reads them, rounded as PL/SQL rounds a number it takes as an integer.
@@ -432,6 +496,9 @@ Verdict Tester::evaluateFlow(engine::Session &s, const Check &c)
         break;
     case Flow::Raise:
         b = raise(e, p);
+        break;
+    case Flow::Faults:
+        b = faults(e, p);
         break;
     case Flow::ReadOnly:
         // a FOR loop's index is a constant inside the loop: the block does not compile
@@ -652,8 +719,10 @@ struct Dml
     Row values;  // for an insert
     int col = 0; // for an update
     Val value;
+    int step = 0; // SET col = col + step instead of a value: the keys shifted all at once
     int whereCol = 0;
     Val whereValue;
+    bool everyRow = false;
 
     static Dml parse(const QString &text)
     {
@@ -666,20 +735,28 @@ struct Dml
         d.values = {valOf(f[2]), valOf(f[3]), valOf(f[4])};
         d.col = std::clamp(f[2].toInt(), 0, 2);
         d.value = valOf(f[3]);
+        d.step = f[3] == QLatin1String("P") ? 1 : f[3] == QLatin1String("M") ? -1 : 0;
         d.whereCol = std::clamp(f[5].toInt(), 0, 2);
         d.whereValue = valOf(f[6]);
+        d.everyRow = f[6] == QLatin1String("A");
         return d;
     }
     QString sql() const
     {
         const QString name = table ? QStringLiteral("FZ_KC") : QStringLiteral("FZ_KP");
-        const QString cond = QStringLiteral("%1 = %2").arg(column(table, whereCol), num(whereValue));
+        const QString cond = everyRow
+                                 ? QStringLiteral("1 = 1")
+                                 : QStringLiteral("%1 = %2").arg(column(table, whereCol), num(whereValue));
         if (verb == u'I')
             return QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %4)")
                 .arg(name, num(values[0]), num(values[1]), num(values[2]));
         if (verb == u'U')
             return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4")
-                .arg(name, column(table, col), num(value), cond);
+                .arg(name, column(table, col),
+                     step ? QStringLiteral("%1 %2 1").arg(column(table, col), step > 0 ? QStringLiteral("+")
+                                                                                       : QStringLiteral("-"))
+                          : num(value),
+                     cond);
         return QStringLiteral("DELETE FROM %1 WHERE %2").arg(name, cond);
     }
     // The rows after it, constraints aside.
@@ -690,11 +767,15 @@ struct Dml
             rows.push_back(values);
             return m;
         }
-        auto hit = [&](const Row &r) { return whereValue && r[std::size_t(whereCol)] == whereValue; };
+        auto hit = [&](const Row &r) {
+            return everyRow || (whereValue && r[std::size_t(whereCol)] == whereValue);
+        };
         if (verb == u'U') {
-            for (Row &r : rows)
+            for (Row &r : rows) {
+                Val &cell = r[std::size_t(col)];
                 if (hit(r))
-                    r[std::size_t(col)] = value;
+                    cell = !step ? value : cell ? Val(*cell + step) : std::nullopt;
+            }
             return m;
         }
         std::vector<Row> gone;
@@ -759,14 +840,14 @@ void Tester::makeConstraint(Generator &g, const Schema &schema, Check &c)
             text = QStringLiteral("U %1 %2 %3 0 %4 %5")
                        .arg(m_rng.chance(50) ? 1 : 0)
                        .arg(m_rng.between(0, 2))
-                       .arg(val())
+                       .arg(m_rng.chance(25) ? QString::fromLatin1(m_rng.chance(50) ? "P" : "M") : val())
                        .arg(m_rng.between(0, 2))
-                       .arg(val());
+                       .arg(m_rng.chance(25) ? QStringLiteral("A") : val());
         else
             text = QStringLiteral("D %1 0 0 0 %2 %3")
                        .arg(m_rng.chance(60) ? 0 : 1)
                        .arg(m_rng.between(0, 2))
-                       .arg(val());
+                       .arg(m_rng.chance(15) ? QStringLiteral("A") : val());
         // a statement the reduction can leave out, as a leaf it cannot rewrite
         c.select.push_back(leaf(Ty::Clob, text));
     }
