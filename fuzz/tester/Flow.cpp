@@ -593,6 +593,8 @@ struct Layout
     int check = 0;   // 0 none, 1 CHECK (V < 3), 2 CHECK (K2 <> V)
     bool vNotNull = false;
     int onDelete = 0; // 0 refuses, 1 CASCADE, 2 SET NULL
+    // the keys DEFERRABLE INITIALLY IMMEDIATE: checked at the end of each statement all the same
+    bool deferrable = false;
 };
 
 Layout layoutOf(const QString &text)
@@ -606,20 +608,22 @@ Layout layoutOf(const QString &text)
     l.check = f[2].toInt();
     l.vNotNull = f[3] == QLatin1String("1");
     l.onDelete = f[4].toInt();
+    l.deferrable = f.size() > 5 && f[5] == QLatin1String("1");
     return l;
 }
 
 QStringList layoutDdl(const Layout &l)
 {
     const QString key = l.keyCols == 2 ? QStringLiteral("K1, K2") : QStringLiteral("K1");
+    const QString state = l.deferrable ? QStringLiteral(" DEFERRABLE INITIALLY IMMEDIATE") : QString();
     QString parent =
         QStringLiteral("CREATE TABLE FZ_KP (K1 NUMBER, K2 NUMBER, V NUMBER%1, CONSTRAINT FZ_KP_PK "
-                       "PRIMARY KEY (%2)")
-            .arg(l.vNotNull ? QStringLiteral(" NOT NULL") : QString(), key);
+                       "PRIMARY KEY (%2)%3")
+            .arg(l.vNotNull ? QStringLiteral(" NOT NULL") : QString(), key, state);
     if (l.unique == 1)
-        parent += QStringLiteral(", CONSTRAINT FZ_KP_UK UNIQUE (V)");
+        parent += QStringLiteral(", CONSTRAINT FZ_KP_UK UNIQUE (V)") + state;
     else if (l.unique == 2)
-        parent += QStringLiteral(", CONSTRAINT FZ_KP_UK UNIQUE (K2, V)");
+        parent += QStringLiteral(", CONSTRAINT FZ_KP_UK UNIQUE (K2, V)") + state;
     if (l.check == 1)
         parent += QStringLiteral(", CONSTRAINT FZ_KP_CK CHECK (V < 3)");
     else if (l.check == 2)
@@ -628,9 +632,9 @@ QStringList layoutDdl(const Layout &l)
     static const char *rules[] = {"", " ON DELETE CASCADE", " ON DELETE SET NULL"};
     const QString child =
         QStringLiteral("CREATE TABLE FZ_KC (ID NUMBER PRIMARY KEY, P1 NUMBER, P2 NUMBER, CONSTRAINT FZ_KC_FK "
-                       "FOREIGN KEY (%1) REFERENCES FZ_KP (%2)%3)")
+                       "FOREIGN KEY (%1) REFERENCES FZ_KP (%2)%3%4)")
             .arg(l.keyCols == 2 ? QStringLiteral("P1, P2") : QStringLiteral("P1"), key,
-                 QLatin1String(rules[std::clamp(l.onDelete, 0, 2)]));
+                 QLatin1String(rules[std::clamp(l.onDelete, 0, 2)]), state);
     return {parent, child};
 }
 
@@ -821,12 +825,13 @@ void Tester::makeConstraint(Generator &g, const Schema &schema, Check &c)
 {
     Q_UNUSED(g);
     Q_UNUSED(schema);
-    c.layout = QStringLiteral("%1 %2 %3 %4 %5")
+    c.layout = QStringLiteral("%1 %2 %3 %4 %5 %6")
                    .arg(m_rng.between(1, 2))
                    .arg(m_rng.between(0, 2))
                    .arg(m_rng.between(0, 2))
                    .arg(m_rng.chance(25) ? 1 : 0)
-                   .arg(m_rng.between(0, 2));
+                   .arg(m_rng.between(0, 2))
+                   .arg(m_rng.chance(20) ? 1 : 0);
     auto val = [&]() {
         return m_rng.chance(20) ? QStringLiteral("N") : QString::number(m_rng.between(0, 3));
     };
