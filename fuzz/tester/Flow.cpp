@@ -387,70 +387,65 @@ Block faults(const std::vector<QString> &e, const std::vector<int> &p)
     return b;
 }
 
+// Each kind of block: how it is drawn (its values' ranges, after `bounds` bounds the tester learns
+// through SQL) and how the tester follows it; a kind without `follow` is judged in evaluateFlow.
+struct FlowKind
+{
+    Flow kind;
+    int weight;
+    int bounds;
+    std::vector<std::pair<int, int>> ranges;
+    Block (*follow)(const std::vector<QString> &, const std::vector<int> &);
+};
+
+const std::vector<FlowKind> &flowKinds()
+{
+    static const std::vector<FlowKind> kinds = {
+        {Flow::ForLoop, 2, 2, {{0, 1}, {2, 4}, {0, 3}, {-2, 8}}, forLoop},
+        {Flow::WhileLoop, 1, 0, {{0, 12}, {2, 4}, {0, 16}}, whileLoop},
+        {Flow::Labels, 1, 0, {{0, 5}, {0, 5}, {0, 16}, {0, 6}}, labels},
+        {Flow::Branches, 1, 0, {{-3, 6}, {-2, 4}, {-2, 6}, {-2, 6}, {-2, 6}, {0, 1}, {-3, 6}}, branches},
+        {Flow::Nested, 1, 0, {{0, 7}, {-3, 5}, {0, 8}, {0, 8}, {0, 1}}, nested},
+        {Flow::Assoc, 1, 0, std::vector<std::pair<int, int>>(8, {-9, 9}), assoc},
+        {Flow::Raise, 2, 0, {{0, 5}, {0, 5}, {0, 1}, {0, 5}, {0, 3}}, raise},
+        {Flow::Faults, 2, 0, {{0, 7}, {1, 4}, {-1, 6}}, faults},
+        {Flow::Cursor, 2, 0, {{0, 3}, {1, 4}}, nullptr},
+        {Flow::ReadOnly, 1, 0, {{0, 3}}, nullptr},
+    };
+    return kinds;
+}
+
 } // namespace
 
 void Tester::makeFlow(Generator &g, const Schema &schema, Check &c)
 {
-    static const std::vector<Flow> kinds = {Flow::ForLoop,  Flow::ForLoop, Flow::WhileLoop, Flow::Labels,
-                                            Flow::Branches, Flow::Nested,  Flow::Assoc,     Flow::Raise,
-                                            Flow::Raise,    Flow::Cursor,  Flow::Cursor,    Flow::ReadOnly,
-                                            Flow::Faults,   Flow::Faults};
-    const Flow kind = m_rng.pick(kinds);
-    c.agg = QString::number(int(kind));
-    auto ints = [&](std::initializer_list<std::pair<int, int>> ranges) {
-        for (const auto &[lo, hi] : ranges)
-            c.select.push_back(intLeaf(m_rng.between(lo, hi)));
-    };
-    switch (kind) {
-    case Flow::ForLoop:
+    int total = 0;
+    for (const FlowKind &k : flowKinds())
+        total += k.weight;
+    int r = m_rng.below(total);
+    auto it = flowKinds().begin();
+    while (r >= it->weight)
+        r -= (it++)->weight;
+    c.agg = QString::number(std::distance(flowKinds().begin(), it));
+    for (int i = 0; i < it->bounds; ++i)
         c.select.push_back(boundExpr(g, m_rng));
-        c.select.push_back(boundExpr(g, m_rng));
-        ints({{0, 1}, {2, 4}, {0, 3}, {-2, 8}});
-        break;
-    case Flow::WhileLoop:
-        ints({{0, 12}, {2, 4}, {0, 16}});
-        break;
-    case Flow::Labels:
-        ints({{0, 5}, {0, 5}, {0, 16}, {0, 6}});
-        break;
-    case Flow::Branches:
-        ints({{-3, 6}, {-2, 4}, {-2, 6}, {-2, 6}, {-2, 6}, {0, 1}, {-3, 6}});
-        break;
-    case Flow::Nested:
-        ints({{0, 7}, {-3, 5}, {0, 8}, {0, 8}, {0, 1}});
-        break;
-    case Flow::Assoc:
-        ints({{-9, 9}, {-9, 9}, {-9, 9}, {-9, 9}, {-9, 9}, {-9, 9}, {-9, 9}, {-9, 9}});
-        break;
-    case Flow::Raise:
-        ints({{0, 5}, {0, 5}, {0, 1}, {0, 5}, {0, 3}});
-        break;
-    case Flow::ReadOnly:
-        ints({{0, 3}});
-        break;
-    case Flow::Faults:
-        ints({{0, 7}, {1, 4}, {-1, 6}});
-        break;
-    case Flow::Cursor: {
+    for (const auto &[lo, hi] : it->ranges)
+        c.select.push_back(intLeaf(m_rng.between(lo, hi)));
+    if (it->kind == Flow::Cursor) {
         const Table &table = schema.tables[std::size_t(m_rng.below(int(schema.tables.size())))];
         c.src = g.tableSource(table);
         c.table = table.name;
         c.pred = g.predicate(c.src.cols, m_rng.between(1, 3));
         c.keyColumn = c.src.cols[std::size_t(m_rng.below(int(c.src.cols.size())))];
-        ints({{0, 3}, {1, 4}});
-        break;
-    }
     }
 }
 
 Verdict Tester::evaluateFlow(engine::Session &s, const Check &c)
 {
     Verdict v;
-    const Flow kind = Flow(c.agg.toInt());
-    static const std::map<Flow, std::size_t> counts = {
-        {Flow::ForLoop, 6}, {Flow::WhileLoop, 3}, {Flow::Labels, 4}, {Flow::Branches, 7}, {Flow::Nested, 5},
-        {Flow::Assoc, 8},   {Flow::Raise, 5},     {Flow::Cursor, 2}, {Flow::ReadOnly, 1}, {Flow::Faults, 3}};
-    if (c.select.size() != counts.at(kind))
+    const FlowKind &kind =
+        flowKinds().at(std::size_t(std::clamp(c.agg.toInt(), 0, int(flowKinds().size()) - 1)));
+    if (c.select.size() != std::size_t(kind.bounds) + kind.ranges.size())
         return v; // a reduction took a value away: nothing to judge
     // The values as SQL reads them, rounded as PL/SQL rounds a number it takes as an integer.
     std::vector<QString> e;
@@ -475,30 +470,10 @@ Verdict Tester::evaluateFlow(engine::Session &s, const Check &c)
         }
     }
     Block b;
-    switch (kind) {
-    case Flow::ForLoop:
-        b = forLoop(e, p);
-        break;
-    case Flow::WhileLoop:
-        b = whileLoop(e, p);
-        break;
-    case Flow::Labels:
-        b = labels(e, p);
-        break;
-    case Flow::Branches:
-        b = branches(e, p);
-        break;
-    case Flow::Nested:
-        b = nested(e, p);
-        break;
-    case Flow::Assoc:
-        b = assoc(e, p);
-        break;
-    case Flow::Raise:
-        b = raise(e, p);
-        break;
-    case Flow::Faults:
-        b = faults(e, p);
+    if (kind.follow)
+        b = kind.follow(e, p);
+    switch (kind.kind) {
+    default:
         break;
     case Flow::ReadOnly:
         // a FOR loop's index is a constant inside the loop: the block does not compile
@@ -564,10 +539,9 @@ Verdict Tester::evaluateFlow(engine::Session &s, const Check &c)
     const QString value = runBlock(s, b.sql, v, false);
     if (v.status == Verdict::Internal)
         return v;
-    const QString got = v.status == Verdict::Refused
-                            ? v.detail.section(QStringLiteral(" in: "), 0, 0)
-                                  .prepend(QStringLiteral("ORA-%1: ").arg(v.code, 5, 10, QLatin1Char('0')))
-                            : value;
+    // a refusal's detail is its message, which starts with its ORA- number
+    const QString got =
+        v.status == Verdict::Refused ? v.detail.section(QStringLiteral(" in: "), 0, 0) : value;
     v = Verdict{.status = Verdict::Agrees, .detail = {}, .statements = v.statements, .code = 0};
     const QString want =
         b.code ? QStringLiteral("ORA-%1").arg(b.code, 5, 10, QLatin1Char('0')) : orNull(b.expected);
