@@ -193,20 +193,34 @@ Block branches(const std::vector<QString> &e, const std::vector<int> &p)
     return b;
 }
 
+const QString kWalk = QStringLiteral(
+    "i := t.FIRST; WHILE i IS NOT NULL LOOP r := r || i || '=' || t(i) || ','; i := t.NEXT(i); END LOOP; "
+    "i := t.LAST; WHILE i IS NOT NULL LOOP r := r || i || ';'; i := t.PRIOR(i); END LOOP; :R := r; END;");
+
+// A collection walked by FIRST and NEXT, then back by LAST and PRIOR, as the blocks write it.
+QString walked(const std::map<int, int> &t)
+{
+    QString r;
+    for (const auto &[k, v] : t)
+        r += QStringLiteral("%1=%2,").arg(k).arg(v);
+    for (auto it = t.rbegin(); it != t.rend(); ++it)
+        r += QString::number(it->first) + u';';
+    return r;
+}
+
 Block nested(const std::vector<QString> &e, const std::vector<int> &p)
 {
     // count, factor, deleted, deleted, trimmed
     Block b;
     b.sql =
-        QStringLiteral(
-            "DECLARE TYPE nt IS TABLE OF PLS_INTEGER; t nt := nt(); i PLS_INTEGER; r VARCHAR2(4000); BEGIN "
-            "FOR j IN 1 .. %1 LOOP t.EXTEND; t(t.LAST) := j * %2; END LOOP; "
-            "IF t.EXISTS(%3) THEN t.DELETE(%3); END IF; IF t.EXISTS(%4) THEN t.DELETE(%4); END IF; "
-            "IF %5 > 0 AND t.COUNT > 0 THEN t.TRIM; END IF; "
-            "r := t.COUNT || '/' || t.FIRST || '/' || t.LAST || ':'; i := t.FIRST; "
-            "WHILE i IS NOT NULL LOOP r := r || i || '=' || t(i) || ','; i := t.NEXT(i); END LOOP; "
-            "i := t.LAST; WHILE i IS NOT NULL LOOP r := r || i || ';'; i := t.PRIOR(i); END LOOP; :R := r; "
-            "END;")
+        QString(QStringLiteral(
+                    "DECLARE TYPE nt IS TABLE OF PLS_INTEGER; t nt := nt(); i PLS_INTEGER; r VARCHAR2(4000); "
+                    "BEGIN "
+                    "FOR j IN 1 .. %1 LOOP t.EXTEND; t(t.LAST) := j * %2; END LOOP; "
+                    "IF t.EXISTS(%3) THEN t.DELETE(%3); END IF; IF t.EXISTS(%4) THEN t.DELETE(%4); END IF; "
+                    "IF %5 > 0 AND t.COUNT > 0 THEN t.TRIM; END IF; "
+                    "r := t.COUNT || '/' || t.FIRST || '/' || t.LAST || ':'; ") +
+                kWalk)
             .arg(e[0], e[1], e[2], e[3], e[4]);
     std::map<int, int> t;
     int size = 0; // TRIM takes the last slot, deleted or not
@@ -221,12 +235,7 @@ Block nested(const std::vector<QString> &e, const std::vector<int> &p)
     auto edge = [&](bool first) {
         return t.empty() ? QString() : QString::number(first ? t.begin()->first : t.rbegin()->first);
     };
-    QString r = QStringLiteral("%1/%2/%3:").arg(t.size()).arg(edge(true), edge(false));
-    for (const auto &[k, v] : t)
-        r += QStringLiteral("%1=%2,").arg(k).arg(v);
-    for (auto it = t.rbegin(); it != t.rend(); ++it)
-        r += QString::number(it->first) + u';';
-    b.expected = r;
+    b.expected = QStringLiteral("%1/%2/%3:").arg(t.size()).arg(edge(true), edge(false)) + walked(t);
     return b;
 }
 
@@ -240,22 +249,15 @@ Block assoc(const std::vector<QString> &e, const std::vector<int> &p)
         fill += QStringLiteral("t(%1) := %2; ").arg(e[std::size_t(k)]).arg(k);
         t[p[std::size_t(k)]] = k;
     }
-    b.sql = QStringLiteral(
-                "DECLARE TYPE aa IS TABLE OF PLS_INTEGER INDEX BY PLS_INTEGER; t aa; "
-                "i PLS_INTEGER; r VARCHAR2(4000); BEGIN %1t.DELETE(%2); t.DELETE(%3, %4); "
-                "r := t.COUNT || ':'; i := t.FIRST; WHILE i IS NOT NULL LOOP "
-                "r := r || i || '=' || t(i) || ','; i := t.NEXT(i); END LOOP; i := t.LAST; "
-                "WHILE i IS NOT NULL LOOP r := r || i || ';'; i := t.PRIOR(i); END LOOP; :R := r; END;")
+    b.sql = QString(QStringLiteral("DECLARE TYPE aa IS TABLE OF PLS_INTEGER INDEX BY PLS_INTEGER; t aa; "
+                                   "i PLS_INTEGER; r VARCHAR2(4000); BEGIN %1t.DELETE(%2); t.DELETE(%3, %4); "
+                                   "r := t.COUNT || ':'; ") +
+                    kWalk)
                 .arg(fill, e[5], e[6], e[7]);
     t.erase(p[5]);
     for (auto it = t.begin(); it != t.end();)
         it = it->first >= p[6] && it->first <= p[7] ? t.erase(it) : std::next(it);
-    QString r = QString::number(t.size()) + u':';
-    for (const auto &[k, v] : t)
-        r += QStringLiteral("%1=%2,").arg(k).arg(v);
-    for (auto it = t.rbegin(); it != t.rend(); ++it)
-        r += QString::number(it->first) + u';';
-    b.expected = r;
+    b.expected = QString::number(t.size()) + u':' + walked(t);
     return b;
 }
 
