@@ -694,9 +694,10 @@ QString column(int table, int c)
 // One statement of the check, as "verb table column value where-column where-value".
 struct Dml
 {
-    QChar verb; // I, U, D
+    QChar verb; // I, J (two rows from a query), U, D
     int table = 0;
     Row values;  // for an insert
+    Row second;  // the second row of a J
     int col = 0; // for an update
     Val value;
     int step = 0; // SET col = col + step instead of a value: the keys shifted all at once
@@ -713,6 +714,8 @@ struct Dml
         d.verb = f[0].at(0);
         d.table = f[1].toInt() ? 1 : 0;
         d.values = {valOf(f[2]), valOf(f[3]), valOf(f[4])};
+        if (d.verb == u'J' && f.size() >= 8)
+            d.second = {valOf(f[5]), valOf(f[6]), valOf(f[7])};
         d.col = std::clamp(f[2].toInt(), 0, 2);
         d.value = valOf(f[3]);
         d.step = f[3] == QLatin1String("P") ? 1 : f[3] == QLatin1String("M") ? -1 : 0;
@@ -730,6 +733,11 @@ struct Dml
         if (verb == u'I')
             return QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %4)")
                 .arg(name, num(values[0]), num(values[1]), num(values[2]));
+        if (verb == u'J')
+            return QStringLiteral(
+                       "INSERT INTO %1 SELECT %2, %3, %4 FROM DUAL UNION ALL SELECT %5, %6, %7 FROM DUAL")
+                .arg(name, num(values[0]), num(values[1]), num(values[2]), num(second[0]), num(second[1]),
+                     num(second[2]));
         if (verb == u'U')
             return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4")
                 .arg(name, column(table, col),
@@ -743,8 +751,10 @@ struct Dml
     Model apply(Model m, const Layout &l) const
     {
         std::vector<Row> &rows = table ? m.child : m.parent;
-        if (verb == u'I') {
+        if (verb == u'I' || verb == u'J') {
             rows.push_back(values);
+            if (verb == u'J')
+                rows.push_back(second);
             return m;
         }
         auto hit = [&](const Row &r) {
@@ -815,8 +825,12 @@ void Tester::makeConstraint(Generator &g, const Schema &schema, Check &c)
     for (int i = 0; i < n; ++i) {
         const int r = m_rng.below(100);
         QString text;
-        if (r < 45)
+        if (r < 35)
             text = QStringLiteral("I %1 %2 %3 %4 0 0").arg(m_rng.chance(45) ? 1 : 0).arg(val(), val(), val());
+        else if (r < 45)
+            text = QStringLiteral("J %1 %2 %3 %4 %5 %6 %7")
+                       .arg(m_rng.chance(45) ? 1 : 0)
+                       .arg(val(), val(), val(), val(), val(), val());
         else if (r < 75)
             text = QStringLiteral("U %1 %2 %3 0 %4 %5")
                        .arg(m_rng.chance(50) ? 1 : 0)
@@ -849,7 +863,8 @@ Verdict Tester::evaluateConstraint(engine::Session &s, const Check &c)
             if (d.verb.isNull())
                 return;
             const Model after = d.apply(m, l);
-            const std::set<int> codes = broken(after, l, d.verb == u'I', d.table == 0 && d.verb != u'I');
+            const bool insert = d.verb == u'I' || d.verb == u'J';
+            const std::set<int> codes = broken(after, l, insert, d.table == 0 && !insert);
             const QString sql = d.sql();
             v.statements << sql;
             const Answer a = guarded(s, sql, [&](Answer &a) {
