@@ -157,7 +157,9 @@ QString oracleName(Oracle o)
                                   "equivalent forms",
                                   "value identities",
                                   "atomicity",
-                                  "a reference database"};
+                                  "a reference database",
+                                  "PL/SQL control flow",
+                                  "constraints"};
     return QString::fromLatin1(names[int(o)]);
 }
 
@@ -394,6 +396,10 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         return evaluateAtomicity(s, c);
     case Oracle::Reference:
         return evaluateReference(s, c);
+    case Oracle::Flow:
+        return evaluateFlow(s, c);
+    case Oracle::Constraint:
+        return evaluateConstraint(s, c);
     default:
         break;
     }
@@ -666,6 +672,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
     case Oracle::Identity:
     case Oracle::Atomicity:
     case Oracle::Reference:
+    case Oracle::Flow:
+    case Oracle::Constraint:
         break; // judged in their own files, above
     }
     return v;
@@ -682,7 +690,7 @@ bool showsAsCompared(Ty ty)
 
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
-    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 8, 8, 9};
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 8, 8, 9, 8, 6};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -867,6 +875,12 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
         break;
     case Oracle::Reference:
         makeReference(g, schema, c);
+        break;
+    case Oracle::Flow:
+        makeFlow(g, schema, c);
+        break;
+    case Oracle::Constraint:
+        makeConstraint(g, schema, c);
         break;
     }
     return c;

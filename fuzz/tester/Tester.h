@@ -35,8 +35,10 @@ enum class Oracle
     Identity,     // values of functions and arithmetic against their documented rules
     Atomicity,    // what a rolled-back or failed statement leaves in a table
     Reference,    // the same query on a reference database, over what both define alike
+    Flow,         // PL/SQL control flow against the same flow followed by the tester
+    Constraint,   // what constraints refuse and keep against the tester's model of the rows
 };
-constexpr int kOracles = 16;
+constexpr int kOracles = 18;
 QString oracleName(Oracle o);
 
 // One check, kept whole so that a reduction can change it and run it again.
@@ -69,6 +71,7 @@ struct Check
     bool immediate = false;
     QStringList drawn;
     QString nls; // the NLS_DATE_FORMAT a check runs under, or empty: the session's own
+    QString layout; // the constraint check's tables
 };
 
 struct Verdict
@@ -133,6 +136,10 @@ private:
     Verdict evaluateAtomicity(engine::Session &s, const Check &c);
     void makeReference(Generator &g, const Schema &schema, Check &c);
     Verdict evaluateReference(engine::Session &s, const Check &c);
+    void makeFlow(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateFlow(engine::Session &s, const Check &c);
+    void makeConstraint(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateConstraint(engine::Session &s, const Check &c);
     // Starts the reference cluster at the first call; false (said once) when there is none.
     bool referenceReady();
     // A finding's PostgreSQL side for its script, as comment lines.

@@ -1300,6 +1300,19 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "DROP TABLE tf_ca",
                        "DROP TABLE tf_cb"}
         << QStringList{"", "", "", "", "", "2", "6", "2", "2", "1:1,1:2,2:1,2:2", "", ""};
+    // keys are Oracle's at the end of the statement, a row's CHECK before it: the CHECK is the answer
+    QTest::newRow("a CHECK a shifted key breaks is refused as the CHECK")
+        << QStringList{"CREATE TABLE tf_k (k NUMBER, v NUMBER NOT NULL, CONSTRAINT tf_k_uk UNIQUE (v), "
+                       "CONSTRAINT tf_k_ck CHECK (v < 3))",
+                       "INSERT INTO tf_k VALUES (0, 1)",
+                       "INSERT INTO tf_k VALUES (2, 2)",
+                       "UPDATE tf_k SET v = v + 1",
+                       "UPDATE tf_k SET v = CASE v WHEN 1 THEN 2 ELSE NULL END",
+                       "UPDATE tf_k SET v = v - 1",
+                       "SELECT LISTAGG(v, ',') WITHIN GROUP (ORDER BY v) FROM tf_k",
+                       "UPDATE tf_k SET v = 2",
+                       "DROP TABLE tf_k"}
+        << QStringList{"", "", "", "ORA-02290", "ORA-01407", "", "0,1", "ORA-00001", ""};
 }
 
 void TestEngineOracleAnswers::testerFindings()

@@ -2696,7 +2696,9 @@ void StatementImpl::executeStatement()
             ok = false;
             error = e.error();
         }
-        if (!ok && error.code != first.code && error.code != 1 && error.code != 2291 && error.code != 2292)
+        // A row's own error met on the second run (a CHECK, a NOT NULL, a value too large) is met
+        // before the statement's end in Oracle too, so it is the answer, not the key's.
+        if (!ok && error.code == 600)
             error = first;
     }
     if (!ok) {
