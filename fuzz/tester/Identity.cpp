@@ -413,8 +413,9 @@ Verdict Tester::evaluateIdentity(engine::Session &s, const Check &c)
             const QStringList f = row.split(kSep);
             if (f.size() != 3 || f[0] == kNull)
                 continue;
-            const QString expected = QStringLiteral("%1%2%3").arg(f[0]).arg(kSep).arg(f[0].toUcs4().size()) +
-                                     kSep + QString::number(bytesOf(f[0], national));
+            // joined, not arg()'d: the text itself may hold a %N
+            const QString expected = f[0] + kSep + QString::number(f[0].toUcs4().size()) + kSep +
+                                     QString::number(bytesOf(f[0], national));
             if (row != expected) {
                 v.status = Verdict::Differs;
                 v.detail =

@@ -1283,6 +1283,27 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "SELECT LISTAGG(id || ':' || a || ':' || b, ',') WITHIN GROUP (ORDER BY id) FROM tf_m",
                        "DROP TABLE tf_m"}
         << QStringList{"", "", "", "2", "1:2:2,2:1:5,12:4:5", "", "2:1:5,12:4:5,22:1:5,32:4:5", ""};
+    // a set operation's CHAR with VARCHAR2, or CHARs of two lengths, is VARCHAR2 (NVARCHAR2 for
+    // national text): its values keep their blanks and compare unpadded
+    QTest::newRow("a set operation of CHAR and VARCHAR2 gives VARCHAR2")
+        << QStringList{"CREATE TABLE tf_s0 (c CHAR(3), n NCHAR(3), c5 CHAR(5))",
+                       "CREATE TABLE tf_s1 (v VARCHAR2(10), nv NVARCHAR2(10))",
+                       "INSERT INTO tf_s1 VALUES ('10', '10')",
+                       "SELECT COUNT(*) FROM (SELECT n u FROM tf_s0 UNION ALL SELECT nv FROM tf_s1) WHERE u "
+                       "= '10'",
+                       "SELECT COUNT(*) FROM (SELECT MIN(u) g FROM (SELECT c u FROM tf_s0 UNION ALL SELECT v "
+                       "FROM "
+                       "tf_s1)) WHERE g = '10'",
+                       "CREATE TABLE tf_s2 AS SELECT c a, n b, c5 d FROM tf_s0 UNION SELECT v, nv, c FROM "
+                       "tf_s1, "
+                       "tf_s0",
+                       "SELECT LISTAGG(column_name || ':' || data_type || ':' || char_length, ',') WITHIN "
+                       "GROUP "
+                       "(ORDER BY column_name) FROM user_tab_columns WHERE table_name = 'TF_S2'",
+                       "DROP TABLE tf_s2",
+                       "DROP TABLE tf_s1",
+                       "DROP TABLE tf_s0"}
+        << QStringList{"", "", "", "1", "1", "", "A:VARCHAR2:10,B:NVARCHAR2:10,D:VARCHAR2:5", "", "", ""};
     // a join is one item of the FROM list: a, (b RIGHT JOIN c), not (a, b) RIGHT JOIN c
     QTest::newRow("a comma before an outer join joins the whole join")
         << QStringList{"CREATE TABLE tf_ca (x NUMBER)",

@@ -286,6 +286,33 @@ QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild 
 
 namespace {
 
+// The text column of a set operation: CHARs of one length stay CHAR; CHAR with VARCHAR2, or
+// CHARs of two lengths, give VARCHAR2 (NVARCHAR2 when either is national text), so the values
+// keep the blanks they had and are compared without blank-padding. A VARCHAR2(4000) is a NULL or
+// a bind of the other member and takes its type.
+ColumnInfo setTextColumn(const ColumnInfo &a, const ColumnInfo &b)
+{
+    auto padded = [](OraType t) { return t == OraType::Char || t == OraType::NChar; };
+    auto plain = [](OraType t) {
+        return t == OraType::Char || t == OraType::NChar || t == OraType::Varchar2 || t == OraType::NVarchar2;
+    };
+    if (!plain(a.type) || !plain(b.type) || (!padded(a.type) && !padded(b.type)) ||
+        (a.type == b.type && a.charLength == b.charLength) ||
+        (a.type == OraType::Varchar2 && a.dataLength == 4000) ||
+        (b.type == OraType::Varchar2 && b.dataLength == 4000))
+        return a;
+    if (!nationalText(a.type) && !nationalText(b.type))
+        return textInfo(std::max(a.dataLength, b.dataLength), OraType::Varchar2);
+    // characters of national text, bytes of other text
+    auto chars = [](const ColumnInfo &c) {
+        return nationalText(c.type) && c.charLength > 0 ? c.charLength : c.dataLength;
+    };
+    const int n = std::min(2000, std::max(chars(a), chars(b)));
+    ColumnInfo c = textInfo(n, OraType::NVarchar2);
+    c.dataLength = n * 2;
+    return c;
+}
+
 struct RowLimit
 {
     bool any = false;
@@ -1252,6 +1279,8 @@ QueryResult Translator::query(const ast::Query &q, Scope *outer)
                 const int length = columns[i].dataLength;
                 if (ca == Cat::Text && cb != Cat::Text)
                     columns[i] = rr.columns[i];
+                if (ca == Cat::Text && cb == Cat::Text)
+                    columns[i] = setTextColumn(columns[i], rr.columns[i]);
                 columns[i].name = name;
                 columns[i].nullable = true;
                 if (ca == Cat::Text && cb == Cat::Text)
