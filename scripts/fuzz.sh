@@ -26,6 +26,8 @@ if [ "${1:-}" = tester ]; then
   for seed in "${seeds[@]}"; do
     [[ "$seed" =~ ^[0-9]+$ ]] || { echo "fuzz: a seed is a number: $seed" >&2; exit 2; }
   done
+  # The reference relation runs on a throwaway PostgreSQL cluster through libpq.
+  bash "$QUARNEL_ROOT/scripts/setup.sh" tester
   build="${QUARNEL_TESTER_BUILD_DIR:-$QUARNEL_ROOT/build-tester}"
   cmake -S "$QUARNEL_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_DEBUG_INFO=OFF \
     -DQUARNEL_BUILD_BENCH=OFF >/dev/null

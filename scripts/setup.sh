@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quarnel builds and tests with; does nothing when all are present.
-# Usage: scripts/setup.sh [fuzz]   (fuzz: also clang and its libFuzzer runtime, for scripts/fuzz.sh)
+# Usage: scripts/setup.sh [tester] [fuzz]
+#   tester: also PostgreSQL's server and libpq, which only the engine tester's reference relation
+#           uses (scripts/test.sh, whose tests run it briefly, and scripts/fuzz.sh tester)
+#   fuzz:   also clang and its libFuzzer runtime, for scripts/fuzz.sh
+# The program alone (scripts/run.sh) needs neither.
 set -euo pipefail
 
 PACKAGES=(
@@ -8,12 +12,18 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n
   libqscintilla2-qt6-dev libxlsxwriter-dev libminizip-dev libsqlite3-dev sqlite3 libpcre2-dev qtkeychain-qt6-dev
   libfreexl-dev
-  postgresql libpq-dev
   fonts-ipafont-gothic adwaita-icon-theme
 )
-if [ "${1:-}" = fuzz ]; then
-  PACKAGES+=(clang libclang-rt-dev)
-fi
+for extra in "$@"; do
+  case "$extra" in
+    tester) PACKAGES+=(postgresql libpq-dev) ;;
+    fuzz) PACKAGES+=(clang libclang-rt-dev) ;;
+    *)
+      echo "usage: $0 [tester] [fuzz]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

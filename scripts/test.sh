@@ -3,7 +3,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
-bash "$QUARNEL_ROOT/scripts/setup.sh"
+# The tests run the engine tester briefly, its reference relation on PostgreSQL included.
+bash "$QUARNEL_ROOT/scripts/setup.sh" tester
 quarnel_configure
 cmake --build "$QUARNEL_BUILD_DIR" -j "$QUARNEL_JOBS"
 cd "$QUARNEL_BUILD_DIR"
