@@ -1,10 +1,14 @@
 #include "app/FileChooser.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHash>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStandardPaths>
 
 namespace FileChooser {
@@ -50,12 +54,62 @@ int filterNumber(const QStringList &filters, const QString &filter, const QStrin
     return 0;
 }
 
+// The dialog's size, type and date columns as a Japanese desktop shows them. Qt writes sizes and
+// dates in the environment's locale, which may be English whatever the program's language, and
+// its Japanese texts have no word for a folder's type.
+class JapaneseFileColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case SizeColumn:
+            return files->isDir(source) ? QString() : sizeText(files->size(source));
+        case TypeColumn:
+            if (files->isDir(source))
+                return QStringLiteral("ファイル フォルダー");
+            break;
+        case DateColumn:
+            return dateText(files->lastModified(source));
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    enum Column
+    {
+        SizeColumn = 1,
+        TypeColumn = 2,
+        DateColumn = 3
+    };
+};
+
 void remember(const Request &request, const QString &path)
 {
     if (!path.isEmpty())
         lastFolders().insert(dialogKey(request), QFileInfo(path).absolutePath());
 }
 } // namespace
+
+QString sizeText(qint64 bytes)
+{
+    // Whole kilobytes, a part of one counting as one, as the desktop's own dialogs count them.
+    const qint64 kilobytes = bytes <= 0 ? 0 : (bytes + 1023) / 1024;
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(kilobytes) + QStringLiteral(" KB");
+}
+
+QString dateText(const QDateTime &time)
+{
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")) : QString();
+}
 
 QString firstExistingFolder(const QString &last, const QString &documents, const QString &home)
 {
@@ -100,6 +154,8 @@ void configure(QFileDialog &dialog, const Request &request)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(nameFilters(request.filter));
+    if (!dialog.proxyModel())
+        dialog.setProxyModel(new JapaneseFileColumns(&dialog));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.defaultSuffix.isEmpty())

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QDateTime;
 class QFileDialog;
 class QWidget;
 
@@ -42,6 +43,11 @@ QString startFolder(const Request &request);
 QString firstExistingFolder(const QString &last, const QString &documents, const QString &home);
 // Forgets the folders of this run.
 void forgetFolders();
+
+// The dialog's size column: whole kilobytes ("1 KB" for 1 to 1,024 bytes, "1,025 KB"), and its
+// date column ("2026/12/17 15:08"), as a Japanese desktop writes them.
+QString sizeText(qint64 bytes);
+QString dateText(const QDateTime &time);
 
 // The dialog's name filters for a Request's filter: each shown text with its pattern in
 // a trailing group that the dialog reads but does not show. "*.*" matches every file

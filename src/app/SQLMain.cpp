@@ -1055,32 +1055,41 @@ void TfmSQLMain::dxNewVersionClick()
 // ---- tools ----
 
 namespace {
-// The first showing in a run puts the window over the middle of the main window,
-// inside the screen's free area; later showings leave it where the user put it.
-// Without this a window manager may place it over the main window's menu.
-void centreOnFirstShow(QWidget *window, const QWidget *main)
+// The first showing in a run fits the window, frame included, into the free area of the screen
+// the main window is on: a size kept from a larger screen, or a window's own size on a small
+// screen, would leave its bottom edge and status bar below the screen. With centred, it is also
+// put over the middle of the main window, inside the free area (without this a window manager
+// may place it over the main window's menu). Later showings leave it as the user left it.
+void placeOnFirstShow(QWidget *window, const QWidget *main, bool centred)
 {
     static const char *const placed = "quarnelPlaced";
-    if (!main || window->property(placed).toBool() || (window->windowState() & Qt::WindowMaximized))
+    if (window->property(placed).toBool() || (window->windowState() & Qt::WindowMaximized))
         return;
     window->setProperty(placed, true);
-    const QRect mainFrame = main->frameGeometry();
-    const QSize size = window->frameGeometry().size();
-    QPoint topLeft = mainFrame.center() - QPoint(size.width() / 2, size.height() / 2);
-    if (const QScreen *screen = main->screen()) {
-        const QRect free = screen->availableGeometry();
-        topLeft.setX(std::max(free.left(), std::min(topLeft.x(), free.right() + 1 - size.width())));
-        topLeft.setY(std::max(free.top(), std::min(topLeft.y(), free.bottom() + 1 - size.height())));
-    }
+    const QScreen *screen = main ? main->screen() : window->screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    // A window not yet shown knows no frame: the main window's stands for the one it will get.
+    const QSize frame = main ? main->frameGeometry().size() - main->size() : QSize(0, 0);
+    const QSize room = (free.size() - frame).expandedTo(QSize(1, 1));
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+    if (!centred || !main)
+        return;
+    const QSize size = window->size() + frame;
+    QPoint topLeft = main->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+    topLeft.setX(std::max(free.left(), std::min(topLeft.x(), free.right() + 1 - size.width())));
+    topLeft.setY(std::max(free.top(), std::min(topLeft.y(), free.bottom() + 1 - size.height())));
     window->move(topLeft);
 }
 
-void showLongLivedWindow(QWidget *window, const QWidget *centredOn = nullptr)
+void showLongLivedWindow(QWidget *window, const QWidget *main, bool centred)
 {
     if (!window)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    centreOnFirstShow(window, centredOn);
+    placeOnFirstShow(window, main, centred);
     window->show();
     window->raise();
     window->activateWindow();
@@ -1090,17 +1099,17 @@ void showLongLivedWindow(QWidget *window, const QWidget *centredOn = nullptr)
 
 void TfmSQLMain::dxExecHistoryClick()
 {
-    showLongLivedWindow(fmSQLHistory, this);
+    showLongLivedWindow(fmSQLHistory, this, true);
 }
 
 void TfmSQLMain::dxQueryBuilderClick()
 {
-    showLongLivedWindow(fmQueryBuilder);
+    showLongLivedWindow(fmQueryBuilder, this, false);
 }
 
 void TfmSQLMain::dxMyFavoriteClick()
 {
-    showLongLivedWindow(fmMyFavorite, this);
+    showLongLivedWindow(fmMyFavorite, this, true);
 }
 
 void TfmSQLMain::dxOptionClick()

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -55,6 +56,9 @@ bool openerInstalled()
 
 bool installJapaneseTranslation(QCoreApplication &app)
 {
+    // What Qt writes from the locale (the file types of the file dialogs, the texts of its own
+    // controls) follows the program's language, not the environment's.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto *translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;

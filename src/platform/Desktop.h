@@ -24,8 +24,9 @@ void setOpenUrlRecorder(std::function<bool(const QUrl &)> recorder);
 // programs (xdg-open), is installed; without it no file can be opened.
 bool openerInstalled();
 
-// Qt's own Japanese texts for standard buttons and dialogs (はい / いいえ / キャンセル).
-// Returns false when the translation is not installed on this machine.
+// Qt's own Japanese texts for standard buttons and dialogs (はい / いいえ / キャンセル), whatever
+// the environment's locale, which also becomes Japanese as Qt's default locale. Returns false
+// when the translation is not installed on this machine.
 bool installJapaneseTranslation(QCoreApplication &app);
 
 // Keyboard state read at the moment of the call, not from an event.

@@ -545,11 +545,13 @@ CodeDelegate::CodeDelegate(const CodeList &codes, QObject *parent) : CellDelegat
 
 QWidget *CodeDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    auto *box = new QComboBox(parent);
-    box->setMaxVisibleItems(DropDownRows);
+    auto *box = new ListBox(parent);
     for (const auto &[code, description] : m_codes)
         box->addItem(description, code);
-    connect(box, &QComboBox::activated, this, [this, box] { postAndClose(this, box); });
+    connect(box, &QComboBox::activated, this, [this, box] {
+        if (box->takePick())
+            postAndClose(this, box);
+    });
     return box;
 }
 
@@ -572,20 +574,18 @@ void CodeDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
     model->setData(index, box->currentData().toString(), Qt::EditRole);
 }
 
-PickBox::PickBox(QWidget *parent) : QComboBox(parent)
+ListBox::ListBox(QWidget *parent) : QComboBox(parent)
 {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(DropDownRows);
 }
 
-void PickBox::showPopup()
+void ListBox::showPopup()
 {
     m_beforePopup = currentText();
     QComboBox::showPopup();
 }
 
-void PickBox::hidePopup()
+void ListBox::hidePopup()
 {
     // The box also asks to hide a drop-down that is not open (as its line loses the focus).
     const bool open = view() && view()->isVisible();
@@ -594,6 +594,12 @@ void PickBox::hidePopup()
         return;
     m_closingList = true;
     QTimer::singleShot(0, this, [this] { m_closingList = false; });
+}
+
+PickBox::PickBox(QWidget *parent) : ListBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
 }
 
 PickDelegate::PickDelegate(std::function<QStringList()> items, bool keepTypedText, QObject *parent)
@@ -607,7 +613,7 @@ QWidget *PickDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     const QStringList items = m_items ? m_items() : QStringList();
     box->addItems(items);
     connect(box, &QComboBox::activated, this, [this, box, items](int at) {
-        if (!box->pickingFromList())
+        if (!box->takePick())
             return;
         if (m_keepTypedText) {
             const QString typed = box->textBeforePopup();

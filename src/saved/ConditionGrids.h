@@ -158,6 +158,34 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
+// The editor of a drop-down cell. It tells a pick from its open list apart from the other
+// activations a box reports: Up and Down on the closed box step through its items, and an
+// editable box also reports Return in its line and its line losing the focus. Only a pick ends
+// the edit at once; the grid ends the others itself (Return, Tab, leaving the cell).
+class ListBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget *parent = nullptr);
+    void showPopup() override;
+    void hidePopup() override;
+    // The text that was in the box when its drop-down opened.
+    QString textBeforePopup() const { return m_beforePopup; }
+    // Whether an activation is the pick that closed the drop-down, answered true once per pick:
+    // posting the pick takes the focus from the box, and an editable box reports that as an
+    // activation too, which must not post and close the editor a second time.
+    bool takePick()
+    {
+        const bool pick = m_closingList;
+        m_closingList = false;
+        return pick;
+    }
+
+private:
+    QString m_beforePopup;
+    bool m_closingList = false;
+};
+
 // An image column: a drop-down of the descriptions; the cell takes the picked code.
 class CodeDelegate : public CellDelegate
 {
@@ -168,7 +196,7 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    // Only a pick writes: leaving the editor on its first item does not turn the text
+    // Only a change writes: leaving the editor on its first item does not turn the text
     // "=" into the code "0".
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
@@ -177,23 +205,11 @@ private:
 };
 
 // The editor of a pick column: free text with a drop-down list.
-class PickBox : public QComboBox
+class PickBox : public ListBox
 {
     Q_OBJECT
 public:
     explicit PickBox(QWidget *parent = nullptr);
-    void showPopup() override;
-    void hidePopup() override;
-    // The text that was in the box when its drop-down opened.
-    QString textBeforePopup() const { return m_beforePopup; }
-    // While an activation comes from the drop-down: a pick closes it and is reported at once. The
-    // box also reports an activation when Return is pressed in its line or the line loses the
-    // focus; the grid ends those edits itself.
-    bool pickingFromList() const { return m_closingList; }
-
-private:
-    QString m_beforePopup;
-    bool m_closingList = false;
 };
 
 // A pick column. items gives the drop-down's strings when the editor opens. With

@@ -158,6 +158,8 @@ ConditionTab::ConditionTab(QWidget *parent) : QWidget(parent)
     for (ConditionGrid::GridView *grid : {WhereGrid, OrderGrid}) {
         grid->setFont(gridFont);
         grid->header()->setFont(gridFont);
+        // Tab posts the cell and goes on to the next one, as in the program's other grids.
+        grid->setTabKeyNavigation(true);
     }
     WhereGrid->setColumnWidth(ConditionGrid::WhereModel::Connector, 59);
     WhereGrid->setColumnWidth(ConditionGrid::WhereModel::Field, 142);

@@ -28,6 +28,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <memory>
@@ -833,6 +835,69 @@ private slots:
         FileChooser::forgetFolders();
     }
 
+    // The dialog's size, type and date columns read as on a Japanese desktop, whatever the
+    // environment's locale: whole kilobytes, a folder's type in Japanese, year/month/day.
+    void fileDialogColumnsAreJapanese_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("empty") << qint64(0) << QStringLiteral("0 KB");
+        QTest::newRow("one byte") << qint64(1) << QStringLiteral("1 KB");
+        QTest::newRow("one kilobyte") << qint64(1024) << QStringLiteral("1 KB");
+        QTest::newRow("a byte more") << qint64(1025) << QStringLiteral("2 KB");
+        QTest::newRow("grouped") << qint64(1500000) << QStringLiteral("1,465 KB");
+    }
+
+    void fileDialogColumnsAreJapanese()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, size);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+        const QString path = folder.filePath(QStringLiteral("a.sql"));
+        QFile script(path);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        QVERIFY(script.write(QByteArray(int(bytes), 'x')) == bytes);
+        QVERIFY(script.flush());
+        const QDateTime stamp(QDate(2026, 3, 4), QTime(5, 6));
+        QVERIFY(script.setFileTime(stamp, QFileDevice::FileModificationTime));
+        script.close();
+
+        FileChooser::Request request;
+        request.title = QStringLiteral("開く");
+        request.filter = QStringLiteral("SQL ファイル (*.sql)|*.sql|すべてのファイル (*.*)|*.*");
+        request.folder = folder.path();
+        request.filterIndex = 2;
+        QFileDialog dialog;
+        FileChooser::configure(dialog, request);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QAbstractItemModel *shown = view->model();
+        const auto row = [&](const QString &name) {
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < shown->rowCount(root); ++r)
+                if (shown->index(r, 0, root).data().toString() == name)
+                    return r;
+            return -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("a.sql")) >= 0 && row(QStringLiteral("sub")) >= 0, 20000);
+        const QModelIndex root = view->rootIndex();
+        const int file = row(QStringLiteral("a.sql"));
+        const int sub = row(QStringLiteral("sub"));
+        QTRY_COMPARE_WITH_TIMEOUT(shown->index(file, 1, root).data().toString(), size, 20000);
+        QCOMPARE(shown->index(file, 3, root).data().toString(), QStringLiteral("2026/03/04 05:06"));
+        QCOMPARE(shown->index(sub, 1, root).data().toString(), QString());
+        QCOMPARE(shown->index(sub, 2, root).data().toString(), QStringLiteral("ファイル フォルダー"));
+        // The file the user picks in the view is the one the dialog names.
+        view->setCurrentIndex(shown->index(file, 0, root));
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(dialog.selectedFiles().value(0)).canonicalFilePath(),
+                                  QFileInfo(path).canonicalFilePath(), 10000);
+    }
+
     // The dialogs show the filter texts as written, and "すべてのファイル (*.*)" lists
     // every file, also one without an extension.
     void openAndSaveFiltersShowTheirTexts()
@@ -1044,6 +1109,55 @@ private slots:
         window->hide();
         fmSQLHistory = nullptr;
         fmMyFavorite = nullptr;
+    }
+
+    // A long-lived window opens whole inside the screen's free area, its frame included, even
+    // where its own size is larger (the query builder's 787 x 743 on a 768-pixel-high screen; the
+    // offscreen screen is 800 pixels high); a window that fits keeps its size.
+    void longLivedWindowsOpenInsideTheScreen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("query builder, taller than the screen") << "dxQueryBuilder" << QSize(787, 900);
+        QTest::newRow("query builder, small") << "dxQueryBuilder" << QSize(500, 400);
+        QTest::newRow("history, kept from a larger screen") << "dxExecHistory" << QSize(1600, 1200);
+    }
+
+    void longLivedWindowsOpenInsideTheScreen()
+    {
+        QFETCH(QString, command);
+        QFETCH(QSize, size);
+        TfmSQLMain *w = createWindow();
+        auto history = std::make_unique<TfmSQLHistory>();
+        auto builder = std::make_unique<TfmQueryBuilder>();
+        fmSQLHistory = history.get();
+        fmQueryBuilder = builder.get();
+        const auto forget = qScopeGuard([] {
+            fmSQLHistory = nullptr;
+            fmQueryBuilder = nullptr;
+        });
+        QWidget *window =
+            command == u"dxQueryBuilder" ? static_cast<QWidget *>(builder.get()) : history.get();
+        window->resize(size);
+        w->setGeometry(100, 80, 600, 450);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        openWorksheet(1);
+        w->command(command)->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect free = w->screen()->availableGeometry();
+        QVERIFY2(window->frameGeometry().width() <= free.width() &&
+                     window->frameGeometry().height() <= free.height(),
+                 qPrintable(QStringLiteral("%1 x %2 in %3 x %4")
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())
+                                .arg(free.width())
+                                .arg(free.height())));
+        if (size.width() < free.width() && size.height() < free.height() - 40)
+            QCOMPARE(window->size(), size);
+        else
+            QVERIFY(window->height() >= free.height() - 40);
+        window->hide();
     }
 
     // The help ships beside the built program: a Japanese HTML page on connecting to the

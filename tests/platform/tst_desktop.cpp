@@ -13,8 +13,10 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -144,6 +146,50 @@ private slots:
         QVERIFY(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("はい")));
         QVERIFY(box.button(QMessageBox::No)->text().contains(QStringLiteral("いいえ")));
         QVERIFY(box.button(QMessageBox::Cancel)->text().contains(QStringLiteral("キャンセル")));
+    }
+
+    // Qt's own texts read Japanese whatever the environment's locale: the file dialog's labels
+    // and headers from Qt's translation, and what Qt writes from its default locale, such as the
+    // name of a file's type.
+    void qtOwnTextsAreJapaneseWhateverTheLocale_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("japanese");
+        QTest::newRow("name box") << "QFileDialog"
+                                  << "File &name:"
+                                  << "ファイル名(&N):";
+        QTest::newRow("open button") << "QFileDialog"
+                                     << "&Open"
+                                     << "開く(&O)";
+        QTest::newRow("size header") << "QFileSystemModel"
+                                     << "Size"
+                                     << "サイズ";
+        QTest::newRow("date header") << "QFileSystemModel"
+                                     << "Date Modified"
+                                     << "更新日";
+        QTest::newRow("cancel button") << "QPlatformTheme"
+                                       << "Cancel"
+                                       << "キャンセル";
+    }
+
+    void qtOwnTextsAreJapaneseWhateverTheLocale()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, japanese);
+        QCOMPARE(QCoreApplication::translate(context.toLatin1().constData(), source.toLatin1().constData()),
+                 japanese);
+        QCOMPARE(QLocale().language(), QLocale::Japanese);
+        const QMimeType sql =
+            QMimeDatabase().mimeTypeForFile(QStringLiteral("a.sql"), QMimeDatabase::MatchExtension);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString english = sql.comment();
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+        if (english == sql.comment())
+            QSKIP("the MIME database here holds no Japanese names");
+        QVERIFY2(!sql.comment().contains(QLatin1String("code"), Qt::CaseInsensitive),
+                 qPrintable(sql.comment()));
     }
 
     void boxesShowTheirButtonsAndDefault_data()

@@ -96,8 +96,10 @@ private:
         QVERIFY2(box, "no editor");
         const int at = box->findData(code);
         QVERIFY(at >= 0);
-        box->setCurrentIndex(at);
-        emit box->activated(at);
+        box->showPopup();
+        QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 10000);
+        box->view()->setCurrentIndex(box->model()->index(at, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 10000);
     }
 
@@ -410,6 +412,77 @@ private slots:
                  qPrintable(sql));
         QCOMPARE(cell(join, 0, 1).data().toString(), QStringLiteral("A"));
         QCOMPARE(cell(join, 0, 3).data().toString(), QStringLiteral("B"));
+    }
+
+    // A pick from a drop-down of the join grid, by keyboard (Alt+Down, Down, Return) or by a click
+    // on the item, stores the item and ends the edit once: the grid is never handed an editor
+    // that is no longer its own (init fails the case on that warning).
+    void joinGridPicksEndTheEditOnce_data()
+    {
+        QTest::addColumn<bool>("pair");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("mouse");
+        QTest::addColumn<QString>("picked");
+        const int kind = int(qb::JoinColumn::Kind);
+        const int first = int(qb::JoinColumn::Column1);
+        const int second = int(qb::JoinColumn::Column2);
+        QTest::newRow("kind, keys") << false << kind << false << "LEFT OUTER JOIN";
+        QTest::newRow("kind, mouse") << false << kind << true << "LEFT OUTER JOIN";
+        QTest::newRow("first table, keys") << false << first << false << "B";
+        QTest::newRow("second table, mouse") << false << second << true << "B";
+        QTest::newRow("pair's first column, keys") << true << first << false << "CUST_ID";
+        QTest::newRow("pair's second column, mouse") << true << second << true << "CUST_ID";
+    }
+
+    void joinGridPicksEndTheEditOnce()
+    {
+        QFETCH(bool, pair);
+        QFETCH(int, column);
+        QFETCH(bool, mouse);
+        QFETCH(QString, picked);
+        showBuilder();
+        QVERIFY(QTest::qWaitForWindowExposed(qb()));
+        TfmQueryBuilder *w = qb();
+        addFrom(QStringLiteral("ORDERS"), QStringLiteral("A"));
+        addFrom(QStringLiteral("CUSTOMERS"), QStringLiteral("B"));
+        w->pgcBuilder->setCurrentWidget(w->tabFrom);
+        w->btnAddJoin->click();
+        GridView *join = w->dxJoin;
+        type(join, cell(join, 0, 1), QStringLiteral("A"));
+        type(join, cell(join, 0, 3), QStringLiteral("B"));
+        const QModelIndex target = pair ? cell(join, 0, column, cell(join, 0, 0)) : cell(join, 0, column);
+        QVERIFY(target.isValid());
+        join->setFocus();
+        join->setCurrentIndex(target);
+        QTest::keyClick(join, Qt::Key_F2);
+        QTRY_VERIFY_WITH_TIMEOUT(join->isEditing(), 10000);
+        auto *box = qobject_cast<QComboBox *>(join->indexWidget(target));
+        QVERIFY(box);
+        const int at = box->findText(picked);
+        QVERIFY2(at >= 0, qPrintable(picked));
+        if (box->isEditable())
+            box->setCurrentIndex(-1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 10000);
+        QAbstractItemView *list = box->view();
+        if (mouse) {
+            const QRect item = list->visualRect(list->model()->index(at, 0));
+            QTest::mouseMove(list->viewport(), item.center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center(),
+                              QApplication::doubleClickInterval() + 50);
+        } else {
+            while (list->currentIndex().row() != at) {
+                const int before = list->currentIndex().row();
+                QTest::keyClick(list, before < at ? Qt::Key_Down : Qt::Key_Up);
+                QVERIFY(list->currentIndex().row() != before);
+            }
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!join->isEditing(), 10000);
+        QCoreApplication::processEvents();
+        const QModelIndex now = pair ? cell(join, 0, column, cell(join, 0, 0)) : cell(join, 0, column);
+        QCOMPARE(now.data(Qt::EditRole).toString(), picked);
     }
 
     // The object tree's pane widens to the longest name shown, within half the window.

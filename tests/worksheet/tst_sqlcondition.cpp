@@ -131,7 +131,7 @@ private:
         grid->endEdit();
     }
 
-    // Picks a code in an image cell's drop-down.
+    // Picks a code in an image cell's drop-down from its open list, as a click on the item does.
     void pick(ConditionGrid::GridView *grid, const QModelIndex &index, const QString &code)
     {
         grid->setCurrentIndex(index);
@@ -140,9 +140,23 @@ private:
         QVERIFY2(box, "no editor");
         const int at = box->findData(code);
         QVERIFY(at >= 0);
-        box->setCurrentIndex(at);
-        emit box->activated(at);
+        box->showPopup();
+        QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 10000);
+        box->view()->setCurrentIndex(box->model()->index(at, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 10000);
+    }
+
+    // Presses keys as the user does: into an open drop-down list, else into the focused widget.
+    static void press(const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> &keys)
+    {
+        for (const auto &[key, modifiers] : keys) {
+            QWidget *popup = QApplication::activePopupWidget();
+            QWidget *target =
+                popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
+            QVERIFY2(target, "nothing has the focus");
+            QTest::keyClick(target, key, modifiers);
+        }
     }
 
     QModelIndex whereAt(int row, int column, const QModelIndex &parent = {}) const
@@ -369,6 +383,150 @@ private slots:
         QCOMPARE(d->BuildConditionSQL(), joined({"SELECT * ", "FROM ", "SALES.ITEMS ", "WHERE ITEM_ID = 7 ",
                                                  "ORDER BY ", "ITEM_NAME"}));
         QVERIFY(QFileInfo::exists(folderOf(QStringLiteral("ITEMS")) + QStringLiteral("/表示条件1.txt")));
+    }
+
+    // Tab in a cell's editor posts the cell and opens the next editable cell of the row (Shift+Tab
+    // the one before), as in the other grids of the program; what is typed next goes there.
+    void tabPostsTheCellAndOpensTheNext_data()
+    {
+        QTest::addColumn<bool>("orderGrid");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<int>("to");
+        QTest::newRow("field to operator")
+            << false << int(WhereModel::Field) << "ITEM_ID" << false << int(WhereModel::Operator);
+        QTest::newRow("operator to value")
+            << false << int(WhereModel::Operator) << "" << false << int(WhereModel::Value);
+        QTest::newRow("value back to operator")
+            << false << int(WhereModel::Value) << "7" << true << int(WhereModel::Operator);
+        QTest::newRow("sort field to order")
+            << true << int(OrderModel::Field) << "ITEM_NAME" << false << int(OrderModel::SortKind);
+    }
+
+    void tabPostsTheCellAndOpensTheNext()
+    {
+        QFETCH(bool, orderGrid);
+        QFETCH(int, from);
+        QFETCH(QString, typed);
+        QFETCH(bool, backwards);
+        QFETCH(int, to);
+        TfmSQLCondition *d = openDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        if (orderGrid)
+            d->dxAddOrderClick();
+        ConditionGrid::GridView *grid = orderGrid ? current()->OrderGrid : current()->WhereGrid;
+        const QModelIndex start = grid->model()->index(0, from);
+        const QModelIndex next = grid->model()->index(0, to);
+        grid->setFocus();
+        grid->setCurrentIndex(start);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+        QWidget *first = QApplication::focusWidget();
+        if (!typed.isEmpty())
+            QTest::keyClicks(first, typed);
+        QTest::keyClick(first, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), next, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing() && grid->indexWidget(next), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->indexWidget(next)->isAncestorOf(QApplication::focusWidget()) ||
+                                     grid->indexWidget(next) == QApplication::focusWidget(),
+                                 10000);
+        if (!typed.isEmpty())
+            QCOMPARE(start.data(Qt::EditRole).toString(), typed);
+        QVERIFY(d->isVisible());
+        grid->endEdit();
+    }
+
+    // The trial of the whole row by keyboard: a field, Tab over the operator, a value, Return. The
+    // field keeps its own text, the value takes what was typed after the Tabs, and Return ends the
+    // edit without closing the dialog.
+    void rowTypedWithTabsAndReturn()
+    {
+        TfmSQLCondition *d = openDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        ConditionGrid::GridView *grid = current()->WhereGrid;
+        const QModelIndex field = whereAt(0, WhereModel::Field);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(field).center());
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ITEM_ID"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), whereAt(0, WhereModel::Operator), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), whereAt(0, WhereModel::Value), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 10000);
+        QVERIFY(d->isVisible());
+        QCOMPARE(shown(where()), QStringLiteral("WHERE ITEM_ID = 100"));
+        QCOMPARE(d->BuildConditionSQL(),
+                 joined({"SELECT * ", "FROM ", "SALES.ITEMS ", "WHERE ITEM_ID = 100"}));
+    }
+
+    // Up and Down on a closed drop-down step through its items and keep the edit open; Return then
+    // posts the item shown and Esc drops it, neither closing the dialog. A pick from the open list
+    // (Alt+Down, the arrows, Return) ends the edit at once.
+    void arrowsStepADropDownWithoutEndingTheEdit_data()
+    {
+        QTest::addColumn<bool>("orderGrid");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("down, return") << false << "Down Return" << false << "1";
+        QTest::newRow("down twice, up, return") << false << "Down Down Up Return" << false << "1";
+        QTest::newRow("down, escape") << false << "Down Escape" << false << "0";
+        QTest::newRow("down, tab") << false << "Down Tab" << true << "1";
+        QTest::newRow("list: alt+down, down, down, return")
+            << false << "Alt+Down Down Down Return" << false << "2";
+        QTest::newRow("list: alt+down, escape") << false << "Alt+Down Escape" << true << "0";
+        QTest::newRow("sort order: down, return") << true << "Down Return" << false << "1";
+    }
+
+    void arrowsStepADropDownWithoutEndingTheEdit()
+    {
+        QFETCH(bool, orderGrid);
+        QFETCH(QString, keys);
+        QFETCH(bool, editing);
+        QFETCH(QString, stored);
+        TfmSQLCondition *d = openDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        if (orderGrid)
+            d->dxAddOrderClick();
+        ConditionGrid::GridView *grid = orderGrid ? current()->OrderGrid : current()->WhereGrid;
+        const QModelIndex cell =
+            grid->model()->index(0, orderGrid ? int(OrderModel::SortKind) : int(WhereModel::Operator));
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+        for (const QString &word : keys.split(u' ')) {
+            const bool alt = word.startsWith(QLatin1String("Alt+"));
+            const QString name = alt ? word.mid(4) : word;
+            const Qt::Key key = name == u"Down"     ? Qt::Key_Down
+                                : name == u"Up"     ? Qt::Key_Up
+                                : name == u"Tab"    ? Qt::Key_Tab
+                                : name == u"Escape" ? Qt::Key_Escape
+                                                    : Qt::Key_Return;
+            const bool inList = QApplication::activePopupWidget() != nullptr;
+            press({{key, alt ? Qt::AltModifier : Qt::NoModifier}});
+            if (alt)
+                QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 10000);
+            // An arrow on the closed box changes the item shown, never the edit.
+            if (!inList && (key == Qt::Key_Down || key == Qt::Key_Up) && !alt) {
+                QCoreApplication::processEvents();
+                QVERIFY2(grid->isEditing() && grid->currentIndex() == cell, qPrintable(word));
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->isEditing(), editing, 10000);
+        // Return and Esc in an open editor, and a pick, leave the dialog open.
+        QVERIFY(d->isVisible());
+        const QString code = orderGrid ? order()->cell(0, OrderModel::SortKind)
+                                       : where()->cell(whereAt(0, 0), WhereModel::Operator);
+        QCOMPARE(code, stored);
+        grid->endEdit();
     }
 
     void lowerCaseNameIsQuoted()
