@@ -32,7 +32,7 @@ int ReadAheadStore::open(int columns)
     insert += ')';
     // Nothing of it needs to outlive the connection: no journal, no sync; a small cache, the
     // rest of the pages in the file.
-    const QByteArray setup = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+    const QByteArray setup = "PRAGMA page_size = 65536; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
                              "PRAGMA locking_mode = EXCLUSIVE; PRAGMA temp_store = FILE; "
                              "PRAGMA cache_size = -2048; " +
                              table + "; BEGIN";
