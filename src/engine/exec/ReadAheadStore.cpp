@@ -46,7 +46,22 @@ int ReadAheadStore::open(int columns)
 int ReadAheadStore::add(sqlite3_stmt *from)
 {
     for (int i = 0; i < m_columns; ++i) {
-        const int rc = sqlite3_bind_value(m_insert, i + 1, sqlite3_column_value(from, i));
+        // A text or blob is bound where the source holds it (it stays until the source's next
+        // step, after this row is written), not copied once more on its way in.
+        sqlite3_value *v = sqlite3_column_value(from, i);
+        int rc;
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_TEXT:
+            rc = sqlite3_bind_text64(m_insert, i + 1, reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                     sqlite3_uint64(sqlite3_value_bytes(v)), SQLITE_STATIC, SQLITE_UTF8);
+            break;
+        case SQLITE_BLOB:
+            rc = sqlite3_bind_blob64(m_insert, i + 1, sqlite3_value_blob(v),
+                                     sqlite3_uint64(sqlite3_value_bytes(v)), SQLITE_STATIC);
+            break;
+        default:
+            rc = sqlite3_bind_value(m_insert, i + 1, v);
+        }
         if (rc != SQLITE_OK)
             return rc;
     }
