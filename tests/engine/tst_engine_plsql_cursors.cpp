@@ -466,6 +466,37 @@ private slots:
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM v")), QStringLiteral("0"));
     }
 
+    // Rows that neither the memory for them nor the store can hold answer ORA-04030 at the fetch
+    // after those that were held, saying why; the session goes on, its memory given back.
+    void rowsReadAheadThatCannotBeHeld()
+    {
+        auto s = newDatabase();
+        auto &session = dynamic_cast<SessionImpl &>(*s);
+        session.setReadAheadBudget(0);
+        run(*s,
+            {"CREATE TABLE v (id NUMBER, s VARCHAR2(4000))",
+             "INSERT INTO v SELECT LEVEL, RPAD('s', 3000, 's') FROM dual CONNECT BY LEVEL <= 200", "COMMIT"});
+        auto st = s->prepare(QStringLiteral("SELECT id, s FROM v ORDER BY id"));
+        st->execute();
+        QVERIFY(st->next());
+        // the store cannot get the memory for its first page
+        const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1);
+        const sqlite3_int64 hard = sqlite3_hard_heap_limit64(-1);
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (48 << 10));
+        const int code = errorCode([&] { s->execute(QStringLiteral("SAVEPOINT before_delete")); });
+        sqlite3_hard_heap_limit64(hard);
+        sqlite3_soft_heap_limit64(soft);
+        QCOMPARE(code, 0);
+        s->execute(QStringLiteral("DELETE FROM v"));
+        QCOMPARE(st->value(0).toString(), QStringLiteral("1"));
+        QString message;
+        QCOMPARE(errorCode([&] { st->next(); }, &message), 4030);
+        QVERIFY2(message.contains(QStringLiteral("The rows read ahead cannot be kept in a temporary file")),
+                 qPrintable(message));
+        QCOMPARE(session.readAheadBytes(), size_t(0));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM v")), QStringLiteral("0"));
+    }
+
     // A loop that writes as it reads a table many times larger than the memory kept for rows
     // read ahead holds no more than that memory: under a bound on SQLite's memory below the
     // table's size it copies every row, in order.
