@@ -19,6 +19,10 @@
 //      LENGTH does not walk the text.
 //  (n) 100,000 x := s.NEXTVAL in a loop, s a sequence with CACHE 20 and one with NOCACHE, against
 //      one query taking 100,000 values of the same sequence (aim: at most 3).
+//  (m) a cursor FOR loop inserting each row it reads into another table, over 1,000,000 and
+//      4,000,000 rows: the peak memory (resident set) of the process that runs it, and its time
+//      (aim: 4 times the rows take at most 1.3 times the memory, and at most 5 times the time).
+//      The table is made by a process of its own, and each loop runs in a fresh process.
 // Each line runs in a process of its own, after the setup it needs alone: what one line leaves
 // behind (a million-row table, a grown heap) must not change what the next one measures, so a
 // line gives the same figure in the whole run as alone.
@@ -27,6 +31,7 @@
 //        bench_plsql_run a|b|c|n plsql   only the PL/SQL side of one figure (to profile, and for
 //                                 bench_plpgsql.sh, which compares it with PL/pgSQL)
 //        bench_plsql_run f [N]      only the appends, N of them (10,000 unless given)
+//        bench_plsql_run m [N]      only the loop of (m) over N rows and 4 N (1,000,000 unless given)
 #include "cli/ServerOutput.h"
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
@@ -39,6 +44,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -395,11 +402,90 @@ int lineN(engine::Session &s)
     return cachedLast == QLatin1String("200000") && uncachedLast == QLatin1String("200000") ? 0 : 1;
 }
 
+// (m): the table of n rows in the database at path, made in a process of its own.
+int makeBig(const QString &path, qint64 n)
+{
+    engine::ConnectParams p;
+    p.databasePath = path;
+    p.user = QStringLiteral("system");
+    p.password = QStringLiteral("manager");
+    auto s = engine::connect(p);
+    s->execute(QStringLiteral("CREATE TABLE k (n NUMBER)"));
+    s->execute(QStringLiteral("INSERT INTO k SELECT LEVEL FROM dual CONNECT BY LEVEL <= 2000"));
+    s->execute(QStringLiteral("CREATE TABLE big (id NUMBER PRIMARY KEY, n NUMBER, s VARCHAR2(30))"));
+    s->execute(
+        QStringLiteral("INSERT INTO big SELECT (a.n - 1) * 2000 + b.n, MOD(a.n * 7 + b.n, 1000), "
+                       "'row ' || ((a.n - 1) * 2000 + b.n) FROM k a, k b WHERE (a.n - 1) * 2000 + b.n <= %1")
+            .arg(n));
+    s->execute(QStringLiteral("CREATE TABLE log (id NUMBER, n NUMBER, s VARCHAR2(30))"));
+    s->commit();
+    return 0;
+}
+
+// (m): the loop over the table at path, in a fresh process: prints its milliseconds, the rows it
+// logged and the process's peak resident set in KiB.
+int runBig(const QString &path)
+{
+    engine::ConnectParams p;
+    p.databasePath = path;
+    p.user = QStringLiteral("system");
+    p.password = QStringLiteral("manager");
+    auto s = engine::connect(p);
+    const double ms = millis([&] {
+        s->execute(QStringLiteral("BEGIN FOR r IN (SELECT id, n, s FROM big ORDER BY id) LOOP "
+                                  "INSERT INTO log VALUES (r.id, r.n, r.s); END LOOP; END;"));
+    });
+    const QString rows = firstValue(*s, QStringLiteral("SELECT COUNT(*) FROM log"));
+    s->rollback();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.0f %s %ld\n", ms, qPrintable(rows), usage.ru_maxrss);
+    return 0;
+}
+
+int lineM(const QString &program, qint64 n)
+{
+    struct Figure
+    {
+        double ms = 0;
+        qint64 rows = 0;
+        qint64 peakKiB = 0;
+    };
+    auto measure = [&](qint64 rows, Figure &f) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.qdb"));
+        QProcess make;
+        make.start(program, {QStringLiteral("m-make"), path, QString::number(rows)});
+        if (!make.waitForFinished(-1) || make.exitCode() != 0)
+            return false;
+        QProcess loop;
+        loop.start(program, {QStringLiteral("m-run"), path});
+        if (!loop.waitForFinished(-1) || loop.exitCode() != 0)
+            return false;
+        const QList<QByteArray> out = loop.readAllStandardOutput().trimmed().split(' ');
+        if (out.size() != 3)
+            return false;
+        f = Figure{out[0].toDouble(), out[1].toLongLong(), out[2].toLongLong()};
+        return f.rows == rows;
+    };
+    Figure one, four;
+    if (!measure(n, one) || !measure(4 * n, four)) {
+        std::printf("(m) failed: a loop did not log every row\n");
+        return 1;
+    }
+    std::printf(
+        "(m) cursor FOR loop inserting what it reads: %lld rows %.0f ms, peak %.0f MB; %lld rows %.0f ms, "
+        "peak %.0f MB; memory ratio %.2f (aim <= 1.3), time ratio %.2f (aim <= 5)\n",
+        static_cast<long long>(n), one.ms, double(one.peakKiB) / 1024, static_cast<long long>(4 * n), four.ms,
+        double(four.peakKiB) / 1024, double(four.peakKiB) / double(one.peakKiB), four.ms / one.ms);
+    return 0;
+}
+
 // Every line, each in a process of its own; the exit status is the first failing line's.
 int everyLine(const QString &program)
 {
     int status = 0;
-    for (const char *line : {"a", "b", "c", "e", "f", "g", "d", "n"}) {
+    for (const char *line : {"a", "b", "c", "e", "f", "g", "d", "n", "m"}) {
         std::fflush(stdout);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -424,6 +510,13 @@ int main(int argc, char **argv)
         return everyLine(QCoreApplication::applicationFilePath());
     if (line == QLatin1String("d"))
         return lineD();
+    if (line == QLatin1String("m"))
+        return lineM(QCoreApplication::applicationFilePath(),
+                     argc > 2 ? QString::fromLocal8Bit(argv[2]).toLongLong() : 1000000);
+    if (line == QLatin1String("m-make") && argc > 3)
+        return makeBig(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toLongLong());
+    if (line == QLatin1String("m-run") && argc > 2)
+        return runBig(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir dir;
     engine::ConnectParams p;
     p.databasePath = dir.filePath(QStringLiteral("bench.qdb"));
@@ -447,6 +540,6 @@ int main(int argc, char **argv)
         return lineG(*s);
     if (line == QLatin1String("n"))
         return lineN(*s);
-    std::fprintf(stderr, "usage: bench_plsql_run [a|b|c|d|e|f|g|n] [plsql | N]\n");
+    std::fprintf(stderr, "usage: bench_plsql_run [a|b|c|d|e|f|g|m|n] [plsql | N]\n");
     return 2;
 }

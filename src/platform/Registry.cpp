@@ -12,6 +12,12 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 // The file keeps each value's kind beside its text, so that a string "25" and an
@@ -111,11 +117,33 @@ QString noteFile(const QString &file)
 
 constexpr qint64 kMaxNoteBytes = 64 * 1024;
 
+// The note opened only where it is a regular file (or, to write, none yet), never through a
+// link: a FIFO in its place would wait for its other end before any window is shown, and a
+// device or a link would lead elsewhere. -1 otherwise.
+int openNote(const QString &name, int flags)
+{
+    const int fd =
+        ::open(QFile::encodeName(name).constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void writeNote(const Registry::ReadFailure &failure)
 {
-    QFile note(noteFile(failure.file));
-    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const int fd = openNote(noteFile(failure.file), O_WRONLY | O_CREAT);
+    if (fd < 0)
+        return;
+    QFile note;
+    if (::ftruncate(fd, 0) == 0 && note.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
         note.write((failure.reason + u'\n' + failure.keptAs + u'\n').toUtf8());
+    else
+        ::close(fd);
 }
 
 // The refusal a former run left unsaid, taken away as it is read.
@@ -126,16 +154,31 @@ std::optional<Registry::ReadFailure> takeNote(const QString &file)
     if (!info.exists() && !info.isSymLink())
         return std::nullopt;
     std::optional<Registry::ReadFailure> failure;
-    if (info.isFile() && info.size() <= kMaxNoteBytes) {
-        QFile note(name);
-        if (note.open(QIODevice::ReadOnly)) {
-            const QStringList lines = QString::fromUtf8(note.read(kMaxNoteBytes)).split(u'\n');
-            if (lines.size() >= 2 && !lines[0].isEmpty())
+    if (const int fd = openNote(name, O_RDONLY); fd >= 0) {
+        QFile note;
+        if (note.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            const QByteArray bytes = note.read(kMaxNoteBytes + 1);
+            const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+            if (bytes.size() <= kMaxNoteBytes && lines.size() >= 2 && !lines[0].isEmpty())
                 failure = Registry::ReadFailure{file, lines[0], lines[1]};
+        } else {
+            ::close(fd);
         }
     }
     QFile::remove(name);
     return failure;
+}
+
+// Why a regular file in the settings' place cannot be read, or empty when it can: QSettings
+// would read nothing of it without a word and write over it at the next save.
+QString unreadable(const QString &file)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(file).constData(), R_OK, AT_EACCESS) == 0 || errno == ENOENT)
+        return {};
+    if (errno == EACCES || errno == EPERM)
+        return QStringLiteral("ファイルを読み取る権限がありません。");
+    return QStringLiteral("ファイルを読み取れません（%1）。")
+        .arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 // A file refused unread, or refused part way: nothing of it is taken, and the first refusal is
@@ -346,6 +389,9 @@ Registry::Registry()
     const QFileInfo info(file);
     if (info.exists() && !info.isFile() && !info.isDir())
         refusePath(file, QStringLiteral("通常のファイルではありません。"));
+    else if (info.isFile())
+        if (const QString why = unreadable(file); !why.isEmpty())
+            refusePath(file, why);
     m_settings = std::make_unique<QSettings>(file, registryFormat());
     m_settings->setFallbacksEnabled(false);
 }

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using engine::ScriptItem;
 using engine::SqlPlusScriptSplitter;
 using namespace enginetest;
@@ -118,6 +120,8 @@ private slots:
     void stopsAtCommandsItDoesNotRun();
     void runsNestedScripts();
     void boundsInputLines();
+    void answersMemoryRunningOut_data();
+    void answersMemoryRunningOut();
     void takesPasswordFromEnvironmentOrInput_data();
     void takesPasswordFromEnvironmentOrInput();
     void rejectsBadUsage_data();
@@ -788,6 +792,62 @@ void TestEngineCli::boundsInputLines()
     QVERIFY2(result.err.contains(QStringLiteral("standard input: line 2 is longer than 16777216 bytes")),
              qPrintable(result.err.left(500)));
     QCOMPARE(result.exitCode, 1);
+}
+
+// Memory that runs out where nothing in the engine answers for it (a PL/SQL collection with
+// PGA_AGGREGATE_LIMIT taken away, in a client whose address space is capped) reaches the user as
+// ORA-04030, not as the C++ library's words, and the session goes on: with its transaction
+// rolled back where the failure came out of the statement's own work, with the statement undone
+// where SQLite answered for it (a function in a query).
+void TestEngineCli::answersMemoryRunningOut_data()
+{
+    QTest::addColumn<QString>("sid");
+    QTest::addColumn<QByteArray>("statement");
+    QTest::addColumn<bool>("rolledBack");
+    QTest::newRow("a collection extended past the cap")
+        << QStringLiteral("CLIMEM1")
+        << QByteArray("declare\n  type t is table of number;\n  v t := t();\nbegin\n  "
+                      "v.extend(400000000);\nend;\n/\n")
+        << true;
+    QTest::newRow("in a query, through a function")
+        << QStringLiteral("CLIMEM2")
+        << QByteArray("create or replace function grow return number is\n  type t is table of number;\n"
+                      "  v t := t();\nbegin\n  v.extend(400000000);\n  return v.count;\nend;\n/\n"
+                      "select grow() n from dual;\n")
+        << false;
+}
+
+void TestEngineCli::answersMemoryRunningOut()
+{
+    REQUIRE_CLI();
+    QFETCH(QString, sid);
+    QFETCH(QByteArray, statement);
+    QFETCH(bool, rolledBack);
+    const QByteArray script = "create table kept (n number);\ninsert into kept values (1);\ncommit;\n"
+                              "insert into kept values (2);\n"
+                              "alter session set pga_aggregate_limit = 0;\n" +
+                              statement + "select 'rows ' || count(*) n from kept;\n";
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUARNEL_HOME"), testHomePath());
+    process.setProcessEnvironment(environment);
+    // 2 GiB of address space: far more than the client needs, far less than the 3.2 GB the
+    // collection asks for at once.
+    process.setChildProcessModifier([] {
+        const rlimit cap{rlim_t(2) << 30, rlim_t(2) << 30};
+        ::setrlimit(RLIMIT_AS, &cap);
+    });
+    process.start(cliPath(), {QStringLiteral("system/manager@") + sid});
+    QVERIFY(process.waitForStarted(10000));
+    process.write(script);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(240000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("ORA-04030: out of process memory")), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("bad_alloc")), qPrintable(err));
+    QCOMPARE(err.contains(QStringLiteral("The transaction was rolled back")), rolledBack);
+    QVERIFY2(out.contains(rolledBack ? QStringLiteral("rows 1") : QStringLiteral("rows 2")), qPrintable(out));
 }
 
 void TestEngineCli::takesPasswordFromEnvironmentOrInput_data()

@@ -7,9 +7,12 @@
 #include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
+#include "engine/exec/Session.h"
 #include "engine/security/PasswordHash.h"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace engine;
 using namespace enginetest;
@@ -395,6 +398,134 @@ private slots:
         while (st->next())
             users << st->value(0).toString();
         QCOMPARE(users.join(u','), QStringLiteral("SYSTEM,SYSTEM,SYSTEM"));
+    }
+
+    // Past the session's memory for rows read ahead, the rest go to a store on disk and come
+    // back as they were: every kind of value, in order, after the row the query stands on; and
+    // the memory they held is given back when the query ends. The budget is lowered here so that
+    // a few rows reach the store.
+    void rowsReadAheadPastTheBudget_data()
+    {
+        QTest::addColumn<int>("budget"); // bytes; -1: the session's own
+        QTest::newRow("in memory") << -1;
+        QTest::newRow("all but the current row in the store") << 0;
+        QTest::newRow("some in memory, the rest in the store") << 8000;
+    }
+    void rowsReadAheadPastTheBudget()
+    {
+        QFETCH(int, budget);
+        auto s = newDatabase();
+        auto &session = dynamic_cast<SessionImpl &>(*s);
+        if (budget >= 0)
+            session.setReadAheadBudget(size_t(budget));
+        run(*s,
+            {"CREATE TABLE v (id NUMBER PRIMARY KEY, n NUMBER, f BINARY_DOUBLE, s VARCHAR2(4000), d DATE, "
+             "ts TIMESTAMP, r RAW(16), c CLOB)",
+             "INSERT INTO v SELECT LEVEL, CASE WHEN MOD(LEVEL, 5) = 0 THEN NULL ELSE LEVEL / 7 END, "
+             "LEVEL + 0.5, RPAD('s', LEVEL * 50, CHR(65 + MOD(LEVEL, 26))), DATE '2020-01-01' + LEVEL, "
+             "TIMESTAMP '2020-01-01 10:00:00.123456' + NUMTODSINTERVAL(LEVEL, 'SECOND'), "
+             "HEXTORAW('00FF' || TO_CHAR(LEVEL, 'FM0X')), TO_CLOB(RPAD('c', LEVEL * 3, 'd')) "
+             "FROM dual CONNECT BY LEVEL <= 40",
+             "CREATE TABLE w AS SELECT 0 seq, v.* FROM v WHERE 1 = 0", "COMMIT"});
+        // A cursor FOR loop writing as it reads, also to the table it reads.
+        QCOMPARE(
+            runForR(*s, QStringLiteral("DECLARE k NUMBER := 0; BEGIN FOR r IN (SELECT * FROM v ORDER BY id) "
+                                       "LOOP k := k + 1; "
+                                       "INSERT INTO w VALUES (k, r.id, r.n, r.f, r.s, r.d, r.ts, r.r, r.c); "
+                                       "INSERT INTO v (id) VALUES (r.id + 1000); END LOOP; :R := k; END;")),
+            QStringLiteral("40"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM w WHERE seq <> id")), QStringLiteral("0"));
+        QCOMPARE(
+            scalar(*s, QStringLiteral("SELECT COUNT(*) FROM v JOIN w ON w.id = v.id WHERE "
+                                      "DECODE(v.n, w.n, 1, 0) = 1 AND v.f = w.f AND v.s = w.s AND v.d = w.d "
+                                      "AND v.ts = w.ts AND v.r = w.r AND TO_CHAR(v.c) = TO_CHAR(w.c)")),
+            QStringLiteral("40"));
+        QCOMPARE(session.readAheadBytes(), size_t(0));
+        // A client's query, its rows read ahead as the session writes after its first fetch,
+        // gives what it gives without the write.
+        const QString query =
+            QStringLiteral("SELECT id, n, f, s, d, ts, r, c FROM v WHERE id <= 40 ORDER BY id");
+        auto texts = [&](bool write) {
+            auto st = s->prepare(query);
+            st->execute();
+            QStringList rows;
+            for (bool first = true; st->next(); first = false) {
+                if (first && write)
+                    s->execute(QStringLiteral("DELETE FROM v"));
+                QStringList values;
+                for (int c = 0; c < 8; ++c)
+                    values << st->displayText(c) + u'/' + st->value(c).toString();
+                rows << values.join(u'|');
+            }
+            return rows;
+        };
+        const QStringList expected = texts(false);
+        QCOMPARE(expected.size(), 40);
+        QCOMPARE(texts(true), expected);
+        QCOMPARE(session.readAheadBytes(), size_t(0));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM v")), QStringLiteral("0"));
+    }
+
+    // Rows that neither the memory for them nor the store can hold answer ORA-04030 at the fetch
+    // after those that were held, saying why; the session goes on, its memory given back.
+    void rowsReadAheadThatCannotBeHeld()
+    {
+        auto s = newDatabase();
+        auto &session = dynamic_cast<SessionImpl &>(*s);
+        session.setReadAheadBudget(0);
+        run(*s,
+            {"CREATE TABLE v (id NUMBER, s VARCHAR2(4000))",
+             "INSERT INTO v SELECT LEVEL, RPAD('s', 3000, 's') FROM dual CONNECT BY LEVEL <= 200", "COMMIT"});
+        auto st = s->prepare(QStringLiteral("SELECT id, s FROM v ORDER BY id"));
+        st->execute();
+        QVERIFY(st->next());
+        // the store cannot get the memory for its first page
+        const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1);
+        const sqlite3_int64 hard = sqlite3_hard_heap_limit64(-1);
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (48 << 10));
+        const int code = errorCode([&] { s->execute(QStringLiteral("SAVEPOINT before_delete")); });
+        sqlite3_hard_heap_limit64(hard);
+        sqlite3_soft_heap_limit64(soft);
+        QCOMPARE(code, 0);
+        s->execute(QStringLiteral("DELETE FROM v"));
+        QCOMPARE(st->value(0).toString(), QStringLiteral("1"));
+        QString message;
+        QCOMPARE(errorCode([&] { st->next(); }, &message), 4030);
+        QVERIFY2(message.contains(QStringLiteral("The rows read ahead cannot be kept in a temporary file")),
+                 qPrintable(message));
+        QCOMPARE(session.readAheadBytes(), size_t(0));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM v")), QStringLiteral("0"));
+    }
+
+    // A loop that writes as it reads a table many times larger than the memory kept for rows
+    // read ahead holds no more than that memory: under a bound on SQLite's memory below the
+    // table's size it copies every row, in order.
+    void loopOverATableLargerThanItsMemory()
+    {
+        auto s = newDatabase();
+        auto &session = dynamic_cast<SessionImpl &>(*s);
+        session.setReadAheadBudget(size_t(1) << 20);
+        run(*s, {"CREATE TABLE big (id NUMBER PRIMARY KEY, n NUMBER, s VARCHAR2(1000))",
+                 "INSERT INTO big SELECT LEVEL, LEVEL * 2, RPAD('x', 1000, 'y') FROM dual CONNECT BY LEVEL "
+                 "<= 25000",
+                 "CREATE TABLE log (k NUMBER, id NUMBER, l NUMBER)", "COMMIT"});
+        const QString loop = QStringLiteral(
+            "DECLARE k NUMBER := 0; BEGIN FOR r IN (SELECT id, n, s FROM big ORDER BY id) LOOP "
+            "k := k + 1; INSERT INTO log VALUES (k, r.id, LENGTH(r.s) + r.n - 2 * r.id); END LOOP; "
+            ":R := k; END;");
+        // 25 MB of rows; the hard limit lowers the soft one too, which is put back after
+        const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1);
+        const sqlite3_int64 hard = sqlite3_hard_heap_limit64(-1);
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (12 << 20));
+        const QString result = runForR(*s, loop);
+        sqlite3_hard_heap_limit64(hard);
+        sqlite3_soft_heap_limit64(soft);
+        QCOMPARE(result, QStringLiteral("25000"));
+        QCOMPARE(scalar(*s, QStringLiteral(
+                                "SELECT COUNT(*) || '/' || SUM(CASE WHEN k = id AND l = 1000 THEN 1 END) "
+                                "FROM log")),
+                 QStringLiteral("25000/25000"));
+        QCOMPARE(session.readAheadBytes(), size_t(0));
     }
 
     // CURSOR expressions are left out: in a query of SQL, of PL/SQL, and as an argument.

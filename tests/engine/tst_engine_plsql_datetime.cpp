@@ -251,6 +251,78 @@ private slots:
     }
     void datetimeArithmetic() { checkBlocks(); }
 
+    // A day its month does not have, and the other fields out of range, answer alike in a
+    // DATE or TIMESTAMP literal and in the conversions (TO_DATE's errors), in SQL and in PL/SQL.
+    void fieldsOutOfRange_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("type"); // of the PL/SQL variable it is assigned to
+        QTest::addColumn<int>("code");     // 0: a value
+        QTest::newRow("DATE literal, 30 February") << "DATE '2020-02-30'"
+                                                   << "DATE" << 1839;
+        QTest::newRow("DATE literal, 29 February of a leap year") << "DATE '2020-02-29'"
+                                                                  << "DATE" << 0;
+        QTest::newRow("DATE literal, 29 February of another year") << "DATE '2021-02-29'"
+                                                                   << "DATE" << 1839;
+        QTest::newRow("DATE literal, 31 April") << "DATE '2021-04-31'"
+                                                << "DATE" << 1839;
+        QTest::newRow("DATE literal, day 32") << "DATE '2021-01-32'"
+                                              << "DATE" << 1847;
+        QTest::newRow("DATE literal, month 13") << "DATE '2021-13-01'"
+                                                << "DATE" << 1843;
+        QTest::newRow("DATE literal, not a date") << "DATE '2021/01/01'"
+                                                  << "DATE" << 1861;
+        QTest::newRow("TIMESTAMP literal, 30 February") << "TIMESTAMP '2020-02-30 00:00:00'"
+                                                        << "TIMESTAMP" << 1839;
+        QTest::newRow("TIMESTAMP literal, 31 June, with a fraction") << "TIMESTAMP '2020-06-31 10:00:00.5'"
+                                                                     << "TIMESTAMP" << 1839;
+        QTest::newRow("TIMESTAMP literal, hour 24") << "TIMESTAMP '2020-06-30 24:00:00'"
+                                                    << "TIMESTAMP" << 1850;
+        QTest::newRow("TIMESTAMP literal, minute 60") << "TIMESTAMP '2020-06-30 23:60:00'"
+                                                      << "TIMESTAMP" << 1851;
+        QTest::newRow("TIMESTAMP literal with a zone, 29 February")
+            << "TIMESTAMP '2021-02-29 10:00:00 +09:00'"
+            << "TIMESTAMP WITH TIME ZONE" << 1839;
+        QTest::newRow("TIMESTAMP literal with a region, 31 November")
+            << "TIMESTAMP '2021-11-31 10:00:00 Asia/Tokyo'"
+            << "TIMESTAMP WITH TIME ZONE" << 1839;
+        QTest::newRow("TO_DATE, 30 February") << "TO_DATE('2020-02-30', 'YYYY-MM-DD')"
+                                              << "DATE" << 1839;
+        QTest::newRow("TO_TIMESTAMP, 30 February")
+            << "TO_TIMESTAMP('2020-02-30 00:00:00', 'YYYY-MM-DD HH24:MI:SS')"
+            << "TIMESTAMP" << 1839;
+        QTest::newRow("TO_TIMESTAMP_TZ, 31 April")
+            << "TO_TIMESTAMP_TZ('2021-04-31 00:00 +00:00', 'YYYY-MM-DD HH24:MI TZH:TZM')"
+            << "TIMESTAMP WITH TIME ZONE" << 1839;
+        QTest::newRow("CAST of text, 30 February") << "CAST('2020-02-30 00:00:00' AS DATE)"
+                                                   << "DATE" << 1839;
+        QTest::newRow("TO_DATE in the session's format, 30 February") << "TO_DATE('2020-02-30 00:00:00')"
+                                                                      << "DATE" << 1839;
+        QTest::newRow("CAST of text AS TIMESTAMP, 31 September") << "CAST('2020-09-31 00:00:00' AS TIMESTAMP)"
+                                                                 << "TIMESTAMP" << 1839;
+    }
+    void fieldsOutOfRange()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, type);
+        QFETCH(int, code);
+        auto s = newDatabase();
+        QString message;
+        QCOMPARE(
+            errorCode([&] { scalar(*s, QStringLiteral("SELECT %1 FROM dual").arg(expression)); }, &message),
+            code);
+        const QString block =
+            QStringLiteral("DECLARE x %1; BEGIN x := %2; :R := 'ok'; END;").arg(type, expression);
+        const QString answer = runForR(*s, block);
+        QCOMPARE(answer.left(9),
+                 code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')) : QStringLiteral("ok"));
+        // as a column's value in PL/SQL's SQL as well
+        const QString query =
+            QStringLiteral("DECLARE x %1; BEGIN SELECT %2 INTO x FROM dual; :R := 'ok'; END;")
+                .arg(type, expression);
+        QCOMPARE(runForR(*s, query).left(9), answer.left(9));
+    }
+
     // CAST and AT TIME ZONE inside PL/SQL expressions, as SQL has them; a value CAST cannot
     // convert is PL/SQL's VALUE_ERROR.
     void castAndTimeZones_data()

@@ -654,7 +654,9 @@ void TestTranslator::errors_data()
         << u"SELECT 1 FROM emp WHERE ROWNUM > 1 OR sal > 1"_s << 3001 << -2 << QString();
     QTest::newRow("type mismatch") << u"SELECT 1 FROM emp WHERE hiredate = 5"_s << 932 << -2
                                    << u"ORA-00932: inconsistent datatypes: expected DATE got NUMBER"_s;
-    QTest::newRow("bad literal") << u"SELECT DATE '2020-02-30' FROM dual"_s << 1861 << 7 << QString();
+    QTest::newRow("bad literal") << u"SELECT DATE '2020/02/28' FROM dual"_s << 1861 << 7 << QString();
+    QTest::newRow("literal of a day the month lacks")
+        << u"SELECT DATE '2020-02-30' FROM dual"_s << 1839 << 7 << QString();
     QTest::newRow("unknown sequence") << u"SELECT nosuch.NEXTVAL FROM dual"_s << 2289 << 7 << QString();
     QTest::newRow("sequence in where")
         << u"SELECT 1 FROM dual WHERE emp_seq.NEXTVAL > 1"_s << 2287 << 25 << QString();

@@ -11,7 +11,10 @@
 #include <QSet>
 #include <QTest>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +30,39 @@ void writeBytes(const QString &name, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
 }
+
+// Root reads a file of mode 000 all the same: while this lives, the thread's effective
+// capabilities lack the two that let it, so that it meets the file as any other user does.
+class WithoutReadOverride
+{
+public:
+    WithoutReadOverride()
+    {
+        if (::geteuid() != 0) {
+            m_ok = true;
+            return;
+        }
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = m_ok = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutReadOverride()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutReadOverride(const WithoutReadOverride &) = delete;
+    WithoutReadOverride &operator=(const WithoutReadOverride &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_ok = false;
+    bool m_lowered = false;
+};
 
 } // namespace
 
@@ -424,6 +460,101 @@ private slots:
         QCOMPARE(failure->keptAs, kept);
         QVERIFY(QFileInfo(kept).exists() && !QFileInfo(kept).isFile());
         QVERIFY(QFileInfo(file).isFile());
+    }
+
+    // The note that keeps a refusal for the next start is written only as a regular file of its
+    // own: a FIFO in its place is not waited on (the start would hang before any window), a link
+    // is not followed to the file it names. The refused file is set aside all the same, and the
+    // next start takes the odd note away without reading it.
+    void refusalNoteIsOnlyARegularFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("a FIFO") << true;
+        QTest::newRow("a link to another file") << false;
+    }
+    void refusalNoteIsOnlyARegularFile()
+    {
+        QFETCH(bool, fifo);
+        const QString file = Paths::registryFile();
+        const QString kept = file + QStringLiteral(".refused");
+        const QString note = file + QStringLiteral(".refusal");
+        const QString target = testHomePath() + QStringLiteral("/elsewhere.txt");
+        const auto clear = qScopeGuard([&] {
+            QFile::remove(file);
+            QFile::remove(kept);
+            QFile::remove(note);
+            QFile::remove(target);
+        });
+        const QByteArray refused =
+            "[SOFTWARE" + QByteArray("\\k").repeated(Registry::MaxKeyDepth) + "]\nA=sz:1\n";
+        Registry::takeReadFailure(); // before the note is made: it takes a note away
+        writeBytes(file, refused);
+        if (fifo) {
+            QVERIFY(::mkfifo(QFile::encodeName(note).constData(), 0600) == 0);
+        } else {
+            writeBytes(target, "kept as it is\n");
+            QVERIFY(QFile::link(target, note));
+        }
+        QProcess run;
+        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-in"), testHomePath()});
+        const bool finished = run.waitForFinished(60000);
+        if (!finished) {
+            run.kill();
+            run.waitForFinished();
+        }
+        QVERIFY2(finished, "the start waited on the note");
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(fileBytes(kept), refused);
+        if (!fifo)
+            QCOMPARE(fileBytes(target), QByteArray("kept as it is\n"));
+        QVERIFY(!Registry::takeReadFailure());
+        QVERIFY(!QFileInfo::exists(note) && !QFileInfo(note).isSymLink());
+        if (!fifo)
+            QCOMPARE(fileBytes(target), QByteArray("kept as it is\n"));
+        Registry reg;
+        QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), false));
+        QCOMPARE(reg.readString(QStringLiteral("TabStops")), QStringLiteral("8"));
+    }
+
+    // A settings file the program may not read is refused as a damaged one is, said once, and
+    // set aside with its bytes, so that the next save does not write over it. Run as root, the
+    // check meets the file without the capabilities that let root read it all the same.
+    void unreadableFileIsRefusedOnce()
+    {
+        const QString file = Paths::registryFile();
+        const QString kept = file + QStringLiteral(".refused");
+        const auto clear = qScopeGuard([&] {
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+            QFile::remove(file);
+            QFile::remove(kept);
+        });
+        const QByteArray bytes = "[SOFTWARE\\Velmoor\\Quarnel\\Option\\Query]\nFetchRows=dword:77\n";
+        writeBytes(file, bytes);
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0) == 0);
+        Registry::takeReadFailure();
+        std::optional<Registry::ReadFailure> failure;
+        {
+            WithoutReadOverride unprivileged;
+            if (!unprivileged.ok())
+                QSKIP("the capabilities that let root read any file cannot be set aside here");
+            Registry reg;
+            QVERIFY(!reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Query"), false));
+            reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), true);
+            reg.writeString(QStringLiteral("TabStops"), QStringLiteral("8"));
+            QVERIFY(reg.flush());
+            failure = Registry::takeReadFailure();
+            Registry again;
+            QVERIFY(again.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Editor"), false));
+            QVERIFY(!Registry::takeReadFailure());
+        }
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->file, file);
+        QCOMPARE(failure->reason, QStringLiteral("ファイルを読み取る権限がありません。"));
+        QCOMPARE(failure->keptAs, kept);
+        QVERIFY(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(fileBytes(kept), bytes);
+        QVERIFY(!Registry::takeWriteFailure());
     }
 
     // A save never writes what the next start would refuse: a key deeper than is read is not

@@ -9,6 +9,7 @@
 #include "engine/exec/ExecTables.h"
 #include "engine/exec/ExecTriggers.h"
 #include "engine/exec/LogonLimits.h"
+#include "engine/exec/ReadAheadStore.h"
 #include "engine/exec/StatementEndChecks.h"
 #include "engine/functions/Functions.h"
 #include "engine/plsql/PlsqlBuiltinPackages.h"
@@ -1421,6 +1422,8 @@ void SessionImpl::commit()
         commitWork();
     } catch (const OraException &e) {
         throw OraException(toldToClient(e.error()));
+    } catch (const std::bad_alloc &) {
+        throw OraException(toldToClient(memoryRanOut(true)));
     }
 }
 
@@ -1432,6 +1435,8 @@ void SessionImpl::rollback()
         rollbackWork();
     } catch (const OraException &e) {
         throw OraException(toldToClient(e.error()));
+    } catch (const std::bad_alloc &) {
+        throw OraException(toldToClient(memoryRanOut(true)));
     }
 }
 
@@ -2054,7 +2059,17 @@ std::unique_ptr<Statement> SessionImpl::prepare(const QString &sql)
         return prepareText(sql);
     } catch (const OraException &e) {
         throw OraException(toldToClient(e.error()));
+    } catch (const std::bad_alloc &) {
+        throw OraException(toldToClient(memoryRanOut(false)));
     }
+}
+
+OraError SessionImpl::memoryRanOut(bool rollBack)
+{
+    if (rollBack && m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    clearCancel();
+    return OraError{4030, oraMessage(4030, m_functions.language), -1};
 }
 
 std::unique_ptr<Statement> SessionImpl::prepareText(const QString &sql)
@@ -2164,20 +2179,42 @@ void StatementImpl::release()
     m_valuesAt = 0;
 }
 
+void StatementImpl::freeAheadValues()
+{
+    for (sqlite3_value *v : m_ahead)
+        sqlite3_value_free(v);
+    m_ahead.clear();
+    m_ahead.shrink_to_fit();
+    m_session->m_readAheadBytes -= std::min(m_session->m_readAheadBytes, m_aheadBytes);
+    m_aheadBytes = 0;
+}
+
 void StatementImpl::dropReadAhead()
 {
     if (m_listed) {
         m_listed = false;
         m_session->unlistOpenQuery(this);
     }
-    for (sqlite3_value *v : m_ahead)
-        sqlite3_value_free(v);
-    m_ahead.clear();
-    m_ahead.shrink_to_fit();
+    freeAheadValues();
+    m_spilled.reset();
+    m_onSpilled = false;
     m_aheadColumns = 0;
     m_aheadRow = 0;
     m_aheadError.reset();
 }
+
+namespace {
+
+// What a copy of a value holds: SQLite's value, the allocator's share, its place in the list,
+// and its text or bytes.
+size_t aheadBytes(sqlite3_value *v)
+{
+    constexpr size_t kValueBytes = 96;
+    const int type = sqlite3_value_type(v);
+    return kValueBytes + (type == SQLITE_TEXT || type == SQLITE_BLOB ? size_t(sqlite3_value_bytes(v)) : 0);
+}
+
+} // namespace
 
 void StatementImpl::readAhead()
 {
@@ -2185,16 +2222,45 @@ void StatementImpl::readAhead()
     m_session->unlistOpenQuery(this);
     const size_t n = size_t(sqlite3_column_count(m_stmt));
     auto keep = [&] {
+        size_t bytes = 0;
         for (size_t i = 0; i < n; ++i) {
             sqlite3_value *copy = sqlite3_value_dup(sqlite3_column_value(m_stmt, int(i)));
-            if (!copy) {
+            bool placed = false;
+            if (copy) {
+                try {
+                    m_ahead.push_back(copy);
+                    placed = true;
+                } catch (const std::bad_alloc &) {
+                    sqlite3_value_free(copy);
+                }
+            }
+            if (!placed) {
                 for (size_t k = 0; k < i; ++k) {
                     sqlite3_value_free(m_ahead.back());
                     m_ahead.pop_back();
                 }
                 return false;
             }
-            m_ahead.push_back(copy);
+            bytes += aheadBytes(copy);
+        }
+        m_aheadBytes += bytes;
+        m_session->m_readAheadBytes += bytes;
+        return true;
+    };
+    // Past the session's memory for rows read ahead, the rest go to a store on disk; what
+    // neither holds answers ORA-04030 at the fetch that reaches it.
+    std::optional<QString> unheld;
+    auto spill = [&] {
+        if (!m_spilled) {
+            m_spilled = std::make_unique<ReadAheadStore>();
+            if (m_spilled->open(int(n)) != SQLITE_OK) {
+                unheld = m_spilled->message();
+                return false;
+            }
+        }
+        if (m_spilled->add(m_stmt) != SQLITE_OK) {
+            unheld = m_spilled->message();
+            return false;
         }
         return true;
     };
@@ -2208,19 +2274,50 @@ void StatementImpl::readAhead()
             level.emplace(*state);
         as.emplace(*state, m_owner);
     }
-    if (keep()) {
-        m_stepping = true;
-        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW)
-            if (!keep()) {
-                rc = SQLITE_NOMEM;
-                break;
+    try {
+        // The row it stands on is always kept in memory.
+        if (keep()) {
+            m_stepping = true;
+            while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+                // once rows go to the store, every later one does, so that they keep their order
+                const bool toStore =
+                    n > 0 && (m_spilled || m_session->m_readAheadBytes >= m_session->m_readAheadBudget);
+                if (!(toStore ? spill() : keep())) {
+                    rc = SQLITE_NOMEM;
+                    break;
+                }
             }
+            m_stepping = false;
+        }
+    } catch (const std::bad_alloc &) {
         m_stepping = false;
+        rc = SQLITE_NOMEM;
     }
-    if (rc != SQLITE_DONE)
-        m_aheadError = m_session->mapSqliteError(
-            rc, QString::fromUtf8(rc == SQLITE_NOMEM ? "out of memory" : sqlite3_errmsg(m_session->db())),
-            ast::StatementKind::Select);
+    // The rows the store took are given before the failure that stopped it, if it can give them.
+    if (m_spilled && (unheld || m_spilled->finish() != SQLITE_OK)) {
+        if (!unheld)
+            unheld = m_spilled->message();
+        m_spilled.reset();
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_NOMEM;
+    }
+    if (rc != SQLITE_DONE) {
+        const Language language = m_session->functions().language;
+        if (rc == SQLITE_NOMEM) {
+            QString message = oraMessage(4030, language);
+            if (unheld)
+                message +=
+                    u'\n' +
+                    (language == Language::Japanese
+                         ? QStringLiteral("先読みした行を一時ファイルに置けません: %1")
+                         : QStringLiteral("The rows read ahead cannot be kept in a temporary file: %1"))
+                        .arg(*unheld);
+            m_aheadError = OraError{4030, message, -1};
+        } else {
+            m_aheadError = m_session->mapSqliteError(rc, QString::fromUtf8(sqlite3_errmsg(m_session->db())),
+                                                     ast::StatementKind::Select);
+        }
+    }
     m_aheadColumns = n ? n : 1;
     m_aheadRow = 0;
     m_valuesAt = 0;
@@ -2416,6 +2513,13 @@ void StatementImpl::execute()
         const OraException told(m_session->toldToClient(e.error()));
         fireServerError(*m_session, told);
         throw told;
+    } catch (const std::bad_alloc &) {
+        --t_executeDepth;
+        if (t_executeDepth != 0 || !m_session->m_db)
+            throw;
+        m_done = true;
+        release();
+        throw OraException(m_session->toldToClient(m_session->memoryRanOut(true)));
     } catch (...) {
         --t_executeDepth;
         throw;
@@ -2742,6 +2846,19 @@ const QList<ColumnInfo> &StatementImpl::columns() const
 
 bool StatementImpl::next()
 {
+    try {
+        return nextRow();
+    } catch (const std::bad_alloc &) {
+        if (t_executeDepth != 0 || !m_session->m_db)
+            throw;
+        m_done = true;
+        release();
+        throw OraException(m_session->toldToClient(m_session->memoryRanOut(true)));
+    }
+}
+
+bool StatementImpl::nextRow()
+{
     if (!m_executed || !isQuery())
         m_session->fail(1002);
     if (m_done)
@@ -2761,12 +2878,28 @@ bool StatementImpl::next()
         return true;
     }
     if (!m_stmt) {
-        // rows read ahead
-        if ((m_aheadRow + 2) * m_aheadColumns <= m_ahead.size()) {
+        // rows read ahead: those in memory, then those of the store
+        if (!m_onSpilled && (m_aheadRow + 2) * m_aheadColumns <= m_ahead.size()) {
             ++m_aheadRow;
             ++m_rows;
             ++m_rowSerial;
             return true;
+        }
+        if (m_spilled) {
+            if (!m_onSpilled) {
+                freeAheadValues();
+                m_onSpilled = true;
+            }
+            const int rc = m_spilled->next();
+            if (rc == SQLITE_ROW) {
+                ++m_rows;
+                ++m_rowSerial;
+                return true;
+            }
+            if (rc != SQLITE_DONE)
+                m_aheadError = OraError{
+                    4030, oraMessage(4030, m_session->functions().language) + u'\n' + m_spilled->message(),
+                    -1};
         }
         std::optional<OraError> failed = std::move(m_aheadError);
         m_done = true;
@@ -2840,6 +2973,8 @@ QByteArray blobBytes(sqlite3_value *v)
 sqlite3_value *StatementImpl::rowValue(int column) const
 {
     if (!m_stmt) {
+        if (m_onSpilled)
+            return m_spilled->value(column);
         const size_t at = m_aheadRow * m_aheadColumns + size_t(column);
         return column >= 0 && size_t(column) < m_aheadColumns && at < m_ahead.size() ? m_ahead[at] : nullptr;
     }

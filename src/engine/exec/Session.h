@@ -42,6 +42,7 @@ TemporarySchemaState temporarySchemaState(sqlite3 *db);
 
 class SessionImpl;
 class StatementImpl;
+class ReadAheadStore;
 namespace plsql {
 struct SessionState;
 class StepObserver;
@@ -137,6 +138,10 @@ public:
     sqlite3 *db() const { return m_db; }
     Database &database() const { return *m_database; }
     const FunctionContext &functions() const { return m_functions; }
+    // What the rows its queries read ahead hold in memory, and the bound past which the rest
+    // go to disk (kReadAheadBytes; tests lower it to reach the store with a few rows).
+    size_t readAheadBytes() const { return m_readAheadBytes; }
+    void setReadAheadBudget(size_t bytes) { m_readAheadBudget = bytes; }
     const SessionInfo &info() const { return m_info; }
     qint64 userId() const { return m_userId; }
     bool isSys() const { return m_user == QLatin1String("SYS"); }
@@ -178,6 +183,10 @@ public:
     // The client's error, with the plain statement that the transaction was rolled back when
     // the call lost it.
     OraError toldToClient(OraError error);
+    // Memory ran out (std::bad_alloc) where nothing on the way answered for it, at a call of the
+    // client: ORA-04030. What a statement had done is not known to be whole, so with rollBack
+    // SQLite's transaction is rolled back and toldToClient says so.
+    OraError memoryRanOut(bool rollBack);
     void afterStatement(); // flushes sequences and index use when idle, updates V$SESSION
     // Index usage monitoring: the monitored indexes a statement's plan uses become USED, as
     // the statement is prepared; written when the session has no transaction open, so that no
@@ -365,6 +374,12 @@ private:
     QSet<StatementImpl *> m_statements;
     std::vector<StatementImpl *> m_openQueries; // listOpenQuery's, client's and PL/SQL's alike
     void readAheadListed();
+    // What the rows its queries read ahead hold in memory, all of them together; past
+    // kReadAheadBytes the rows go to a temporary store on disk (ReadAheadStore), so that a loop
+    // that writes as it reads a large table holds no more than that however long the table is.
+    static constexpr size_t kReadAheadBytes = size_t(32) << 20;
+    size_t m_readAheadBytes = 0;
+    size_t m_readAheadBudget = kReadAheadBytes;
     // The cursors a session may hold open, as V$PARAMETER's open_cursors shows (300, as a
     // database the standard tools create has): its client's statements and the cursors its
     // PL/SQL holds open (exec::CursorSlot) count; one more is ORA-01000.
@@ -475,6 +490,7 @@ public:
     void executeStatement();
     const QList<ColumnInfo> &columns() const override;
     bool next() override;
+    bool nextRow();
     QVariant value(int column) const override;
     // The current row's column as SQLite holds it; nullptr without a row.
     sqlite3_value *storedValue(int column) const;
@@ -539,7 +555,13 @@ private:
     std::vector<sqlite3_value *> m_ahead;
     size_t m_aheadColumns = 0;
     size_t m_aheadRow = 0;
+    size_t m_aheadBytes = 0; // counted in the session's m_readAheadBytes
     std::optional<OraError> m_aheadError;
+    // The rows read ahead past the session's memory for them, after those of m_ahead.
+    std::unique_ptr<ReadAheadStore> m_spilled;
+    bool m_onSpilled = false; // the current row is the store's
+    // Frees m_ahead's values and gives their bytes back to the session.
+    void freeAheadValues();
     plsql::SessionState *m_levels = nullptr;
     QString m_owner;
     // A cancel of this statement that came while it was not stepping: its next fetch answers it.

@@ -422,10 +422,10 @@ Value Interpreter::eval(const Expr &e, Scope &scope)
             const bool ts = e.text.startsWith(QLatin1String("TIMESTAMP "));
             const QString lit = unquoteLiteral(e.text.section(u' ', 1));
             const auto d = DateTime::fromStorage(lit.toStdString());
-            if (!d && ts)
-                return sqlExpression(e.text, {}); // with a time zone: SQL reads it
-            if (!d)
-                raise(1861);
+            // With a time zone, or not a date as it is written (a day its month does not
+            // have): SQL reads it, and answers for it as it does in a query.
+            if (!d || d->day > daysInMonth(d->year, d->month))
+                return sqlExpression(e.text, {});
             return Value::ofDate(*d, ts);
         }
         if (e.text.startsWith(QLatin1String("INTERVAL")))

@@ -2,6 +2,7 @@
 
 #include "engine/functions/BuiltinFunctions.h"
 #include "engine/translate/TranslatorImpl.h"
+#include "engine/values/DateTime.h"
 
 #include <algorithm>
 #include <span>
@@ -845,11 +846,15 @@ TExpr Translator::literal(const Expr &e)
         return t;
     }
     case ExprKind::DateLit: {
-        const QDate d = QDate::fromString(e.text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-        if (!d.isValid())
+        static const QRegularExpression date(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+        const auto m = date.match(e.text.trimmed());
+        if (!m.hasMatch())
             fail(1861, {}, e.offset);
-        return typed(quoteLiteral(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")),
-                     dateInfo());
+        // a day the month does not have answers as TO_DATE's does
+        if (const int code =
+                dateFieldsError(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()))
+            fail(code, {}, e.offset);
+        return typed(quoteLiteral(m.captured(0) + QStringLiteral(" 00:00:00")), dateInfo());
     }
     case ExprKind::TimestampLit: {
         if (TExpr t; datetimeLiteral(e, t))
@@ -859,10 +864,11 @@ TExpr Translator::literal(const Expr &e)
         const auto m = ts.match(e.text.trimmed());
         if (!m.hasMatch())
             fail(1861, {}, e.offset);
-        const QDate d = QDate::fromString(m.captured(1), QStringLiteral("yyyy-M-d"));
+        const QStringList ymd = m.captured(1).split(u'-');
         const int h = m.captured(2).toInt(), mi = m.captured(3).toInt(), sec = m.captured(4).toInt();
-        if (!d.isValid() || h > 23 || mi > 59 || sec > 59)
-            fail(1861, {}, e.offset);
+        if (const int code = dateFieldsError(ymd[0].toInt(), ymd[1].toInt(), ymd[2].toInt(), h, mi, sec))
+            fail(code, {}, e.offset);
+        const QDate d(ymd[0].toInt(), ymd[1].toInt(), ymd[2].toInt());
         const QString frac = m.captured(5).leftJustified(9, QLatin1Char('0'));
         const QString text = d.toString(QStringLiteral("yyyy-MM-dd")) +
                              QStringLiteral(" %1:%2:%3.")

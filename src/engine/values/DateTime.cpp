@@ -60,6 +60,25 @@ int daysInMonth(int year, int month)
     return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
 
+int dateFieldsError(int year, int month, int day, int hour, int minute, int second)
+{
+    if (year == 0 || year > 9999 || year < -4712)
+        return 1841;
+    if (month < 1 || month > 12)
+        return 1843;
+    if (day < 1 || day > 31)
+        return 1847;
+    if (day > daysInMonth(year, month))
+        return 1839;
+    if (hour < 0 || hour > 23)
+        return 1850;
+    if (minute < 0 || minute > 59)
+        return 1851;
+    if (second < 0 || second > 59)
+        return 1852;
+    return 0;
+}
+
 namespace {
 
 int parseDigits(std::string_view s, size_t pos, size_t count, bool &ok)
@@ -115,6 +134,9 @@ std::optional<DateTime> DateTime::fromStorage(std::string_view s)
         return std::nullopt;
     if (negative)
         d.year = -d.year;
+    // no stored value holds a day its month lacks: such a text is no date in storage form
+    if (d.day > 28 && d.day > daysInMonth(d.year, d.month))
+        return std::nullopt;
     return d;
 }
 

@@ -31,6 +31,10 @@ DateLanguage dateLanguageFromNls(QStringView nls);
 
 bool isLeapYear(int year);
 int daysInMonth(int year, int month);
+// The error TO_DATE gives for these fields (0 when they make a date), so that a DATE or
+// TIMESTAMP literal answers as it does: the year (ORA-01841), the month (01843), the day within
+// 1..31 (01847) and then within its month (01839), the hour, minute and second (01850..01852).
+int dateFieldsError(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 struct DateTime
 {
