@@ -312,6 +312,8 @@ const MessageText kMessages[] = {
     {2080, "database link is in use", "データベース・リンクは使用中です。"},
     {2081, "database link is not open", "データベース・リンクはオープンしていません。"},
     {2091, "transaction rolled back", "トランザクションがロールバックされました。"},
+    {2097, "parameter cannot be modified because specified value is invalid",
+     "指定した値が無効なため、パラメータを変更できません。"},
     {2149, "Specified partition does not exist", "指定されたパーティションは存在しません。"},
     {2158, "invalid CREATE INDEX option", "CREATE INDEXのオプションが無効です。"},
     {2187, "invalid quota specification", "割当て制限の指定が無効です。"},
