@@ -260,6 +260,48 @@ private slots:
         checkSteps(*s, steps, expected);
     }
 
+    // DBMS_PREPROCESSOR: the text as the compiler read it, left-out text as blanks on its lines.
+    void givesThePostProcessedSource_data()
+    {
+        stepColumns();
+        QTest::newRow("a stored unit, a text and an error")
+            << QStringList{"ALTER SESSION SET PLSQL_CCFLAGS = 'dbg:FALSE'",
+                           "CREATE PROCEDURE pp IS\nBEGIN\n$IF $$dbg $THEN\n  x;\n$ELSE\n  NULL;\n$END\nEND;",
+                           "DECLARE l DBMS_PREPROCESSOR.SOURCE_LINES_T; BEGIN l := "
+                           "DBMS_PREPROCESSOR.GET_POST_PROCESSED_SOURCE('PROCEDURE', NULL, 'PP'); :R := "
+                           "l.COUNT || "
+                           "':' || l(1) || '|' || RTRIM(l(4)) || '|' || TRIM(l(6)) || '|' || l(8); END;",
+                           "DECLARE l DBMS_PREPROCESSOR.SOURCE_LINES_T; BEGIN l := "
+                           "DBMS_PREPROCESSOR.GET_POST_PROCESSED_SOURCE('BEGIN :x := $$PLSQL_UNIT; $IF TRUE "
+                           "$THEN "
+                           "y; $END END;'); :R := l.COUNT || ':' || REGEXP_REPLACE(l(1), ' +', ' '); END;",
+                           "DECLARE l DBMS_PREPROCESSOR.SOURCE_LINES_T; BEGIN l := "
+                           "DBMS_PREPROCESSOR.GET_POST_PROCESSED_SOURCE('PACKAGE k IS\n$ERROR ''halt in '' "
+                           "|| "
+                           "$$PLSQL_UNIT $END\nEND;'); :R := l(l.LAST); END;",
+                           "DECLARE l VARCHAR2(200); s INTEGER; BEGIN DBMS_OUTPUT.ENABLE; "
+                           "DBMS_PREPROCESSOR.PRINT_POST_PROCESSED_SOURCE('BEGIN $IF FALSE $THEN a; $ELSE b; "
+                           "$END "
+                           "END;'); DBMS_OUTPUT.GET_LINE(l, s); :R := REGEXP_REPLACE(l, ' +', ' '); END;",
+                           "BEGIN DBMS_PREPROCESSOR.PRINT_POST_PROCESSED_SOURCE('PACKAGE', NULL, 'NOPE'); "
+                           "END;"}
+            << QStringList{"",
+                           "",
+                           "8:PROCEDURE pp IS||NULL;|END;",
+                           "1:BEGIN :x := NULL ; y; END;",
+                           "PLS-00179: $ERROR: halt in K",
+                           "BEGIN b; END;",
+                           "~ORA-24234: unable to get source of PACKAGE \"SYSTEM\".\"NOPE\", insufficient "
+                           "privileges or does not exist"};
+    }
+    void givesThePostProcessedSource()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        auto s = newDatabase();
+        checkSteps(*s, steps, expected);
+    }
+
     // The errors and warnings of directives: where they stand and what the unit is left as.
     void reportsDirectiveErrors_data()
     {

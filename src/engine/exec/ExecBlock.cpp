@@ -1096,6 +1096,11 @@ public:
         return exec::callDebugPackage(m_ctx, subprogram, params, [this](qint64 id) { return unit(id); });
     }
 
+    std::optional<QStringList> postProcessedSource(const QStringList &args) override
+    {
+        return exec::code::postProcessedSource(m_ctx, args);
+    }
+
     std::shared_ptr<const plsql::StoredUnit> compileBlock(const QString &owner, const QString &text) override
     {
         ast::PlSqlStatement block;

@@ -1120,6 +1120,66 @@ plsql::CompileOutput exec::code::compileAnonymousBlock(ExecContext &ctx, const a
              first.pos.offset >= 0 ? first.pos.offset : s.offset);
 }
 
+QStringList exec::code::postProcessedSource(ExecContext &ctx, const QStringList &args)
+{
+    sqlite3 *db = ctx.db();
+    plsql::PreprocessInput pre;
+    pre.language = ctx.language();
+    if (args.size() == 3) {
+        const QString type = args[0].trimmed().toUpper();
+        const QString owner = args[1].isEmpty() ? ctx.schema() : args[1];
+        const QString &name = args[2];
+        std::optional<qint64> id;
+        {
+            SqlQuery q(
+                db, QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 AND type "
+                                   "= ?3 AND type IN ('PROCEDURE', 'FUNCTION', 'PACKAGE', 'PACKAGE BODY', "
+                                   "'TRIGGER', 'TYPE', 'TYPE BODY')"));
+            q.bind(1, owner).bind(2, name).bind(3, type);
+            if (q.next())
+                id = q.integer(0);
+        }
+        // as ALL_SOURCE shows units: one's own, one granted, or any through a system privilege
+        bool visible = id && (owner == ctx.user() || ctx.isSys() ||
+                              catalog::hasAnyObjectPrivilege(db, *id, ctx.user(), ctx.privileges().roles));
+        const char *const any[] = {"CREATE ANY PROCEDURE", "EXECUTE ANY PROCEDURE", "DEBUG ANY PROCEDURE",
+                                   "CREATE ANY TRIGGER", "CREATE ANY TYPE"};
+        for (const char *privilege : any)
+            visible = visible || (id && owner != QLatin1String("SYS") &&
+                                  ctx.hasPrivilege(QString::fromLatin1(privilege)));
+        if (!visible)
+            ctx.fail(24234, {type, owner, name}, -1);
+        SqlQuery q(db, type == QLatin1String("TRIGGER")
+                           ? QStringLiteral("SELECT trigger_body FROM \"q$triggers\" WHERE obj_id = ?1")
+                           : QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+        q.bind(1, *id);
+        while (q.next())
+            pre.source += q.text(0);
+        pre.unitName = name;
+        pre.settings = plsql::storedSettings(db, *id);
+        pre.constant = plsql::storedConstantResolver(db, owner);
+    } else {
+        pre.source = args.value(0);
+        static const QRegularExpression named(
+            QStringLiteral("^\\s*(?:PROCEDURE|FUNCTION|PACKAGE(?:\\s+BODY)?|TRIGGER|TYPE(?:\\s+BODY)?)\\s+"
+                           "(?:(?:\"[^\"]+\"|[A-Z][A-Z0-9_$#]*)\\s*\\.\\s*)?(\"[^\"]+\"|[A-Z][A-Z0-9_$#]*)"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (const auto m = named.match(pre.source); m.hasMatch())
+            pre.unitName = m.captured(1).startsWith(u'"') ? m.captured(1).mid(1, m.captured(1).size() - 2)
+                                                          : m.captured(1).toUpper();
+        pre.settings = exec::session::sessionCompilerSettings(ctx);
+        pre.constant = plsql::storedConstantResolver(db, ctx.schema());
+    }
+    const plsql::PreprocessOutput out = plsql::preprocess(pre);
+    QStringList lines = out.text.split(u'\n');
+    if (lines.size() > 1 && lines.back().isEmpty())
+        lines.removeLast();
+    for (const plsql::PreprocessMessage &m : out.messages)
+        if (!m.warning)
+            lines.append(m.text);
+    return lines;
+}
+
 plsql::CompileOutput exec::code::compileBlockText(ExecContext &ctx, const QString &source)
 {
     sqlite3 *db = ctx.db();

@@ -2747,4 +2747,11 @@ QString compiledSource(sqlite3 *db, qint64 objectId, const QString &source)
     return compiledSourceAt(db, objectId, source, 0);
 }
 
+ConstantResolver storedConstantResolver(sqlite3 *db, const QString &owner)
+{
+    return [db, owner](const QStringList &names, StaticValue *value) {
+        return storedStaticConstant(db, owner, names, value, 0);
+    };
+}
+
 } // namespace engine::plsql

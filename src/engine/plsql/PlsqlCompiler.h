@@ -85,5 +85,8 @@ void ensureSettingsTable(sqlite3 *db);
 // the conditional compilation resolved with the unit's stored settings; the source itself when
 // it holds no directive or they fail.
 QString compiledSource(sqlite3 *db, qint64 objectId, const QString &source);
+// The package constants static expressions in owner's stored units name: owner's packages or
+// PUBLIC's synonyms for them.
+ConstantResolver storedConstantResolver(sqlite3 *db, const QString &owner);
 
 } // namespace engine::plsql

@@ -534,6 +534,8 @@ const MessageText kMessages[] = {
     {24010, "QUEUE %1 does not exist", "QUEUE %1は存在しません。"},
     {24012, "cannot drop QUEUE_TABLE, some queues in %1 have not been dropped",
      "QUEUE_TABLEを削除できません。%1の一部のキューが削除されていません。"},
+    {24234, "unable to get source of %1 \"%2\".\"%3\", insufficient privileges or does not exist",
+     "%1 \"%2\".\"%3\"のソースを取得できません。権限が不足しているか、存在しません。"},
     {24344, "success with compilation error", "コンパイル・エラーがありますが、正常に終了しました。"},
     {24381, "error(s) in array DML", "配列DMLにエラーがあります。"},
     {25000, "invalid use of bind variable in trigger WHEN clause",
