@@ -1016,7 +1016,8 @@ public:
             input.name = name;
             input.kind = type;
             input.source = u->source;
-            input.settings = plsql::storedSettings(db, id);
+            if (plsql::mayHoldDirectives(u->source))
+                input.settings = plsql::storedSettings(db, id);
             input.compileReferenced = [db](qint64 ref) {
                 return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"),
                                  {ref})
