@@ -243,6 +243,21 @@ private slots:
                            "ORDER BY "
                            "1"}
             << QStringList{"", "", "", "", "42", "1", "", "PACKAGE BODY VALID"};
+        QTest::newRow("a type and its body keep theirs; a dropped type's go with it")
+            << QStringList{"ALTER SESSION SET PLSQL_CCFLAGS = 'x:TRUE'",
+                           "CREATE TYPE cc_t AS OBJECT (n NUMBER, MEMBER FUNCTION f RETURN VARCHAR2)",
+                           "CREATE TYPE BODY cc_t AS MEMBER FUNCTION f RETURN VARCHAR2 IS BEGIN RETURN $IF "
+                           "$$x $THEN "
+                           "$$PLSQL_UNIT $ELSE not compiled $END; END; END;",
+                           "SELECT LISTAGG(type || '=' || plsql_ccflags, ',') WITHIN GROUP (ORDER BY type) "
+                           "FROM "
+                           "user_plsql_object_settings WHERE name = 'CC_T'",
+                           "SELECT LISTAGG(status, ',') WITHIN GROUP (ORDER BY object_type) FROM "
+                           "user_objects "
+                           "WHERE object_name = 'CC_T'",
+                           "DROP TYPE cc_t",
+                           "SELECT COUNT(*) FROM user_plsql_object_settings WHERE name = 'CC_T'"}
+            << QStringList{"", "", "", "TYPE=x:TRUE,TYPE BODY=x:TRUE", "VALID,VALID", "", "0"};
         QTest::newRow("the dictionary's columns and defaults")
             << QStringList{"CREATE PROCEDURE p IS BEGIN NULL; END;",
                            "SELECT * FROM user_plsql_object_settings WHERE name = 'P'",

@@ -1082,6 +1082,8 @@ void exec::code::storeTypeSource(ExecContext &ctx, const ast::PlSqlStatement &s)
         return;
     QList<int> origin;
     catalog::storeSource(ctx.db(), type->id, storedSourceOf(s, &origin));
+    // a type's specification keeps the settings it was created with, as any unit does
+    plsql::storeSettings(ctx.db(), type->id, exec::session::sessionCompilerSettings(ctx));
 }
 
 // The block is compiled in the current schema with the session's rights (roles count, as for

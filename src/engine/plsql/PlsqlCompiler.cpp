@@ -2624,7 +2624,11 @@ void ensureSettingsTable(sqlite3 *db)
             QStringLiteral("CREATE TABLE IF NOT EXISTS \"q$plsql_settings\"(obj_id INTEGER PRIMARY KEY, "
                            "optimize_level INTEGER NOT NULL, code_type TEXT NOT NULL, debug TEXT NOT NULL, "
                            "warnings TEXT NOT NULL, nls_length_semantics TEXT NOT NULL, ccflags TEXT, "
-                           "plscope_settings TEXT NOT NULL)"));
+                           "plscope_settings TEXT NOT NULL);"
+                           // an object's id is given out again after it is dropped
+                           "CREATE TRIGGER IF NOT EXISTS \"q$plsql_settings_drop\" AFTER DELETE ON "
+                           "\"q$objects\" BEGIN DELETE FROM \"q$plsql_settings\" WHERE obj_id = OLD.obj_id; "
+                           "END;"));
 }
 
 CompilerSettings storedSettings(sqlite3 *db, qint64 objectId)
@@ -2652,7 +2656,7 @@ CompilerSettings storedSettings(sqlite3 *db, qint64 objectId)
 
 void storeSettings(sqlite3 *db, qint64 objectId, const CompilerSettings &s)
 {
-    ensureSettingsTable(db);
+    // the table is there in any file open for writing (ensureSettingsTable at its open)
     SqlQuery q(db, QStringLiteral(
                        "INSERT OR REPLACE INTO \"q$plsql_settings\"(obj_id, optimize_level, code_type, "
                        "debug, warnings, nls_length_semantics, ccflags, plscope_settings) VALUES (?1, ?2, "
