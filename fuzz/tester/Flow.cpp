@@ -49,6 +49,7 @@ enum class Flow
     Cursor,
     ReadOnly,
     Faults,
+    Conditional,
 };
 
 struct Block
@@ -389,6 +390,47 @@ Block faults(const std::vector<QString> &e, const std::vector<int> &p)
     return b;
 }
 
+// Conditional compilation: flags the block sets for the session select the branches of a block it
+// compiles then (EXECUTE IMMEDIATE), with $ELSIF, nesting, an undefined flag, a NULL flag in
+// three-valued logic, DBMS_DB_VERSION and the inquiry directives of an anonymous block.
+Block conditional(const std::vector<QString> &, const std::vector<int> &p)
+{
+    // fa, fb (TRUE, FALSE or NULL), c1, c2, line breaks before $$PLSQL_LINE
+    const int fa = p[0], c1 = p[2], c2 = p[3], breaks = p[4];
+    // three values as 0 (FALSE), 1 (TRUE) and 2 (NULL)
+    const int fb = p[1] == 0 ? 1 : p[1] == 1 ? 0 : 2;
+    Block b;
+    b.sql =
+        QStringLiteral(
+            "DECLARE r VARCHAR2(100); BEGIN EXECUTE IMMEDIATE 'ALTER SESSION SET PLSQL_CCFLAGS = "
+            "''fa:%1, fb:%2'''; EXECUTE IMMEDIATE 'BEGIN :x := $IF $$fa > %3 AND $$fb $THEN ''A'' "
+            "$ELSIF $$fa = %4 OR $$fc IS NULL AND NOT $$fb $THEN ''B'' || $$fa $ELSE $IF $$fb IS NULL "
+            "$THEN ''N'' $ELSIF DBMS_DB_VERSION.VER_LE_10 $THEN ''old'' $ELSIF $$fb $THEN ''C'' $ELSE ''D'' "
+            "$END $END || '':'' || NVL($$PLSQL_UNIT, ''anon'') || %5$$PLSQL_LINE; END;' USING OUT r; "
+            "EXECUTE IMMEDIATE 'ALTER SESSION SET PLSQL_CCFLAGS = '''''; :R := r; END;")
+            .arg(fa)
+            .arg(fb == 2   ? QStringLiteral("NULL")
+                 : fb == 1 ? QStringLiteral("TRUE")
+                           : QStringLiteral("FALSE"))
+            .arg(c1)
+            .arg(c2)
+            .arg(QString(breaks, u'\n'));
+    // AND and OR of three values: NULL unless one side decides
+    const int first = fa > c1 ? fb : 0;
+    const int second = fa == c2 ? 1 : fb == 2 ? 2 : 1 - fb;
+    QString r;
+    if (first == 1)
+        r = QStringLiteral("A");
+    else if (second == 1)
+        r = QStringLiteral("B") + QString::number(fa);
+    else if (fb == 2)
+        r = QStringLiteral("N");
+    else
+        r = fb == 1 ? QStringLiteral("C") : QStringLiteral("D");
+    b.expected = r + QStringLiteral(":anon") + QString::number(1 + breaks);
+    return b;
+}
+
 // Each kind of block: how it is drawn (its values' ranges, after `bounds` bounds the tester learns
 // through SQL) and how the tester follows it; a kind without `follow` is judged in evaluateFlow.
 struct FlowKind
@@ -411,6 +453,7 @@ const std::vector<FlowKind> &flowKinds()
         {Flow::Assoc, 1, 0, std::vector<std::pair<int, int>>(8, {-9, 9}), assoc},
         {Flow::Raise, 2, 0, {{0, 5}, {0, 5}, {0, 1}, {0, 5}, {0, 3}}, raise},
         {Flow::Faults, 2, 0, {{0, 7}, {1, 4}, {-1, 6}}, faults},
+        {Flow::Conditional, 1, 0, {{0, 5}, {0, 2}, {0, 5}, {0, 5}, {0, 2}}, conditional},
         {Flow::Cursor, 2, 0, {{0, 3}, {1, 4}}, nullptr},
         {Flow::ReadOnly, 1, 0, {{0, 3}}, nullptr},
     };

@@ -126,6 +126,17 @@ void TestScriptSplitter::dialects_data()
                        "S:CREATE OR REPLACE FORCE VIEW v AS SELECT 1 x FROM dual"}
         << QStringList{"B:create or replace\n  package body p as\n  procedure x is begin null; end;\nend;",
                        "S:CREATE OR REPLACE FORCE VIEW v AS SELECT 1 x FROM dual"};
+    // Conditional compilation's $IF, $THEN, $ELSE and $END are no block words: the block goes on.
+    QTest::newRow("conditional compilation")
+        << QStringLiteral(
+               "create procedure p is\nbegin\n  $if $$dbg $then x; $else y; $end\n  $if "
+               "dbms_db_version.ver_le_10 $then $error 'old' $end $end\nend;\n/\nselect 1 from dual;\n")
+        << QStringList{"B:create procedure p is\nbegin\n  $if $$dbg $then x; $else y; $end\n  $if "
+                       "dbms_db_version.ver_le_10 $then $error 'old' $end $end\nend;",
+                       "S:select 1 from dual"}
+        << QStringList{"B:create procedure p is\nbegin\n  $if $$dbg $then x; $else y; $end\n  $if "
+                       "dbms_db_version.ver_le_10 $then $error 'old' $end $end\nend;",
+                       "S:select 1 from dual"};
     QTest::newRow("labelled block") << QStringLiteral("<<top>>\nbegin null; end;\n/")
                                     << QStringList{"B:<<top>>\nbegin null; end;"}
                                     << QStringList{"B:<<top>>\nbegin null; end;"};

@@ -131,6 +131,22 @@ namespace {
     "'NVARCHAR2', 'NCHAR') THEN COALESCE(a.char_used, 'B') "                                                 \
     "END AS \"CHAR_USED\""
 
+// The compiler settings each unit keeps: those it was last compiled with; a unit compiled
+// before they were kept (and SYS's seeded packages) shows the defaults.
+#define SETTINGS_FROM                                                                                        \
+    " FROM main.\"q$objects\" o LEFT JOIN main.\"q$plsql_settings\" x ON x.obj_id = o.obj_id LEFT JOIN "     \
+    "main.\"q$code\" k ON k.obj_id = o.obj_id WHERE o.type IN " CODE_TYPES
+#define SETTINGS_COLUMNS                                                                                     \
+    "NAME V30|TYPE V12|PLSQL_OPTIMIZE_LEVEL N|PLSQL_CODE_TYPE V4000|PLSQL_DEBUG V4000|PLSQL_WARNINGS "       \
+    "V4000|NLS_LENGTH_SEMANTICS V4000|PLSQL_CCFLAGS V4000|PLSCOPE_SETTINGS V4000"
+#define SETTINGS_SELECT                                                                                      \
+    "o.name AS \"NAME\", o.type AS \"TYPE\", COALESCE(x.optimize_level, 2) AS \"PLSQL_OPTIMIZE_LEVEL\", "    \
+    "COALESCE(x.code_type, 'INTERPRETED') AS \"PLSQL_CODE_TYPE\", CASE WHEN COALESCE(k.debuginfo, 'F') = "   \
+    "'T' THEN 'TRUE' ELSE 'FALSE' END AS \"PLSQL_DEBUG\", COALESCE(x.warnings, 'DISABLE:ALL') AS "           \
+    "\"PLSQL_WARNINGS\", COALESCE(x.nls_length_semantics, 'BYTE') AS \"NLS_LENGTH_SEMANTICS\", x.ccflags "   \
+    "AS "                                                                                                    \
+    "\"PLSQL_CCFLAGS\", COALESCE(x.plscope_settings, 'IDENTIFIERS:NONE') AS \"PLSCOPE_SETTINGS\""
+
 #define PROBE_SQL                                                                                            \
     "SELECT o.owner AS \"OWNER\", o.name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", o.obj_id AS "       \
     "\"OBJECT_ID\", NULL AS \"DATA_OBJECT_ID\", o.type AS \"OBJECT_TYPE\", o.created AS \"CREATED\", "       \
@@ -182,6 +198,12 @@ const ViewDefinition kViews[] = {
      "SELECT o.owner AS \"OWNER\", " ARGUMENTS_SELECT ARGUMENTS_FROM " WHERE " CODE_VISIBLE},
     {"USER_ARGUMENTS", false, ARGUMENTS_COLUMNS,
      "SELECT " ARGUMENTS_SELECT ARGUMENTS_FROM " WHERE o.owner = ora_rights_user()"},
+    {"DBA_PLSQL_OBJECT_SETTINGS", true, "OWNER V30|" SETTINGS_COLUMNS,
+     "SELECT o.owner AS \"OWNER\", " SETTINGS_SELECT SETTINGS_FROM},
+    {"ALL_PLSQL_OBJECT_SETTINGS", false, "OWNER V30|" SETTINGS_COLUMNS,
+     "SELECT o.owner AS \"OWNER\", " SETTINGS_SELECT SETTINGS_FROM " AND " CODE_VISIBLE},
+    {"USER_PLSQL_OBJECT_SETTINGS", false, SETTINGS_COLUMNS,
+     "SELECT " SETTINGS_SELECT SETTINGS_FROM " AND o.owner = ora_rights_user()"},
     {"ALL_PROBE_OBJECTS", false,
      "OWNER V30|OBJECT_NAME V30|SUBOBJECT_NAME V30|OBJECT_ID N|DATA_OBJECT_ID N|OBJECT_TYPE V18|CREATED D|"
      "LAST_DDL_TIME D|TIMESTAMP V19|STATUS V7|TEMPORARY V1|GENERATED V1|SECONDARY V1|DEBUGINFO V1",

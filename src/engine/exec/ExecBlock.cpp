@@ -1016,6 +1016,8 @@ public:
             input.name = name;
             input.kind = type;
             input.source = u->source;
+            if (plsql::mayHoldDirectives(u->source))
+                input.settings = plsql::storedSettings(db, id);
             input.compileReferenced = [db](qint64 ref) {
                 return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"),
                                  {ref})
@@ -1093,6 +1095,11 @@ public:
     std::optional<Value> debugCall(const QString &subprogram, std::vector<Value> &params) override
     {
         return exec::callDebugPackage(m_ctx, subprogram, params, [this](qint64 id) { return unit(id); });
+    }
+
+    std::optional<QStringList> postProcessedSource(const QStringList &args) override
+    {
+        return exec::code::postProcessedSource(m_ctx, args);
     }
 
     std::shared_ptr<const plsql::StoredUnit> compileBlock(const QString &owner, const QString &text) override

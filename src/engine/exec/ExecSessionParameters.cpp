@@ -1,4 +1,5 @@
-// The PL/SQL session parameters: the compiler's PLSCOPE_SETTINGS and PLSQL_WARNINGS, and
+// The PL/SQL session parameters: the compiler's settings (PLSCOPE_SETTINGS, PLSQL_WARNINGS,
+// PLSQL_CCFLAGS, PLSQL_OPTIMIZE_LEVEL, PLSQL_CODE_TYPE; what ALTER ... COMPILE gives too), and
 // PGA_AGGREGATE_LIMIT, the bound on the memory of the session's collections, as ALTER SESSION
 // sets them, and ora_session_parameter(name), through which V$PARAMETER shows them.
 
@@ -33,6 +34,12 @@ void fnSessionParameter(sqlite3_context *c, int, sqlite3_value **v)
         value = f->plscopeSettings;
     else if (name == QLatin1String("PLSQL_WARNINGS"))
         value = f->plsqlWarnings;
+    else if (name == QLatin1String("PLSQL_CCFLAGS"))
+        value = f->plsqlCcflags;
+    else if (name == QLatin1String("PLSQL_OPTIMIZE_LEVEL"))
+        value = QString::number(f->plsqlOptimizeLevel);
+    else if (name == QLatin1String("PLSQL_CODE_TYPE"))
+        value = f->plsqlCodeType;
     else if (name == QLatin1String("PGA_AGGREGATE_LIMIT"))
         value = QString::number(f->pgaAggregateLimit);
     else
@@ -49,36 +56,87 @@ void registerSessionParameterFunctions(sqlite3 *db, FunctionContext *context)
                                &guarded<fnSessionParameter>, nullptr, nullptr, nullptr);
 }
 
-bool exec::session::applyCompilerSetting(ExecContext &ctx, const ast::AlterSessionStatement::Setting &setting)
+plsql::CompilerSettings exec::session::sessionCompilerSettings(ExecContext &ctx)
 {
-    const QString &p = setting.parameter;
-    QString value = setting.value.trimmed().toUpper();
+    const FunctionContext &f = ctx.functions();
+    plsql::CompilerSettings s;
+    s.optimizeLevel = f.plsqlOptimizeLevel;
+    s.codeType = f.plsqlCodeType;
+    s.debug = f.plsqlDebug;
+    s.warnings = f.plsqlWarnings;
+    s.nlsLengthSemantics = f.nlsLengthChar ? QStringLiteral("CHAR") : QStringLiteral("BYTE");
+    s.ccflags = f.plsqlCcflags;
+    s.plscopeSettings = f.plscopeSettings;
+    return s;
+}
+
+bool exec::session::readCompilerParameter(ExecContext &ctx, const QString &p, const QString &raw, int offset,
+                                          plsql::CompilerSettings &settings)
+{
+    QString value = raw.trimmed().toUpper();
+    auto oneOf = [&](const char *parameter, const char *allowed) {
+        ctx.fail(96, {raw, QString::fromLatin1(parameter), QString::fromLatin1(allowed)}, offset);
+    };
     if (p == QLatin1String("PLSCOPE_SETTINGS")) {
         // 11g knows IDENTIFIERS:{NONE | ALL} only
         static const QRegularExpression form(QStringLiteral("^IDENTIFIERS\\s*:\\s*(NONE|ALL)$"));
         const auto m = form.match(value);
         if (!m.hasMatch())
-            ctx.fail(96,
-                     {setting.value, QStringLiteral("plscope_settings"),
-                      QStringLiteral("IDENTIFIERS:NONE, IDENTIFIERS:ALL")},
-                     setting.offset);
-        ctx.functions().plscopeSettings = QStringLiteral("IDENTIFIERS:") + m.captured(1);
-        return true;
-    }
-    if (p == QLatin1String("PLSQL_WARNINGS")) {
+            oneOf("plscope_settings", "IDENTIFIERS:NONE, IDENTIFIERS:ALL");
+        settings.plscopeSettings = QStringLiteral("IDENTIFIERS:") + m.captured(1);
+    } else if (p == QLatin1String("PLSQL_WARNINGS")) {
         // {ENABLE | DISABLE | ERROR}:{ALL | SEVERE | INFORMATIONAL | PERFORMANCE | n | (n, ...)}
         static const QRegularExpression form(
             QStringLiteral("^(ENABLE|DISABLE|ERROR)\\s*:\\s*(ALL|SEVERE|INFORMATIONAL|PERFORMANCE|\\d+|"
                            "\\(\\s*\\d+(\\s*,\\s*\\d+)*\\s*\\))$"));
         if (!form.match(value).hasMatch())
-            ctx.fail(
-                96,
-                {setting.value, QStringLiteral("plsql_warnings"), QStringLiteral("ENABLE, DISABLE, ERROR")},
-                setting.offset);
+            oneOf("plsql_warnings", "ENABLE, DISABLE, ERROR");
         value.remove(QRegularExpression(QStringLiteral("\\s+")));
-        ctx.functions().plsqlWarnings = value;
+        settings.warnings = value;
+    } else if (p == QLatin1String("PLSQL_CCFLAGS")) {
+        // kept as written: $$PLSQL_CCFLAGS and the dictionary show it so
+        if (!plsql::parseCcflags(raw) || raw.size() > 4000)
+            ctx.fail(2097, {}, offset);
+        settings.ccflags = raw.trimmed();
+    } else if (p == QLatin1String("PLSQL_OPTIMIZE_LEVEL")) {
+        if (value.size() != 1 || value.at(0) < u'0' || value.at(0) > u'3')
+            oneOf("plsql_optimize_level", "0, 1, 2, 3");
+        settings.optimizeLevel = value.toInt();
+    } else if (p == QLatin1String("PLSQL_CODE_TYPE")) {
+        if (value != QLatin1String("INTERPRETED") && value != QLatin1String("NATIVE"))
+            oneOf("plsql_code_type", "INTERPRETED, NATIVE");
+        settings.codeType = value;
+    } else if (p == QLatin1String("PLSQL_DEBUG")) {
+        if (value != QLatin1String("TRUE") && value != QLatin1String("FALSE"))
+            oneOf("plsql_debug", "TRUE, FALSE");
+        settings.debug = value == QLatin1String("TRUE");
+    } else if (p == QLatin1String("NLS_LENGTH_SEMANTICS")) {
+        if (value != QLatin1String("BYTE") && value != QLatin1String("CHAR"))
+            oneOf("nls_length_semantics", "BYTE, CHAR");
+        settings.nlsLengthSemantics = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool exec::session::applyCompilerSetting(ExecContext &ctx, const ast::AlterSessionStatement::Setting &setting)
+{
+    const QString &p = setting.parameter;
+    if (p == QLatin1String("PLSCOPE_SETTINGS") || p == QLatin1String("PLSQL_WARNINGS") ||
+        p == QLatin1String("PLSQL_CCFLAGS") || p == QLatin1String("PLSQL_OPTIMIZE_LEVEL") ||
+        p == QLatin1String("PLSQL_CODE_TYPE")) {
+        plsql::CompilerSettings s = sessionCompilerSettings(ctx);
+        readCompilerParameter(ctx, p, setting.value, setting.offset, s);
+        FunctionContext &f = ctx.functions();
+        f.plscopeSettings = s.plscopeSettings;
+        f.plsqlWarnings = s.warnings;
+        f.plsqlCcflags = s.ccflags;
+        f.plsqlOptimizeLevel = s.optimizeLevel;
+        f.plsqlCodeType = s.codeType;
         return true;
     }
+    const QString value = setting.value.trimmed().toUpper();
     if (p == QLatin1String("PGA_AGGREGATE_LIMIT")) {
         // bytes, or K, M or G of them; 0 takes the bound away
         static const QRegularExpression form(QStringLiteral("^(\\d{1,15})([KMG]?)$"));

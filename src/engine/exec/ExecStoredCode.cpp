@@ -6,6 +6,7 @@
 
 #include "engine/exec/ExecStoredCode.h"
 #include "engine/catalog/AnyPrivileges.h"
+#include "engine/exec/ExecSession.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/plsql/CodeArguments.h"
 #include "engine/plsql/PlsqlBuiltinPackages.h"
@@ -210,8 +211,9 @@ void storeSource(sqlite3 *db, qint64 objectId, const QString &source)
 void forgetCode(sqlite3 *db, qint64 objectId)
 {
     const QString id = QString::number(objectId);
-    for (const char *table : {"q$code", "q$source", "q$errors", "q$triggers", "q$trigger_cols",
-                              "q$trigger_order", "q$procedures", "q$arguments", "q$dependencies"})
+    for (const char *table :
+         {"q$code", "q$source", "q$errors", "q$triggers", "q$trigger_cols", "q$trigger_order", "q$procedures",
+          "q$arguments", "q$dependencies", "q$plsql_settings"})
         sqlExec(db, QStringLiteral("DELETE FROM ") + sqlIdent(QString::fromLatin1(table)) +
                         QStringLiteral(" WHERE obj_id = ") + id);
 }
@@ -301,9 +303,10 @@ namespace {
 // Compiles a stored unit: the PL/SQL compiler's check of its source, the errors in the
 // server's order, the subprograms and arguments it declares, the objects its names resolved
 // to; sets the status and gives the compilation a new serial. A unit it references that is
-// INVALID is compiled first (`compiling` breaks cycles).
+// INVALID is compiled first (`compiling` breaks cycles). It compiles with the settings given,
+// which it keeps, or else with those it kept when last compiled.
 void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr,
-                 Language language = Language::English)
+                 Language language = Language::English, const plsql::CompilerSettings *settings = nullptr)
 {
     QSet<qint64> own;
     if (!compiling)
@@ -343,6 +346,10 @@ void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr,
     input.kind = type;
     input.source = source;
     input.language = language;
+    if (settings)
+        plsql::storeSettings(db, id, *settings);
+    input.settings = settings ? *settings : plsql::storedSettings(db, id);
+    input.keepWarnings = true;
     input.compileReferenced = [db, compiling, language](qint64 ref) {
         if (!compiling->contains(ref))
             compileUnit(db, ref, compiling, language);
@@ -388,15 +395,18 @@ void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr,
     {
         SqlQuery q(
             db, QStringLiteral("INSERT INTO \"q$errors\"(obj_id, sequence, line, position, text, attribute, "
-                               "message_number) VALUES (?1, ?2, ?3, ?4, ?5, 'ERROR', ?6)"));
+                               "message_number) VALUES (?1, ?2, ?3, ?4, ?5, ?7, ?6)"));
         int sequence = 0;
         for (const plsql::CompileMessage &m : messages) {
             q.reset();
             q.bind(1, id).bind(2, ++sequence).bind(3, m.pos.line).bind(4, m.pos.column).bind(5, m.text);
-            q.bind(6, m.number).run();
+            q.bind(6, m.number)
+                .bind(7, m.warning ? QStringLiteral("WARNING") : QStringLiteral("ERROR"))
+                .run();
         }
     }
-    const bool valid = messages.empty();
+    const bool valid = std::none_of(messages.begin(), messages.end(),
+                                    [](const plsql::CompileMessage &m) { return !m.warning; });
     {
         SqlQuery q(db, QStringLiteral("UPDATE \"q$objects\" SET status = ?2 WHERE obj_id = ?1"));
         q.bind(1, id).bind(2, valid ? QStringLiteral("VALID") : QStringLiteral("INVALID")).run();
@@ -427,6 +437,14 @@ void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr,
     QList<catalog::DependencyTarget> deps = extra;
     deps.append(out.dependencies);
     catalog::recordDependencies(db, id, deps);
+}
+
+bool hasWarnings(sqlite3 *db, qint64 id)
+{
+    return sqlScalar(db,
+                     QStringLiteral("SELECT 1 FROM \"q$errors\" WHERE obj_id = ?1 AND attribute = 'WARNING'"),
+                     {id})
+        .isValid();
 }
 
 bool isValid(sqlite3 *db, qint64 id)
@@ -911,8 +929,9 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
         recordTrigger(ctx.db(), id, th, base ? base->id : 0, source, toks);
         recordFollows(ctx.db(), id, th);
     }
-    compileUnit(ctx.db(), id, nullptr, ctx.language());
-    if (!isValid(ctx.db(), id))
+    const plsql::CompilerSettings settings = exec::session::sessionCompilerSettings(ctx);
+    compileUnit(ctx.db(), id, nullptr, ctx.language(), &settings);
+    if (!isValid(ctx.db(), id) || hasWarnings(ctx.db(), id))
         ctx.warn(24344);
     if (type == QLatin1String("PACKAGE")) {
         // a changed package spec leaves the body to be compiled again
@@ -980,14 +999,24 @@ void exec::code::executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatemen
         else if (a.part == QLatin1String("BODY"))
             ctx.fail(4043, {name}, a.name.offset);
     }
-    bool valid = true;
+    // The session's settings, or with REUSE SETTINGS the unit's own; those named here over both.
+    const plsql::CompilerSettings fromSession = exec::session::sessionCompilerSettings(ctx);
+    std::vector<plsql::CompilerSettings> settings;
     for (qint64 id : std::as_const(units)) {
-        compileUnit(ctx.db(), id, nullptr, ctx.language());
+        plsql::CompilerSettings s = a.reuseSettings ? plsql::storedSettings(ctx.db(), id) : fromSession;
+        for (const ast::AlterCodeStatement::Setting &given : a.settings)
+            exec::session::readCompilerParameter(ctx, given.name, given.value, given.offset, s);
+        s.debug = s.debug || a.debug;
+        settings.push_back(s);
+    }
+    bool valid = true;
+    for (size_t i = 0; i < size_t(units.size()); ++i) {
+        const qint64 id = units[qsizetype(i)];
+        compileUnit(ctx.db(), id, nullptr, ctx.language(), &settings[i]);
         SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$code\" SET debuginfo = ?2 WHERE obj_id = ?1"));
-        q.bind(1, id).bind(2,
-                           a.debug || ctx.functions().plsqlDebug ? QStringLiteral("T") : QStringLiteral("F"));
+        q.bind(1, id).bind(2, settings[i].debug ? QStringLiteral("T") : QStringLiteral("F"));
         q.run();
-        valid = valid && isValid(ctx.db(), id);
+        valid = valid && isValid(ctx.db(), id) && !hasWarnings(ctx.db(), id);
     }
     if (!valid)
         ctx.warn(24344);
@@ -1053,6 +1082,8 @@ void exec::code::storeTypeSource(ExecContext &ctx, const ast::PlSqlStatement &s)
         return;
     QList<int> origin;
     catalog::storeSource(ctx.db(), type->id, storedSourceOf(s, &origin));
+    // a type's specification keeps the settings it was created with, as any unit does
+    plsql::storeSettings(ctx.db(), type->id, exec::session::sessionCompilerSettings(ctx));
 }
 
 // The block is compiled in the current schema with the session's rights (roles count, as for
@@ -1061,6 +1092,8 @@ void exec::code::storeTypeSource(ExecContext &ctx, const ast::PlSqlStatement &s)
 // exception's.
 void exec::code::ensureTriggerOrder(sqlite3 *db)
 {
+    // the compiler settings each unit keeps: a file made before them lacks their table too
+    plsql::ensureSettingsTable(db);
     // FOLLOWS: the triggers one fires after; a file made before it lacks the table
     sqlExec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"q$trigger_order\"(obj_id INTEGER NOT NULL, "
                                "referenced_id INTEGER NOT NULL, ordering_type TEXT NOT NULL, "
@@ -1089,6 +1122,66 @@ plsql::CompileOutput exec::code::compileAnonymousBlock(ExecContext &ctx, const a
              first.pos.offset >= 0 ? first.pos.offset : s.offset);
 }
 
+QStringList exec::code::postProcessedSource(ExecContext &ctx, const QStringList &args)
+{
+    sqlite3 *db = ctx.db();
+    plsql::PreprocessInput pre;
+    pre.language = ctx.language();
+    if (args.size() == 3) {
+        const QString type = args[0].trimmed().toUpper();
+        const QString owner = args[1].isEmpty() ? ctx.schema() : args[1];
+        const QString &name = args[2];
+        std::optional<qint64> id;
+        {
+            SqlQuery q(
+                db, QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 AND type "
+                                   "= ?3 AND type IN ('PROCEDURE', 'FUNCTION', 'PACKAGE', 'PACKAGE BODY', "
+                                   "'TRIGGER', 'TYPE', 'TYPE BODY')"));
+            q.bind(1, owner).bind(2, name).bind(3, type);
+            if (q.next())
+                id = q.integer(0);
+        }
+        // as ALL_SOURCE shows units: one's own, one granted, or any through a system privilege
+        bool visible = id && (owner == ctx.user() || ctx.isSys() ||
+                              catalog::hasAnyObjectPrivilege(db, *id, ctx.user(), ctx.privileges().roles));
+        const char *const any[] = {"CREATE ANY PROCEDURE", "EXECUTE ANY PROCEDURE", "DEBUG ANY PROCEDURE",
+                                   "CREATE ANY TRIGGER", "CREATE ANY TYPE"};
+        for (const char *privilege : any)
+            visible = visible || (id && owner != QLatin1String("SYS") &&
+                                  ctx.hasPrivilege(QString::fromLatin1(privilege)));
+        if (!visible)
+            ctx.fail(24234, {type, owner, name}, -1);
+        SqlQuery q(db, type == QLatin1String("TRIGGER")
+                           ? QStringLiteral("SELECT trigger_body FROM \"q$triggers\" WHERE obj_id = ?1")
+                           : QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+        q.bind(1, *id);
+        while (q.next())
+            pre.source += q.text(0);
+        pre.unitName = name;
+        pre.settings = plsql::storedSettings(db, *id);
+        pre.constant = plsql::storedConstantResolver(db, owner);
+    } else {
+        pre.source = args.value(0);
+        static const QRegularExpression named(
+            QStringLiteral("^\\s*(?:PROCEDURE|FUNCTION|PACKAGE(?:\\s+BODY)?|TRIGGER|TYPE(?:\\s+BODY)?)\\s+"
+                           "(?:(?:\"[^\"]+\"|[A-Z][A-Z0-9_$#]*)\\s*\\.\\s*)?(\"[^\"]+\"|[A-Z][A-Z0-9_$#]*)"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (const auto m = named.match(pre.source); m.hasMatch())
+            pre.unitName = m.captured(1).startsWith(u'"') ? m.captured(1).mid(1, m.captured(1).size() - 2)
+                                                          : m.captured(1).toUpper();
+        pre.settings = exec::session::sessionCompilerSettings(ctx);
+        pre.constant = plsql::storedConstantResolver(db, ctx.schema());
+    }
+    const plsql::PreprocessOutput out = plsql::preprocess(pre);
+    QStringList lines = out.text.split(u'\n');
+    if (lines.size() > 1 && lines.back().isEmpty())
+        lines.removeLast();
+    for (const plsql::PreprocessMessage &m : out.messages)
+        if (!m.warning)
+            lines.append(m.text);
+    return lines;
+}
+
 plsql::CompileOutput exec::code::compileBlockText(ExecContext &ctx, const QString &source)
 {
     sqlite3 *db = ctx.db();
@@ -1099,6 +1192,7 @@ plsql::CompileOutput exec::code::compileBlockText(ExecContext &ctx, const QStrin
     input.kind = QStringLiteral("BLOCK");
     input.source = source;
     input.language = ctx.language();
+    input.settings = exec::session::sessionCompilerSettings(ctx);
     auto compiling = std::make_shared<QSet<qint64>>();
     const Language language = ctx.language();
     input.compileReferenced = [db, compiling, language](qint64 ref) {

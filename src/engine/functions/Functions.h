@@ -47,6 +47,9 @@ struct FunctionContext
     // The PL/SQL compiler's settings (ExecSessionParameters.cpp)
     QString plscopeSettings = QStringLiteral("IDENTIFIERS:NONE");
     QString plsqlWarnings = QStringLiteral("DISABLE:ALL");
+    QString plsqlCcflags; // PLSQL_CCFLAGS as set: conditional compilation's flags
+    int plsqlOptimizeLevel = 2;
+    QString plsqlCodeType = QStringLiteral("INTERPRETED");
     // The bound on the memory the session's PL/SQL collections hold, in bytes; 0: none
     // (PGA_AGGREGATE_LIMIT, ExecSessionParameters.cpp). Past it an allocation is ORA-04030.
     qint64 pgaAggregateLimit = kDefaultPgaAggregateLimit;

@@ -6,6 +6,7 @@
 
 #include "engine/plsql/CodeArguments.h"
 #include "engine/catalog/Catalog.h"
+#include "engine/plsql/PlsqlCompiler.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/translate/NameWalk.h"
 
@@ -213,7 +214,9 @@ SpecScope Describer::specOf(const ObjectRow &pkg)
         q.bind(1, pkg.id);
         while (q.next())
             source += q.text(0);
-        it = m_specs.insert(pkg.id, plsql::parseUnit(source, QStringLiteral("PACKAGE")).unit);
+        it = m_specs.insert(
+            pkg.id,
+            plsql::parseUnit(plsql::compiledSource(m_db, pkg.id, source), QStringLiteral("PACKAGE")).unit);
     }
     return SpecScope{pkg.owner, pkg.name, it.value() ? &it.value()->decls : nullptr};
 }

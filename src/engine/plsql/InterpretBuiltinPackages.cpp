@@ -69,6 +69,32 @@ Value Interpreter::builtin(const RoutineTarget &t, const std::vector<ExprPtr> &a
                 out(i, params[i]);
         return *result;
     }
+    if (t.name == QLatin1String("DBMS_PREPROCESSOR")) {
+        QStringList given;
+        for (size_t i = 0; i < d->params.size(); ++i)
+            given.append(toText(in(i)));
+        const std::optional<QStringList> lines = guarded([&] { return m_host.postProcessedSource(given); });
+        if (!lines)
+            unsupported(t.name + u'.' + t.member);
+        if (t.member == QLatin1String("PRINT_POST_PROCESSED_SOURCE")) {
+            for (const QString &line : *lines)
+                dbmsOutput(
+                    QStringLiteral("PUT_LINE"), *d, [&](size_t) { return Value::ofText(line); }, out);
+            return {};
+        }
+        auto desc = std::make_shared<CollectionDesc>();
+        desc->associative = true;
+        desc->element.kind = VKind::Text;
+        desc->element.length = 32767;
+        Value c;
+        c.kind = VKind::Collection;
+        c.collection = std::make_shared<Collection>();
+        c.collection->desc = desc;
+        qint64 n = 0;
+        for (const QString &line : *lines)
+            c.collection->items.set(++n, Value::ofText(line));
+        return c;
+    }
     if (t.name == QLatin1String("DIUTIL")) {
         const Value v = in(0);
         if (t.member == QLatin1String("INT_TO_BOOL")) {

@@ -280,7 +280,8 @@ inline const QSet<QString> &builtinPackages()
                                       QStringLiteral("DBMS_AQADM"),
                                       QStringLiteral("DBMS_RESOURCE_MANAGER"),
                                       QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS"),
-                                      QStringLiteral("DBMS_DEBUG")};
+                                      QStringLiteral("DBMS_DEBUG"),
+                                      QStringLiteral("DBMS_PREPROCESSOR")};
     return set;
 }
 

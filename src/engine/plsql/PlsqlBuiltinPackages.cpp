@@ -14,7 +14,7 @@ namespace {
 
 // Raised whenever the package headings below change: a file seeded before is brought up to date
 // at its next open.
-const char *const kSeedVersion = "5";
+const char *const kSeedVersion = "6";
 const char *const kMarkerKey = "builtin_packages";
 
 struct BuiltinPackage
@@ -22,6 +22,7 @@ struct BuiltinPackage
     const char *name;
     bool publicSynonym;
     const char *spec;
+    bool body = true; // false: a package of constants only, without a body (as the server has it)
 };
 
 const BuiltinPackage kPackages[] = {
@@ -36,6 +37,21 @@ const BuiltinPackage kPackages[] = {
   PROCEDURE GET_LINES (lines OUT CHARARR, numlines IN OUT INTEGER);
   PROCEDURE GET_LINES (lines OUT DBMSOUTPUT_LINESARRAY, numlines IN OUT INTEGER);
 END DBMS_OUTPUT;)"},
+    // The release the engine answers as: conditional compilation branches on these.
+    {"DBMS_DB_VERSION", true, R"(PACKAGE DBMS_DB_VERSION IS
+  VERSION CONSTANT PLS_INTEGER := 11;
+  RELEASE CONSTANT PLS_INTEGER := 2;
+  VER_LE_9_1 CONSTANT BOOLEAN := FALSE;
+  VER_LE_9_2 CONSTANT BOOLEAN := FALSE;
+  VER_LE_9 CONSTANT BOOLEAN := FALSE;
+  VER_LE_10_1 CONSTANT BOOLEAN := FALSE;
+  VER_LE_10_2 CONSTANT BOOLEAN := FALSE;
+  VER_LE_10 CONSTANT BOOLEAN := FALSE;
+  VER_LE_11_1 CONSTANT BOOLEAN := FALSE;
+  VER_LE_11_2 CONSTANT BOOLEAN := TRUE;
+  VER_LE_11 CONSTANT BOOLEAN := TRUE;
+END DBMS_DB_VERSION;)",
+     false},
     {"DBMS_UTILITY", true, R"(PACKAGE DBMS_UTILITY AS
   FUNCTION FORMAT_ERROR_STACK RETURN VARCHAR2;
   FUNCTION FORMAT_ERROR_BACKTRACE RETURN VARCHAR2;
@@ -290,6 +306,15 @@ END DBMS_RESOURCE_MANAGER_PRIVS;)"},
   FUNCTION SET_VALUE (frame# IN BINARY_INTEGER, assignment_statement IN VARCHAR2)
     RETURN BINARY_INTEGER;
 END DBMS_DEBUG;)"},
+    {"DBMS_PREPROCESSOR", true, R"(PACKAGE DBMS_PREPROCESSOR AS
+  TYPE SOURCE_LINES_T IS TABLE OF VARCHAR2(32767) INDEX BY BINARY_INTEGER;
+  FUNCTION GET_POST_PROCESSED_SOURCE (object_type IN VARCHAR2, schema_name IN VARCHAR2,
+    object_name IN VARCHAR2) RETURN SOURCE_LINES_T;
+  FUNCTION GET_POST_PROCESSED_SOURCE (source IN VARCHAR2) RETURN SOURCE_LINES_T;
+  PROCEDURE PRINT_POST_PROCESSED_SOURCE (object_type IN VARCHAR2, schema_name IN VARCHAR2,
+    object_name IN VARCHAR2);
+  PROCEDURE PRINT_POST_PROCESSED_SOURCE (source IN VARCHAR2);
+END DBMS_PREPROCESSOR;)"},
     // Called as SYS.DIUTIL (no synonym on the server either).
     {"DIUTIL", false, R"(PACKAGE DIUTIL AS
   FUNCTION BOOL_TO_INT (b BOOLEAN) RETURN NUMBER;
@@ -409,8 +434,9 @@ void seedPackage(sqlite3 *db, const BuiltinPackage &p)
                 named.append(DependencyTarget{type->id, kSys, type->name, type->type});
     recordDependencies(db, specId, named);
     const DependencyTarget specTarget{specId, kSys, name, QStringLiteral("PACKAGE")};
-    if (const qint64 bodyId = seedUnit(db, name, QStringLiteral("PACKAGE BODY"), 2,
-                                       QStringLiteral("PACKAGE BODY %1 wrapped").arg(name))) {
+    if (const qint64 bodyId = p.body ? seedUnit(db, name, QStringLiteral("PACKAGE BODY"), 2,
+                                                QStringLiteral("PACKAGE BODY %1 wrapped").arg(name))
+                                     : 0) {
         recordCodeSubprograms(db, bodyId, kSys, name, QStringLiteral("PACKAGE BODY"), nullptr);
         recordDependencies(db, bodyId, {specTarget});
     }

@@ -345,6 +345,50 @@ struct Found
     bool dangling = false; // a synonym whose target is not there (ORA-00980)
 };
 
+// The value of a package's static constant: a BOOLEAN or PLS_INTEGER constant whose value is a
+// literal.
+ConstantLookup staticConstantIn(const std::vector<DeclPtr> *decls, const QString &name, StaticValue *value)
+{
+    if (!decls)
+        return ConstantLookup::NotStatic;
+    for (const DeclPtr &d : *decls) {
+        if (!d || d->kind != DeclKind::Constant || d->name != name)
+            continue;
+        if (d->type.names.size() != 1 || !d->type.attribute.isEmpty() || !d->init)
+            return ConstantLookup::NotStatic;
+        const QString &type = d->type.names.front();
+        const bool boolean = type == QLatin1String("BOOLEAN");
+        if (!boolean && type != QLatin1String("PLS_INTEGER") && type != QLatin1String("BINARY_INTEGER"))
+            return ConstantLookup::NotStatic;
+        const Expr *e = d->init.get();
+        bool negative = false;
+        if (e->kind == ExprKind::Unary && e->text == QLatin1String("-") && e->args.size() == 1 &&
+            e->args[0]) {
+            negative = true;
+            e = e->args[0].get();
+        }
+        StaticValue v;
+        if (e->kind == ExprKind::Null && !negative) {
+            // NULL of either type
+        } else if (boolean && e->kind == ExprKind::Boolean && !negative) {
+            v.kind = StaticValue::Boolean;
+            v.boolean = e->text == QLatin1String("TRUE");
+        } else if (!boolean && e->kind == ExprKind::Number) {
+            bool ok = false;
+            const qint64 n = e->text.toLongLong(&ok);
+            if (!ok || n > 2147483647LL)
+                return ConstantLookup::NotStatic;
+            v.kind = StaticValue::Integer;
+            v.integer = negative ? -n : n;
+        } else {
+            return ConstantLookup::NotStatic;
+        }
+        *value = v;
+        return ConstantLookup::Found;
+    }
+    return ConstantLookup::NotStatic;
+}
+
 class Checker
 {
 public:
@@ -363,7 +407,7 @@ private:
     {
         m_out.messages.push_back(CompileMessage{pos, followUpMessage(kind, m_in.language), 0});
     }
-    Pos posOf(int offset) const { return positionOf(m_in.source, offset); }
+    Pos posOf(int offset) const { return positionOf(m_text, offset); }
 
     // ---- scopes ----
     void push(Pos pos = {})
@@ -411,6 +455,8 @@ private:
     // The heading of a stored procedure or function (cached per compilation); nullptr when
     // its source does not parse.
     DeclPtr subprogramHeading(const Found &unit);
+    // A package constant a static expression names, as this unit's owner may see it.
+    ConstantLookup staticConstant(const QStringList &names, StaticValue *value);
     bool checkInvalid(const Found &f, Pos pos); // false (and PLS-00905) when it stays INVALID
     // True when the type of a package's member leads through members of packages (this unit's
     // own included) back to itself, or further than kTypeChainBound.
@@ -494,6 +540,7 @@ private:
     Cat m_returnCat = Cat::Unknown; // the running function's result
     bool m_lenientNames = false;    // type bodies: attributes and methods come from the type
     QHash<qint64, std::shared_ptr<std::vector<DeclPtr>>> m_specs;
+    QString m_text; // the text parsed: the source with its conditional compilation resolved
     QHash<qint64, DeclPtr> m_headings;
     QHash<QString, bool> m_users;
 };
@@ -641,7 +688,7 @@ const std::vector<DeclPtr> *Checker::packageSpec(const Found &pkg)
     while (q.next())
         source += q.text(0);
     std::shared_ptr<std::vector<DeclPtr>> decls;
-    const ParseResult r = parseUnit(source, QStringLiteral("PACKAGE"));
+    const ParseResult r = parseUnit(compiledSource(m_db, pkg.id, source), QStringLiteral("PACKAGE"));
     if (r.unit)
         decls = std::make_shared<std::vector<DeclPtr>>(r.unit->decls);
     m_specs.insert(pkg.id, decls);
@@ -720,7 +767,7 @@ DeclPtr Checker::subprogramHeading(const Found &unit)
     q.bind(1, unit.id);
     while (q.next())
         source += q.text(0);
-    const ParseResult r = parseUnit(source, unit.type);
+    const ParseResult r = parseUnit(compiledSource(m_db, unit.id, source), unit.type);
     DeclPtr heading = r.unit ? r.unit->subprogram : nullptr;
     m_headings.insert(unit.id, heading);
     return heading;
@@ -2435,9 +2482,43 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
     return true;
 }
 
+ConstantLookup Checker::staticConstant(const QStringList &names, StaticValue *value)
+{
+    std::optional<Found> pkg;
+    if (names.size() == 3) {
+        pkg = findObject(names[0], names[1]);
+    } else {
+        pkg = findObject(m_in.owner, names[0]);
+        if (!pkg)
+            pkg = findObject(QStringLiteral("PUBLIC"), names[0]);
+    }
+    if (!pkg || pkg->type != QLatin1String("PACKAGE") || !canUse(*pkg))
+        return ConstantLookup::Missing;
+    depend(*pkg);
+    return staticConstantIn(packageSpec(*pkg), names.last(), value);
+}
+
 CompileOutput Checker::run()
 {
-    ParseResult parsed = parseUnit(m_in.source, m_in.kind, m_in.language);
+    m_text = m_in.source;
+    if (mayHoldDirectives(m_in.source)) {
+        PreprocessInput pre;
+        pre.source = m_in.source;
+        pre.unitName = m_in.kind == QLatin1String("BLOCK") ? QString() : m_in.name;
+        pre.settings = m_in.settings;
+        pre.language = m_in.language;
+        pre.constant = [this](const QStringList &names, StaticValue *value) {
+            return staticConstant(names, value);
+        };
+        PreprocessOutput processed = preprocess(pre);
+        for (const PreprocessMessage &m : processed.messages)
+            if (!m.warning || m_in.keepWarnings)
+                m_out.messages.push_back(CompileMessage{m.pos, m.text, m.number, m.warning});
+        if (processed.failed())
+            return m_out;
+        m_text = std::move(processed.text);
+    }
+    ParseResult parsed = parseUnit(m_text, m_in.kind, m_in.language);
     if (parsed.error) {
         m_out.messages.push_back(CompileMessage{parsed.error->pos, parsed.error->text, parsed.error->number});
         return m_out;
@@ -2535,6 +2616,146 @@ CompileOutput compile(const CompileInput &input)
 {
     Checker checker(input);
     return checker.run();
+}
+
+void ensureSettingsTable(sqlite3 *db)
+{
+    sqlExec(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS \"q$plsql_settings\"(obj_id INTEGER PRIMARY KEY, "
+                           "optimize_level INTEGER NOT NULL, code_type TEXT NOT NULL, debug TEXT NOT NULL, "
+                           "warnings TEXT NOT NULL, nls_length_semantics TEXT NOT NULL, ccflags TEXT, "
+                           "plscope_settings TEXT NOT NULL);"
+                           // an object's id is given out again after it is dropped
+                           "CREATE TRIGGER IF NOT EXISTS \"q$plsql_settings_drop\" AFTER DELETE ON "
+                           "\"q$objects\" BEGIN DELETE FROM \"q$plsql_settings\" WHERE obj_id = OLD.obj_id; "
+                           "END;"));
+}
+
+CompilerSettings storedSettings(sqlite3 *db, qint64 objectId)
+{
+    CompilerSettings s;
+    try {
+        SqlQuery q(db,
+                   QStringLiteral("SELECT optimize_level, code_type, debug, warnings, nls_length_semantics, "
+                                  "ccflags, plscope_settings FROM \"q$plsql_settings\" WHERE obj_id = ?1"));
+        q.bind(1, objectId);
+        if (q.next()) {
+            s.optimizeLevel = int(q.integer(0));
+            s.codeType = q.text(1);
+            s.debug = q.text(2) == QLatin1String("TRUE");
+            s.warnings = q.text(3);
+            s.nlsLengthSemantics = q.text(4);
+            s.ccflags = q.text(5);
+            s.plscopeSettings = q.text(6);
+        }
+    } catch (const OraException &) {
+        // a file opened for reading, made before the settings were kept: the defaults
+    }
+    return s;
+}
+
+void storeSettings(sqlite3 *db, qint64 objectId, const CompilerSettings &s)
+{
+    // the table is there in any file open for writing (ensureSettingsTable at its open)
+    SqlQuery q(db, QStringLiteral(
+                       "INSERT OR REPLACE INTO \"q$plsql_settings\"(obj_id, optimize_level, code_type, "
+                       "debug, warnings, nls_length_semantics, ccflags, plscope_settings) VALUES (?1, ?2, "
+                       "?3, ?4, ?5, ?6, ?7, ?8)"));
+    q.bind(1, objectId)
+        .bind(2, s.optimizeLevel)
+        .bind(3, s.codeType)
+        .bind(4, s.debug ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
+        .bind(5, s.warnings)
+        .bind(6, s.nlsLengthSemantics)
+        .bind(7, s.ccflags.isEmpty() ? QVariant() : QVariant(s.ccflags))
+        .bind(8, s.plscopeSettings)
+        .run();
+}
+
+namespace {
+
+// How deep a package constant read while re-reading a unit may lead through other packages.
+constexpr int kStaticConstantDepth = 8;
+
+QString compiledSourceAt(sqlite3 *db, qint64 objectId, const QString &source, int depth);
+
+// A package constant named in a unit being re-read: the package of the unit's owner or PUBLIC's
+// synonym (the unit compiled against it when it was checked).
+ConstantLookup storedStaticConstant(sqlite3 *db, const QString &owner, const QStringList &names,
+                                    StaticValue *value, int depth)
+{
+    if (depth > kStaticConstantDepth)
+        return ConstantLookup::NotStatic;
+    SqlQuery find(db,
+                  QStringLiteral("SELECT obj_id, type FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 AND "
+                                 "namespace = 1 AND type <> 'INDEX'"));
+    auto lookup = [&](const QString &o, const QString &n, qint64 *id, QString *type) {
+        find.reset();
+        find.bind(1, o).bind(2, n);
+        if (!find.next())
+            return false;
+        *id = find.integer(0);
+        *type = find.text(1);
+        return true;
+    };
+    qint64 id = 0;
+    QString type;
+    bool found =
+        names.size() == 3 ? lookup(names[0], names[1], &id, &type) : lookup(owner, names[0], &id, &type);
+    if (!found && names.size() == 2)
+        found = lookup(QStringLiteral("PUBLIC"), names[0], &id, &type);
+    SqlQuery synonym(db, QStringLiteral("SELECT table_owner, table_name, db_link FROM \"q$synonyms\" WHERE "
+                                        "obj_id = ?1"));
+    for (int hop = 0; found && type == QLatin1String("SYNONYM"); ++hop) {
+        synonym.reset();
+        synonym.bind(1, id);
+        if (hop >= kStaticConstantDepth || !synonym.next() || !synonym.isNull(2))
+            return ConstantLookup::Missing;
+        const QString to = synonym.text(0), toName = synonym.text(1);
+        found = lookup(to, toName, &id, &type);
+    }
+    if (!found || type != QLatin1String("PACKAGE"))
+        return ConstantLookup::Missing;
+    QString source;
+    SqlQuery q(db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+    q.bind(1, id);
+    while (q.next())
+        source += q.text(0);
+    const ParseResult r = parseUnit(compiledSourceAt(db, id, source, depth + 1), QStringLiteral("PACKAGE"));
+    return staticConstantIn(r.unit ? &r.unit->decls : nullptr, names.last(), value);
+}
+
+QString compiledSourceAt(sqlite3 *db, qint64 objectId, const QString &source, int depth)
+{
+    if (!mayHoldDirectives(source))
+        return source;
+    const auto object = catalog::objectById(db, objectId);
+    if (!object)
+        return source;
+    PreprocessInput pre;
+    pre.source = source;
+    pre.unitName = object->name;
+    pre.settings = storedSettings(db, objectId);
+    const QString owner = object->owner;
+    pre.constant = [db, owner, depth](const QStringList &names, StaticValue *value) {
+        return storedStaticConstant(db, owner, names, value, depth);
+    };
+    PreprocessOutput out = preprocess(pre);
+    return out.failed() ? source : out.text;
+}
+
+} // namespace
+
+QString compiledSource(sqlite3 *db, qint64 objectId, const QString &source)
+{
+    return compiledSourceAt(db, objectId, source, 0);
+}
+
+ConstantResolver storedConstantResolver(sqlite3 *db, const QString &owner)
+{
+    return [db, owner](const QStringList &names, StaticValue *value) {
+        return storedStaticConstant(db, owner, names, value, 0);
+    };
 }
 
 } // namespace engine::plsql

@@ -9,6 +9,7 @@
 #include "engine/catalog/Dependencies.h"
 #include "engine/plsql/PlsqlAst.h"
 #include "engine/plsql/PlsqlChecked.h"
+#include "engine/plsql/PlsqlPreprocessor.h"
 
 #include <functional>
 
@@ -20,7 +21,8 @@ struct CompileMessage
 {
     Pos pos;
     QString text;
-    int number = 0; // MESSAGE_NUMBER: 201 for PLS-00201, 942 for "PL/SQL: ORA-00942", 0 for follow-ups
+    int number = 0;       // MESSAGE_NUMBER: 201 for PLS-00201, 942 for "PL/SQL: ORA-00942", 0 for follow-ups
+    bool warning = false; // a PLW- warning: kept beside the errors, the unit stays VALID
 };
 
 struct CompileInput
@@ -32,6 +34,9 @@ struct CompileInput
     QString kind;        // PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY, TYPE BODY, TRIGGER, BLOCK
     QString source;      // as DBA_SOURCE keeps it (a trigger: its body)
     Language language = Language::English; // of the messages: the compiling session's
+    // The settings it is compiled with: its conditional compilation reads them.
+    CompilerSettings settings;
+    bool keepWarnings = false; // a stored unit keeps its warnings; a block's are dropped
     // A referenced unit that is INVALID is compiled first; answers its status afterwards.
     std::function<QString(qint64)> compileReferenced;
     // An anonymous block runs with its session's rights, roles included: when set, decides
@@ -56,9 +61,32 @@ struct CompileOutput
                 return &e;
         return nullptr;
     }
-    bool valid() const { return unit && messages.empty(); }
+    bool valid() const
+    {
+        if (!unit)
+            return false;
+        for (const CompileMessage &m : messages)
+            if (!m.warning)
+                return false;
+        return true;
+    }
 };
 
 CompileOutput compile(const CompileInput &input);
+
+// The settings a stored unit was compiled with (the defaults for a unit compiled before they
+// were kept), and keeping them for it.
+CompilerSettings storedSettings(sqlite3 *db, qint64 objectId);
+void storeSettings(sqlite3 *db, qint64 objectId, const CompilerSettings &settings);
+// Makes the table of the units' settings in a file that lacks it.
+void ensureSettingsTable(sqlite3 *db);
+
+// The text of a stored unit (its source as given, a trigger's body) as its compiler reads it:
+// the conditional compilation resolved with the unit's stored settings; the source itself when
+// it holds no directive or they fail.
+QString compiledSource(sqlite3 *db, qint64 objectId, const QString &source);
+// The package constants static expressions in owner's stored units name: owner's packages or
+// PUBLIC's synonyms for them.
+ConstantResolver storedConstantResolver(sqlite3 *db, const QString &owner);
 
 } // namespace engine::plsql

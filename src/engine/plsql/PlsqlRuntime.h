@@ -625,6 +625,12 @@ public:
     {
         return std::nullopt;
     }
+    // DBMS_PREPROCESSOR: the lines of a stored unit's post-processed text (object type, schema,
+    // name) or of a unit's text given whole (one argument); nullopt when the host has none.
+    virtual std::optional<QStringList> postProcessedSource(const QStringList & /*args*/)
+    {
+        return std::nullopt;
+    }
     // A block's text run by EXECUTE IMMEDIATE, compiled with the rights of owner (a definer), or
     // the session's when empty; throws ORA-06550 when it does not compile.
     virtual std::shared_ptr<const StoredUnit> compileBlock(const QString &owner, const QString &text) = 0;

@@ -859,6 +859,16 @@ struct AlterCodeStatement : Statement
     QString action; // "COMPILE", "ENABLE", "DISABLE"
     QString part;   // COMPILE of a package or type: "" (both), "SPECIFICATION" or "BODY"
     bool debug = false;
+    // COMPILE's compiler parameters (name upper case, value as written, its offset), and REUSE
+    // SETTINGS: the unit's own settings instead of the session's for those not given
+    struct Setting
+    {
+        QString name;
+        QString value;
+        int offset = -1;
+    };
+    std::vector<Setting> settings;
+    bool reuseSettings = false;
 };
 
 // ---- other schema objects: clusters, database links, object types ----

@@ -48,17 +48,23 @@ StatementPtr Parser::parseAlterCode(int offset)
             else if (st->objectType == QLatin1String("PACKAGE"))
                 acceptWord("PACKAGE");
         }
-        // compiler settings are accepted and not kept
+        // compiler parameters, and REUSE SETTINGS
         while (!isEnd()) {
             if (acceptWord("REUSE")) {
                 expectWord("SETTINGS");
+                st->reuseSettings = true;
                 continue;
             }
             if (!isIdent())
                 unexpected();
-            take();
+            AlterCodeStatement::Setting setting;
+            setting.name = upperText(take());
             expectOp(TokenOp::Eq, 905);
-            take();
+            const Token value = take();
+            setting.offset = value.offset;
+            setting.value =
+                value.type == TokenType::String ? m_lexer.stringValue(value) : m_lexer.view(value).toString();
+            st->settings.push_back(setting);
         }
     } else if (st->objectType == QLatin1String("TYPE") && isWord("MODIFY") && isWord("LIMIT", 1)) {
         // ALTER TYPE ... MODIFY LIMIT n [INVALIDATE | CASCADE ...]: options "MODIFY LIMIT", n and
