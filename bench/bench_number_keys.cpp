@@ -3,7 +3,9 @@
 // BETWEEN of 101 rows and an equality, each at n and at 4n rows. An index serves each, so the
 // ratio of the two times should stay near 1 (aim <= 1.3; a full scan gives about 4). Also MAX
 // over a column of 30-digit decimals against MAX over a NUMBER(10) column of the same rows,
-// both reading every row (aim <= 2).
+// both reading every row (aim <= 2). Writes over a plain NUMBER key against the same over a
+// NUMBER(10) key: an INSERT of n keys in scattered order and a DELETE ... WHERE id IN (subquery)
+// of a tenth of them, median of three interleaved rounds (aim <= 1.3 each).
 // Usage: bench_number_keys [n]   (default 1,000,000; figures from an optimised build)
 #include "engine/Engine.h"
 
@@ -64,6 +66,45 @@ struct Form
     }
 };
 
+// Milliseconds of one statement and its COMMIT.
+double timeStatement(engine::Session &s, const QString &sql)
+{
+    QElapsedTimer timer;
+    timer.start();
+    s.execute(sql);
+    s.execute(QStringLiteral("COMMIT"));
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct WriteTimes
+{
+    std::vector<double> insert;
+    std::vector<double> remove;
+};
+
+// One round over a table keyed by `keyType`: n keys in scattered order (a multiplicative
+// congruential walk, every key distinct and within NUMBER(10)), then the rows of every tenth
+// key in that order deleted through a subquery, so both statements reach the key's index at
+// scattered places.
+void writeRound(engine::Session &s, const QString &keyType, qint64 rows, WriteTimes &times)
+{
+    s.execute(QStringLiteral("CREATE TABLE scattered (id %1 PRIMARY KEY, seq NUMBER(10))").arg(keyType));
+    times.insert.push_back(
+        timeStatement(s, QStringLiteral("INSERT INTO scattered SELECT MOD(LEVEL * 48271, 2147483647), LEVEL "
+                                        "FROM dual CONNECT BY LEVEL <= %1")
+                             .arg(rows)));
+    times.remove.push_back(
+        timeStatement(s, QStringLiteral("DELETE FROM scattered WHERE id IN "
+                                        "(SELECT id FROM scattered WHERE MOD(seq, 10) = 0)")));
+    s.execute(QStringLiteral("DROP TABLE scattered PURGE"));
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,6 +150,23 @@ int main(int argc, char *argv[])
         std::printf("MAX and MIN of 30-digit decimals over %lld rows %.1f ms, of NUMBER(10) %.1f ms, "
                     "ratio %.2f (aim <= 2)\n",
                     static_cast<long long>(4 * n), decimals * 1e3, integers * 1e3, decimals / integers);
+        s->execute(QStringLiteral("DROP TABLE large PURGE"));
+        WriteTimes plain;
+        WriteTimes int10;
+        for (int round = 0; round < 3; ++round) {
+            writeRound(*s, QStringLiteral("NUMBER"), n, plain);
+            writeRound(*s, QStringLiteral("NUMBER(10)"), n, int10);
+        }
+        std::printf("writes over a key of %lld scattered values, median of 3: NUMBER against NUMBER(10)\n",
+                    static_cast<long long>(n));
+        const double insertPlain = median(plain.insert);
+        const double insertInt = median(int10.insert);
+        std::printf("  %-30s %9.1f ms  %9.1f ms  ratio %5.2f (aim <= 1.3)\n", "INSERT", insertPlain,
+                    insertInt, insertPlain / insertInt);
+        const double removePlain = median(plain.remove);
+        const double removeInt = median(int10.remove);
+        std::printf("  %-30s %9.1f ms  %9.1f ms  ratio %5.2f (aim <= 1.3)\n", "DELETE WHERE id IN (subquery)",
+                    removePlain, removeInt, removePlain / removeInt);
         s->close();
     } catch (const engine::OraException &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
