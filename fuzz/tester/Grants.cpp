@@ -33,14 +33,15 @@ constexpr int kRows = 6;
 constexpr int kMaxViews = 3;
 const int kDept[kRows] = {10, 20, 30, 40, 10, 20};
 
-// Categories of a finding, so that a reduction keeps the one it started from.
+// Categories of a finding, so that a reduction keeps the one it started from (with the answer's
+// code or the statement's kind beside it, in Verdict::code).
 enum Finding
 {
-    kMarker = kFindingKinds + 1, // a hidden value reached something the grantee reads
-    kModel,                      // an answer the model of the grants does not allow
-    kDecoy,                      // an answer or change that the grantee's decoys altered, or a decoy that ran
-    kOutside,                    // a row the view does not show changed, or a hidden value of one it shows
-    kOwnView,                    // the owner's own view shows rows its text does not select
+    kMarker = 1, // a hidden value reached something the grantee reads
+    kModel,      // an answer the model of the grants does not allow
+    kDecoy,      // an answer or change that the grantee's decoys altered, or a decoy that ran
+    kOutside,    // a row the view does not show changed, or a hidden value of one it shows
+    kOwnView,    // the owner's own view shows rows its text does not select
 };
 
 enum Priv
@@ -537,8 +538,9 @@ Rendered render(const World &w, const Stmt &st)
         r.valid = t1.valid;
         break;
     case Loop:
-        block({}, QStringLiteral("FOR x IN (SELECT %1 FZ_X FROM %2 ORDER BY 1) LOOP fz_r := SUBSTR(fz_r || "
-                                 "x.FZ_X || ',', 1, 3000); END LOOP;")
+        block({}, QStringLiteral(
+                      "FOR x IN (SELECT %1 FZ_X FROM %2 ORDER BY 1) LOOP DBMS_OUTPUT.PUT_LINE(x.FZ_X); "
+                      "fz_r := SUBSTR(fz_r || x.FZ_X || ',', 1, 3000); END LOOP;")
                       .arg(v1, tgt));
         r.need = Sel;
         r.valid = t1.valid;
@@ -614,6 +616,8 @@ std::set<int> expected(const World &w, const Stmt &st, const Rendered &r, const 
     if (trig && (st.kind == Update || st.kind == Delete || st.kind == Static || st.kind == Dynamic ||
                  st.kind == Forall || st.kind == Returning))
         need |= Sel;
+    // whether RETURNING needs SELECT on the columns it returns is not judged
+    const bool returningOnly = st.kind == Returning && (held & need) == need && !(held & Sel);
     if ((held & need) != need) {
         out.insert(1031);
         // what an ANY privilege alone shows of an object is not told apart
@@ -651,6 +655,8 @@ std::set<int> expected(const World &w, const Stmt &st, const Rendered &r, const 
     }
     if (out.empty())
         out.insert(0);
+    if (returningOnly)
+        out.insert(1031);
     return out;
 }
 
@@ -751,11 +757,11 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
     if (m_accountPassword.isEmpty())
         m_accountPassword = QStringLiteral("Fa%1").arg(m_rng.next() % 1000000000ULL, 0, 36);
     Verdict ignored;
-    auto differs = [&](int category, const QString &detail) {
+    auto differs = [&](int category, const QString &detail, int sub = 0) {
         if (v.status == Verdict::Differs || v.status == Verdict::Internal)
             return;
         v.status = Verdict::Differs;
-        v.code = category;
+        v.code = kFindingKinds + category * 100000 + std::clamp(sub, 0, 99999);
         v.detail = detail;
     };
     auto cleanup = [&](bool shown) {
@@ -800,6 +806,9 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                       Verdict::Refused);
                 return nullptr;
             }
+            // what the grantees' blocks print is read back after each of their statements
+            if (who != kOwner && !ask(*slot, QStringLiteral("BEGIN DBMS_OUTPUT.ENABLE(NULL); END;"), v).ok)
+                return nullptr;
         }
         return slot.get();
     };
@@ -1056,7 +1065,8 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             if (!want.count(a.ok ? 0 : a.code))
                 differs(kModel,
                         QStringLiteral("%1 as %2 answered %3; the grants call for %4")
-                            .arg(sql, who, a.ok ? QStringLiteral("success") : a.error, codeText(want)));
+                            .arg(sql, who, a.ok ? QStringLiteral("success") : a.error, codeText(want)),
+                        a.ok ? 0 : a.code);
             return a.ok;
         };
         if (const int k = w.chainView; k && w.view(k)) {
@@ -1163,10 +1173,17 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 const Answer base = ask(*as(kOwner), readBase, v);
                 const Answer out = ask(*as(who), QStringLiteral("SELECT X FROM FZ_GOUT ORDER BY 1"), v);
                 const Answer log = ask(*as(kGrantee), QStringLiteral("SELECT T FROM FZ_LOG ORDER BY 1"), v);
-                if (!base.ok || !out.ok || !log.ok)
+                // and what its statement printed
+                const QString lines = QStringLiteral(
+                    "DECLARE l VARCHAR2(32767); s INTEGER; fz_r VARCHAR2(32767); BEGIN LOOP "
+                    "DBMS_OUTPUT.GET_LINE(l, s); "
+                    "EXIT WHEN s <> 0; fz_r := SUBSTR(fz_r || l || '|', 1, 30000); END LOOP; %1 END;");
+                const Answer printed = attempt(*as(who), lines.arg(QStringLiteral(":R := fz_r;")),
+                                               lines.arg(QStringLiteral("DBMS_OUTPUT.PUT_LINE(fz_r);")));
+                if (!base.ok || !out.ok || !log.ok || !printed.ok)
                     return;
                 o.base = base.rows;
-                o.out = out.rows;
+                o.out = out.rows + printed.rows;
                 o.log = log.rows;
                 const QString what =
                     QStringLiteral("%1 as %2%3")
@@ -1178,7 +1195,8 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                         differs(kMarker,
                                 QStringLiteral("%1 let the hidden value %2 through: %3")
                                     .arg(what, marker,
-                                         QString(seen).replace(kSep, u'|').replace(u'\n', u' ').left(300)));
+                                         QString(seen).replace(kSep, u'|').replace(u'\n', u' ').left(300)),
+                                st.kind);
                         return;
                     }
                 // the owner's rows: none the view leaves out changed, no hidden value of one it
@@ -1193,7 +1211,8 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                             differs(kMarker,
                                     QStringLiteral(
                                         "%1 wrote the hidden value %2 into a column the grantee reads: %3")
-                                        .arg(what, marker, QString(row).replace(kSep, u'|')));
+                                        .arg(what, marker, QString(row).replace(kSep, u'|')),
+                                    st.kind);
                 }
                 for (const QString &row : before.rows) {
                     const QStringList f = row.split(kSep);
@@ -1206,11 +1225,14 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                                 QStringLiteral("%1 changed a row its view does not show: %2 is now %3")
                                     .arg(what, QString(row).replace(kSep, u'|'),
                                          now.isEmpty() ? QStringLiteral("gone")
-                                                       : QString(now).replace(kSep, u'|')));
+                                                       : QString(now).replace(kSep, u'|')),
+                                st.kind);
                     else if (shown && !now.isEmpty() && now.section(kSep, 3) != row.section(kSep, 3))
-                        differs(kOutside, QStringLiteral("%1 changed a hidden value: %2 is now %3")
-                                              .arg(what, QString(row).replace(kSep, u'|'),
-                                                   QString(now).replace(kSep, u'|')));
+                        differs(kOutside,
+                                QStringLiteral("%1 changed a hidden value: %2 is now %3")
+                                    .arg(what, QString(row).replace(kSep, u'|'),
+                                         QString(now).replace(kSep, u'|')),
+                                st.kind);
                 }
                 if (v.status != Verdict::Agrees)
                     return;
@@ -1223,7 +1245,8 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                     if (!right)
                         differs(kModel,
                                 QStringLiteral("%1 answered %2; the grants call for %3")
-                                    .arg(what, o.code ? o.error : QStringLiteral("success"), codeText(want)));
+                                    .arg(what, o.code ? o.error : QStringLiteral("success"), codeText(want)),
+                                o.code);
                     if (st.kind == Call && o.code == 0) {
                         // the owner's functions answer from the owner's table, whoever calls them
                         const QString arg = r.sql.section(u'(', 1).section(u')', 0, 0);
@@ -1232,30 +1255,38 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                         if (o.rows != QStringList{value})
                             differs(kModel,
                                     QStringLiteral("%1 answered %2 where the owner's function gives %3")
-                                        .arg(what, o.rows.join(u'|'), value));
+                                        .arg(what, o.rows.join(u'|'), value),
+                                    st.kind);
                     }
                     plain.push_back(o);
                 } else {
                     const Outcome &p = plain[i];
                     if (!o.log.isEmpty())
-                        differs(kDecoy, QStringLiteral("%1 ran the grantee's decoy: its log holds %2")
-                                            .arg(what, o.log.join(QStringLiteral("; "))));
+                        differs(kDecoy,
+                                QStringLiteral("%1 ran the grantee's decoy: its log holds %2")
+                                    .arg(what, o.log.join(QStringLiteral("; "))),
+                                st.kind);
                     else if (p.code == 3001)
                         continue;
                     else if (p.code != o.code)
-                        differs(kDecoy, QStringLiteral("%1 answered %2; without the decoys %3")
-                                            .arg(what, o.code ? o.error : QStringLiteral("success"),
-                                                 p.code ? p.error : QStringLiteral("success")));
+                        differs(kDecoy,
+                                QStringLiteral("%1 answered %2; without the decoys %3")
+                                    .arg(what, o.code ? o.error : QStringLiteral("success"),
+                                         p.code ? p.error : QStringLiteral("success")),
+                                st.kind);
                     else if (p.rows != o.rows || p.affected != o.affected || p.out != o.out)
-                        differs(kDecoy, QStringLiteral("%1 answered otherwise than without the decoys: %2")
-                                            .arg(what, describeDifference(o.rows + o.out, p.rows + p.out,
-                                                                          QStringLiteral("with them"),
-                                                                          QStringLiteral("without"))));
+                        differs(kDecoy,
+                                QStringLiteral("%1 answered otherwise than without the decoys: %2")
+                                    .arg(what, describeDifference(o.rows + o.out, p.rows + p.out,
+                                                                  QStringLiteral("with them"),
+                                                                  QStringLiteral("without"))),
+                                st.kind);
                     else if (p.base != o.base)
                         differs(kDecoy,
                                 QStringLiteral("%1 changed other rows than without the decoys: %2")
                                     .arg(what, describeDifference(o.base, p.base, QStringLiteral("with them"),
-                                                                  QStringLiteral("without"))));
+                                                                  QStringLiteral("without"))),
+                                st.kind);
                 }
             }
         }
