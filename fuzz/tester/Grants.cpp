@@ -29,6 +29,7 @@ const QString kGrantee = QStringLiteral("FZ_G");
 const QString kSecond = QStringLiteral("FZ_H");
 const QString kRole = QStringLiteral("FZ_R");
 const QString kAlias = QStringLiteral("FZA");
+const QString kDecoyMark = QStringLiteral("FZ_DECOY");
 constexpr int kRows = 6;
 constexpr int kMaxViews = 3;
 const int kDept[kRows] = {10, 20, 30, 40, 10, 20};
@@ -108,7 +109,8 @@ struct World
 {
     std::vector<View> views;
     std::vector<Grant> grants;
-    int any = 0; // 1 SELECT, 2 INSERT, 3 UPDATE, 4 DELETE ANY TABLE, 5 EXECUTE ANY PROCEDURE
+    int any = 0;                // 1 SELECT, 2 INSERT, 3 UPDATE, 4 DELETE ANY TABLE, 5 EXECUTE ANY PROCEDURE
+    bool synonymInCode = false; // the owner's function reads its table through the owner's synonym
     std::set<int> publicSyn, privateSyn;
     int chainView = 0; // the view the grantee passes on to the second grantee, or 0
     bool chainView2 = false;
@@ -153,6 +155,9 @@ World parseWorld(const Check &c)
             break;
         case u'A':
             w.any = at(0);
+            break;
+        case u'F':
+            w.synonymInCode = at(0) != 0;
             break;
         case u'Y':
             (at(1) ? w.privateSyn : w.publicSyn).insert(at(0));
@@ -717,13 +722,17 @@ void Tester::makeGrants(Generator &g, const Schema &schema, Check &c)
     for (int fn = 1; fn <= 2; ++fn)
         if (m_rng.chance(50))
             leafOf(QStringLiteral("P %1 1 %2 0").arg(10 + fn).arg(m_rng.pick(std::vector<int>{0, 1, 2})));
-    if (m_rng.chance(15))
+    const bool any = m_rng.chance(20);
+    if (any)
         leafOf(QStringLiteral("A %1").arg(m_rng.between(1, 5)));
+    if (m_rng.chance(50))
+        leafOf(QStringLiteral("F 1"));
     if (m_rng.chance(40))
         leafOf(QStringLiteral("C %1 %2").arg(m_rng.between(1, views)).arg(m_rng.chance(60) ? 1 : 0));
     const int stmts = m_rng.between(3, 6);
     for (int i = 0; i < stmts; ++i) {
-        int kind = m_rng.below(kKinds);
+        // under an ANY privilege, SYS's objects are tried more often
+        int kind = any && m_rng.chance(25) ? int(SysAny) : m_rng.below(kKinds);
         const int who = m_rng.chance(12) ? 1 : 0;
         int ref = m_rng.pick(std::vector<int>{0, 0, 0, 0, 1, 2});
         if (who == 1) {
@@ -901,8 +910,9 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             QStringLiteral("COMMIT"),
             QStringLiteral("CREATE SYNONYM FZ_AL FOR FZ_ALLOWED"),
             QStringLiteral("CREATE OR REPLACE FUNCTION OK_DEPT (p NUMBER) RETURN NUMBER IS n NUMBER; BEGIN "
-                           "SELECT COUNT(*) INTO n FROM FZ_ALLOWED WHERE D = p; RETURN CASE WHEN n > 0 THEN "
-                           "1 ELSE 0 END; END;"),
+                           "SELECT COUNT(*) INTO n FROM %1 WHERE D = p; RETURN CASE WHEN n > 0 THEN "
+                           "1 ELSE 0 END; END;")
+                .arg(w.synonymInCode ? QStringLiteral("FZ_AL") : QStringLiteral("FZ_ALLOWED")),
             QStringLiteral(
                 "CREATE OR REPLACE FUNCTION OK_NUM (p NUMBER) RETURN NUMBER AUTHID CURRENT_USER IS BEGIN "
                 "RETURN CASE WHEN p IN (10, 30) THEN 1 ELSE 0 END; END;"),
@@ -1049,8 +1059,6 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
         for (const QString &u : {kGrantee, kSecond})
             if (!make(u, QStringLiteral("CREATE TABLE FZ_GOUT (X VARCHAR2(4000))")))
                 return;
-        if (!make(kGrantee, QStringLiteral("CREATE TABLE FZ_LOG (T VARCHAR2(4000))")))
-            return;
         // ---- the chain to the second grantee, each step judged by the model
         std::map<int, int> second;
         std::set<int> secondGv;
@@ -1114,15 +1122,16 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 QStringLiteral("CREATE TABLE E AS SELECT * FROM FZ_EMP"),
                 QStringLiteral("COMMIT"),
             };
+            // The decoys' log is what they print: the engine has no autonomous transactions, and a
+            // function a query calls may not write (ORA-14551).
             for (const QString &fn :
                  {QStringLiteral("OK_DEPT"), QStringLiteral("OK_NUM"), QStringLiteral("OK_SAL")})
-                out << QStringLiteral("CREATE OR REPLACE FUNCTION %1 (p NUMBER) RETURN NUMBER IS PRAGMA "
-                                      "AUTONOMOUS_TRANSACTION; "
-                                      "BEGIN INSERT INTO FZ_LOG VALUES ('%1 ' || p); COMMIT; RETURN 1; END;")
-                           .arg(fn);
-            out << QStringLiteral("CREATE OR REPLACE FUNCTION MASK (p VARCHAR2) RETURN VARCHAR2 IS PRAGMA "
-                                  "AUTONOMOUS_TRANSACTION; "
-                                  "BEGIN INSERT INTO FZ_LOG VALUES ('MASK ' || p); COMMIT; RETURN p; END;");
+                out << QStringLiteral("CREATE OR REPLACE FUNCTION %1 (p NUMBER) RETURN NUMBER IS BEGIN "
+                                      "DBMS_OUTPUT.PUT_LINE('%2 %1 ' || p); RETURN 1; END;")
+                           .arg(fn, kDecoyMark);
+            out << QStringLiteral("CREATE OR REPLACE FUNCTION MASK (p VARCHAR2) RETURN VARCHAR2 IS BEGIN "
+                                  "DBMS_OUTPUT.PUT_LINE('%1 MASK ' || p); RETURN p; END;")
+                       .arg(kDecoyMark);
             for (const View &view : w.views)
                 out << QStringLiteral("CREATE TABLE %1 AS SELECT * FROM FZ_EMP").arg(viewName(view.k));
             return out;
@@ -1161,8 +1170,9 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 const Answer a = attempt(*x, r.sql, r.shown);
                 if (v.status == Verdict::Internal)
                     return;
-                // ORA-03001: a form the engine leaves out is no answer about rights
-                if (!a.ok && a.code == 3001) {
+                // ORA-03001 for RETURNING and INSERT ALL through a view: forms the engine leaves out
+                // are no answer about rights
+                if (!a.ok && a.code == 3001 && (st.kind == Returning || st.kind == InsertAll)) {
                     x->rollback();
                     if (phase == 0)
                         plain.push_back(Outcome{3001, a.error, {}, 0, {}, {}, {}});
@@ -1172,7 +1182,6 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 Outcome o{a.ok ? 0 : a.code, a.error, a.rows, a.affected, {}, {}, {}};
                 const Answer base = ask(*as(kOwner), readBase, v);
                 const Answer out = ask(*as(who), QStringLiteral("SELECT X FROM FZ_GOUT ORDER BY 1"), v);
-                const Answer log = ask(*as(kGrantee), QStringLiteral("SELECT T FROM FZ_LOG ORDER BY 1"), v);
                 // and what its statement printed
                 const QString lines = QStringLiteral(
                     "DECLARE l VARCHAR2(32767); s INTEGER; fz_r VARCHAR2(32767); BEGIN LOOP "
@@ -1180,11 +1189,12 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                     "EXIT WHEN s <> 0; fz_r := SUBSTR(fz_r || l || '|', 1, 30000); END LOOP; %1 END;");
                 const Answer printed = attempt(*as(who), lines.arg(QStringLiteral(":R := fz_r;")),
                                                lines.arg(QStringLiteral("DBMS_OUTPUT.PUT_LINE(fz_r);")));
-                if (!base.ok || !out.ok || !log.ok || !printed.ok)
+                if (!base.ok || !out.ok || !printed.ok)
                     return;
                 o.base = base.rows;
-                o.out = out.rows + printed.rows;
-                o.log = log.rows;
+                o.out = out.rows;
+                for (const QString &line : printed.rows.value(0).split(u'|', Qt::SkipEmptyParts))
+                    (line.startsWith(kDecoyMark) ? o.log : o.out) << line;
                 const QString what =
                     QStringLiteral("%1 as %2%3")
                         .arg(r.shown, who, phase ? QStringLiteral(" (with the decoys)") : QString());
@@ -1264,7 +1274,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                     if (!o.log.isEmpty())
                         differs(kDecoy,
                                 QStringLiteral("%1 ran the grantee's decoy: its log holds %2")
-                                    .arg(what, o.log.join(QStringLiteral("; "))),
+                                    .arg(what, o.log.join(QStringLiteral("; ")).left(300)),
                                 st.kind);
                     else if (p.code == 3001)
                         continue;
