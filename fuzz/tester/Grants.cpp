@@ -1009,10 +1009,13 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                         grantOption.insert(key);
                 }
         }
+        std::set<int> revokedOnce; // a privilege taken already cannot be taken again (ORA-01927)
         for (const Grant &gr : w.grants) {
             if (gr.k > 10 || !w.view(gr.k) || !(gr.revoked & gr.privs))
                 continue;
             const int p = gr.revoked & gr.privs; // one privilege, as drawn
+            if (!revokedOnce.insert((gr.how == 2 ? 1000 : 0) + gr.k * 100 + p).second)
+                continue;
             if (!make(kOwner, QStringLiteral("REVOKE %1 ON %2 FROM %3")
                                   .arg(privList(p), viewName(gr.k), gr.how == 2 ? kRole : kGrantee)))
                 return;
