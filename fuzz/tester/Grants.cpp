@@ -6,16 +6,16 @@
 // is see a marker, change a row its view does not show, or make the owner's view run an object of
 // its own: the same statements are run again after the grantee made objects named as every name
 // in the owner's view and code texts, and must answer and change the same, while the decoys' log
-// stays empty.
+// (what they print) stays empty.
 //
 // A check is a list of leaves the reduction can leave out, each one line of numbers: a view (V),
-// a grant (P), a system privilege (A), synonyms (Y), a grant chain to a second grantee (C) and a
-// statement (S). The markers are drawn once into Check::drawn.
+// a grant (P), a system privilege (A), synonyms (Y), the owner's function reading through its
+// synonym (F), a grant chain to a second grantee (C) and a statement (S). The markers are drawn
+// once into Check::drawn.
 #include "Common.h"
 #include "Tester.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <set>
@@ -1058,7 +1058,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
         for (int k : w.privateSyn)
             if (w.view(k))
                 wm.privateSyn.insert(k);
-        // ---- the grantee's own tables: what it copies out, and the log its decoys write
+        // ---- the grantees' own tables, for what they copy out
         for (const QString &u : {kGrantee, kSecond})
             if (!make(u, QStringLiteral("CREATE TABLE FZ_GOUT (X VARCHAR2(4000))")))
                 return;
