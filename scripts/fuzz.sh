@@ -10,6 +10,7 @@
 #   process per seed (default: 1 to the number of cores), each for SECONDS, from a Release build
 #   of its own (build-tester/). Findings are reduced into scripts under
 #   <build>/findings/seed<N>/ that quarnel-sql runs; the exit status is 1 when there is one.
+#   QUARNEL_TESTER_ONLY="grants and names" (a relation as the summary names it) runs that one only.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
@@ -33,10 +34,12 @@ if [ "${1:-}" = tester ]; then
     -DQUARNEL_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$QUARNEL_JOBS" --target engine_tester
   status=0
+  only=()
+  [ -z "${QUARNEL_TESTER_ONLY:-}" ] || only=(--only "$QUARNEL_TESTER_ONLY")
   for seed in "${seeds[@]}"; do
     out="$build/findings/seed$seed"
     rm -rf "$out"
-    "$build/fuzz/engine_tester" --seed "$seed" --seconds "$seconds" --out "$out" --verbose >"$build/tester-$seed.log" 2>&1 &
+    "$build/fuzz/engine_tester" --seed "$seed" --seconds "$seconds" --out "$out" "${only[@]}" --verbose >"$build/tester-$seed.log" 2>&1 &
   done
   for seed in "${seeds[@]}"; do
     wait -n || status=1

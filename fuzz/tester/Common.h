@@ -16,6 +16,8 @@ namespace tester {
 extern const QString kNull;
 inline constexpr QChar kSep = u'\x1f';
 inline constexpr int kRowCap = 50000;
+// A wrong answer's Verdict::code from here up names its kind, which a reduction keeps.
+inline constexpr int kFindingKinds = 900000;
 
 // " WHERE " with the source's join condition and extra, or nothing.
 QString where(const Source &src, const QString &extra);

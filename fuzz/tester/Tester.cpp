@@ -159,7 +159,8 @@ QString oracleName(Oracle o)
                                   "atomicity",
                                   "a reference database",
                                   "PL/SQL control flow",
-                                  "constraints"};
+                                  "constraints",
+                                  "grants and names"};
     return QString::fromLatin1(names[int(o)]);
 }
 
@@ -334,6 +335,7 @@ std::shared_ptr<engine::Session> Tester::freshDatabase(const QStringList &setup,
     p.password = m_password;
     p.program = QStringLiteral("engine_tester");
     std::shared_ptr<engine::Session> s = engine::connect(p);
+    m_paths[s.get()] = path;
     const bool saved = m_reducing;
     m_reducing = !countQueries;
     Verdict ignored;
@@ -400,6 +402,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         return evaluateFlow(s, c);
     case Oracle::Constraint:
         return evaluateConstraint(s, c);
+    case Oracle::Grants:
+        return evaluateGrants(s, c);
     default:
         break;
     }
@@ -674,6 +678,7 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
     case Oracle::Reference:
     case Oracle::Flow:
     case Oracle::Constraint:
+    case Oracle::Grants:
         break; // judged in their own files, above
     }
     return v;
@@ -690,13 +695,16 @@ bool showsAsCompared(Ty ty)
 
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
-    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 8, 8, 9, 8, 6};
+    // the grants relation's checks are long (a world of accounts each), so it is drawn seldom
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 8, 8, 9, 8, 6, 2};
     int total = 0;
     for (int w : weights)
         total += w;
     int r = m_rng.below(total), o = 0;
     while (r >= weights[o])
         r -= weights[o++];
+    if (m_options.only >= 0 && m_options.only < kOracles)
+        o = m_options.only;
     if (Oracle(o) == Oracle::Reference && !referenceReady())
         o = int(Oracle::TlpWhere);
     Check c;
@@ -882,12 +890,18 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
     case Oracle::Constraint:
         makeConstraint(g, schema, c);
         break;
+    case Oracle::Grants:
+        makeGrants(g, schema, c);
+        break;
     }
     return c;
 }
 
 bool Tester::sameFailure(const Verdict &a, const Verdict &b) const
 {
+    // a relation that tells its wrong answers apart by kind keeps the kind it started from
+    if (a.status == Verdict::Differs && (a.code >= kFindingKinds || b.code >= kFindingKinds))
+        return a.status == b.status && a.code == b.code;
     return a.status == b.status && (a.status != Verdict::Internal || a.code == b.code);
 }
 
@@ -985,44 +999,85 @@ void Tester::writeScript(const Check &c, const QStringList &setup, const Verdict
     const int n = int(m_totals.written.size()) + 1;
     const QString path =
         QStringLiteral("%1/finding-seed%2-%3.sql").arg(m_options.outDir).arg(m_options.seed).arg(n);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "engine_tester: cannot write %s\n", qPrintable(path));
-        return;
+    // A check that logs on as other accounts ("CONNECT user" among its statements) is written as
+    // one script per run of one account's statements, as quarnel-sql runs a script as one account.
+    QList<QPair<QString, QStringList>> parts{{QString(), sessionSetup() + setup}};
+    bool marked = false;
+    for (const QString &sql : v.statements) {
+        if (sql.startsWith(QLatin1String("CONNECT "))) {
+            parts.append({sql.mid(8), {}});
+            continue;
+        }
+        if (!marked) {
+            parts.last().second << QStringLiteral("-- the statements whose answers must agree:");
+            marked = true;
+        }
+        parts.last().second << sql;
     }
-    QTextStream out(&f);
-    out << "-- A wrong answer the engine tester found (seed " << m_options.seed << "), reduced.\n"
-        << "-- Check: " << oracleName(c.oracle) << ".\n"
-        << (c.oracle == Oracle::Reference ? referenceNote(c) : QString()) << "-- "
-        << QString(v.detail).replace(u'\n', u' ') << "\n"
-        << "-- Run it on an empty schema: quarnel-sql USER@SID " << QFileInfo(path).fileName() << "\n";
-    auto put = [&](const QString &sql) {
-        if (sql.startsWith(QLatin1String("SET ")))
-            out << sql << "\n";
-        else if (sql.startsWith(QLatin1String("BEGIN")) || sql.startsWith(QLatin1String("DECLARE")) ||
-                 sql.startsWith(QLatin1String("CREATE OR REPLACE TRIGGER")) ||
-                 sql.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION")))
-            out << sql << "\n/\n";
-        else
-            out << sql << ";\n";
+    auto partPath = [&](qsizetype i) {
+        return i == 0 ? path
+                      : QStringLiteral("%1/finding-seed%2-%3.%4.sql")
+                            .arg(m_options.outDir)
+                            .arg(m_options.seed)
+                            .arg(n)
+                            .arg(i + 1);
     };
-    for (const QString &sql : sessionSetup() + setup)
-        put(sql);
-    out << "-- the statements whose answers must agree:\n";
-    for (const QString &sql : v.statements)
-        put(sql);
-    out.flush();
-    if (f.commit())
-        m_totals.written << path;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QSaveFile f(partPath(i));
+        if (!f.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "engine_tester: cannot write %s\n", qPrintable(partPath(i)));
+            return;
+        }
+        QTextStream out(&f);
+        if (i == 0) {
+            out << "-- A wrong answer the engine tester found (seed " << m_options.seed << "), reduced.\n"
+                << "-- Check: " << oracleName(c.oracle) << ".\n"
+                << (c.oracle == Oracle::Reference ? referenceNote(c) : QString()) << "-- "
+                << QString(v.detail).replace(u'\n', u' ') << "\n";
+            if (parts.size() == 1) {
+                out << "-- Run it on an empty schema: quarnel-sql USER@SID " << QFileInfo(path).fileName()
+                    << "\n";
+            } else {
+                out << "-- Run it on an empty database, as SYSTEM and then as each account in turn:\n"
+                    << "--   quarnel-sql SYSTEM@SID " << QFileInfo(path).fileName() << "\n";
+                for (qsizetype j = 1; j < parts.size(); ++j) {
+                    const QString who = parts[j].first;
+                    out << "--   quarnel-sql " << who
+                        << (who == QLatin1String("SYSTEM") ? QString() : u'/' + m_accountPassword) << "@SID "
+                        << QFileInfo(partPath(j)).fileName() << "\n";
+                }
+            }
+        } else {
+            out << "-- Part " << i + 1 << " of " << QFileInfo(path).fileName() << ", as " << parts[i].first
+                << ".\n";
+        }
+        for (const QString &sql : parts[i].second) {
+            if (sql.startsWith(QLatin1String("-- ")))
+                out << sql << "\n";
+            else if (sql.startsWith(QLatin1String("SET ")))
+                out << sql << "\n";
+            else if (sql.startsWith(QLatin1String("BEGIN")) || sql.startsWith(QLatin1String("DECLARE")) ||
+                     sql.startsWith(QLatin1String("CREATE OR REPLACE TRIGGER")) ||
+                     sql.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION")))
+                out << sql << "\n/\n";
+            else
+                out << sql << ";\n";
+        }
+        out.flush();
+        if (!f.commit())
+            return;
+    }
+    m_totals.written << path;
 }
 
 void Tester::report(const Schema &schema, Check check, const Verdict &v, engine::Session &s)
 {
     ++m_totals.findings;
     ++m_totals.findingsBy[int(check.oracle)];
-    std::printf("finding %lld (%s, seed %llu, check %lld): %s\n", m_totals.findings,
+    std::printf("finding %lld (%s, seed %llu, check %lld, after %.1f s): %s\n", m_totals.findings,
                 qPrintable(oracleName(check.oracle)), static_cast<unsigned long long>(m_options.seed),
-                m_totals.checks, qPrintable(v.detail));
+                m_totals.checks, double(QDateTime::currentMSecsSinceEpoch() - m_startMs) / 1000.0,
+                qPrintable(v.detail));
     if (m_options.verbose)
         for (const QString &sql : v.statements)
             std::printf("    %s\n", qPrintable(sql));

@@ -37,8 +37,9 @@ enum class Oracle
     Reference,    // the same query on a reference database, over what both define alike
     Flow,         // PL/SQL control flow against the same flow followed by the tester
     Constraint,   // what constraints refuse and keep against the tester's model of the rows
+    Grants,       // what a grantee reaches through another user's views against a model of the grants
 };
-constexpr int kOracles = 18;
+constexpr int kOracles = 19;
 QString oracleName(Oracle o);
 
 // One check, kept whole so that a reduction can change it and run it again.
@@ -70,7 +71,7 @@ struct Check
     int fault = 0;
     bool immediate = false;
     QStringList drawn;
-    QString nls; // the NLS_DATE_FORMAT a check runs under, or empty: the session's own
+    QString nls;    // the NLS_DATE_FORMAT a check runs under, or empty: the session's own
     QString layout; // the constraint check's tables
 };
 
@@ -100,6 +101,7 @@ struct Options
     QString outDir;       // where reproductions go; empty: not written
     QString workDir;      // the databases; a temporary folder when empty
     bool verbose = false;
+    int only = -1; // the one relation to check, or -1 for all
 };
 
 struct Totals
@@ -140,6 +142,8 @@ private:
     Verdict evaluateFlow(engine::Session &s, const Check &c);
     void makeConstraint(Generator &g, const Schema &schema, Check &c);
     Verdict evaluateConstraint(engine::Session &s, const Check &c);
+    void makeGrants(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateGrants(engine::Session &s, const Check &c);
     // Starts the reference cluster at the first call; false (said once) when there is none.
     bool referenceReady();
     // A finding's PostgreSQL side for its script, as comment lines.
@@ -181,6 +185,9 @@ private:
     qint64 m_startMs = 0;
     bool m_reducing = false;
     std::shared_ptr<struct ReferenceState> m_reference;
+    // The file of each database session, for the relations that log on to it as other accounts.
+    std::map<const engine::Session *, QString> m_paths;
+    QString m_accountPassword; // of the accounts those relations make, drawn at the first
 };
 
 // The head of every reproduction script and of every database the tester makes: formats

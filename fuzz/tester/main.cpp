@@ -4,7 +4,7 @@
 // PL/SQL). Findings are printed, reduced and written out as scripts quarnel-sql runs.
 //
 // Usage: engine_tester [--seed N] [--queries N] [--seconds N] [--out DIR] [--reduce N]
-//                      [--checks-per-database N] [--hang-seconds N] [--verbose]
+//                      [--checks-per-database N] [--hang-seconds N] [--only RELATION] [--verbose]
 // Exit status: 0 no finding, 1 findings, 2 usage.
 #include "Tester.h"
 
@@ -17,9 +17,11 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: engine_tester [--seed N] [--queries N] [--seconds N] [--out DIR] [--reduce N]\n"
-                 "                     [--checks-per-database N] [--hang-seconds N] [--verbose]\n");
+    std::fprintf(
+        stderr,
+        "usage: engine_tester [--seed N] [--queries N] [--seconds N] [--out DIR] [--reduce N]\n"
+        "                     [--checks-per-database N] [--hang-seconds N] [--only RELATION] [--verbose]\n"
+        "  --only runs one relation, named as the summary names it (\"grants and names\")\n");
     return 2;
 }
 
@@ -65,6 +67,13 @@ int main(int argc, char **argv)
             if (!number(1, 3600, v))
                 return usage();
             o.hangSeconds = int(v);
+        } else if (a == QLatin1String("--only") && i + 1 < args.size()) {
+            const QString name = args[++i];
+            for (int k = 0; k < tester::kOracles; ++k)
+                if (tester::oracleName(tester::Oracle(k)) == name)
+                    o.only = k;
+            if (o.only < 0)
+                return usage();
         } else if (a == QLatin1String("--out") && i + 1 < args.size()) {
             o.outDir = args[++i];
         } else if (a == QLatin1String("--verbose")) {
