@@ -95,6 +95,10 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
             throwOra(942, lang, {}, offset);
         if (needed != Privilege::Select && !writable && !sys)
             throwOra(1031, lang, {}, offset);
+        // Making a view changes the connection's schema, which would end the queries it has
+        // open: they read the rest of their rows first, as before DDL.
+        if (systemViewMissing(db, v.storageName))
+            m_session.readAheadOpenQueries();
         ensureSystemView(db, v.storageName);
         m_session.noteTemporarySchema();
         TableRef ref;
@@ -243,6 +247,56 @@ TableRef SessionResolver::resolveTableAs(const QString &owner, const QString &sc
     ctx.runAs(owner, exec::ExecContext::Rights::ViewOwner,
               [&] { ref = resolveTable(schema.isEmpty() ? owner : schema, name, needed, offset); });
     return ref;
+}
+
+void SessionResolver::bindAs(const QString &owner, const std::function<void()> &work)
+{
+    SessionImpl &s = m_session;
+    if (!m_own) {
+        if (owner.isEmpty() || owner == s.m_user) {
+            work();
+            return;
+        }
+        struct Leave
+        {
+            std::optional<Own> &own;
+            ~Leave() { own.reset(); }
+        } leave{m_own};
+        m_own = Own{s.m_user, s.m_schema, s.m_privileges, s.m_privilegeVersion};
+        exec::ExecContext ctx(s);
+        ctx.runAs(owner, exec::ExecContext::Rights::ViewOwner, work);
+        return;
+    }
+    if (!owner.isEmpty() && owner != m_own->user) {
+        if (owner == s.m_user) {
+            work();
+            return;
+        }
+        exec::ExecContext ctx(s);
+        ctx.runAs(owner, exec::ExecContext::Rights::ViewOwner, work);
+        return;
+    }
+    // back to the statement's own, and then to the owner's whose work this is inside
+    struct Back
+    {
+        SessionImpl &s;
+        std::optional<Own> &own;
+        Own inner;
+        ~Back()
+        {
+            own = Own{s.m_user, s.m_schema, s.m_privileges, s.m_privilegeVersion};
+            s.m_user = inner.user;
+            s.m_schema = inner.schema;
+            s.m_privileges = inner.privileges;
+            s.m_privilegeVersion = inner.privilegeVersion;
+        }
+    } back{s, m_own, Own{s.m_user, s.m_schema, s.m_privileges, s.m_privilegeVersion}};
+    s.m_user = m_own->user;
+    s.m_schema = m_own->schema;
+    s.m_privileges = m_own->privileges;
+    s.m_privilegeVersion = m_own->privilegeVersion;
+    m_own.reset();
+    work();
 }
 
 SequenceRef SessionResolver::resolveSequence(const QString &schema, const QString &name, int offset)

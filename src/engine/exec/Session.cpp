@@ -996,7 +996,18 @@ catalog::PrivilegeSet SessionImpl::enabledPrivileges() const
             replaced.insert(it.key());
     catalog::PrivilegeSet set;
     if (!m_enabledRoles) {
-        set = catalog::privilegesOf(m_db, m_user, replaced);
+        QSet<QString> leftOut = replaced;
+        if (m_logonRoles) {
+            SqlQuery granted(m_db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1 "
+                                                  "AND default_role = 'YES'"));
+            granted.bind(1, m_user);
+            while (granted.next())
+                if (!m_logonRoles->contains(granted.text(0)))
+                    leftOut.insert(granted.text(0));
+        }
+        set = catalog::privilegesOf(m_db, m_user, leftOut);
+        if (!m_logonRoles)
+            m_logonRoles = QSet<QString>(set.directRoles.cbegin(), set.directRoles.cend());
     } else {
         // The roles SET ROLE named that the user still holds, directly or through other roles,
         // with what they hold; the user's own privileges and PUBLIC's as always.
@@ -1042,6 +1053,7 @@ void SessionImpl::setEnabledRoles(std::optional<QSet<QString>> roles)
         }
     }
     ++m_rolesSerial;
+    m_logonRoles.reset(); // SET ROLE DEFAULT: the default roles of now
     m_privileges = enabledPrivileges();
     m_privilegeVersion = m_database->schemaVersion();
     // what was translated with the former rights is translated again

@@ -77,9 +77,18 @@ public:
     std::optional<RoutineRef>
     resolveRoutine(const std::vector<ast::Name> &parts) override; // CatalogRoutines.cpp
     QString viewOwner() const override;
+    void bindAs(const QString &owner, const std::function<void()> &work) override;
 
 private:
     SessionImpl &m_session;
+    // The statement's own user, schema and rights while bindAs runs another owner's work.
+    struct Own
+    {
+        QString user, schema;
+        catalog::PrivilegeSet privileges;
+        quint64 privilegeVersion = 0;
+    };
+    std::optional<Own> m_own;
 };
 
 // What a prepared statement text turns into; shared by the statements of one text.
@@ -334,6 +343,9 @@ private:
     // Every role the session has held, by the id it had then: one dropped and made again since is
     // another role, which the session holds only once SET ROLE names it.
     mutable QHash<QString, qint64> m_roleIds;
+    // The roles granted to the user directly that its logon enabled (its default roles then):
+    // a role granted later is enabled by SET ROLE or the next logon, as on a server.
+    mutable std::optional<QSet<QString>> m_logonRoles;
     quint64 m_rolesSerial = 0; // counts SET ROLE
     // The user's privileges with the roles the session has enabled.
     catalog::PrivilegeSet enabledPrivileges() const;

@@ -110,6 +110,14 @@ public:
         Q_UNUSED(parts);
         return std::nullopt;
     }
+    // Runs work with names resolved in owner's schema with owner's rights, as a view's query is
+    // compiled; an empty owner: the statement's own schema and rights, also from inside another
+    // owner's work.
+    virtual void bindAs(const QString &owner, const std::function<void()> &work)
+    {
+        Q_UNUSED(owner);
+        work();
+    }
     // The owner of the view whose query is translated (empty otherwise): the view is the invoker
     // of the invoker's-rights functions its query calls, which run with that owner's rights.
     virtual QString viewOwner() const { return {}; }
