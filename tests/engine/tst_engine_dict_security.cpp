@@ -1954,18 +1954,28 @@ private slots:
                                "", "", "", "1:n1:10:1000,2:n2:10:2000,3:n3:20:3000,4:n4:20:4000,7:seven:10:"};
         QTest::newRow("the owner's own DML through its views")
             << setup +
-                   QStringList{"APP> UPDATE v_emp SET name = 'own' WHERE id = 1",
-                               "APP> UPDATE v_al SET name = e.ssn",
-                               "APP> UPDATE v_al v SET name = (SELECT v.name || '!' FROM DUAL) WHERE id = 2",
-                               "APP> UPDATE v_fn SET dept = 20 WHERE id = 1",
-                               "APP> INSERT INTO v_fn VALUES (8, 'eight', 10)",
-                               "APP> DELETE FROM v_sub WHERE id = 3",
-                               "APP> DELETE FROM v_3 WHERE id = 8",
-                               "APP> COMMIT",
-                               rows}
-            << done + QStringList{
-                          "", invalid, "", "ORA-01402: view WITH CHECK OPTION where-clause violation", "",
-                          "", "",      "", "1:own:10:1000,2:n2!:10:2000,3:n3:20:3000,4:n4:20:4000"};
+                   QStringList{
+                       "APP> UPDATE v_emp SET name = 'own' WHERE id = 1", "APP> UPDATE v_al SET name = e.ssn",
+                       "APP> UPDATE v_al v SET name = (SELECT v.name || '!' FROM DUAL) WHERE id = 2",
+                       "APP> UPDATE v_fn SET dept = 20 WHERE id = 1",
+                       "APP> INSERT INTO v_fn VALUES (8, 'eight', 10)", "APP> DELETE FROM v_sub WHERE id = 3",
+                       "APP> DELETE FROM v_3 WHERE id = 8", "APP> COMMIT",
+                       // another schema current, with a table of the names the views read
+                       "VD> CREATE TABLE emp (id NUMBER, name VARCHAR2(30), dept NUMBER)",
+                       "VD> CREATE TABLE allowed (d NUMBER)", "VD> GRANT SELECT, UPDATE ON emp TO app",
+                       "VD> GRANT SELECT ON allowed TO app", "APP> ALTER SESSION SET CURRENT_SCHEMA = vd",
+                       "APP> UPDATE app.v_emp SET name = 'cs' WHERE id = 1",
+                       "APP> UPDATE app.v_sub SET name = 'cs2' WHERE id = 2",
+                       "APP> ALTER SESSION SET CURRENT_SCHEMA = app", "APP> COMMIT", rows}
+            << done + QStringList{"", invalid,
+                                  "", "ORA-01402: view WITH CHECK OPTION where-clause violation",
+                                  "", "",
+                                  "", "",
+                                  "", "",
+                                  "", "",
+                                  "", "",
+                                  "", "",
+                                  "", "1:cs:10:1000,2:cs2:10:2000,3:n3:20:3000,4:n4:20:4000"};
     }
     void viewTextIsBoundInItsOwnersContext() { checkAccountSteps(); }
 

@@ -237,65 +237,62 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
     m_session.fail(1775, {}, offset); // looping chain of synonyms
 }
 
-TableRef SessionResolver::resolveTableAs(const QString &owner, const QString &schema, const QString &name,
-                                         Privilege needed, int offset)
-{
-    if (owner == m_session.user())
-        return resolveTable(schema, name, needed, offset);
-    TableRef ref;
-    exec::ExecContext ctx(m_session);
-    ctx.runAs(owner, exec::ExecContext::Rights::ViewOwner,
-              [&] { ref = resolveTable(schema.isEmpty() ? owner : schema, name, needed, offset); });
-    return ref;
-}
-
 void SessionResolver::bindAs(const QString &owner, const std::function<void()> &work)
 {
     SessionImpl &s = m_session;
-    if (!m_own) {
-        if (owner.isEmpty() || owner == s.m_user) {
-            work();
+    const QString ownUser = m_own ? m_own->user : s.m_user;
+    if (!owner.isEmpty() && owner != ownUser) {
+        if (owner == s.m_user && owner == s.m_schema) {
+            work(); // inside that owner's work already
             return;
         }
         struct Leave
         {
             std::optional<Own> &own;
-            ~Leave() { own.reset(); }
-        } leave{m_own};
-        m_own = Own{s.m_user, s.m_schema, s.m_privileges, s.m_privilegeVersion};
+            bool entered;
+            ~Leave()
+            {
+                if (entered)
+                    own.reset();
+            }
+        } leave{m_own, !m_own};
+        if (!m_own)
+            m_own = Own{s.m_user, s.m_schema, s.m_privileges, s.m_privilegeVersion};
         exec::ExecContext ctx(s);
         ctx.runAs(owner, exec::ExecContext::Rights::ViewOwner, work);
         return;
     }
-    if (!owner.isEmpty() && owner != m_own->user) {
-        if (owner == s.m_user) {
-            work();
-            return;
-        }
-        exec::ExecContext ctx(s);
-        ctx.runAs(owner, exec::ExecContext::Rights::ViewOwner, work);
-        return;
-    }
-    // back to the statement's own, and then to the owner's whose work this is inside
+    // The statement's own rights, back from another owner's work if it is inside one, and the
+    // schema of the owner named (a view of the session's user, whatever the current schema).
     struct Back
     {
         SessionImpl &s;
         std::optional<Own> &own;
-        Own inner;
+        std::optional<Own> inner;
+        QString schema;
         ~Back()
         {
+            s.m_schema = schema;
+            if (!inner)
+                return;
             own = Own{s.m_user, s.m_schema, s.m_privileges, s.m_privilegeVersion};
-            s.m_user = inner.user;
-            s.m_schema = inner.schema;
-            s.m_privileges = inner.privileges;
-            s.m_privilegeVersion = inner.privilegeVersion;
+            s.m_user = inner->user;
+            s.m_schema = inner->schema;
+            s.m_privileges = inner->privileges;
+            s.m_privilegeVersion = inner->privilegeVersion;
         }
-    } back{s, m_own, Own{s.m_user, s.m_schema, s.m_privileges, s.m_privilegeVersion}};
-    s.m_user = m_own->user;
-    s.m_schema = m_own->schema;
-    s.m_privileges = m_own->privileges;
-    s.m_privilegeVersion = m_own->privilegeVersion;
-    m_own.reset();
+    } back{s, m_own, std::nullopt, QString()};
+    if (m_own) {
+        back.inner = Own{s.m_user, s.m_schema, s.m_privileges, s.m_privilegeVersion};
+        s.m_user = m_own->user;
+        s.m_schema = m_own->schema;
+        s.m_privileges = m_own->privileges;
+        s.m_privilegeVersion = m_own->privilegeVersion;
+        m_own.reset();
+    }
+    back.schema = s.m_schema;
+    if (!owner.isEmpty())
+        s.m_schema = owner;
     work();
 }
 

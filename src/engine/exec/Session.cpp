@@ -962,6 +962,8 @@ void SessionImpl::checkUsable(bool noticeOthers)
             closeConnection();
         throw OraException(lostFileError());
     }
+    if (m_userDropped)
+        fail(1012);
     if (!m_db)
         fail(3114);
     if (m_database->isKilled(m_info.sid, m_info.serial)) {
@@ -972,6 +974,14 @@ void SessionImpl::checkUsable(bool noticeOthers)
     if (noticeOthers)
         noticeOtherConnections();
     if (m_database->schemaVersion() != m_privilegeVersion) {
+        // The session's user by identity: dropped by a process that could not see this
+        // session, or dropped and made anew, it is no longer the user this session logged on.
+        const auto account = catalog::findUser(m_db, m_info.user);
+        if (m_userId && (!account || account->id != m_userId)) {
+            m_userDropped = true;
+            closeConnection(); // its open transaction, if any, undone
+            fail(1012);
+        }
         m_privilegeVersion = m_database->schemaVersion();
         m_privileges = enabledPrivileges();
     }
@@ -998,8 +1008,9 @@ catalog::PrivilegeSet SessionImpl::enabledPrivileges() const
     if (!m_enabledRoles) {
         QSet<QString> leftOut = replaced;
         if (m_logonRoles) {
-            SqlQuery granted(m_db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1 "
-                                                  "AND default_role = 'YES'"));
+            SqlQuery granted(m_db,
+                             QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1 "
+                                            "AND default_role = 'YES'"));
             granted.bind(1, m_user);
             while (granted.next())
                 if (!m_logonRoles->contains(granted.text(0)))
@@ -1039,6 +1050,17 @@ qint64 SessionImpl::roleId(const QString &role) const
     return sqlScalar(m_db, QStringLiteral("SELECT user_id FROM \"q$users\" WHERE name = ?1 AND is_role = 1"),
                      {role})
         .toLongLong();
+}
+
+void SessionImpl::enableCreatedRole(const QString &role)
+{
+    if (m_logonRoles)
+        m_logonRoles->insert(role);
+    if (m_enabledRoles) {
+        const qint64 id = roleId(role);
+        m_enabledRoles->insert(role, id);
+        m_roleIds.insert(role, id);
+    }
 }
 
 void SessionImpl::setEnabledRoles(std::optional<QSet<QString>> roles)

@@ -69,8 +69,6 @@ public:
     QString currentSchema() const override;
     QString currentUser() const override;
     TableRef resolveTable(const QString &schema, const QString &name, Privilege needed, int offset) override;
-    TableRef resolveTableAs(const QString &owner, const QString &schema, const QString &name,
-                            Privilege needed, int offset) override;
     SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) override;
     const ColumnInfo *bindType(const QString &name) override;
     QList<QStringList> uniqueKeys(qint64 objectId) override;
@@ -277,7 +275,8 @@ public:
     // SET ROLE: the roles enabled by name in place of the user's default roles (each with what
     // it holds); nullopt before the session's first SET ROLE.
     void setEnabledRoles(std::optional<QSet<QString>> roles);
-    qint64 roleId(const QString &role) const; // 0: no such role
+    void enableCreatedRole(const QString &role); // CREATE ROLE's role, to its creator
+    qint64 roleId(const QString &role) const;    // 0: no such role
 
     // The stepping observer of the session's PL/SQL (plsql/PlsqlStepping.h), or none. Attach it
     // while the session is idle or from its own thread: a call takes it when it starts.
@@ -420,7 +419,8 @@ private:
         quint32 backfill = 0;
     } m_fileMark;
     bool m_fileLost = false;
-    bool m_walMapped = false; // SQLite has mapped the -shm (the file is in WAL mode and was read)
+    bool m_userDropped = false; // its user was dropped (or made anew) by another process
+    bool m_walMapped = false;   // SQLite has mapped the -shm (the file is in WAL mode and was read)
     FileChange m_fileChange = FileChange::None;
     void rememberFileIdentity(const QString &path);
     FileChange examineFile();

@@ -293,9 +293,6 @@ struct TableSource
     // SubQuery as a DML target: (subquery WITH CHECK OPTION | WITH READ ONLY)
     bool checkOption = false;
     bool readOnly = false;
-    // Table as the target DML through a view came down to: reached with the rights of the
-    // view's owner (empty: the session's own)
-    QString rightsOf;
 };
 
 struct QueryBlock

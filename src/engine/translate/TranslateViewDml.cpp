@@ -99,7 +99,7 @@ bool Translator::viewDml(const ast::Statement &st)
     } else if (target->kind == ast::TableSource::Kind::Table && !target->jsonTable &&
                target->table.parts.size() <= 2 && target->table.dblink.isEmpty()) {
         const auto &t = target->table;
-        const TableRef ref = targetRef(*target, t, needed, t.offset >= 0 ? t.offset : target->offset);
+        const TableRef ref = targetRef(t, needed, t.offset >= 0 ? t.offset : target->offset);
         if (ref.kind != QLatin1String("VIEW") || ref.viewQuery.isEmpty())
             return false;
         through.emplace(viewsWritten, ref.objectId);
@@ -119,9 +119,7 @@ bool Translator::viewDml(const ast::Statement &st)
     } else {
         return false;
     }
-    layer.context = newContext(target->kind == ast::TableSource::Kind::SubQuery ? layer.owner
-                               : layer.owner == resolver.currentUser()          ? QString()
-                                                                                : layer.owner);
+    layer.context = newContext(layer.owner);
 
     // the shape that takes DML
     const ast::Query *q = viewQuery.get();
@@ -210,7 +208,6 @@ bool Translator::viewDml(const ast::Statement &st)
     };
 
     auto lower = std::make_shared<ast::TableSource>(*base);
-    lower->rightsOf.clear();
     viewLayers.push_back(std::move(layer));
     const LayerOn on{viewLayers};
     if (st.kind == ast::StatementKind::Delete) {

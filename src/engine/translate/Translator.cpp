@@ -59,8 +59,7 @@ static void indexColumns(Source &s)
     }
 }
 
-TableRef Translator::targetRef(const ast::TableSource &target, const ast::QualifiedName &name,
-                               Privilege needed, int at)
+TableRef Translator::targetRef(const ast::QualifiedName &name, Privilege needed, int at)
 {
     const QString schema = name.parts.size() > 1 ? name.parts[0].text : QString();
     if (!viewLayers.empty()) {
@@ -70,15 +69,13 @@ TableRef Translator::targetRef(const ast::TableSource &target, const ast::Qualif
                   [&] { ref = resolver.resolveTable(schema, name.last().text, needed, at); });
         return ref;
     }
-    return target.rightsOf.isEmpty()
-               ? resolver.resolveTable(schema, name.last().text, needed, at)
-               : resolver.resolveTableAs(target.rightsOf, schema, name.last().text, needed, at);
+    return resolver.resolveTable(schema, name.last().text, needed, at);
 }
 
 Source Translator::targetSource(const ast::TableSource &target, Privilege needed)
 {
     if (viewLayers.empty())
-        return tableSource(target.table, target.alias, needed, target.offset, target.rightsOf);
+        return tableSource(target.table, target.alias, needed, target.offset);
     Source s;
     inContext(namingContext(), nullptr,
               [&] { s = tableSource(target.table, target.alias, needed, target.offset); });
@@ -186,7 +183,7 @@ std::vector<ast::ExprPtr> Translator::viewLayerWheres(bool checkedOnly) const
 }
 
 Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed,
-                               int offset, const QString &rightsOf)
+                               int offset)
 {
     if (name.parts.empty())
         fail(903, {}, offset);
@@ -205,9 +202,7 @@ Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &
     }
     const QString schema = name.parts.size() > 1 ? name.parts[0].text : QString();
     const int at = name.offset >= 0 ? name.offset : offset;
-    const TableRef ref = rightsOf.isEmpty()
-                             ? resolver.resolveTable(schema, name.last().text, needed, at)
-                             : resolver.resolveTableAs(rightsOf, schema, name.last().text, needed, at);
+    const TableRef ref = resolver.resolveTable(schema, name.last().text, needed, at);
     if (ref.storageName.isEmpty())
         unsupported(QStringLiteral("view ") + ref.owner + QLatin1Char('.') + ref.name, at);
     const int idx = addTable(ref);

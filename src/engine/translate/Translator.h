@@ -79,14 +79,6 @@ public:
     // when it is visible but the privilege is missing.
     virtual TableRef resolveTable(const QString &schema, const QString &name, Privilege needed,
                                   int offset) = 0;
-    // The same with the rights of `owner` as a view's owner holds them: what DML through that
-    // owner's view reaches below it.
-    virtual TableRef resolveTableAs(const QString &owner, const QString &schema, const QString &name,
-                                    Privilege needed, int offset)
-    {
-        Q_UNUSED(owner);
-        return resolveTable(schema, name, needed, offset);
-    }
     // Throws ORA-02289 when the sequence is missing or not visible.
     virtual SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) = 0;
     // The type a bind of that name is known to have (PL/SQL's embedded SQL binds its values

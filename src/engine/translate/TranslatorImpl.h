@@ -194,11 +194,9 @@ public:
     void refuseLob(const ColumnInfo &info, int offset) const;
 
     // Names
-    Source tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed, int offset,
-                       const QString &rightsOf = {});
-    // The table or view a DML target names, with the rights it is reached with (TableSource::rightsOf).
-    TableRef targetRef(const ast::TableSource &target, const ast::QualifiedName &name, Privilege needed,
-                       int at);
+    Source tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed, int offset);
+    // The table or view a DML target names, found as the view above it (if any) finds it.
+    TableRef targetRef(const ast::QualifiedName &name, Privilege needed, int at);
     // The source of the table a DML statement writes (with the rights of the view above it).
     Source targetSource(const ast::TableSource &target, Privilege needed);
     Source viewSource(const QueryResult &r, const QString &name, const ast::Name &alias);
