@@ -1976,6 +1976,21 @@ private slots:
                                   "", "",
                                   "", "",
                                   "", "1:cs:10:1000,2:cs2:10:2000,3:n3:20:3000,4:n4:20:4000"};
+        // forms the engine does not take through a view (ORA-03001), for the grantee as for the owner
+        QTest::newRow("forms not taken through a view")
+            << setup +
+                   QStringList{
+                       "APP> CREATE VIEW v_j AS SELECT e.id, e.name, a.d FROM emp e JOIN allowed a ON "
+                       "a.d = e.dept",
+                       "APP> CREATE VIEW v_over_j AS SELECT id, name FROM v_j",
+                       "APP> GRANT SELECT, UPDATE ON v_over_j TO vd",
+                       "VD> UPDATE app.v_over_j SET name = \"\x01"
+                       "E\".ssn",
+                       "VD> DECLARE n NUMBER; BEGIN UPDATE app.v_emp SET name = 'r' WHERE id = 1 "
+                       "RETURNING id INTO n; END;",
+                       "VD> INSERT ALL INTO app.v_emp (id, name) VALUES (7, 'x') SELECT * FROM DUAL",
+                       rows}
+            << done + QStringList{"", "", "", "ORA-03001", "~ORA-03001", "ORA-03001", before};
     }
     void viewTextIsBoundInItsOwnersContext() { checkAccountSteps(); }
 

@@ -54,6 +54,44 @@ ExprPtr checked(const ExprPtr &condition, const ExprPtr &guard = nullptr)
     return e;
 }
 
+ExprPtr both(const ExprPtr &a, const ExprPtr &b)
+{
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    auto e = std::make_shared<Expr>();
+    e->kind = ExprKind::Binary;
+    e->text = QStringLiteral("AND");
+    e->offset = b->offset;
+    e->args = {a, b};
+    return e;
+}
+
+// The terms of a view of one table in place of the names of its columns.
+struct ViewTerms
+{
+    const Translator::ViewLayer &layer;
+    const Translator &t;
+
+    ExprPtr operator()(const ExprPtr &e) const
+    {
+        if (!e)
+            return e;
+        if (e->kind != ExprKind::Column)
+            return ast::copyWithChildren(e, *this);
+        const auto &p = e->parts;
+        const bool named =
+            (p.size() == 2 && p[0].text == layer.name) ||
+            (p.size() == 3 && !layer.aliased && p[0].text == layer.owner && p[1].text == layer.name);
+        const qsizetype k = layer.columns.indexOf(p.back().text);
+        if (named && k < 0)
+            t.fail(904, {quoteIdent(p[p.size() - 2].text) + QLatin1Char('.') + quoteIdent(p.back().text)},
+                   e->offset);
+        return (named || p.size() == 1) && k >= 0 ? layer.terms[size_t(k)] : e;
+    }
+};
+
 // Takes a view layer off when the statement under it is translated.
 struct LayerOn
 {
@@ -130,9 +168,55 @@ bool Translator::viewDml(const ast::Statement &st)
     if (b.distinct || !b.groupBy.empty() || b.having || b.connectBy || b.from.empty() || !b.from[0])
         fail(1732, {}, at);
     if (b.from.size() > 1 || b.from[0]->kind == ast::TableSource::Kind::Join) {
-        if (!viewLayers.empty())
-            unsupported(QStringLiteral("DML through a view over a view of a join"), at);
-        joinViewDml(st, *q, layer.name, layer.owner, listed, checkOption, at);
+        if (viewLayers.empty()) {
+            joinViewDml(st, *q, layer.name, layer.owner, listed, checkOption, at);
+            return true;
+        }
+        // Views of one table over it, the session's own and without a check option, are written
+        // into the statement, which then reads this view's rows as it names them.
+        for (const ViewLayer &above : std::as_const(viewLayers)) {
+            const QString &owner = m_contextOwners.value(above.context);
+            if (above.checked)
+                unsupported(QStringLiteral("WITH CHECK OPTION over a view of a join"), at);
+            if (!owner.isEmpty() && owner != resolver.currentUser())
+                unsupported(QStringLiteral("DML through another user's view over a view of a join"), at);
+        }
+        const auto written = [&](ExprPtr e, size_t from) {
+            for (size_t i = from; i < viewLayers.size(); ++i)
+                e = ViewTerms{viewLayers[i], *this}(e);
+            return e;
+        };
+        ExprPtr where;
+        const ExprPtr *own =
+            st.kind == ast::StatementKind::Update   ? &static_cast<const ast::UpdateStatement &>(st).where
+            : st.kind == ast::StatementKind::Delete ? &static_cast<const ast::DeleteStatement &>(st).where
+                                                    : nullptr;
+        if (own)
+            where = written(*own, 0);
+        for (size_t i = 0; own && i < viewLayers.size(); ++i)
+            if (viewLayers[i].where)
+                where = both(written(viewLayers[i].where, i + 1), where);
+        ast::StatementPtr rewritten;
+        if (st.kind == ast::StatementKind::Update) {
+            auto u = std::make_shared<ast::UpdateStatement>(static_cast<const ast::UpdateStatement &>(st));
+            for (auto &set : u->sets)
+                set.value = written(set.value, 0);
+            u->where = where;
+            rewritten = u;
+        } else if (st.kind == ast::StatementKind::Delete) {
+            auto d = std::make_shared<ast::DeleteStatement>(static_cast<const ast::DeleteStatement &>(st));
+            d->where = where;
+            rewritten = d;
+        } else {
+            rewritten = std::make_shared<ast::InsertStatement>(static_cast<const ast::InsertStatement &>(st));
+        }
+        struct PutBack
+        {
+            std::vector<ViewLayer> &layers;
+            std::vector<ViewLayer> kept;
+            ~PutBack() { layers = std::move(kept); }
+        } putBack{viewLayers, std::exchange(viewLayers, {})};
+        joinViewDml(*rewritten, *q, layer.name, layer.owner, listed, checkOption, at);
         return true;
     }
     if (b.from[0]->kind != ast::TableSource::Kind::Table &&
