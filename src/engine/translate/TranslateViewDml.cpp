@@ -1,7 +1,8 @@
 // INSERT, UPDATE and DELETE through a view or an inline view: a query of one table (or of
 // another such view) without DISTINCT, grouping, aggregates, set operators, CONNECT BY or
-// ROWNUM is updatable; the statement becomes one on that table, its view columns standing
-// for the view's select items and the view's WHERE joined to its own. A column that is an
+// ROWNUM is updatable; the statement becomes one on that table, which reads the view's columns
+// through a source whose columns are the view's select items, translated in the view's own
+// context (Translator::ViewLayer), and takes the view's WHERE beside its own. A column that is an
 // expression cannot be written (ORA-01733); a view of another shape takes no DML
 // (ORA-01732). Views of joins go on to their key-preserved table (TranslateJoinViewDml.cpp).
 // WITH CHECK OPTION refuses a row the view would not show (ORA-01402): the conditions go
