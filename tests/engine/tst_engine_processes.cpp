@@ -863,7 +863,7 @@ private slots:
         const QString path = databaseFile(sid) + suffix;
         QFile::remove(path);
         const QString target = databaseFile(sid) + QStringLiteral(".target");
-        const QByteArray kept("not the engine's");
+        const QByteArray kept; // empty: a file SQLite and the reservations would both take for new
         {
             QFile t(target);
             QVERIFY(t.open(QIODevice::WriteOnly) && t.write(kept) == kept.size());
