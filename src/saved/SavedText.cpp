@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "sqltext/SqlTokens.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -242,6 +243,46 @@ QList<Range> maskedRanges(const QString &text, int depth, bool connectLines)
         if (depth < kLiteralDepth && !chain.empty() &&
             joined.contains(QLatin1StringView("IDENTIFIED"), Qt::CaseInsensitive))
             maskChain(chain, joined, maskedRanges(joined, depth + 1, false), masked);
+        // The pieces end before the password (it comes from CONCAT, CHR(), a variable): what
+        // follows them, up to the statement's end, cannot be told from it.
+        static const QRegularExpression openValue(QStringLiteral("IDENTIFIED\\s+BY(\\s+VALUES)?\\s*$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        if (c < code.size() && joined.contains(openValue)) {
+            const qsizetype from = codeAt(c)->end;
+            qsizetype to = text.size();
+            for (qsizetype e = c + 1; e < code.size(); ++e)
+                if (isOperator(text, *codeAt(e), u';')) {
+                    to = codeAt(e)->start;
+                    break;
+                }
+            if (to > from)
+                masked.append({from, to, u' ' + Mask});
+        }
+    }
+
+    // A statement written in a comment keeps its password there as well: masked as in the
+    // text, or where no value follows IDENTIFIED BY that can be told, the comment's rest.
+    for (qsizetype i = 0; depth < kLiteralDepth && i < tokens.size(); ++i) {
+        const sqltext::Token &t = tokens.at(i);
+        if (!sqltext::isComment(t.kind))
+            continue;
+        const bool block = t.kind == TokenKind::BlockComment;
+        const qsizetype innerStart = t.start + 2;
+        const qsizetype innerEnd = block && t.length() >= 4 ? t.end - 2 : t.end;
+        if (innerEnd <= innerStart)
+            continue;
+        const QString inner = text.mid(innerStart, innerEnd - innerStart);
+        static const QRegularExpression identified(QStringLiteral("\\bIDENTIFIED\\b(\\s+BY\\b)?"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = identified.match(inner);
+        if (!m.hasMatch())
+            continue;
+        const QList<Range> found = maskedRanges(inner, depth + 1, false);
+        for (const Range &r : found)
+            masked.append({innerStart + r.start, innerStart + r.end, r.with});
+        if (found.isEmpty() && !m.captured(1).isEmpty() && !inner.mid(m.capturedEnd()).trimmed().isEmpty())
+            masked.append({innerStart + m.capturedEnd(), innerEnd,
+                           u' ' + Mask + (block ? QStringLiteral(" ") : QString())});
     }
 
     // CONNECT user/password[@...] at the start of a line: the password runs from the

@@ -14,16 +14,18 @@ constexpr qsizetype TitleBytes = 10000;
 // whole. A character CP932 cannot hold counts as two bytes.
 QString historyTitle(const QString &text);
 
-// The text with its passwords replaced by "********", outside comments: the value
-// after IDENTIFIED BY (IDENTIFIED BY VALUES '...' too, and the one of AUTHENTICATED BY
-// user IDENTIFIED BY) and the old one after REPLACE in the same clause, and the
-// password of a line "CONNECT user/password[@...]". A literal is read as a statement of
-// its own (EXECUTE IMMEDIATE 'ALTER USER u IDENTIFIED BY p'), to a few levels deep, and
-// its IDENTIFIED BY and REPLACE values are masked inside it. Literals joined by || are read
-// as the one text they make, so a password given as a literal of its own ('... IDENTIFIED BY '
-// || 'pw') is masked in its literal; one held in a variable is not in the text. The
-// replaced text is refused by the server if it is run again, so nothing else can be
-// taken for the password.
+// The text with its passwords replaced by "********": the value after IDENTIFIED BY
+// (IDENTIFIED BY VALUES '...' too, and the one of AUTHENTICATED BY user IDENTIFIED BY) and
+// the old one after REPLACE in the same clause, and the password of a line
+// "CONNECT user/password[@...]". A literal is read as a statement of its own (EXECUTE
+// IMMEDIATE 'ALTER USER u IDENTIFIED BY p'), to a few levels deep, and its IDENTIFIED BY and
+// REPLACE values are masked inside it. Literals joined by || are read as the one text they
+// make, so a password given as a literal of its own ('... IDENTIFIED BY ' || 'pw') is masked in
+// its literal; where the literals end at IDENTIFIED BY (the password from CONCAT, CHR() or a
+// variable), the rest of the statement is masked. A comment's text is read as a statement too
+// (a statement commented out keeps its password); where no value follows its IDENTIFIED BY
+// that can be told, the rest of the comment is masked. The replaced text is refused by the
+// server if it is run again, so nothing else can be taken for the password.
 QString maskPasswords(const QString &text);
 
 // What the windows hand over: a selection with one trailing line break removed,

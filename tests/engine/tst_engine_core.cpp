@@ -1385,8 +1385,10 @@ private slots:
                  1031);
         QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("CREATE USER x IDENTIFIED BY y")); }), 1031);
         QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '1,1'")); }), 1031);
-        // Through a role, DBA brings SELECT ANY DICTIONARY.
+        // Through a role, DBA brings SELECT ANY DICTIONARY (once enabled: granted during the
+        // session, at SET ROLE).
         sys->execute(QStringLiteral("GRANT DBA TO scott"));
+        scott->execute(QStringLiteral("SET ROLE ALL"));
         QCOMPARE(rows(*scott, test), QStringList({"SELECT ANY DICTIONARY"}));
         QVERIFY(!rows(*scott, QStringLiteral("SELECT USERNAME FROM DBA_USERS")).isEmpty());
         sys->execute(QStringLiteral("REVOKE DBA FROM scott"));

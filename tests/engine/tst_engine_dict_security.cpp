@@ -1771,6 +1771,229 @@ private slots:
     }
     void dmlThroughAGrantedView() { checkAccountSteps(); }
 
+    // A view's text is bound as its query is, in its owner's schema with its owner's rights, for
+    // DML through it too: VD, granted APP's views of department 10 (which show id and name), reaches
+    // no other column of EMP by any name, and its own functions, tables and synonyms of the names
+    // the views' texts use change nothing. "\x01" "EMP" and "\x01" "E" are names a quoted identifier
+    // can write.
+    void viewTextIsBoundInItsOwnersContext_data()
+    {
+        stepColumns();
+        const QStringList setup = {
+            "APP> CREATE TABLE emp (id NUMBER PRIMARY KEY, name VARCHAR2(30), dept NUMBER, salary NUMBER, "
+            "ssn VARCHAR2(11))",
+            "APP> INSERT INTO emp SELECT LEVEL, 'n' || LEVEL, CASE WHEN LEVEL < 3 THEN 10 ELSE 20 END, LEVEL "
+            "* "
+            "1000, LEVEL || '-SSN' FROM DUAL CONNECT BY LEVEL <= 4",
+            "APP> CREATE TABLE allowed (d NUMBER)",
+            "APP> INSERT INTO allowed VALUES (10)",
+            "APP> COMMIT",
+            "APP> CREATE FUNCTION ok_dept(d NUMBER) RETURN NUMBER IS BEGIN RETURN CASE d WHEN 10 THEN 1 ELSE "
+            "0 "
+            "END; END;",
+            "APP> CREATE FUNCTION mask(s VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN 'xxx'; END;",
+            "APP> CREATE VIEW v_emp AS SELECT id, name FROM emp WHERE dept = 10",
+            "APP> CREATE VIEW v_al AS SELECT e.id, e.name FROM emp e WHERE e.dept = 10",
+            "APP> CREATE VIEW v_fn AS SELECT id, name, dept FROM emp WHERE ok_dept(dept) = 1 WITH CHECK "
+            "OPTION",
+            "APP> CREATE VIEW v_sub AS SELECT id, name FROM emp WHERE dept IN (SELECT d FROM allowed)",
+            "APP> CREATE VIEW v_mask AS SELECT id, mask(ssn) ssn FROM emp",
+            "APP> CREATE VIEW v_3 AS SELECT app.emp.id, app.emp.name FROM emp WHERE app.emp.dept = 10",
+            "APP> GRANT SELECT, INSERT, UPDATE, DELETE ON v_emp TO vd",
+            "APP> GRANT SELECT, UPDATE, DELETE ON v_al TO vd",
+            "APP> GRANT SELECT, INSERT, UPDATE ON v_fn TO vd",
+            "APP> GRANT SELECT, UPDATE, DELETE ON v_sub TO vd",
+            "APP> GRANT SELECT, UPDATE ON v_mask TO vd",
+            "APP> GRANT SELECT, UPDATE ON v_3 TO vd"};
+        const QStringList done(setup.size(), QString());
+        const QString rows = QStringLiteral(
+            "APP> SELECT LISTAGG(id || ':' || name || ':' || dept || ':' || salary, ',') WITHIN GROUP (ORDER "
+            "BY id) FROM emp");
+        const QString before = QStringLiteral("1:n1:10:1000,2:n2:10:2000,3:n3:20:3000,4:n4:20:4000");
+        const QString invalid = QStringLiteral("ORA-00904");
+        QTest::newRow("the table's columns by any name")
+            << setup +
+                   QStringList{"VD> UPDATE app.v_emp SET name = \"\x01"
+                               "EMP\".salary || '/' || \"\x01"
+                               "EMP\".ssn",
+                               "VD> UPDATE app.v_emp SET name = emp.salary",
+                               "VD> UPDATE app.v_emp SET name = app.emp.ssn",
+                               "VD> UPDATE app.v_emp SET name = salary",
+                               "VD> DELETE FROM app.v_emp WHERE \"\x01"
+                               "EMP\".salary BETWEEN 1 AND 1500",
+                               "VD> DELETE FROM app.v_emp WHERE EXISTS (SELECT 1 FROM DUAL WHERE "
+                               "\"\x01"
+                               "EMP\".ssn LIKE '1%')",
+                               "VD> UPDATE app.v_emp SET name = (SELECT MAX(\"\x01"
+                               "EMP\".ssn) FROM DUAL)",
+                               "VD> UPDATE app.v_al SET name = \"\x01"
+                               "E\".ssn",
+                               "VD> UPDATE app.v_al SET name = e.ssn",
+                               "VD> UPDATE app.v_al SET name = 'al' WHERE \"\x01"
+                               "E\".salary > 0",
+                               "VD> INSERT INTO app.v_emp (id, name) SELECT 9, \"\x01"
+                               "EMP\".ssn FROM DUAL",
+                               "VD> MERGE INTO app.v_emp t USING (SELECT 1 id FROM DUAL) s ON (t.id = s.id) "
+                               "WHEN MATCHED THEN UPDATE SET t.name = \"\x01"
+                               "EMP\".ssn",
+                               rows}
+            << done + QStringList{invalid, invalid, invalid, invalid, invalid, invalid, invalid,
+                                  invalid, invalid, invalid, invalid, "~ORA-", before};
+        QTest::newRow("the view's columns, and its alias in a correlated subquery")
+            << setup +
+                   QStringList{"VD> UPDATE app.v_emp v SET name = (SELECT v.name || 'x' FROM DUAL) WHERE "
+                               "v.id = 1",
+                               "VD> UPDATE app.v_al SET name = 'al' WHERE v_al.id IN (SELECT 2 FROM DUAL)",
+                               "VD> DELETE FROM app.v_emp v WHERE EXISTS (SELECT 1 FROM DUAL WHERE v.id = 3)",
+                               "VD> UPDATE app.v_3 SET name = 'three' WHERE id = 2",
+                               "VD> INSERT INTO app.v_emp VALUES (5, 'five')",
+                               "VD> COMMIT",
+                               rows}
+            << done + QStringList{"",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "1:n1x:10:1000,2:three:10:2000,3:n3:20:3000,4:n4:20:4000,5:five::"};
+        QTest::newRow("VD's synonym and VD's own view over APP's")
+            << setup + QStringList{"SYSTEM> GRANT CREATE SYNONYM TO vd",
+                                   "VD> CREATE SYNONYM s_emp FOR app.v_emp",
+                                   "VD> UPDATE s_emp SET name = \"\x01"
+                                   "EMP\".salary",
+                                   "VD> CREATE VIEW mine AS SELECT id, name FROM app.v_emp",
+                                   "VD> UPDATE mine SET name = \"\x01"
+                                   "EMP\".salary",
+                                   "VD> UPDATE mine SET name = \"\x01"
+                                   "V_EMP\".name",
+                                   "VD> DELETE FROM mine WHERE \"\x01"
+                                   "EMP\".dept = 20",
+                                   "VD> UPDATE s_emp SET name = 'syn' WHERE id = 1",
+                                   "VD> UPDATE mine SET name = 'mine' WHERE id = 2",
+                                   "VD> COMMIT",
+                                   rows}
+            << done + QStringList{"",
+                                  "",
+                                  invalid,
+                                  "",
+                                  invalid,
+                                  invalid,
+                                  invalid,
+                                  "",
+                                  "",
+                                  "",
+                                  "1:syn:10:1000,2:mine:10:2000,3:n3:20:3000,4:n4:20:4000"};
+        QTest::newRow("static and dynamic PL/SQL")
+            << setup +
+                   QStringList{"VD> BEGIN UPDATE app.v_emp SET name = \"\x01"
+                               "EMP\".ssn; END;",
+                               "VD> BEGIN EXECUTE IMMEDIATE 'UPDATE app.v_emp SET name = \"\x01"
+                               "EMP\".ssn'; END;",
+                               "VD> DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'DELETE FROM app.v_al WHERE "
+                               "\"\x01"
+                               "E\".salary > :1' USING 0; END;",
+                               rows}
+            << done + QStringList{"~ORA-00904", "~ORA-00904", "~ORA-00904", before};
+        QTest::newRow("down a WITH GRANT OPTION chain")
+            << setup + QStringList{"APP> GRANT SELECT, UPDATE ON v_emp TO vd WITH GRANT OPTION",
+                                   "VD> GRANT SELECT, UPDATE ON app.v_emp TO reader",
+                                   "READER> UPDATE app.v_emp SET name = \"\x01"
+                                   "EMP\".ssn",
+                                   "READER> UPDATE app.v_emp SET name = 'r' WHERE \"\x01"
+                                   "EMP\".salary > 0",
+                                   "READER> UPDATE app.v_emp SET name = 'r' WHERE id = 1",
+                                   "READER> COMMIT",
+                                   rows}
+            << done + QStringList{"",
+                                  "",
+                                  invalid,
+                                  invalid,
+                                  "",
+                                  "",
+                                  "1:r:10:1000,2:n2:10:2000,3:n3:20:3000,4:n4:20:4000"};
+        // VD's own OK_DEPT, MASK and ALLOWED would let it reach department 20 and the raw SSNs
+        QTest::newRow("functions and tables of the view's text")
+            << setup +
+                   QStringList{"VD> CREATE FUNCTION ok_dept(d NUMBER) RETURN NUMBER IS BEGIN RETURN 1; END;",
+                               "VD> CREATE FUNCTION mask(s VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN s; END;",
+                               "VD> CREATE TABLE allowed (d NUMBER)",
+                               "VD> INSERT INTO allowed VALUES (20)",
+                               "VD> UPDATE app.v_fn SET name = 'fn' WHERE id IN (1, 3)",
+                               "VD> INSERT INTO app.v_fn VALUES (6, 'six', 20)",
+                               "VD> UPDATE app.v_fn SET dept = 20 WHERE id = 1",
+                               "VD> UPDATE app.v_sub SET name = 'sub' WHERE id IN (2, 4)",
+                               "VD> DELETE FROM app.v_sub WHERE id = 3",
+                               "VD> UPDATE app.v_mask SET id = id + 100 WHERE ssn LIKE '1%'",
+                               "VD> SELECT COUNT(*) FROM app.v_mask WHERE ssn = 'xxx'",
+                               "VD> COMMIT",
+                               rows}
+            << done + QStringList{"",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "ORA-01402: view WITH CHECK OPTION where-clause violation",
+                                  "ORA-01402: view WITH CHECK OPTION where-clause violation",
+                                  "",
+                                  "",
+                                  "",
+                                  "4",
+                                  "",
+                                  "1:fn:10:1000,2:sub:10:2000,3:n3:20:3000,4:n4:20:4000"};
+        QTest::newRow("a synonym of VD of the name the view reads")
+            << setup + QStringList{"SYSTEM> GRANT CREATE SYNONYM TO vd",
+                                   "VD> CREATE TABLE mine (d NUMBER)",
+                                   "VD> INSERT INTO mine VALUES (20)",
+                                   "VD> CREATE SYNONYM allowed FOR vd.mine",
+                                   "VD> UPDATE app.v_sub SET name = 'sub' WHERE id = 3",
+                                   "VD> INSERT INTO app.v_fn VALUES (7, 'seven', 10)",
+                                   "VD> COMMIT",
+                                   rows}
+            << done +
+                   QStringList{"", "", "", "",
+                               "", "", "", "1:n1:10:1000,2:n2:10:2000,3:n3:20:3000,4:n4:20:4000,7:seven:10:"};
+        QTest::newRow("the owner's own DML through its views")
+            << setup +
+                   QStringList{
+                       "APP> UPDATE v_emp SET name = 'own' WHERE id = 1", "APP> UPDATE v_al SET name = e.ssn",
+                       "APP> UPDATE v_al v SET name = (SELECT v.name || '!' FROM DUAL) WHERE id = 2",
+                       "APP> UPDATE v_fn SET dept = 20 WHERE id = 1",
+                       "APP> INSERT INTO v_fn VALUES (8, 'eight', 10)", "APP> DELETE FROM v_sub WHERE id = 3",
+                       "APP> DELETE FROM v_3 WHERE id = 8", "APP> COMMIT",
+                       // another schema current, with a table of the names the views read
+                       "VD> CREATE TABLE emp (id NUMBER, name VARCHAR2(30), dept NUMBER)",
+                       "VD> CREATE TABLE allowed (d NUMBER)", "VD> GRANT SELECT, UPDATE ON emp TO app",
+                       "VD> GRANT SELECT ON allowed TO app", "APP> ALTER SESSION SET CURRENT_SCHEMA = vd",
+                       "APP> UPDATE app.v_emp SET name = 'cs' WHERE id = 1",
+                       "APP> UPDATE app.v_sub SET name = 'cs2' WHERE id = 2",
+                       "APP> ALTER SESSION SET CURRENT_SCHEMA = app", "APP> COMMIT", rows}
+            << done + QStringList{"", invalid,
+                                  "", "ORA-01402: view WITH CHECK OPTION where-clause violation",
+                                  "", "",
+                                  "", "",
+                                  "", "",
+                                  "", "",
+                                  "", "",
+                                  "", "",
+                                  "", "1:cs:10:1000,2:cs2:10:2000,3:n3:20:3000,4:n4:20:4000"};
+        // forms the engine does not take through a view (ORA-03001), for the grantee as for the owner
+        QTest::newRow("forms not taken through a view")
+            << setup +
+                   QStringList{
+                       "APP> CREATE VIEW v_j AS SELECT e.id, e.name, a.d FROM emp e JOIN allowed a ON "
+                       "a.d = e.dept",
+                       "APP> CREATE VIEW v_over_j AS SELECT id, name FROM v_j",
+                       "APP> GRANT SELECT, UPDATE ON v_over_j TO vd",
+                       "VD> UPDATE app.v_over_j SET name = \"\x01"
+                       "E\".ssn",
+                       "VD> DECLARE n NUMBER; BEGIN UPDATE app.v_emp SET name = 'r' WHERE id = 1 "
+                       "RETURNING id INTO n; END;",
+                       "VD> INSERT ALL INTO app.v_emp (id, name) VALUES (7, 'x') SELECT * FROM DUAL",
+                       rows}
+            << done + QStringList{"", "", "", "ORA-03001", "~ORA-03001", "ORA-03001", before};
+    }
+    void viewTextIsBoundInItsOwnersContext() { checkAccountSteps(); }
+
     // ALL_SOURCE and ALL_ERRORS show a body only to its owner and to those who may create or debug
     // it; EXECUTE shows the package specification. A trigger's source shows to its owner and by CREATE ANY
     // TRIGGER, never through a grant on an object of its name.
@@ -1874,6 +2097,19 @@ private slots:
                            "VO> SET ROLE r_def",
                            read}
             << QStringList{"", "", "", "7", "", missing, "", "", "", missing, "0", "", "7"};
+        // Granted while VO's session runs, a default role waits for SET ROLE; VD logs on after
+        QTest::newRow("a default role granted while the session runs")
+            << QStringList{"SYSTEM> CREATE ROLE r_late",
+                           "APP> GRANT SELECT ON other TO r_late",
+                           read,
+                           "SYSTEM> GRANT r_late TO vo",
+                           "SYSTEM> GRANT r_late TO vd",
+                           read,
+                           "VO> SELECT COUNT(*) FROM session_roles WHERE role = 'R_LATE'",
+                           "VD> SELECT id FROM app.other",
+                           "VO> SET ROLE ALL",
+                           read}
+            << QStringList{"", "", missing, "", "", missing, "0", "7", "", "7"};
     }
     void droppedRoleLeavesTheSessions() { checkAccountSteps(); }
 

@@ -110,6 +110,11 @@ void TestEngineJoinViewDml::initTestCase()
                         " WHERE d.deptno = e.deptno"),
          QStringLiteral("CREATE VIEW emphi_dept AS SELECT h.ename, h.sal, d.dname FROM emp_hi h, dept d"
                         " WHERE h.deptno = d.deptno"),
+         // views of one table over a join view
+         QStringLiteral(
+             "CREATE VIEW paid_ansi AS SELECT empno, ename, dname FROM emp_dept_ansi WHERE sal > 1000"),
+         QStringLiteral("CREATE VIEW paid_ansi_chk AS SELECT empno, ename FROM emp_dept_ansi WHERE sal > 1000"
+                        " WITH CHECK OPTION"),
          QStringLiteral("COMMIT")});
 }
 
@@ -325,6 +330,16 @@ void TestEngineJoinViewDml::statements_data()
     QTest::newRow("over a view: the view's own WHERE limits the rows")
         << QStringList{"UPDATE emphi_dept SET sal = 0"} << salaries
         << QStringList{"7000|100", "7369|800", "7499|0", "7839|0", "7902|0", "7934|1300"};
+
+    // a view of one table over a join view
+    QTest::newRow("under a view: update")
+        << QStringList{"UPDATE paid_ansi p SET ename = LOWER(p.ename) WHERE dname = 'SALES'"} << names
+        << QStringList{"7000|NODEPT", "7369|SMITH", "7499|allen", "7839|KING", "7902|FORD", "7934|MILLER"};
+    QTest::newRow("under a view: delete")
+        << QStringList{"DELETE FROM paid_ansi WHERE dname = 'RESEARCH'"} << names
+        << QStringList{"7000|NODEPT", "7369|SMITH", "7499|ALLEN", "7839|KING", "7934|MILLER"};
+    QTest::newRow("under a view WITH CHECK OPTION")
+        << QStringList{"UPDATE paid_ansi_chk SET ename = 'X'"} << names << QStringList{"ORA-03001"};
 
     QTest::newRow("check option: delete")
         << QStringList{"DELETE FROM emp_dept_chk WHERE sal > 2000"} << names

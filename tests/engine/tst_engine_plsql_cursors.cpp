@@ -290,6 +290,22 @@ private slots:
                                    count.arg(table)}
                     << QStringList{"", "", "3", "6/3"};
         }
+        // a statement of the loop makes a dictionary view the connection did not have yet
+        QTest::newRow("FOR loop over DICTIONARY counting each view by EXECUTE IMMEDIATE")
+            << QStringList{"DECLARE n NUMBER; k NUMBER := 0; BEGIN FOR r IN (SELECT table_name FROM "
+                           "dictionary) "
+                           "LOOP k := k + 1; IF k <= 6 THEN EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM \"' || "
+                           "r.table_name || '\"' INTO n; END IF; END LOOP; :R := CASE WHEN k > 100 THEN "
+                           "'all' "
+                           "END; END;"}
+            << QStringList{"all"};
+        QTest::newRow("FOR loop over ALL_OBJECTS reading V$VERSION")
+            << QStringList{"DECLARE n NUMBER; k NUMBER := 0; BEGIN FOR r IN (SELECT object_name FROM "
+                           "all_objects "
+                           "WHERE ROWNUM <= 5) LOOP SELECT COUNT(*) INTO n FROM v$version; k := k + n; END "
+                           "LOOP; "
+                           ":R := k; END;"}
+            << QStringList{"25"};
         QTest::newRow("OPEN and FETCH, the rows to come updated")
             << QStringList{"DECLARE CURSOR c IS SELECT id, c FROM t ORDER BY id; i NUMBER; v NUMBER; "
                            "s VARCHAR2(50); BEGIN OPEN c; FETCH c INTO i, v; UPDATE t SET c = -c WHERE id > "

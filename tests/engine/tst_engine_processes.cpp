@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -796,6 +797,112 @@ private slots:
         const CliResult r = cli(sid, QStringLiteral("select sq_l.nextval from dual;\n"));
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.out.trimmed().endsWith(u'\n' + expected.section(u' ', 1, 1)), qPrintable(r.out));
+    }
+
+    // A user's session is held by the user's identity: dropped by another process (which
+    // cannot see the session), or dropped and made anew with other grants, the user is no longer
+    // the one the session logged on as, and the session answers ORA-01012 from its next
+    // statement on. Dropping another user leaves it be.
+    void sessionOfAUserDroppedElsewhere_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("dropped") << "drop user u cascade;\n" << 1012;
+        QTest::newRow("dropped and made again")
+            << "drop user u cascade;\ncreate user u identified by other;\ngrant dba to u;\n"
+            << 1012;
+        QTest::newRow("another user dropped") << "drop user w cascade;\n" << 0;
+    }
+    void sessionOfAUserDroppedElsewhere()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, answer);
+        const QString sid = newSid();
+        auto system = connectSystem(sid);
+        run(*system,
+            {QStringLiteral("CREATE USER u IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT, RESOURCE TO u"),
+             QStringLiteral("CREATE USER w IDENTIFIED BY pw")});
+        auto u = engine::connect(connectParams(sid, QStringLiteral("u"), QStringLiteral("pw")));
+        run(*u,
+            {QStringLiteral("CREATE TABLE mine (n NUMBER)"), QStringLiteral("INSERT INTO mine VALUES (1)")});
+        u->commit();
+        // in this process the drop waits for the session to end
+        QCOMPARE(errorCode([&] { system->execute(QStringLiteral("DROP USER u CASCADE")); }), 1940);
+        const CliResult r = cli(sid, script);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(errorCode([&] { scalar(*u, QStringLiteral("SELECT COUNT(*) FROM session_privs")); }),
+                     answer);
+    }
+
+    // The files beside the database (its logon counts, its sequences' reservations) are the
+    // user's own: a symbolic link there is never followed, nor a file another OS user made used;
+    // a file of the user's open to others is narrowed to the owner. What a case puts at the
+    // file's place before the database is made: "link" (to a file of the test's), "open" (an
+    // empty file of mode 0644), "foreign" (an empty file of another user, where the test may
+    // make one).
+    void filesBesideTheDatabaseAreTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("placed");
+        QTest::addColumn<int>("answer"); // of the statement the case runs: 0, or its error
+        for (const char *suffix : {"-seq", "-logons"}) {
+            const bool seq = QLatin1String(suffix) == QLatin1String("-seq");
+            QTest::addRow("%s: a symbolic link", suffix) << suffix << "link" << (seq ? 27072 : 1017);
+            QTest::addRow("%s: a file open to others", suffix) << suffix << "open" << (seq ? 0 : 1017);
+            QTest::addRow("%s: another user's file", suffix) << suffix << "foreign" << (seq ? 27072 : 1017);
+        }
+    }
+    void filesBesideTheDatabaseAreTheUsersOwn()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, placed);
+        QFETCH(int, answer);
+        const QString sid = newSid();
+        connectSystem(sid).reset(); // the database, made
+        const QString path = databaseFile(sid) + suffix;
+        QFile::remove(path);
+        const QString target = databaseFile(sid) + QStringLiteral(".target");
+        const QByteArray kept; // empty: a file SQLite and the reservations would both take for new
+        {
+            QFile t(target);
+            QVERIFY(t.open(QIODevice::WriteOnly) && t.write(kept) == kept.size());
+        }
+        if (placed == QLatin1String("link")) {
+            QVERIFY(QFile::link(target, path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+            if (placed == QLatin1String("foreign") &&
+                ::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+                QSKIP("another user's file cannot be made here");
+        }
+        auto s = connectSystem(sid);
+        const int got = errorCode([&] {
+            if (suffix == QLatin1String("-seq")) {
+                s->execute(QStringLiteral("CREATE SEQUENCE sq_own"));
+                scalar(*s, QStringLiteral("SELECT sq_own.NEXTVAL FROM dual"));
+            } else {
+                engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("wrong")));
+            }
+        });
+        QCOMPARE(got, answer);
+        QFile t(target);
+        QVERIFY(t.open(QIODevice::ReadOnly));
+        QCOMPARE(t.readAll(), kept);
+        const QFileInfo file(path);
+        if (placed == QLatin1String("link")) {
+            QVERIFY(file.isSymLink());
+        } else if (placed == QLatin1String("open")) {
+            QCOMPARE(int(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)), 0);
+            if (suffix == QLatin1String("-logons"))
+                QVERIFY(file.size() > 0); // the count was kept there
+        } else {
+            QCOMPARE(file.size(), 0); // left as it was
+        }
     }
 
     // A reservation file of the layout before the lock lived in it (a 64-byte header, records

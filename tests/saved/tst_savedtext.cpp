@@ -140,13 +140,39 @@ private slots:
         QTest::newRow("pieces without a password")
             << "SELECT 'IDENTIFIED ' || 'EXTERNALLY', 'a' || 'b' FROM DUAL"
             << "SELECT 'IDENTIFIED ' || 'EXTERNALLY', 'a' || 'b' FROM DUAL";
-        // A password held in a variable is not in the text.
-        QTest::newRow("concatenated password") << "EXECUTE IMMEDIATE 'ALTER USER u1 IDENTIFIED BY ' || v_pw;"
-                                               << "EXECUTE IMMEDIATE 'ALTER USER u1 IDENTIFIED BY ' || v_pw;";
+        // Where the pieces end at IDENTIFIED BY, what makes the password cannot be told from
+        // the text: the rest of the statement goes.
+        QTest::newRow("concatenated password")
+            << "EXECUTE IMMEDIATE 'ALTER USER u1 IDENTIFIED BY ' || v_pw;"
+            << "EXECUTE IMMEDIATE 'ALTER USER u1 IDENTIFIED BY ' ********;";
+        QTest::newRow("CONCAT")
+            << "BEGIN EXECUTE IMMEDIATE CONCAT('ALTER USER u IDENTIFIED BY ', 'Pw55'); COMMIT; END;"
+            << "BEGIN EXECUTE IMMEDIATE CONCAT('ALTER USER u IDENTIFIED BY ' ********; COMMIT; END;";
+        QTest::newRow("CHR")
+            << "EXECUTE IMMEDIATE 'CREATE USER x IDENTIFIED BY ' || CHR(80) || CHR(119) || '5'"
+            << "EXECUTE IMMEDIATE 'CREATE USER x IDENTIFIED BY ' ********";
+        QTest::newRow("VALUES from a piece")
+            << "v := 'ALTER USER u IDENTIFIED BY VALUES ' || CHR(39) || 'S:AB' || CHR(39);"
+            << "v := 'ALTER USER u IDENTIFIED BY ******** ' ********;";
         QTest::newRow("connect line in a literal left alone") << "SELECT 'connect a/b' FROM DUAL"
                                                               << "SELECT 'connect a/b' FROM DUAL";
-        QTest::newRow("comment left alone") << "SELECT 1 FROM DUAL -- IDENTIFIED BY x\n/* CONNECT a/b */"
-                                            << "SELECT 1 FROM DUAL -- IDENTIFIED BY x\n/* CONNECT a/b */";
+        // A statement in a comment keeps its password masked too; a CONNECT line there is no command.
+        QTest::newRow("comments") << "SELECT 1 FROM DUAL -- IDENTIFIED BY x\n/* CONNECT a/b */"
+                                  << "SELECT 1 FROM DUAL -- IDENTIFIED BY ********\n/* CONNECT a/b */";
+        QTest::newRow("a statement commented out")
+            << "/* ALTER USER u IDENTIFIED BY Pw60 */ SELECT 1 FROM dual"
+            << "/* ALTER USER u IDENTIFIED BY ******** */ SELECT 1 FROM dual";
+        QTest::newRow("a line comment before a statement")
+            << "-- ALTER USER u IDENTIFIED BY Pw61 REPLACE Old61\nSELECT 1 FROM dual"
+            << "-- ALTER USER u IDENTIFIED BY ******** REPLACE ********\nSELECT 1 FROM dual";
+        QTest::newRow("a comment whose password cannot be told")
+            << "/* password: IDENTIFIED BY = Pw62 (new) */ COMMIT"
+            << "/* password: IDENTIFIED BY ******** */ COMMIT";
+        QTest::newRow("a literal in a comment")
+            << "-- EXECUTE IMMEDIATE 'CREATE USER x IDENTIFIED BY ' || 'Pw63'\nNULL;"
+            << "-- EXECUTE IMMEDIATE 'CREATE USER x IDENTIFIED BY ' || '********'\nNULL;";
+        QTest::newRow("comment without a password") << "SELECT 1 FROM DUAL /* identified externally */"
+                                                    << "SELECT 1 FROM DUAL /* identified externally */";
         QTest::newRow("connect inside a line left alone") << "GRANT CONNECT TO scott"
                                                           << "GRANT CONNECT TO scott";
         QTest::newRow("identified externally") << "CREATE USER x IDENTIFIED EXTERNALLY"

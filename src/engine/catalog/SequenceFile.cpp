@@ -1,4 +1,5 @@
 #include "engine/catalog/SequenceFile.h"
+#include "engine/catalog/PrivateFile.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -239,8 +240,13 @@ char *SequenceFile::recordAt(qint64 slot) const
 
 bool SequenceFile::open()
 {
-    // Only its owner may read it, as the database file.
-    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Only its owner may read it, as the database file; a link, or a file another user made
+    // there, is not taken for it.
+    const QByteArray name = QFile::encodeName(m_path);
+    m_fd = catalog::openPrivateFile(name.constData(), true);
+    struct stat there = {};
+    if (m_fd < 0 && ::lstat(name.constData(), &there) == 0)
+        return false; // an I/O failure to the statement, rather than values another process gives too
     if (m_fd < 0) {
         // A folder this process may not write to: its sequences cannot be shared with
         // another process anyway, as it could not write the database either.

@@ -463,6 +463,12 @@ void ensureSystemView(sqlite3 *db, const QString &storageName)
         sqlExec(db, recipeOf(*viewsByStorage().value(name)).create);
 }
 
+bool systemViewMissing(sqlite3 *db, const QString &storageName)
+{
+    const RegisteredView *r = viewsByStorage().value(storageName);
+    return r && r->view.storageName != QLatin1String("q$plan_table") && !madeOn(db, storageName);
+}
+
 void ensureSystemViewsNamedIn(sqlite3 *db, const QString &sql)
 {
     if (!sql.contains(QLatin1String("q$")))

@@ -58,6 +58,8 @@ void createSystemViews(sqlite3 *db);
 // Makes a dictionary view (by its storage name) on this connection, with the dictionary views
 // it reads, unless it is there already. Names that are no dictionary view are left alone.
 void ensureSystemView(sqlite3 *db, const QString &storageName);
+// Whether ensureSystemView would make the view (it is not there yet on this connection).
+bool systemViewMissing(sqlite3 *db, const QString &storageName);
 // The same for every dictionary view an SQLite text names (a stored view's query).
 void ensureSystemViewsNamedIn(sqlite3 *db, const QString &sql);
 // A dictionary view by name (DBA_USERS, V$SESSION, ...); nullptr when there is none.

@@ -95,6 +95,10 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
             throwOra(942, lang, {}, offset);
         if (needed != Privilege::Select && !writable && !sys)
             throwOra(1031, lang, {}, offset);
+        // Making a view changes the connection's schema, which would end the queries it has
+        // open: they read the rest of their rows first, as before DDL.
+        if (systemViewMissing(db, v.storageName))
+            m_session.readAheadOpenQueries();
         ensureSystemView(db, v.storageName);
         m_session.noteTemporarySchema();
         TableRef ref;
@@ -233,16 +237,63 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
     m_session.fail(1775, {}, offset); // looping chain of synonyms
 }
 
-TableRef SessionResolver::resolveTableAs(const QString &owner, const QString &schema, const QString &name,
-                                         Privilege needed, int offset)
+void SessionResolver::bindAs(const QString &owner, const std::function<void()> &work)
 {
-    if (owner == m_session.user())
-        return resolveTable(schema, name, needed, offset);
-    TableRef ref;
-    exec::ExecContext ctx(m_session);
-    ctx.runAs(owner, exec::ExecContext::Rights::ViewOwner,
-              [&] { ref = resolveTable(schema.isEmpty() ? owner : schema, name, needed, offset); });
-    return ref;
+    SessionImpl &s = m_session;
+    const QString ownUser = m_own ? m_own->user : s.m_user;
+    if (!owner.isEmpty() && owner != ownUser) {
+        if (owner == s.m_user && owner == s.m_schema) {
+            work(); // inside that owner's work already
+            return;
+        }
+        struct Leave
+        {
+            std::optional<Own> &own;
+            bool entered;
+            ~Leave()
+            {
+                if (entered)
+                    own.reset();
+            }
+        } leave{m_own, !m_own};
+        if (!m_own)
+            m_own = Own{s.m_user, s.m_schema, s.m_privileges, s.m_privilegeVersion};
+        exec::ExecContext ctx(s);
+        ctx.runAs(owner, exec::ExecContext::Rights::ViewOwner, work);
+        return;
+    }
+    // The statement's own rights, back from another owner's work if it is inside one, and the
+    // schema of the owner named (a view of the session's user, whatever the current schema).
+    struct Back
+    {
+        SessionImpl &s;
+        std::optional<Own> &own;
+        std::optional<Own> inner;
+        QString schema;
+        ~Back()
+        {
+            s.m_schema = schema;
+            if (!inner)
+                return;
+            own = Own{s.m_user, s.m_schema, s.m_privileges, s.m_privilegeVersion};
+            s.m_user = inner->user;
+            s.m_schema = inner->schema;
+            s.m_privileges = inner->privileges;
+            s.m_privilegeVersion = inner->privilegeVersion;
+        }
+    } back{s, m_own, std::nullopt, QString()};
+    if (m_own) {
+        back.inner = Own{s.m_user, s.m_schema, s.m_privileges, s.m_privilegeVersion};
+        s.m_user = m_own->user;
+        s.m_schema = m_own->schema;
+        s.m_privileges = m_own->privileges;
+        s.m_privilegeVersion = m_own->privilegeVersion;
+        m_own.reset();
+    }
+    back.schema = s.m_schema;
+    if (!owner.isEmpty())
+        s.m_schema = owner;
+    work();
 }
 
 SequenceRef SessionResolver::resolveSequence(const QString &schema, const QString &name, int offset)

@@ -328,6 +328,7 @@ void exec::accounts::executeCreateRole(ExecContext &ctx, const ast::UserStatemen
                QStringLiteral("INSERT OR REPLACE INTO \"q$roleprivs\"(grantee, granted_role, admin_option, "
                               "default_role) VALUES (?1, ?2, 'YES', 'YES')"));
     g.bind(1, ctx.user()).bind(2, name).run();
+    ctx.roleCreated(name);
 }
 
 void exec::accounts::executeAlterRole(ExecContext &ctx, const ast::UserStatement &s)

@@ -141,6 +141,12 @@ void ExecContext::setEnabledRoles(const QSet<QString> &roles) const
     m_session.setEnabledRoles(roles);
 }
 
+void ExecContext::roleCreated(const QString &role) const
+{
+    if (m_session.m_user == m_session.m_info.user)
+        m_session.enableCreatedRole(role);
+}
+
 void ExecContext::closeDatabaseLink(const QString &name, int offset) const
 {
     m_session.closeDatabaseLink(name, offset);

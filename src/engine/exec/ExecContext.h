@@ -94,6 +94,8 @@ public:
     void setCurrentSchema(const QString &schema) const;
     // SET ROLE: these roles enabled (and what they hold) in place of what was enabled.
     void setEnabledRoles(const QSet<QString> &roles) const;
+    // CREATE ROLE: the role its creator now holds is enabled in the creator's session at once.
+    void roleCreated(const QString &role) const;
     void closeDatabaseLink(const QString &name, int offset) const;
     void forgetDatabaseLink(const QString &name) const; // DROP DATABASE LINK: its session goes unclosed
     void invalidateCache() const;

@@ -1,6 +1,7 @@
 #include "engine/exec/LogonLimits.h"
 #include "engine/OraError.h"
 #include "engine/catalog/Catalog.h"
+#include "engine/catalog/PrivateFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -39,17 +40,14 @@ public:
         }
         const QString path = databasePath + QStringLiteral("-logons");
         const QByteArray name = QFile::encodeName(path);
-        if (!QFileInfo::exists(path)) {
-            if (!create)
-                return;
-            // only the owner reads who failed to log on, as for the database file
-            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-            if (fd < 0)
-                return;
-            ::close(fd);
-        }
-        if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK) {
+        // only the owner reads who failed to log on: a file of the user's, never a link
+        const int fd = catalog::openPrivateFile(name.constData(), create);
+        if (fd < 0)
+            return;
+        ::close(fd);
+        if (sqlite3_open_v2(name.constData(), &m_db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                            nullptr) != SQLITE_OK) {
             close();
             return;
         }

@@ -963,6 +963,8 @@ void SessionImpl::checkUsable(bool noticeOthers)
             closeConnection();
         throw OraException(lostFileError());
     }
+    if (m_userDropped)
+        fail(1012);
     if (!m_db)
         fail(3114);
     if (m_database->isKilled(m_info.sid, m_info.serial)) {
@@ -973,6 +975,14 @@ void SessionImpl::checkUsable(bool noticeOthers)
     if (noticeOthers)
         noticeOtherConnections();
     if (m_database->schemaVersion() != m_privilegeVersion) {
+        // The session's user by identity: dropped by a process that could not see this
+        // session, or dropped and made anew, it is no longer the user this session logged on.
+        const auto account = catalog::findUser(m_db, m_info.user);
+        if (m_userId && (!account || account->id != m_userId)) {
+            m_userDropped = true;
+            closeConnection(); // its open transaction, if any, undone
+            fail(1012);
+        }
         m_privilegeVersion = m_database->schemaVersion();
         m_privileges = enabledPrivileges();
     }
@@ -997,7 +1007,19 @@ catalog::PrivilegeSet SessionImpl::enabledPrivileges() const
             replaced.insert(it.key());
     catalog::PrivilegeSet set;
     if (!m_enabledRoles) {
-        set = catalog::privilegesOf(m_db, m_user, replaced);
+        QSet<QString> leftOut = replaced;
+        if (m_logonRoles) {
+            SqlQuery granted(m_db,
+                             QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1 "
+                                            "AND default_role = 'YES'"));
+            granted.bind(1, m_user);
+            while (granted.next())
+                if (!m_logonRoles->contains(granted.text(0)))
+                    leftOut.insert(granted.text(0));
+        }
+        set = catalog::privilegesOf(m_db, m_user, leftOut);
+        if (!m_logonRoles)
+            m_logonRoles = QSet<QString>(set.directRoles.cbegin(), set.directRoles.cend());
     } else {
         // The roles SET ROLE named that the user still holds, directly or through other roles,
         // with what they hold; the user's own privileges and PUBLIC's as always.
@@ -1031,6 +1053,17 @@ qint64 SessionImpl::roleId(const QString &role) const
         .toLongLong();
 }
 
+void SessionImpl::enableCreatedRole(const QString &role)
+{
+    if (m_logonRoles)
+        m_logonRoles->insert(role);
+    if (m_enabledRoles) {
+        const qint64 id = roleId(role);
+        m_enabledRoles->insert(role, id);
+        m_roleIds.insert(role, id);
+    }
+}
+
 void SessionImpl::setEnabledRoles(std::optional<QSet<QString>> roles)
 {
     m_enabledRoles.reset();
@@ -1043,6 +1076,7 @@ void SessionImpl::setEnabledRoles(std::optional<QSet<QString>> roles)
         }
     }
     ++m_rolesSerial;
+    m_logonRoles.reset(); // SET ROLE DEFAULT: the default roles of now
     m_privileges = enabledPrivileges();
     m_privilegeVersion = m_database->schemaVersion();
     // what was translated with the former rights is translated again

@@ -70,17 +70,24 @@ public:
     QString currentSchema() const override;
     QString currentUser() const override;
     TableRef resolveTable(const QString &schema, const QString &name, Privilege needed, int offset) override;
-    TableRef resolveTableAs(const QString &owner, const QString &schema, const QString &name,
-                            Privilege needed, int offset) override;
     SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) override;
     const ColumnInfo *bindType(const QString &name) override;
     QList<QStringList> uniqueKeys(qint64 objectId) override;
     std::optional<RoutineRef>
     resolveRoutine(const std::vector<ast::Name> &parts) override; // CatalogRoutines.cpp
     QString viewOwner() const override;
+    void bindAs(const QString &owner, const std::function<void()> &work) override;
 
 private:
     SessionImpl &m_session;
+    // The statement's own user, schema and rights while bindAs runs another owner's work.
+    struct Own
+    {
+        QString user, schema;
+        catalog::PrivilegeSet privileges;
+        quint64 privilegeVersion = 0;
+    };
+    std::optional<Own> m_own;
 };
 
 // What a prepared statement text turns into; shared by the statements of one text.
@@ -277,7 +284,8 @@ public:
     // SET ROLE: the roles enabled by name in place of the user's default roles (each with what
     // it holds); nullopt before the session's first SET ROLE.
     void setEnabledRoles(std::optional<QSet<QString>> roles);
-    qint64 roleId(const QString &role) const; // 0: no such role
+    void enableCreatedRole(const QString &role); // CREATE ROLE's role, to its creator
+    qint64 roleId(const QString &role) const;    // 0: no such role
 
     // The stepping observer of the session's PL/SQL (plsql/PlsqlStepping.h), or none. Attach it
     // while the session is idle or from its own thread: a call takes it when it starts.
@@ -343,6 +351,9 @@ private:
     // Every role the session has held, by the id it had then: one dropped and made again since is
     // another role, which the session holds only once SET ROLE names it.
     mutable QHash<QString, qint64> m_roleIds;
+    // The roles granted to the user directly that its logon enabled (its default roles then):
+    // a role granted later is enabled by SET ROLE or the next logon, as on a server.
+    mutable std::optional<QSet<QString>> m_logonRoles;
     quint64 m_rolesSerial = 0; // counts SET ROLE
     // The user's privileges with the roles the session has enabled.
     catalog::PrivilegeSet enabledPrivileges() const;
@@ -423,7 +434,8 @@ private:
         quint32 backfill = 0;
     } m_fileMark;
     bool m_fileLost = false;
-    bool m_walMapped = false; // SQLite has mapped the -shm (the file is in WAL mode and was read)
+    bool m_userDropped = false; // its user was dropped (or made anew) by another process
+    bool m_walMapped = false;   // SQLite has mapped the -shm (the file is in WAL mode and was read)
     FileChange m_fileChange = FileChange::None;
     void rememberFileIdentity(const QString &path);
     FileChange examineFile();

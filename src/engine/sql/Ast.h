@@ -130,6 +130,10 @@ struct Expr
     bool fromLast = false;
     std::shared_ptr<WindowSpec> keep;
     bool keepLast = false;
+    // Set by the translator, never by the parser: this term and those under it are bound in
+    // the translator's context of that number (a view's text in its owner's schema and rights,
+    // 0 the statement's own); -1 the context of the term above.
+    int boundIn = -1;
 
     Expr() = default;
     Expr(const Expr &) = default;
@@ -289,9 +293,6 @@ struct TableSource
     // SubQuery as a DML target: (subquery WITH CHECK OPTION | WITH READ ONLY)
     bool checkOption = false;
     bool readOnly = false;
-    // Table as the target DML through a view came down to: reached with the rights of the
-    // view's owner (empty: the session's own)
-    QString rightsOf;
 };
 
 struct QueryBlock

@@ -133,8 +133,7 @@ void Translator::insert(const ast::InsertStatement &s)
         return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 3;
-    const Source src =
-        tableSource(s.table->table, s.table->alias, Privilege::Insert, s.table->offset, s.table->rightsOf);
+    const Source src = targetSource(*s.table, Privilege::Insert);
     const TableRef ref = tableOf(out, src);
     if (ref.kind == QLatin1String("VIEW")) {
         if (viewDml(s))
@@ -142,7 +141,7 @@ void Translator::insert(const ast::InsertStatement &s)
         unsupported(QStringLiteral("INSERT into a view"), s.table->offset);
     }
     out.targetStorage = ref.storageName;
-    const std::vector<ast::ExprPtr> checks = std::exchange(viewChecks, {});
+    const std::vector<ast::ExprPtr> checks = viewLayerWheres(true);
 
     QList<int> targets;
     if (s.columns.empty()) {
@@ -321,14 +320,14 @@ void Translator::update(const ast::UpdateStatement &s)
     requireTable(s.table, *this, s.offset);
     out.functionCode = 5;
     Scope scope;
-    scope.sources.push_back(
-        tableSource(s.table->table, s.table->alias, Privilege::Update, s.table->offset, s.table->rightsOf));
-    Source &target = scope.sources.front();
-    const TableRef ref = tableOf(out, target);
+    scope.sources.push_back(targetSource(*s.table, Privilege::Update));
+    const TableRef ref = tableOf(out, scope.sources.front());
     if (ref.kind == QLatin1String("VIEW") && viewDml(s))
         return;
+    addViewLayers(scope);
+    Source &target = scope.sources.front();
     out.targetStorage = ref.storageName;
-    const std::vector<ast::ExprPtr> checks = std::exchange(viewChecks, {});
+    const std::vector<ast::ExprPtr> checks = viewLayerWheres(true);
     // A new value read by a subquery must come from the table as the statement found it, not
     // from the rows it has already changed: such values are all computed first.
     const bool readsTable =
@@ -338,7 +337,7 @@ void Translator::update(const ast::UpdateStatement &s)
     QHash<int, QString> newValues;
     const QStringList sets = setClauses(*this, s.sets, ref, target, scope, s.offset,
                                         checks.empty() && !readsTable ? nullptr : &newValues);
-    QString where = dmlWhere(s.where, scope);
+    QString where = dmlWhere(viewsAnd(s.where), scope);
     if (readsTable) {
         const QString rowid = qualifiedRowid(target);
         QStringList items{rowid + QStringLiteral(" AS \"q$rid\"")}, assigns;
@@ -368,13 +367,14 @@ void Translator::remove(const ast::DeleteStatement &s)
     requireTable(s.table, *this, s.offset);
     out.functionCode = 9;
     Scope scope;
-    scope.sources.push_back(
-        tableSource(s.table->table, s.table->alias, Privilege::Delete, s.table->offset, s.table->rightsOf));
+    scope.sources.push_back(targetSource(*s.table, Privilege::Delete));
     const TableRef ref = tableOf(out, scope.sources.front());
     if (ref.kind == QLatin1String("VIEW") && viewDml(s))
         return;
+    addViewLayers(scope);
     out.targetStorage = ref.storageName;
-    out.sql = QStringLiteral("DELETE FROM ") + scope.sources.front().fromSql + dmlWhere(s.where, scope);
+    out.sql =
+        QStringLiteral("DELETE FROM ") + scope.sources.front().fromSql + dmlWhere(viewsAnd(s.where), scope);
 }
 
 // MERGE becomes an UPDATE ... FROM of the matched rows followed by an INSERT ... SELECT

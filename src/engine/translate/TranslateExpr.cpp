@@ -911,6 +911,11 @@ TExpr Translator::expr(const Expr *e, Scope &scope)
     } depth(m_exprDepth);
     if (m_exprDepth > 600)
         unsupported(QStringLiteral("expressions nested deeper than 600 levels"), e->offset);
+    if (e->boundIn >= 0 && e->boundIn != m_context) {
+        TExpr bound;
+        inContext(e->boundIn, &scope, [&] { bound = expr(e, scope); });
+        return bound;
+    }
     if (!m_presets.empty())
         if (const auto it = m_presets.find(e); it != m_presets.end())
             return it->second;
@@ -1180,11 +1185,12 @@ static bool sourceMatches(const Source &s, std::span<const ast::Name> qualifier)
 TExpr Translator::resolveRowid(Scope &scope, const Expr &e, int parts)
 {
     const std::span<const ast::Name> q(e.parts.data(), size_t(parts));
+    bool past = m_contextScope == nullptr; // see sees()
     for (Scope *s = &scope; s; s = s->parent) {
         int found = -1;
         int count = 0;
         for (int i = 0; i < int(s->sources.size()); ++i) {
-            if (parts == 0 || sourceMatches(s->sources[i], q)) {
+            if ((parts == 0 || sourceMatches(s->sources[i], q)) && sees(s, s->sources[i], past)) {
                 found = i;
                 ++count;
             }
@@ -1230,7 +1236,8 @@ static TExpr columnExpr(Translator &t, Source &src, int idx)
     r.info = src.columns[idx];
     r.isColumn = true;
     // A LOCAL TIME ZONE column keeps the instant; expressions see it in the session's zone.
-    if (r.info.type == OraType::TimestampLtz && src.hasRowid && !src.positional && !src.bare) {
+    if (r.info.type == OraType::TimestampLtz && src.hasRowid && !src.positional && !src.bare &&
+        src.columnExprs.isEmpty()) {
         r.sql = QStringLiteral("ora_tz_at(") + r.sql + QLatin1Char(')');
         r.isColumn = false;
     }
@@ -1276,6 +1283,7 @@ TExpr Translator::column(const Expr &e, Scope &scope)
             unsupported(QStringLiteral("CONNECT BY"), e.offset);
     }
     const ast::Name &last = p.back();
+    bool past = m_contextScope == nullptr; // see sees()
     if (p.size() == 1) {
         for (Scope *s = &scope; s; s = s->parent) {
             for (const auto &u : s->usingColumns)
@@ -1285,7 +1293,7 @@ TExpr Translator::column(const Expr &e, Scope &scope)
             for (int i = 0; i < int(s->sources.size()); ++i) {
                 const Source &src = s->sources[i];
                 auto it = src.index.constFind(last.text);
-                if (it == src.index.constEnd() || src.hidden.contains(last.text) || src.qualifiedOnly)
+                if (it == src.index.constEnd() || src.hidden.contains(last.text) || !sees(s, src, past))
                     continue;
                 if (it.value() < 0)
                     fail(918, {}, e.offset);
@@ -1314,7 +1322,7 @@ TExpr Translator::column(const Expr &e, Scope &scope)
     for (Scope *s = &scope; s; s = s->parent) {
         int found = -1, count = 0;
         for (int i = 0; i < int(s->sources.size()); ++i) {
-            if (sourceMatches(s->sources[i], qualifier)) {
+            if (sourceMatches(s->sources[i], qualifier) && sees(s, s->sources[i], past)) {
                 found = i;
                 ++count;
             }

@@ -1,7 +1,8 @@
 // INSERT, UPDATE and DELETE through a view or an inline view: a query of one table (or of
 // another such view) without DISTINCT, grouping, aggregates, set operators, CONNECT BY or
-// ROWNUM is updatable; the statement becomes one on that table, its view columns standing
-// for the view's select items and the view's WHERE joined to its own. A column that is an
+// ROWNUM is updatable; the statement becomes one on that table, which reads the view's columns
+// through a source whose columns are the view's select items, translated in the view's own
+// context (Translator::ViewLayer), and takes the view's WHERE beside its own. A column that is an
 // expression cannot be written (ORA-01733); a view of another shape takes no DML
 // (ORA-01732). Views of joins go on to their key-preserved table (TranslateJoinViewDml.cpp).
 // WITH CHECK OPTION refuses a row the view would not show (ORA-01402): the conditions go
@@ -25,17 +26,6 @@ namespace {
 
 const QString kCheckOption = QStringLiteral("\u0001CHECK OPTION");
 
-struct ViewShape
-{
-    ast::QueryPtr query;
-    bool checkOption = false;
-    QHash<QString, ExprPtr> columns; // view column → its select item
-    QStringList order;               // view columns in order
-    QString name;                    // the view's name, or the DML alias
-    QString owner;                   // a stored view's owner
-    ast::TableSourcePtr base;
-};
-
 bool hasWindow(const Expr *root)
 {
     std::vector<const Expr *> stack{root};
@@ -49,70 +39,6 @@ bool hasWindow(const Expr *root)
         ast::pushChildren(*e, stack);
     }
     return false;
-}
-
-// Replaces references to the view's columns by the view's expressions.
-struct ViewColumns
-{
-    const ViewShape &view;
-    const Translator &t;
-
-    ExprPtr operator()(const ExprPtr &e) const
-    {
-        if (!e)
-            return e;
-        if (e->kind == ExprKind::Column) {
-            const auto &p = e->parts;
-            if (p.size() == 1 && !view.columns.contains(p[0].text) &&
-                (p[0].text == QLatin1String("ROWID") || p[0].text == QLatin1String("ROWNUM")))
-                return e;
-            if (p.size() == 1 && view.columns.contains(p[0].text))
-                return view.columns.value(p[0].text);
-            if (p.size() == 2 && p[0].text == view.name) {
-                if (!view.columns.contains(p[1].text))
-                    t.fail(904, {quoteIdent(p[0].text) + QLatin1Char('.') + quoteIdent(p[1].text)},
-                           e->offset);
-                return view.columns.value(p[1].text);
-            }
-            return e;
-        }
-        return ast::copyWithChildren(e, *this);
-    }
-};
-
-// The view's terms over its table with the table's columns (bare, or under the table's former
-// qualifier `from`) named under `to` instead.
-ExprPtr requalified(const ExprPtr &e, const QSet<QString> &columns, const QString &from, const ast::Name &to)
-{
-    if (!e)
-        return e;
-    if (e->kind == ExprKind::Column) {
-        const auto &p = e->parts;
-        const bool bare = p.size() == 1 && columns.contains(p[0].text);
-        if (!bare && !(p.size() == 2 && p[0].text == from))
-            return e;
-        auto copy = std::make_shared<Expr>(*e);
-        if (bare)
-            copy->parts.insert(copy->parts.begin(), to);
-        else
-            copy->parts[0] = to;
-        return copy;
-    }
-    return ast::copyWithChildren(e, [&](const ExprPtr &c) { return requalified(c, columns, from, to); });
-}
-
-ExprPtr both(const ExprPtr &a, const ExprPtr &b)
-{
-    if (!a)
-        return b;
-    if (!b)
-        return a;
-    auto e = std::make_shared<Expr>();
-    e->kind = ExprKind::Binary;
-    e->text = QStringLiteral("AND");
-    e->offset = b->offset;
-    e->args = {a, b};
-    return e;
 }
 
 ExprPtr checked(const ExprPtr &condition, const ExprPtr &guard = nullptr)
@@ -129,22 +55,50 @@ ExprPtr checked(const ExprPtr &condition, const ExprPtr &guard = nullptr)
     return e;
 }
 
-// Replaces the base table's columns by the values a statement writes into them.
-ExprPtr written(const ExprPtr &e, const QHash<QString, ExprPtr> &values, const QString &qualifier)
+ExprPtr both(const ExprPtr &a, const ExprPtr &b)
 {
-    if (!e)
-        return e;
-    if (e->kind == ExprKind::Column) {
-        const auto &p = e->parts;
-        if (p.size() == 1 || (p.size() == 2 && p[0].text == qualifier)) {
-            auto it = values.constFind(p.back().text);
-            if (it != values.constEnd())
-                return it.value();
-        }
-        return e;
-    }
-    return ast::copyWithChildren(e, [&](const ExprPtr &c) { return written(c, values, qualifier); });
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    auto e = std::make_shared<Expr>();
+    e->kind = ExprKind::Binary;
+    e->text = QStringLiteral("AND");
+    e->offset = b->offset;
+    e->args = {a, b};
+    return e;
 }
+
+// The terms of a view of one table in place of the names of its columns.
+struct ViewTerms
+{
+    const Translator::ViewLayer &layer;
+    const Translator &t;
+
+    ExprPtr operator()(const ExprPtr &e) const
+    {
+        if (!e)
+            return e;
+        if (e->kind != ExprKind::Column)
+            return ast::copyWithChildren(e, *this);
+        const auto &p = e->parts;
+        const bool named =
+            (p.size() == 2 && p[0].text == layer.name) ||
+            (p.size() == 3 && !layer.aliased && p[0].text == layer.owner && p[1].text == layer.name);
+        const qsizetype k = layer.columns.indexOf(p.back().text);
+        if (named && k < 0)
+            t.fail(904, {quoteIdent(p[p.size() - 2].text) + QLatin1Char('.') + quoteIdent(p.back().text)},
+                   e->offset);
+        return (named || p.size() == 1) && k >= 0 ? layer.terms[size_t(k)] : e;
+    }
+};
+
+// Takes a view layer off when the statement under it is translated.
+struct LayerOn
+{
+    std::vector<Translator::ViewLayer> &layers;
+    ~LayerOn() { layers.pop_back(); }
+};
 
 } // namespace
 
@@ -163,22 +117,28 @@ bool Translator::viewDml(const ast::Statement &st)
     }
     if (!target)
         return false;
-    // the check conditions of the views above, over this view's columns
-    std::vector<ExprPtr> checksAbove = std::exchange(viewChecks, {});
-    const bool checkAll = std::exchange(viewChecksCascade, false);
-    ViewShape view;
+    // The view's text is bound as a query of the view is: in its owner's schema with its owner's
+    // rights (an inline view: in the context that wrote it), in a context of its own. The names of
+    // the statement above reach only the view's columns; those of the view's text alone reach
+    // the table under it.
+    ViewLayer layer;
+    layer.seenFrom = namingContext();
+    ast::QueryPtr viewQuery;
+    bool checkOption = false;
     QStringList listed;
     std::optional<NameWalk::Visit> through; // for as long as the DML goes down through the view
     if (target->kind == ast::TableSource::Kind::SubQuery) {
         if (target->readOnly)
             fail(1732, {}, target->offset);
-        view.query = target->query;
-        view.name = target->alias.text;
-        view.checkOption = target->checkOption;
+        viewQuery = target->query;
+        layer.name = target->alias.text;
+        layer.aliased = true;
+        layer.owner = m_contextOwners.value(layer.seenFrom);
+        checkOption = target->checkOption;
     } else if (target->kind == ast::TableSource::Kind::Table && !target->jsonTable &&
                target->table.parts.size() <= 2 && target->table.dblink.isEmpty()) {
         const auto &t = target->table;
-        const TableRef ref = targetRef(*target, t, needed, t.offset >= 0 ? t.offset : target->offset);
+        const TableRef ref = targetRef(t, needed, t.offset >= 0 ? t.offset : target->offset);
         if (ref.kind != QLatin1String("VIEW") || ref.viewQuery.isEmpty())
             return false;
         through.emplace(viewsWritten, ref.objectId);
@@ -189,37 +149,19 @@ bool Translator::viewDml(const ast::Statement &st)
         const ast::StatementPtr parsed = parseStatement(ref.viewQuery, lang);
         if (!parsed || parsed->kind != ast::StatementKind::Select)
             fail(1732, {}, target->offset);
-        view.query = static_cast<const ast::SelectStatement &>(*parsed).query;
-        view.checkOption = ref.viewCheckOption;
-        view.name = target->alias.isEmpty() ? ref.name : target->alias.text;
-        view.owner = ref.owner;
+        viewQuery = static_cast<const ast::SelectStatement &>(*parsed).query;
+        checkOption = ref.viewCheckOption;
+        layer.aliased = !target->alias.isEmpty();
+        layer.name = layer.aliased ? target->alias.text : t.last().text;
+        layer.owner = ref.owner;
         listed = ref.viewColumns;
-        // the view's own tables are named from its owner's schema, and reached with its owner's
-        // rights: a grant on the view is all another user needs to change rows through it
-        if (view.query && view.query->block && view.query->block->from.size() == 1) {
-            auto &from = view.query->block->from[0];
-            if (from && from->kind == ast::TableSource::Kind::Table) {
-                auto qualified = std::make_shared<ast::TableSource>(*from);
-                if (from->table.parts.size() == 1) {
-                    ast::Name owner;
-                    owner.text = ref.owner;
-                    owner.quoted = true;
-                    owner.offset = from->table.offset;
-                    qualified->table.parts.insert(qualified->table.parts.begin(), owner);
-                    if (qualified->alias.isEmpty())
-                        qualified->alias = from->table.parts[0];
-                }
-                if (ref.owner != resolver.currentUser())
-                    qualified->rightsOf = ref.owner;
-                from = qualified;
-            }
-        }
     } else {
         return false;
     }
+    layer.context = newContext(layer.owner);
 
     // the shape that takes DML
-    const ast::Query *q = view.query.get();
+    const ast::Query *q = viewQuery.get();
     const int at = target->offset;
     if (!q || !q->block || !q->with.empty())
         fail(1732, {}, at);
@@ -227,23 +169,55 @@ bool Translator::viewDml(const ast::Statement &st)
     if (b.distinct || !b.groupBy.empty() || b.having || b.connectBy || b.from.empty() || !b.from[0])
         fail(1732, {}, at);
     if (b.from.size() > 1 || b.from[0]->kind == ast::TableSource::Kind::Join) {
-        if (checksAbove.empty()) {
-            joinViewDml(st, *q, view.name, view.owner, listed, view.checkOption || checkAll, at);
+        if (viewLayers.empty()) {
+            joinViewDml(st, *q, layer.name, layer.owner, listed, checkOption, at);
             return true;
         }
-        // the views above test the join view's row the update makes
-        if (st.kind != ast::StatementKind::Update)
-            fail(1733, {}, at);
-        auto u = std::make_shared<ast::UpdateStatement>(static_cast<const ast::UpdateStatement &>(st));
-        QHash<QString, ExprPtr> values;
-        for (const auto &set : u->sets) {
-            if (set.columns.size() != 1 || !set.value || set.value->kind == ExprKind::Default)
-                unsupported(QStringLiteral("WITH CHECK OPTION with this SET clause"), at);
-            values.insert(set.columns[0].text, set.value);
+        // Views of one table over it, the session's own and without a check option, are written
+        // into the statement, which then reads this view's rows as it names them.
+        for (const ViewLayer &above : std::as_const(viewLayers)) {
+            const QString &owner = m_contextOwners.value(above.context);
+            if (above.checked)
+                unsupported(QStringLiteral("WITH CHECK OPTION over a view of a join"), at);
+            if (!owner.isEmpty() && owner != resolver.currentUser())
+                unsupported(QStringLiteral("DML through another user's view over a view of a join"), at);
         }
-        for (const ExprPtr &c : checksAbove)
-            u->where = both(u->where, checked(written(c, values, view.name), u->where));
-        joinViewDml(*u, *q, view.name, view.owner, listed, true, at);
+        const auto written = [&](ExprPtr e, size_t from) {
+            for (size_t i = from; i < viewLayers.size(); ++i)
+                e = ViewTerms{viewLayers[i], *this}(e);
+            return e;
+        };
+        ExprPtr where;
+        const ExprPtr *own =
+            st.kind == ast::StatementKind::Update   ? &static_cast<const ast::UpdateStatement &>(st).where
+            : st.kind == ast::StatementKind::Delete ? &static_cast<const ast::DeleteStatement &>(st).where
+                                                    : nullptr;
+        if (own)
+            where = written(*own, 0);
+        for (size_t i = 0; own && i < viewLayers.size(); ++i)
+            if (viewLayers[i].where)
+                where = both(written(viewLayers[i].where, i + 1), where);
+        ast::StatementPtr rewritten;
+        if (st.kind == ast::StatementKind::Update) {
+            auto u = std::make_shared<ast::UpdateStatement>(static_cast<const ast::UpdateStatement &>(st));
+            for (auto &set : u->sets)
+                set.value = written(set.value, 0);
+            u->where = where;
+            rewritten = u;
+        } else if (st.kind == ast::StatementKind::Delete) {
+            auto d = std::make_shared<ast::DeleteStatement>(static_cast<const ast::DeleteStatement &>(st));
+            d->where = where;
+            rewritten = d;
+        } else {
+            rewritten = std::make_shared<ast::InsertStatement>(static_cast<const ast::InsertStatement &>(st));
+        }
+        struct PutBack
+        {
+            std::vector<ViewLayer> &layers;
+            std::vector<ViewLayer> kept;
+            ~PutBack() { layers = std::move(kept); }
+        } putBack{viewLayers, std::exchange(viewLayers, {})};
+        joinViewDml(*rewritten, *q, layer.name, layer.owner, listed, checkOption, at);
         return true;
     }
     if (b.from[0]->kind != ast::TableSource::Kind::Table &&
@@ -251,30 +225,9 @@ bool Translator::viewDml(const ast::Statement &st)
         fail(1732, {}, at);
     if (containsRownum(b.where.get()))
         fail(1732, {}, at);
-    view.base = b.from[0];
-    ExprPtr viewWhere = b.where;
-    // Through another user's view, the statement's own names must reach no column the view does
-    // not show, though the table is reached with the owner's rights: the table goes by a name no
-    // statement can write, under which alone the view's own terms read it.
-    std::function<ExprPtr(const ExprPtr &)> ownTerms = [](const ExprPtr &e) { return e; };
-    std::optional<TableRef> ownersTable;
-    if (!view.base->rightsOf.isEmpty() && view.base->kind == ast::TableSource::Kind::Table) {
-        const auto &t = view.base->table;
-        ownersTable = targetRef(*view.base, t, Privilege::Select, at);
-        QSet<QString> tableColumns;
-        for (const ColumnInfo &c : std::as_const(ownersTable->columns))
-            tableColumns.insert(c.name);
-        const QString from = view.base->alias.isEmpty() ? t.last().text : view.base->alias.text;
-        auto hidden = std::make_shared<ast::TableSource>(*view.base);
-        hidden->alias.text = QChar(1) + from;
-        hidden->alias.quoted = true;
-        hidden->alias.offset = view.base->offset;
-        view.base = hidden;
-        ownTerms = [tableColumns, from, to = hidden->alias](const ExprPtr &e) {
-            return requalified(e, tableColumns, from, to);
-        };
-        viewWhere = ownTerms(viewWhere);
-    }
+    const ast::TableSourcePtr base = b.from[0];
+    layer.where = b.where;
+    layer.checked = checkOption || (!viewLayers.empty() && viewLayers.back().checked);
     // the view's columns; * stands for the table's columns
     std::vector<std::pair<QString, ExprPtr>> items;
     for (const ast::SelectItem &item : b.items) {
@@ -284,10 +237,14 @@ bool Translator::viewDml(const ast::Statement &st)
             items.emplace_back(heading(item), item.expr);
             continue;
         }
-        const auto &t = view.base->table;
-        if (view.base->kind != ast::TableSource::Kind::Table || view.base->jsonTable || t.parts.empty())
+        const auto &t = base->table;
+        if (base->kind != ast::TableSource::Kind::Table || base->jsonTable || t.parts.empty())
             unsupported(QStringLiteral("DML through a view whose select list has *"), at);
-        const TableRef baseRef = ownersTable ? *ownersTable : targetRef(*view.base, t, Privilege::Select, at);
+        TableRef baseRef;
+        inContext(layer.context, nullptr, [&] {
+            baseRef = resolver.resolveTable(t.parts.size() > 1 ? t.parts[0].text : QString(), t.last().text,
+                                            Privilege::Select, at);
+        });
         for (const ColumnInfo &c : baseRef.columns) {
             auto column = std::make_shared<Expr>();
             column->kind = ExprKind::Column;
@@ -304,66 +261,60 @@ bool Translator::viewDml(const ast::Statement &st)
         const ExprPtr &e = items[i].second;
         if (containsAggregate(e.get()) || containsRownum(e.get()) || hasWindow(e.get()))
             fail(1732, {}, at);
-        const QString name = i < size_t(listed.size()) ? listed[int(i)] : items[i].first;
-        view.columns.insert(name, ownTerms(e));
-        view.order << name;
+        layer.columns << (i < size_t(listed.size()) ? listed[int(i)] : items[i].first);
+        layer.terms.push_back(e);
     }
-    const ViewColumns replace{view, *this};
-    const QString baseQualifier = !view.base->alias.isEmpty() ? view.base->alias.text
-                                  : view.base->kind == ast::TableSource::Kind::Table
-                                      ? view.base->table.last().text
-                                      : QString();
-    // the base column a view column writes
+    // the base column a view column writes: a column of the table, as the view's text names it
+    const bool baseIsTable = base->kind == ast::TableSource::Kind::Table;
+    // (called once the layer is on viewLayers)
     auto baseColumn = [&](const ast::Name &n) -> ast::Name {
-        const ExprPtr e = view.columns.value(n.text);
-        if (!e)
+        const ViewLayer &layer = viewLayers.back();
+        const qsizetype k = layer.columns.indexOf(n.text);
+        if (k < 0)
             fail(904, {quoteIdent(n.text)}, n.offset);
-        if (e->kind != ExprKind::Column || e->parts.empty() || e->parts.size() > 2 ||
-            (e->parts.size() == 2 && e->parts[0].text != baseQualifier))
+        const ExprPtr &e = layer.terms[size_t(k)];
+        bool plain = e->kind == ExprKind::Column && !e->parts.empty() && e->parts.size() <= 3;
+        if (plain && e->parts.size() == 1)
+            plain = !(!e->parts[0].quoted && (e->parts[0].text == QLatin1String("ROWID") ||
+                                              e->parts[0].text == QLatin1String("ROWNUM")));
+        else if (plain && e->parts.size() == 2)
+            plain = base->alias.isEmpty() ? baseIsTable && e->parts[0].text == base->table.last().text
+                                          : e->parts[0].text == base->alias.text;
+        else if (plain)
+            plain =
+                base->alias.isEmpty() && baseIsTable && base->table.parts.size() <= 2 &&
+                e->parts[1].text == base->table.last().text &&
+                e->parts[0].text == (base->table.parts.size() == 2 ? base->table.parts[0].text : layer.owner);
+        if (!plain)
             fail(1733, {}, n.offset);
         ast::Name c = e->parts.back();
         c.offset = n.offset;
         return c;
     };
 
+    auto lower = std::make_shared<ast::TableSource>(*base);
+    viewLayers.push_back(std::move(layer));
+    const LayerOn on{viewLayers};
     if (st.kind == ast::StatementKind::Delete) {
         auto d = std::make_shared<ast::DeleteStatement>(static_cast<const ast::DeleteStatement &>(st));
-        d->table = view.base;
-        d->where = both(viewWhere, replace(d->where));
+        d->table = lower;
         remove(*d);
         return true;
     }
-    // Oracle's check option is cascaded: a view WITH CHECK OPTION also checks the WHERE of
-    // every view under it, whether or not that view has the option itself. The conditions go
-    // down to the table, which tests them on each row as it stores it.
-    const bool checking = view.checkOption || checkAll;
-    auto handDown = [&](bool withOwn) {
-        for (const ExprPtr &c : checksAbove)
-            viewChecks.push_back(replace(c));
-        if (withOwn && viewWhere)
-            viewChecks.push_back(viewWhere);
-        viewChecksCascade = withOwn;
-    };
     if (st.kind == ast::StatementKind::Update) {
         auto u = std::make_shared<ast::UpdateStatement>(static_cast<const ast::UpdateStatement &>(st));
-        u->table = view.base;
-        for (auto &set : u->sets) {
+        u->table = lower;
+        for (auto &set : u->sets)
             for (auto &c : set.columns)
                 c = baseColumn(c);
-            set.value = replace(set.value);
-        }
-        u->where = both(viewWhere, replace(u->where));
-        handDown(checking);
         update(*u);
-        viewChecks.clear();
-        viewChecksCascade = false;
         return true;
     }
     auto ins = std::make_shared<ast::InsertStatement>(static_cast<const ast::InsertStatement &>(st));
-    ins->table = view.base;
+    ins->table = lower;
     std::vector<ast::Name> columns = ins->columns;
     if (columns.empty())
-        for (const QString &n : std::as_const(view.order)) {
+        for (const QString &n : std::as_const(viewLayers.back().columns)) {
             ast::Name name;
             name.text = n;
             name.offset = at;
@@ -372,10 +323,7 @@ bool Translator::viewDml(const ast::Statement &st)
     for (auto &c : columns)
         c = baseColumn(c);
     ins->columns = columns;
-    handDown(checking);
     insert(*ins);
-    viewChecks.clear();
-    viewChecksCascade = false;
     return true;
 }
 
@@ -401,6 +349,7 @@ QString Translator::checkedInsertRows(const std::vector<ExprPtr> &checks, const 
         kept << quoteIdent(row.sqlAlias) + QLatin1Char('.') + quoteIdent(table.columns[i].name);
     Scope scope;
     scope.sources.push_back(row);
+    addViewLayers(scope);
     QStringList tests;
     for (const ExprPtr &c : checks)
         tests << condition(checked(c).get(), scope);
@@ -419,6 +368,7 @@ QString Translator::checkedUpdateWhere(const std::vector<ExprPtr> &checks, const
                                                   quoteIdent(table.columns[i].name));
     Scope scope;
     scope.sources.push_back(row);
+    addViewLayers(scope);
     QStringList tests;
     for (const ExprPtr &c : checks)
         tests << condition(checked(c).get(), scope);

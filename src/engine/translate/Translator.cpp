@@ -59,17 +59,131 @@ static void indexColumns(Source &s)
     }
 }
 
-TableRef Translator::targetRef(const ast::TableSource &target, const ast::QualifiedName &name,
-                               Privilege needed, int at)
+TableRef Translator::targetRef(const ast::QualifiedName &name, Privilege needed, int at)
 {
     const QString schema = name.parts.size() > 1 ? name.parts[0].text : QString();
-    return target.rightsOf.isEmpty()
-               ? resolver.resolveTable(schema, name.last().text, needed, at)
-               : resolver.resolveTableAs(target.rightsOf, schema, name.last().text, needed, at);
+    if (!viewLayers.empty()) {
+        // named by a view's text: found as its owner finds it
+        TableRef ref;
+        inContext(namingContext(), nullptr,
+                  [&] { ref = resolver.resolveTable(schema, name.last().text, needed, at); });
+        return ref;
+    }
+    return resolver.resolveTable(schema, name.last().text, needed, at);
+}
+
+Source Translator::targetSource(const ast::TableSource &target, Privilege needed)
+{
+    if (viewLayers.empty())
+        return tableSource(target.table, target.alias, needed, target.offset);
+    Source s;
+    inContext(namingContext(), nullptr,
+              [&] { s = tableSource(target.table, target.alias, needed, target.offset); });
+    s.context = namingContext();
+    return s;
+}
+
+int Translator::newContext(const QString &owner)
+{
+    // bounded by the views a statement may go down through (viewsWritten)
+    m_contextOwners << owner;
+    return int(m_contextOwners.size()) - 1;
+}
+
+void Translator::inContext(int c, Scope *at, const std::function<void()> &work)
+{
+    struct Restore
+    {
+        Translator &t;
+        int context;
+        Scope *scope;
+        ~Restore()
+        {
+            t.m_context = context;
+            t.m_contextScope = scope;
+        }
+    } restore{*this, m_context, m_contextScope};
+    m_context = c;
+    m_contextScope = c == 0 ? nullptr : at;
+    resolver.bindAs(m_contextOwners.value(c), work);
+}
+
+ast::ExprPtr Translator::boundTo(const ast::ExprPtr &e, int c)
+{
+    if (!e)
+        return e;
+    auto copy = std::make_shared<ast::Expr>(*e);
+    copy->boundIn = c;
+    return copy;
+}
+
+bool Translator::sees(const Scope *s, const Source &src, bool &pastBarrier) const
+{
+    if (s == m_contextScope)
+        pastBarrier = true;
+    return !pastBarrier || src.context == m_context;
+}
+
+void Translator::addViewLayers(Scope &scope)
+{
+    if (viewLayers.empty() || scope.sources.empty())
+        return;
+    for (auto layer = viewLayers.rbegin(); layer != viewLayers.rend(); ++layer) {
+        const Source &below = scope.sources.front();
+        Source s;
+        s.name = layer->name;
+        s.owner = layer->owner;
+        s.aliased = layer->aliased;
+        s.sqlAlias = below.sqlAlias;
+        s.hasRowid = below.hasRowid;
+        s.rowidName = below.rowidName;
+        s.objectId = below.objectId;
+        s.tableLabel = below.tableLabel;
+        s.fromSql = below.fromSql;
+        s.context = layer->seenFrom;
+        inContext(layer->context, &scope, [&] {
+            for (qsizetype i = 0; i < layer->columns.size(); ++i) {
+                TExpr t = expr(layer->terms[size_t(i)].get(), scope);
+                ColumnInfo info = t.info;
+                info.name = layer->columns[i];
+                s.columns << info;
+                s.columnExprs << t.sql;
+            }
+        });
+        indexColumns(s);
+        scope.sources.push_back(std::move(s));
+    }
+}
+
+ast::ExprPtr Translator::viewsAnd(const ast::ExprPtr &where) const
+{
+    ast::ExprPtr all = where;
+    for (const ast::ExprPtr &w : viewLayerWheres(false)) {
+        if (!all) {
+            all = w;
+            continue;
+        }
+        auto e = std::make_shared<ast::Expr>();
+        e->kind = ast::ExprKind::Binary;
+        e->text = QStringLiteral("AND");
+        e->offset = w->offset;
+        e->args = {w, all};
+        all = e;
+    }
+    return all;
+}
+
+std::vector<ast::ExprPtr> Translator::viewLayerWheres(bool checkedOnly) const
+{
+    std::vector<ast::ExprPtr> wheres;
+    for (const ViewLayer &layer : viewLayers)
+        if (layer.where && (layer.checked || !checkedOnly))
+            wheres.push_back(boundTo(layer.where, layer.context));
+    return wheres;
 }
 
 Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed,
-                               int offset, const QString &rightsOf)
+                               int offset)
 {
     if (name.parts.empty())
         fail(903, {}, offset);
@@ -88,9 +202,7 @@ Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &
     }
     const QString schema = name.parts.size() > 1 ? name.parts[0].text : QString();
     const int at = name.offset >= 0 ? name.offset : offset;
-    const TableRef ref = rightsOf.isEmpty()
-                             ? resolver.resolveTable(schema, name.last().text, needed, at)
-                             : resolver.resolveTableAs(rightsOf, schema, name.last().text, needed, at);
+    const TableRef ref = resolver.resolveTable(schema, name.last().text, needed, at);
     if (ref.storageName.isEmpty())
         unsupported(QStringLiteral("view ") + ref.owner + QLatin1Char('.') + ref.name, at);
     const int idx = addTable(ref);
@@ -105,7 +217,6 @@ Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &
     s.hasRowid = ref.kind != QLatin1String("VIEW");
     s.rowidName = storageRowidName(ref.columns);
     s.objectId = ref.objectId;
-    s.qualifiedOnly = !rightsOf.isEmpty();
     s.tableLabel = quoteIdent(ref.owner) + QLatin1Char('.') + quoteIdent(ref.name);
     s.fromSql = quoteIdent(ref.storageName) + QStringLiteral(" AS ") + quoteIdent(s.sqlAlias);
     out.sourceTables.insert(s.sqlAlias, idx);

@@ -79,14 +79,6 @@ public:
     // when it is visible but the privilege is missing.
     virtual TableRef resolveTable(const QString &schema, const QString &name, Privilege needed,
                                   int offset) = 0;
-    // The same with the rights of `owner` as a view's owner holds them: what DML through that
-    // owner's view reaches below it.
-    virtual TableRef resolveTableAs(const QString &owner, const QString &schema, const QString &name,
-                                    Privilege needed, int offset)
-    {
-        Q_UNUSED(owner);
-        return resolveTable(schema, name, needed, offset);
-    }
     // Throws ORA-02289 when the sequence is missing or not visible.
     virtual SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) = 0;
     // The type a bind of that name is known to have (PL/SQL's embedded SQL binds its values
@@ -109,6 +101,14 @@ public:
     {
         Q_UNUSED(parts);
         return std::nullopt;
+    }
+    // Runs work with names resolved in owner's schema with owner's rights, as a view's query is
+    // compiled; an empty owner: the statement's own schema and rights, also from inside another
+    // owner's work.
+    virtual void bindAs(const QString &owner, const std::function<void()> &work)
+    {
+        Q_UNUSED(owner);
+        work();
     }
     // The owner of the view whose query is translated (empty otherwise): the view is the invoker
     // of the invoker's-rights functions its query calls, which run with that owner's rights.

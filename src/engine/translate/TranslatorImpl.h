@@ -86,9 +86,10 @@ struct Source
     QString fromSql;              // how the FROM clause names it
     std::shared_ptr<Redirect> redirect;
     QStringList columnExprs; // JSON_TABLE: each column's SQL (over sqlAlias), in place of a name
-    // A table DML through another user's view reaches: its columns are read by its qualifier
-    // only, which only the view's own terms hold (TranslateViewDml.cpp)
-    bool qualifiedOnly = false;
+    // The context whose names reach its columns (Translator::m_context): DML through a view
+    // keeps the table below it to the view's own terms, and the view's columns to the statement
+    // that names the view (TranslateViewDml.cpp)
+    int context = 0;
 };
 
 struct Hierarchy; // TranslateHierarchy.cpp
@@ -193,11 +194,11 @@ public:
     void refuseLob(const ColumnInfo &info, int offset) const;
 
     // Names
-    Source tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed, int offset,
-                       const QString &rightsOf = {});
-    // The table or view a DML target names, with the rights it is reached with (TableSource::rightsOf).
-    TableRef targetRef(const ast::TableSource &target, const ast::QualifiedName &name, Privilege needed,
-                       int at);
+    Source tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed, int offset);
+    // The table or view a DML target names, found as the view above it (if any) finds it.
+    TableRef targetRef(const ast::QualifiedName &name, Privilege needed, int at);
+    // The source of the table a DML statement writes (with the rights of the view above it).
+    Source targetSource(const ast::TableSource &target, Privilege needed);
     Source viewSource(const QueryResult &r, const QString &name, const ast::Name &alias);
     QString columnSql(Source &src, int column);
     QString rowidSql(Source &src);
@@ -328,11 +329,38 @@ public:
     QString stableSetCheck(const Source &target, const Source &source, const QString &matched) const;
 
 public:
-    // Handed down from a view to the view or table under it: the check option conditions
-    // the rows an INSERT or UPDATE writes must meet, over the columns of that view or table,
-    // and whether the views above check every view's WHERE below them as well.
-    std::vector<ast::ExprPtr> viewChecks;
-    bool viewChecksCascade = false;
+    // DML through views of one table (TranslateViewDml.cpp): each view the statement goes down
+    // through, from the one it names, is bound in a context of its own (its owner's schema and
+    // rights); the table's statement reads the view's columns through a source per view, whose
+    // terms only that view's context reads.
+    struct ViewLayer
+    {
+        QString name, owner; // how the names above it qualify its columns
+        bool aliased = false;
+        QStringList columns;
+        std::vector<ast::ExprPtr> terms; // each column's expression, over the source below
+        ast::ExprPtr where;
+        bool checked = false; // its WHERE is checked on the rows written (cascaded)
+        int context = 0;      // its own terms'
+        int seenFrom = 0;     // the context whose names reach its columns
+    };
+    std::vector<ViewLayer> viewLayers;
+    // The context a new view's name was written in: the statement's, or the view above's.
+    int namingContext() const { return viewLayers.empty() ? m_context : viewLayers.back().context; }
+    int newContext(const QString &owner);
+    // work, run with names bound in context c from the scope at on
+    void inContext(int c, Scope *at, const std::function<void()> &work);
+    // e to be bound in context c
+    static ast::ExprPtr boundTo(const ast::ExprPtr &e, int c);
+    // The sources of the pending view layers over scope's first source (the table written or
+    // the row it will hold), and the conditions of their WHEREs (checked ones only, or all).
+    void addViewLayers(Scope &scope);
+    std::vector<ast::ExprPtr> viewLayerWheres(bool checkedOnly) const;
+    // where, and the WHEREs of the pending view layers
+    ast::ExprPtr viewsAnd(const ast::ExprPtr &where) const;
+    // Whether a name in the current context may read src, found in scope s (see m_contextScope).
+    bool sees(const Scope *s, const Source &src, bool &pastBarrier) const;
+
     // The views a DML statement writes through, each onto the one under it.
     NameWalk viewsWritten{kRecursiveLevelBound};
     int queryDepth = 0;
@@ -348,6 +376,11 @@ private:
     std::unordered_map<const ast::Expr *, TExpr> m_presets;
     // ANY and ALL whose UNKNOWN the condition above them reads as FALSE (see filter())
     QSet<const ast::Expr *> m_truthOnly;
+
+    // the names of the views DML goes down through (ViewLayer), each bound in its owner's context
+    int m_context = 0;
+    Scope *m_contextScope = nullptr; // where m_context began: the scopes inside it see every source
+    QStringList m_contextOwners{QString()};
 
     int m_aliasCounter = 0;
     int m_exprDepth = 0;

@@ -104,6 +104,7 @@ const MessageText kMessages[] = {
     {1002, "fetch out of sequence", "フェッチの順序が正しくありません。"},
     {1007, "variable not in select list", "変数が選択リストにありません。"},
     {1008, "not all variables bound", "値がバインドされていない変数があります。"},
+    {1012, "not logged on", "ログオンしていません。"},
     {1013, "user requested cancel of current operation", "ユーザーの要求により現在の操作を取り消しました。"},
     {1017, "invalid username/password; logon denied",
      "ユーザー名またはパスワードが正しくありません。ログオンできません。"},
