@@ -225,6 +225,16 @@ private slots:
                         QStringLiteral("'q6' WHERE id = 1 AND v = 'p4'"),
                         QStringLiteral("'q7' WHERE id = 2 AND v = 'p2'")})
             << QStringList{};
+        QTest::newRow("UPDATEs through a view")
+            << seed + QStringList{QStringLiteral(
+                                      "CREATE OR REPLACE VIEW shapes_v AS SELECT id, x, v FROM shapes "
+                                      "WHERE id < 8"),
+                                  QStringLiteral("UPDATE shapes_v SET x = 11, v = 'w1' WHERE id = 1"),
+                                  QStringLiteral("UPDATE shapes_v SET x = 12, v = 'w2' WHERE id = 2"),
+                                  QStringLiteral("UPDATE shapes_v SET x = 13, v = 'w3' WHERE id = 3"),
+                                  QStringLiteral("UPDATE shapes_v SET x = 18, v = 'w8' WHERE id = 8"),
+                                  QStringLiteral("UPDATE shapes_v SET x = 17, v = 'w7' WHERE v = 'a '")}
+            << QStringList{};
         QTest::newRow("UPDATEs of a table changed between statements")
             << seed +
                    QStringList{QStringLiteral("UPDATE shapes SET v = 'abcd' WHERE id = 1"),

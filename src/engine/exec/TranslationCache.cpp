@@ -34,7 +34,7 @@ QString withoutLeadingZeros(const QString &digits)
 // blank-padded: how a literal meets it depends on the literal's length.)
 bool literalMeetsColumnAlike(const ast::Name &name, ast::ExprKind literal, const Translation &translation)
 {
-    if (translation.tables.size() != 1)
+    if (translation.tables.size() != 1 || translation.tables.front().kind != QLatin1String("TABLE"))
         return false;
     const QString wanted = name.quoted ? name.text : name.text.toUpper();
     for (const ColumnInfo &c : translation.tables.front().columns) {
