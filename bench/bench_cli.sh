@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quarnel-sql against SQLite's own shell doing the same work, timed in one run (best of
 # three, start-up included on both sides):
-#  - a script of 10,000 single-row INSERTs with different literals (target <= 2.5x);
+#  - a script of 10,000 single-row INSERTs with different literals (target <= 2x);
+#  - a script of 5,000 such INSERTs and then 5,000 UPDATEs of one row each by its key (<= 3x);
 #  - a script of 100,000 of them, once, with each side's peak memory (targets <= 2x);
 #  - quarnel-sql's peak memory on 50 MB of comment lines before a query, over its peak on the
 #    query alone (target <= 1.5: the client holds the statement being read, not the comments);
@@ -66,7 +67,31 @@ awk 'BEGIN {
 }' >"$work/load.sqlite.sql"
 best qload q "$work/load.sql"
 best sload s ".read $work/load.sqlite.sql"
-report "10,000 INSERTs" "$qload" "$sload" 2.5
+report "10,000 INSERTs" "$qload" "$sload" 2
+
+# 5,000 INSERTs, then an UPDATE of each row by its key, each with its own literals.
+awk 'BEGIN {
+  print "CREATE TABLE upd_t (id NUMBER(10) PRIMARY KEY, email VARCHAR2(60), full_name VARCHAR2(60), amount NUMBER(12,2));"
+  for (i = 1; i <= 5000; i++)
+    printf "INSERT INTO upd_t (id, email, full_name, amount) VALUES (%d, '"'"'user.%d@example.com'"'"', '"'"'Name %d'"'"', %d.%d);\n", i, i, i, i % 997, i % 100
+  for (i = 1; i <= 5000; i++)
+    printf "UPDATE upd_t SET full_name = '"'"'Renamed %d'"'"', amount = %d.%d WHERE id = %d;\n", i, i % 991, i % 100, i
+  print "COMMIT;"
+  print "DROP TABLE upd_t PURGE;"
+}' >"$work/update.sql"
+awk 'BEGIN {
+  print "CREATE TABLE upd_t (id INTEGER PRIMARY KEY, email TEXT, full_name TEXT, amount NUMBER);"
+  print "BEGIN;"
+  for (i = 1; i <= 5000; i++)
+    printf "INSERT INTO upd_t (id, email, full_name, amount) VALUES (%d, '"'"'user.%d@example.com'"'"', '"'"'Name %d'"'"', %d.%d);\n", i, i, i, i % 997, i % 100
+  for (i = 1; i <= 5000; i++)
+    printf "UPDATE upd_t SET full_name = '"'"'Renamed %d'"'"', amount = %d.%d WHERE id = %d;\n", i, i % 991, i % 100, i
+  print "COMMIT;"
+  print "DROP TABLE upd_t;"
+}' >"$work/update.sqlite.sql"
+best qupdate q "$work/update.sql"
+best supdate s ".read $work/update.sqlite.sql"
+report "5,000 INSERTs + 5,000 UPDATEs" "$qupdate" "$supdate" 3
 
 # 100,000 INSERTs: time and peak memory (the largest resident set, from GNU time), whose
 # ratio shows whether the client holds the script whole (target: memory <= 2x, time <= 2x).

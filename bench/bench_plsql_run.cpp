@@ -18,7 +18,9 @@
 //      times that: four times the text takes at most five times as long, which holds only when
 //      LENGTH does not walk the text.
 //  (n) 100,000 x := s.NEXTVAL in a loop, s a sequence with CACHE 20 and one with NOCACHE, against
-//      one query taking 100,000 values of the same sequence (aim: at most 3).
+//      one query taking 100,000 values of the same sequence (aim: at most 3); and 100,000 values
+//      taken from two sequences in turn (the CACHE 20 and the NOCACHE one) and from four (two of
+//      each), against the mean of the two taken alone (aim: at most 1.5).
 //  (m) a cursor FOR loop inserting each row it reads into another table, over 1,000,000 and
 //      4,000,000 rows: the peak memory (resident set) of the process that runs it, and its time
 //      (aim: 4 times the rows take at most 1.3 times the memory, and at most 5 times the time).
@@ -144,6 +146,8 @@ void makeSequences(engine::Session &s)
 {
     s.execute(QStringLiteral("CREATE SEQUENCE cached_seq CACHE 20"));
     s.execute(QStringLiteral("CREATE SEQUENCE uncached_seq NOCACHE"));
+    s.execute(QStringLiteral("CREATE SEQUENCE cached_seq2 CACHE 20"));
+    s.execute(QStringLiteral("CREATE SEQUENCE uncached_seq2 NOCACHE"));
 }
 
 const QString kLoopA = QStringLiteral(
@@ -159,6 +163,20 @@ QString nextvalLoop(const QString &sequence)
                "DECLARE x NUMBER; BEGIN FOR i IN 1..100000 LOOP x := %1.NEXTVAL; END LOOP; :R := x; END;")
         .arg(sequence);
 }
+
+// 100,000 values in all, taken from the sequences in turn.
+QString nextvalTurns(const QStringList &sequences)
+{
+    QString body;
+    for (const QString &sequence : sequences)
+        body += QStringLiteral("x := %1.NEXTVAL; ").arg(sequence);
+    return QStringLiteral("DECLARE x NUMBER; BEGIN FOR i IN 1..%1 LOOP %2END LOOP; :R := x; END;")
+        .arg(100000 / sequences.size())
+        .arg(body);
+}
+const QStringList kTwoInTurn = {QStringLiteral("cached_seq"), QStringLiteral("uncached_seq")};
+const QStringList kFourInTurn = {QStringLiteral("cached_seq"), QStringLiteral("uncached_seq"),
+                                 QStringLiteral("cached_seq2"), QStringLiteral("uncached_seq2")};
 
 // Runs a block with one OUT bind; its value comes back in out.
 double blockMillis(engine::Session &s, const QString &block, QString *out = nullptr)
@@ -194,7 +212,10 @@ int plsqlSide(engine::Session &s, const QString &line)
         makeSequences(s);
         const double cached = blockMillis(s, nextvalLoop(QStringLiteral("cached_seq")));
         const double uncached = blockMillis(s, nextvalLoop(QStringLiteral("uncached_seq")));
+        const double two = blockMillis(s, nextvalTurns(kTwoInTurn));
+        const double four = blockMillis(s, nextvalTurns(kFourInTurn));
         std::printf("(n) PL/SQL CACHE 20 %.1f ms, NOCACHE %.1f ms\n", cached, uncached);
+        std::printf("(n) PL/SQL two sequences in turn %.1f ms, four %.1f ms\n", two, four);
         return 0;
     } else {
         std::fprintf(stderr, "no PL/SQL side to run alone: %s\n", qPrintable(line));
@@ -399,7 +420,18 @@ int lineN(engine::Session &s)
                 "PL/SQL %.0f ms, SQL %.0f ms, ratio %.2f (aim <= 3); last values %s / %s\n",
                 plCached, sqlCached, plCached / sqlCached, plUncached, sqlUncached, plUncached / sqlUncached,
                 qPrintable(cachedLast), qPrintable(uncachedLast));
-    return cachedLast == QLatin1String("200000") && uncachedLast == QLatin1String("200000") ? 0 : 1;
+    // In turn: the loop's last value is the last sequence's 50,000th (25,000th) after the above.
+    QString twoLast, fourLast;
+    const double two = blockMillis(s, nextvalTurns(kTwoInTurn), &twoLast);
+    const double four = blockMillis(s, nextvalTurns(kFourInTurn), &fourLast);
+    const double alone = (plCached + plUncached) / 2;
+    std::printf("(n) 100,000 x := s.NEXTVAL from sequences in turn: two %.0f ms, ratio %.2f; four %.0f ms, "
+                "ratio %.2f, against one alone %.0f ms (aim <= 1.5)\n",
+                two, two / alone, four, four / alone, alone);
+    return cachedLast == QLatin1String("200000") && uncachedLast == QLatin1String("200000") &&
+                   twoLast == QLatin1String("250000") && fourLast == QLatin1String("25000")
+               ? 0
+               : 1;
 }
 
 // (m): the table of n rows in the database at path, made in a process of its own.

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -722,6 +723,135 @@ private slots:
         auto c = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
         QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) || '/' || SUM(n) FROM other_only")),
                  QStringLiteral("2/85"));
+    }
+
+    // The session's look at its file once the file has gone unwritten for a while (long enough
+    // that a later change cannot carry the same change time): every event that takes the file
+    // away or writes another over it answers ORA-01116 at the next statement, a query or a
+    // change, in a transaction or outside one, and nothing more is committed into the file at
+    // the path; an event that leaves it the same database (its times set, another connection's
+    // checkpoint) lets the session go on and commit. (An earlier copy put back:
+    // earlierCopyPutBackIsNoticed in tst_engine_processes.)
+    void fileEventsOnceTheFileHasSettled_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<bool>("query"); // the next statement: a query, else an INSERT
+        QTest::addColumn<bool>("lost");
+        const std::pair<const char *, bool> events[] = {
+            {"rm", true},      {"mv away", true},    {"mv over", true},
+            {"cp over", true}, {"times set", false}, {"checkpoint of another connection", false},
+        };
+        for (const auto &[event, lost] : events)
+            for (const bool inTransaction : {false, true})
+                for (const bool query : {true, false})
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1, %2, %3")
+                            .arg(QLatin1String(event),
+                                 inTransaction ? QStringLiteral("in a transaction") : QStringLiteral("idle"),
+                                 query ? QStringLiteral("query") : QStringLiteral("insert"))))
+                        << QString::fromLatin1(event) << inTransaction << query << lost;
+    }
+    void fileEventsOnceTheFileHasSettled()
+    {
+        QFETCH(QString, event);
+        QFETCH(bool, inTransaction);
+        QFETCH(bool, query);
+        QFETCH(bool, lost);
+        const auto checkpoint = [](const QString &path, int mode) {
+            sqlite3 *db = nullptr;
+            bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
+                          SQLITE_OK &&
+                      sqlite3_wal_checkpoint_v2(db, "main", mode, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+            return ok;
+        };
+        const auto writeOver = [](const QString &path, const QByteArray &bytes) {
+            QFile to(path); // the same inode
+            return to.open(QIODevice::ReadWrite) && to.resize(0) && to.write(bytes) == bytes.size();
+        };
+        QString otherSid;
+        QString otherFile;
+        if (event == QLatin1String("mv over") || event == QLatin1String("cp over")) {
+            auto other = newDatabase(&otherSid);
+            other->execute(QStringLiteral("CREATE TABLE other_only (n NUMBER)"));
+            other->close();
+            otherFile = enginetest::databaseFile(otherSid);
+            QVERIFY(checkpoint(otherFile, SQLITE_CHECKPOINT_TRUNCATE));
+        }
+        QString sid;
+        auto a = newDatabase(&sid);
+        const QString file = enginetest::databaseFile(sid);
+        a->execute(QStringLiteral("CREATE TABLE kept (n NUMBER)"));
+        a->execute(QStringLiteral("INSERT INTO kept VALUES (1)"));
+        a->commit();
+        QVERIFY(checkpoint(file, SQLITE_CHECKPOINT_TRUNCATE));
+        auto b = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        b->execute(QStringLiteral("INSERT INTO kept SELECT 2 FROM dual CONNECT BY LEVEL <= 500"));
+        b->commit();
+        QVERIFY(checkpoint(file, SQLITE_CHECKPOINT_TRUNCATE));
+        if (inTransaction)
+            a->execute(QStringLiteral("INSERT INTO kept VALUES (3)"));
+
+        // Unwritten for longer than the file system's steps of time, then looked at.
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        const qint64 changed = qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000;
+        const qint64 step = st.st_ctim.tv_nsec == 0 ? 2500 : 300;
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() > changed + step, 10000);
+        QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM kept")),
+                 QString::number(inTransaction ? 502 : 501));
+
+        if (event == QLatin1String("rm")) {
+            QVERIFY(QFile::remove(file));
+        } else if (event == QLatin1String("mv away")) {
+            QVERIFY(QFile::rename(file, file + QStringLiteral(".moved")));
+        } else if (event == QLatin1String("mv over")) {
+            QVERIFY(::rename(QFile::encodeName(otherFile).constData(), QFile::encodeName(file).constData()) ==
+                    0);
+        } else if (event == QLatin1String("cp over")) {
+            QFile from(otherFile);
+            QVERIFY(from.open(QIODevice::ReadOnly));
+            QVERIFY(writeOver(file, from.readAll()));
+        } else if (event == QLatin1String("times set")) {
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), nullptr, 0), 0);
+        } else {
+            // (the session's open transaction holds the other connection's writes off)
+            if (!inTransaction) {
+                b->execute(QStringLiteral("INSERT INTO kept VALUES (5)"));
+                b->commit();
+            }
+            QVERIFY(checkpoint(file, inTransaction ? SQLITE_CHECKPOINT_PASSIVE : SQLITE_CHECKPOINT_TRUNCATE));
+        }
+        b->close();
+        b.reset();
+
+        const auto next = [&] {
+            if (query)
+                scalar(*a, QStringLiteral("SELECT COUNT(*) FROM kept"));
+            else
+                a->execute(QStringLiteral("INSERT INTO kept VALUES (4)"));
+        };
+        QString message;
+        QCOMPARE(errorCode(next, &message), lost ? 1116 : 0);
+        QCOMPARE(errorCode([&] { a->commit(); }, &message), lost ? 1116 : 0);
+        if (lost)
+            QVERIFY2(message.contains(file), qPrintable(message));
+        a->close();
+        a.reset();
+        if (event == QLatin1String("rm") || event == QLatin1String("mv away"))
+            return; // nothing at the path but what the session left of its log
+        // What the file at the path holds: none of the session's rows after the event.
+        auto c = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        if (event == QLatin1String("mv over") || event == QLatin1String("cp over")) {
+            QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM other_only")), QStringLiteral("0"));
+            QCOMPARE(errorCode([&] { scalar(*c, QStringLiteral("SELECT COUNT(*) FROM kept")); }), 942);
+        } else {
+            const int rows = 501 + (inTransaction ? 1 : 0) + (query ? 0 : 1) +
+                             (event == QLatin1String("checkpoint of another connection") && !inTransaction);
+            QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM kept")), QString::number(rows));
+        }
     }
 
     // A database that cannot be written (a read-only medium, a folder or file without write

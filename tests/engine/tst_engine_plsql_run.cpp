@@ -619,7 +619,8 @@ private slots:
     // same statement run again while its rows are open. A failing insert of one row leaves
     // nothing of itself and keeps the rows before it; a failing UPDATE leaves none of its rows.
     // x := s.NEXTVAL in PL/SQL gives what SELECT s.NEXTVAL FROM DUAL gives: the same sequence
-    // through synonyms and other schemas, with the rights of the code's owner, the same error.
+    // through synonyms and other schemas, with the rights of the code's owner, the same error,
+    // also when a loop draws from several sequences in turn.
     void sequencesAsSqlGivesThem_data()
     {
         QTest::addColumn<QStringList>("setup");
@@ -670,6 +671,43 @@ private slots:
                "IF; "
                "END LOOP; :R := r; END;"
             << "1,50,60,70,";
+        // several sequences in turn, each past its first range: a CACHE 20, a NOCACHE, a
+        // descending one and one that cycles through a cached range
+        const QStringList several = schema + QStringList{"CREATE SEQUENCE app.n NOCACHE",
+                                                         "CREATE SEQUENCE app.d INCREMENT BY -3 CACHE 7",
+                                                         "CREATE SEQUENCE app.cy MAXVALUE 4 CYCLE CACHE 2"};
+        QTest::newRow("several in turn")
+            << several << "app"
+            << "DECLARE a NUMBER; b NUMBER; c NUMBER; r VARCHAR2(100); BEGIN FOR i IN 1..25 LOOP a := "
+               "s.NEXTVAL; b := n.NEXTVAL; c := d.NEXTVAL; IF i <= 7 THEN r := r || cy.NEXTVAL || ','; END "
+               "IF; "
+               "END LOOP; :R := a || ',' || b || ',' || c || ',' || r || s.CURRVAL || ',' || d.CURRVAL; END;"
+            << "25,25,-73,1,2,3,4,1,2,3,25,-73";
+        QTest::newRow("several in turn, one made anew inside the loop")
+            << several << "app"
+            << "DECLARE a NUMBER; b NUMBER; BEGIN FOR i IN 1..15 LOOP a := s.NEXTVAL; b := n.NEXTVAL; IF i = "
+               "10 "
+               "THEN EXECUTE IMMEDIATE 'DROP SEQUENCE n'; EXECUTE IMMEDIATE 'CREATE SEQUENCE n START WITH "
+               "100 "
+               "CACHE 3'; END IF; END LOOP; :R := a || ',' || b || ',' || s.NEXTVAL; END;"
+            << "15,104,16";
+        {
+            // more sequences in turn than the block keeps sites for
+            QStringList many = schema;
+            QString body;
+            for (int i = 1; i <= 70; ++i) {
+                many
+                    << QStringLiteral("CREATE SEQUENCE app.q%1 %2").arg(i).arg(i % 2 ? "NOCACHE" : "CACHE 2");
+                body += QStringLiteral("x := q%1.NEXTVAL; t := t + x; ").arg(i);
+            }
+            QTest::newRow("seventy in turn")
+                << many << "app"
+                << QStringLiteral(
+                       "DECLARE x NUMBER; t NUMBER := 0; BEGIN FOR i IN 1..3 LOOP %1END LOOP; :R := t "
+                       "|| ',' || q70.CURRVAL; END;")
+                       .arg(body)
+                << "420,3";
+        }
         QTest::newRow("past MAXVALUE")
             << schema + QStringList{"CREATE SEQUENCE app.short MAXVALUE 2 NOCACHE"} << "app"
             << "DECLARE x NUMBER; BEGIN FOR i IN 1..3 LOOP x := short.NEXTVAL; END LOOP; END;"

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1079,12 +1080,15 @@ private slots:
     void earlierCopyPutBackIsNoticed_data()
     {
         QTest::addColumn<bool>("lookedBetween");
-        QTest::newRow("looked after the checkpoint") << true;
-        QTest::newRow("idle since before the copy was made") << false;
+        QTest::addColumn<bool>("settled"); // the file unwritten for a while before the look
+        QTest::newRow("looked after the checkpoint") << true << false;
+        QTest::newRow("looked after the checkpoint, once the file had settled") << true << true;
+        QTest::newRow("idle since before the copy was made") << false << false;
     }
     void earlierCopyPutBackIsNoticed()
     {
         QFETCH(bool, lookedBetween);
+        QFETCH(bool, settled);
         const QString sid = newSid();
         const QString path = databaseFile(sid);
         auto a = connectSystem(sid);
@@ -1097,6 +1101,16 @@ private slots:
                                               "connect by level <= 2000;\ncommit;\n"));
         QCOMPARE(r.exitCode, 0);
         QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_PASSIVE));
+        if (settled) {
+            // longer than the file system's steps of time: the look can then know the file by its
+            // status alone until it changes
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            const qint64 changed = qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000;
+            const qint64 step = st.st_ctim.tv_nsec == 0 ? 2500 : 300;
+            QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() > changed + step, 10000);
+            QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2001"));
+        }
         if (lookedBetween)
             QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2001"));
         QVERIFY(writeOver(path, backup));

@@ -162,6 +162,94 @@ private slots:
                         QStringLiteral("SUBSTR('rstuv', 3, 2), -ROUND(7.85, 1)"),
                         QStringLiteral("SUBSTR('wxyza', 4, 1), -ROUND(8.95, 1)")})
             << QStringList{};
+
+        // UPDATEs: the rows above, then changes of one row at a time picked by literals
+        const QStringList seed = {
+            QStringLiteral("INSERT INTO shapes (id, x, v, c) VALUES (1, 10, 'a', 'ab')"),
+            QStringLiteral("INSERT INTO shapes (id, x, v, c) VALUES (2, 20, 'b', 'abc')"),
+            QStringLiteral("INSERT INTO shapes (id, x, v, c) VALUES (3, 30, 'c', 'a')"),
+            QStringLiteral("INSERT INTO shapes (id, x, v, c) VALUES (7, 123456789012345678, 'a ', 'abcde')"),
+            QStringLiteral("INSERT INTO shapes (id, x, v, c) VALUES (8, -5, NULL, NULL)")};
+        auto updates = [&seed](const QString &pattern, const QStringList &values) {
+            QStringList script = seed;
+            for (const QString &v : values)
+                script << pattern.arg(v);
+            return script;
+        };
+        QTest::newRow("UPDATEs by a NUMBER key")
+            << updates(QStringLiteral("UPDATE shapes SET n = %1"),
+                       {QStringLiteral("1.5, v = 'k1' WHERE id = 1"),
+                        QStringLiteral("2.5, v = 'k2' WHERE id = 2"),
+                        QStringLiteral("3.5, v = 'k3' WHERE id = 3"),
+                        QStringLiteral("4.5, v = 'k4' WHERE id = 4"),
+                        QStringLiteral("7.5, v = 'k7' WHERE id = 7"),
+                        QStringLiteral("8.5, v = 'far too long' WHERE id = 8"),
+                        QStringLiteral("9.5, v = 'k9' WHERE id = 1.0"),
+                        QStringLiteral("1.5, v = 'k10' WHERE id = 2.5"),
+                        QStringLiteral("2.5, v = 'k11' WHERE id = 3.0"),
+                        QStringLiteral("3.5, v = 'k12' WHERE id = 007"),
+                        QStringLiteral("4.5, v = 'k13' WHERE id = -8"),
+                        QStringLiteral("5.5, v = 'k14' WHERE x = 123456789012345678"),
+                        QStringLiteral("6.5, v = 'k15' WHERE x = 123456789012345679"),
+                        QStringLiteral("7.5, v = 'k16' WHERE x = 223456789012345678"),
+                        QStringLiteral("'abc', v = 'k17' WHERE id = 3"),
+                        QStringLiteral("'1', v = 'k18' WHERE id = 2"),
+                        QStringLiteral("'2', v = 'k19' WHERE id = 1")})
+            << QStringList{};
+        QTest::newRow("UPDATEs by a VARCHAR2 value")
+            << updates(QStringLiteral("UPDATE shapes SET x = %1"),
+                       {QStringLiteral("100 WHERE v = 'a'"), QStringLiteral("200 WHERE v = 'b'"),
+                        QStringLiteral("300 WHERE v = 'c'"), QStringLiteral("400 WHERE v = ''"),
+                        QStringLiteral("500 WHERE v = 'a '"), QStringLiteral("600 WHERE v = 'it''s'"),
+                        QStringLiteral("700 WHERE v = 'a value longer than the column'"),
+                        QStringLiteral("800 WHERE v = N'b'")})
+            << QStringList{};
+        QTest::newRow("UPDATEs by a CHAR value, compared blank-padded")
+            << updates(QStringLiteral("UPDATE shapes SET x = %1"),
+                       {QStringLiteral("1 WHERE c = 'abcdef'"), QStringLiteral("2 WHERE c = 'abcdeg'"),
+                        QStringLiteral("3 WHERE c = 'abcdeh'"), QStringLiteral("4 WHERE c = 'ab'"),
+                        QStringLiteral("5 WHERE c = 'abc  '"), QStringLiteral("6 WHERE c = 'a'"),
+                        QStringLiteral("7 WHERE c = 'abcde'")})
+            << QStringList{};
+        QTest::newRow("UPDATEs by several columns and by other conditions")
+            << updates(QStringLiteral("UPDATE shapes SET v = %1"),
+                       {QStringLiteral("'p1' WHERE id = 1 AND x = 10"),
+                        QStringLiteral("'p2' WHERE id = 2 AND x = 20"),
+                        QStringLiteral("'p3' WHERE id = 3 AND x = 31"),
+                        QStringLiteral("'p4' WHERE x = 10 AND id = 1"),
+                        QStringLiteral("'p5' WHERE id = 2 OR id = 3"), QStringLiteral("'p6' WHERE id > 2"),
+                        QStringLiteral("'p7' WHERE x = '20'"), QStringLiteral("'p8' WHERE x = '30'"),
+                        QStringLiteral("'p9' WHERE x = 'abc'"), QStringLiteral("'q1' WHERE v = 5"),
+                        QStringLiteral("'q2' WHERE ROWNUM = 1"), QStringLiteral("'q3' WHERE ROWNUM = 2"),
+                        QStringLiteral("'q4' WHERE ROWNUM = 3"), QStringLiteral("'q5' WHERE ROWNUM = 1"),
+                        QStringLiteral("'q6' WHERE id = 1 AND v = 'p4'"),
+                        QStringLiteral("'q7' WHERE id = 2 AND v = 'p2'")})
+            << QStringList{};
+        QTest::newRow("UPDATEs through a view")
+            << seed + QStringList{QStringLiteral(
+                                      "CREATE OR REPLACE VIEW shapes_v AS SELECT id, x, v FROM shapes "
+                                      "WHERE id < 8"),
+                                  QStringLiteral("UPDATE shapes_v SET x = 11, v = 'w1' WHERE id = 1"),
+                                  QStringLiteral("UPDATE shapes_v SET x = 12, v = 'w2' WHERE id = 2"),
+                                  QStringLiteral("UPDATE shapes_v SET x = 13, v = 'w3' WHERE id = 3"),
+                                  QStringLiteral("UPDATE shapes_v SET x = 18, v = 'w8' WHERE id = 8"),
+                                  QStringLiteral("UPDATE shapes_v SET x = 17, v = 'w7' WHERE v = 'a '")}
+            << QStringList{};
+        QTest::newRow("UPDATEs of a table changed between statements")
+            << seed +
+                   QStringList{QStringLiteral("UPDATE shapes SET v = 'abcd' WHERE id = 1"),
+                               QStringLiteral("UPDATE shapes SET v = 'efgh' WHERE id = 2"),
+                               QStringLiteral("UPDATE shapes SET v = 'ijkl' WHERE id = 3"),
+                               QStringLiteral("ALTER TABLE shapes MODIFY (v VARCHAR2(4))"),
+                               QStringLiteral("UPDATE shapes SET v = 'mnopq' WHERE id = 1"),
+                               QStringLiteral("UPDATE shapes SET v = 'rst' WHERE id = 2"),
+                               QStringLiteral("CREATE TRIGGER shapes_bu BEFORE UPDATE ON shapes FOR EACH ROW "
+                                              "BEGIN :NEW.x := :OLD.x + 1; END;"),
+                               QStringLiteral("UPDATE shapes SET v = 'uvw' WHERE id = 3"),
+                               QStringLiteral("UPDATE shapes SET v = 'xyz' WHERE id = 7"),
+                               QStringLiteral("DROP TRIGGER shapes_bu"),
+                               QStringLiteral("UPDATE shapes SET v = 'zz' WHERE id = 8")}
+            << QStringList{};
     }
 
     void sameResultsAsWithoutCache()

@@ -145,13 +145,13 @@ std::optional<__int128> SequenceReservations::knownValue(qint64 sequenceId, quin
     if (it == m_states.end() || it->checkedVersion != schemaVersion)
         return std::nullopt;
     State &s = *it;
-    if (!s.shared()) {
-        if (!s.inRange(s.next))
-            return std::nullopt;
+    if (!s.shared() && s.inRange(s.next)) {
         const __int128 value = s.next;
         s.next += s.increment;
         return value;
     }
+    // The next range, or the next value of a NOCACHE or ORDER sequence, is reserved as
+    // nextValue would, while no process has changed the sequence since this one drew from it.
     if (!s.tag || !s.settled)
         return std::nullopt;
     const Drawn d = draw(sequenceId, s, true);

@@ -36,10 +36,10 @@ public:
     // any process) is then dropped.
     Result nextValue(sqlite3 *db, qint64 sequenceId, quint64 schemaVersion);
     // The next value of the sequence as read at schemaVersion, without the catalog: from the
-    // range this process holds, or for NOCACHE and ORDER sequences through the reservation file
-    // while the sequence's record there still carries the tag this process last drew under
-    // (CREATE, ALTER and DROP in any process renew it). Nothing when there is no such value
-    // (the range is used up, a bound or an error is met), and the caller takes nextValue's way.
+    // range this process holds, or through the reservation file (the next range, or the value of
+    // a NOCACHE or ORDER sequence) while the sequence's record there still carries the tag this
+    // process last drew under (CREATE, ALTER and DROP in any process renew it). Nothing when there is no such
+    // value (a bound or an error is met), and the caller takes nextValue's way.
     std::optional<__int128> knownValue(qint64 sequenceId, quint64 schemaVersion);
     void forget(qint64 sequenceId);
     // CREATE and ALTER (inside their transaction): with every process's reservations held

@@ -115,6 +115,12 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
 
     QString owner = schema.isEmpty() ? m_session.currentSchema() : schema;
     QString object = name;
+    // A statement of a load script names the same table again and again.
+    const bool cacheable = m_session.m_cacheVersion == m_session.m_database->schemaVersion();
+    const QString key = SessionImpl::ownTableKey(user, owner, object);
+    if (cacheable)
+        if (const auto known = m_session.m_ownTables.constFind(key); known != m_session.m_ownTables.cend())
+            return *known;
     QList<qint64> synonyms; // what the name went through: the object depends on them too
     NameWalk chain(kSynonymChainBound);
     for (int depth = 0;; ++depth) {
@@ -209,6 +215,14 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
             // Made before such views were refused: its storage answers one column for both names.
             if (caseOnlyDuplicateColumn(ref.columns) >= 0)
                 throwOra(4063, lang, {QStringLiteral("view ") + messageName(row->owner, row->name)}, offset);
+        }
+        // Kept where nothing but the schema could change the answer: a table named directly,
+        // its owner's own (no privilege to look up) or SYS's, not made per session.
+        if (cacheable && depth == 0 && row->type == QLatin1String("TABLE") && !row->temporary &&
+            (sys || row->owner == user)) {
+            if (m_session.m_ownTables.size() >= 1000)
+                m_session.m_ownTables.clear();
+            m_session.m_ownTables.insert(key, ref);
         }
         if (row->type == QLatin1String("VIEW") && needed != Privilege::Select) {
             const QString readOnly =

@@ -669,33 +669,41 @@ public:
     // it already): a loop drawing values commits no catalog write for each range it reserves.
     // While this process's range lasts, a value is taken from it with no look at the reservation
     // file or at other processes' schema changes (the block's statement looked at those when it
-    // started): reserving the next range is the step that asks the other processes. A NOCACHE or
-    // ORDER sequence takes each value through the file, without that look while the sequence's
-    // record shows that no process altered or dropped it since this one last drew from it.
+    // started). The next range, and each value of a NOCACHE or ORDER sequence, is reserved
+    // through the file, without that look while the sequence's record shows that no process
+    // altered or dropped it since this one last drew from it.
     std::optional<Value> sequenceNext(const QString &owner, const QString &text) override
     {
         checkSqlLevel();
         const std::shared_ptr<SessionImpl> session = m_ctx.weakSession().lock();
         if (!session)
             return std::nullopt;
-        SequenceSite &site = m_sequenceSite;
+        // Each text keeps its own site: a loop drawing from several sequences in turn takes
+        // every value the quick way.
+        auto found = m_sequenceSites.find(text);
         const bool same =
-            site.prepared && site.text == text && site.owner == owner &&
-            (!owner.isEmpty() || (site.user == m_ctx.user() && site.schema == m_ctx.schema())) &&
-            session->currentButTemporary(site.prepared->version);
+            found != m_sequenceSites.end() && found->prepared && found->owner == owner &&
+            (!owner.isEmpty() || (found->user == m_ctx.user() && found->schema == m_ctx.schema())) &&
+            session->currentButTemporary(found->prepared->version);
         if (!same) {
-            site = {};
+            if (found != m_sequenceSites.end())
+                m_sequenceSites.erase(found);
             const std::shared_ptr<PreparedText> t = prepared(owner, text);
             auto sequence = onlySequence(*t);
             if (!sequence)
                 return std::nullopt;
-            site.prepared = t;
-            site.sequence = *std::move(sequence);
-            site.text = text;
-            site.owner = owner;
-            site.user = m_ctx.user();
-            site.schema = m_ctx.schema();
+            if (m_sequenceSites.size() >= kSequenceSites)
+                m_sequenceSites.clear();
+            SequenceSite fresh;
+            fresh.prepared = t;
+            fresh.sequence = *std::move(sequence);
+            fresh.owner = owner;
+            fresh.user = m_ctx.user();
+            fresh.schema = m_ctx.schema();
+            found = m_sequenceSites.insert(text, std::move(fresh));
         }
+        // (nothing below adds a site, which could move this one)
+        SequenceSite &site = *found;
         const std::shared_ptr<PreparedText> t = site.prepared; // held: a failure below may clear the site
         if (!m_mutating.isEmpty())
             for (const TableRef &r : t->translation->tables)
@@ -1124,14 +1132,16 @@ public:
 
     exec::ExecContext &m_ctx;
     std::unordered_map<const void *, std::shared_ptr<EmbeddedSite>> m_sites;
-    // The last NEXTVAL's query, its translation and the sequence it names.
+    // A NEXTVAL's query by its text: its translation and the sequence it names.
     struct SequenceSite
     {
         std::shared_ptr<PreparedText> prepared;
         std::pair<QString, QString> sequence;
-        QString text, owner, user, schema;
+        QString owner, user, schema;
         qint64 id = 0; // the sequence's object number, once drawn from
-    } m_sequenceSite;
+    };
+    static constexpr qsizetype kSequenceSites = 64; // more texts than that start afresh
+    QHash<QString, SequenceSite> m_sequenceSites;
     bool blockSavepoint = false;
     bool committedInside = false;
     int m_queryDepth = 0;

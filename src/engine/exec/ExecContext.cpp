@@ -31,6 +31,11 @@ const QString &ExecContext::schema() const
     return m_session.m_schema;
 }
 
+bool ExecContext::knownOwnTable(const QString &schema, const QString &name) const
+{
+    return m_session.knownOwnTable(schema, name);
+}
+
 qint64 ExecContext::userId() const
 {
     return m_session.m_userId;

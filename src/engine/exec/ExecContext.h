@@ -65,6 +65,9 @@ public:
     void warn(int code) const;
     OraError mapSqliteError(int rc, const QString &message, ast::StatementKind kind) const;
     Resolver &resolver() const;
+    // The resolver found schema.name to be a table of the current user's at this schema version
+    // (SessionImpl::knownOwnTable).
+    bool knownOwnTable(const QString &schema, const QString &name) const;
 
     // DDL commits the open transaction first and runs as a transaction of its own.
     void runDdl(const std::function<void()> &work) const;

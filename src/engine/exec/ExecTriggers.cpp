@@ -714,6 +714,8 @@ qint64 insteadOfView(ExecContext &ctx, const ast::Statement &statement)
     };
     // A table named as it is, the most common target, has no such trigger: its translation
     // resolves it.
+    if (ctx.knownOwnTable(schema, name.parts.back().text))
+        return 0;
     qint64 viewId = 0;
     const auto row =
         catalog::findObject(ctx.db(), schema.isEmpty() ? ctx.schema() : schema, name.parts.back().text);

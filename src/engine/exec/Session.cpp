@@ -35,6 +35,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -311,7 +312,7 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
         [](void *self) {
             auto *session = static_cast<SessionImpl *>(self);
             if (!session->m_fileLost) {
-                const FileChange change = session->examineFile();
+                const FileChange change = session->examineFile(true);
                 if (change != FileChange::None)
                     session->noteFileLost(change, true);
             }
@@ -726,6 +727,7 @@ void SessionImpl::fail(int code, const QStringList &args, int offset) const
 void SessionImpl::rememberFileIdentity(const QString &path)
 {
     m_filePath = QFileInfo(path).absoluteFilePath();
+    m_fileStamp.reset();
     struct stat st;
     if (::stat(QFile::encodeName(m_filePath).constData(), &st) == 0) {
         m_fileDevice = quint64(st.st_dev);
@@ -787,7 +789,23 @@ WalShared walShared(sqlite3_file *file)
 
 } // namespace
 
-SessionImpl::FileChange SessionImpl::examineFile()
+void SessionImpl::FileStamp::reset()
+{
+    if (fd >= 0)
+        ::close(fd); // an O_PATH descriptor: the process's locks on the file stay
+    fd = -1;
+    path.clear();
+    settled = false;
+}
+
+bool SessionImpl::FileStamp::same(const struct stat &st) const
+{
+    return qint64(st.st_size) == size && qint64(st.st_nlink) == links &&
+           qint64(st.st_ctim.tv_sec) == ctimeSec && qint64(st.st_ctim.tv_nsec) == ctimeNsec &&
+           qint64(st.st_mtim.tv_sec) == mtimeSec && qint64(st.st_mtim.tv_nsec) == mtimeNsec;
+}
+
+SessionImpl::FileChange SessionImpl::examineFile(bool wholeHeader)
 {
     if (m_fileInode == 0 || !m_db)
         return FileChange::None;
@@ -798,19 +816,72 @@ SessionImpl::FileChange SessionImpl::examineFile()
     // The checkpoint record before and after the file is looked at: a checkpoint that wrote
     // the file meanwhile leaves them unequal or half done.
     const WalShared before = file && m_walMapped ? walShared(file) : WalShared();
+    FileStamp &stamp = m_fileStamp;
+    if (stamp.path.isEmpty())
+        stamp.path = QFile::encodeName(m_filePath);
+    struct timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now); // before the stat: a change after it is later still
+    struct timespec tick = {};
+    clock_gettime(CLOCK_MONOTONIC, &tick);
+    const qint64 monotonic = qint64(tick.tv_sec) * 1'000'000'000 + tick.tv_nsec;
+    // Writing the file, setting its times, renaming it and linking or unlinking it all move its
+    // change time or its count of links: while its descriptor shows neither moved, it is the
+    // file last looked at, and at the path (a folder moved above it is seen at the next look
+    // along the path, and SQLite's commit hook looks along the path at every commit).
+    if (!wholeHeader && stamp.settled && stamp.fd >= 0 && monotonic - stamp.lookedAt < 1'000'000'000) {
+        struct stat fst;
+        if (::fstat(stamp.fd, &fst) == 0 && stamp.same(fst))
+            return FileChange::None;
+    }
     struct stat st;
-    if (::stat(QFile::encodeName(m_filePath).constData(), &st) != 0)
+    if (::stat(stamp.path.constData(), &st) != 0)
         return FileChange::Gone;
     if (quint64(st.st_dev) != m_fileDevice || quint64(st.st_ino) != m_fileInode)
         return FileChange::Replaced;
     // A file being made has no header to compare yet.
     if (!file || (m_fileTag == 0 && !m_walMapped))
         return FileChange::None;
-    // Read through SQLite's own descriptor of the file: one of ours, closed, would drop the
-    // locks the process holds on it. A file written over in place (cp) keeps its inode.
     unsigned char header[40] = {}; // offsets 24 to 63: the change counter at 24, the tag at 60
-    if (file->pMethods->xRead(file, header, int(sizeof header), 24) != SQLITE_OK)
-        return FileChange::Replaced; // shorter than a header: not the file written before
+    // Every write to the file, and every change of its times, sets its change time to the
+    // system's time then. A file showing the status it had when its header was read, at a change
+    // time already past by more than the file system's steps of time, has not been written since.
+    if (!wholeHeader && stamp.settled && stamp.same(st)) {
+        std::memcpy(header, stamp.header, sizeof header);
+        stamp.lookedAt = monotonic;
+    } else {
+        stamp.settled = false;
+        // Read through SQLite's own descriptor of the file: one of ours, closed, would drop the
+        // locks the process holds on it. A file written over in place (cp) keeps its inode.
+        if (file->pMethods->xRead(file, header, int(sizeof header), 24) != SQLITE_OK)
+            return FileChange::Replaced; // shorter than a header: not the file written before
+        // Times in whole seconds come from a file system that keeps no finer ones; others step
+        // by the system clock's tick (a few milliseconds) or finer.
+        const qint64 step = st.st_ctim.tv_nsec == 0 ? 2'000'000'000 : 50'000'000;
+        const qint64 changed = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+        if (changed + step < qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec) {
+            stamp.settled = true;
+            stamp.lookedAt = monotonic;
+            stamp.size = qint64(st.st_size);
+            stamp.links = qint64(st.st_nlink);
+            stamp.ctimeSec = qint64(st.st_ctim.tv_sec);
+            stamp.ctimeNsec = qint64(st.st_ctim.tv_nsec);
+            stamp.mtimeSec = qint64(st.st_mtim.tv_sec);
+            stamp.mtimeNsec = qint64(st.st_mtim.tv_nsec);
+            std::memcpy(stamp.header, header, sizeof header);
+#ifdef O_PATH
+            if (stamp.fd < 0) {
+                stamp.fd = ::open(stamp.path.constData(), O_PATH | O_CLOEXEC);
+                struct stat opened;
+                if (stamp.fd >= 0 &&
+                    (::fstat(stamp.fd, &opened) != 0 || !stamp.same(opened) ||
+                     quint64(opened.st_dev) != m_fileDevice || quint64(opened.st_ino) != m_fileInode)) {
+                    ::close(stamp.fd);
+                    stamp.fd = -1;
+                }
+            }
+#endif
+        }
+    }
     if (m_fileTag != 0 && bigEndian32(header + 36) != m_fileTag)
         return FileChange::Replaced;
     // SQLite adds one to the counter whenever a transaction writes the header's page, and a
@@ -863,7 +934,7 @@ void SessionImpl::noteFileLost(FileChange change, bool inCommitHook)
 void SessionImpl::checkFileIdentity()
 {
     if (!m_fileLost && m_db) {
-        const FileChange change = examineFile();
+        const FileChange change = examineFile(false);
         if (change != FileChange::None)
             noteFileLost(change, false);
     }
@@ -1379,14 +1450,23 @@ void SessionImpl::noteIndexUse(const Translation &translation)
 {
     // Only indexes under monitoring and not yet used are looked for: usually none, and then
     // the plan is not asked for.
+    // (Monitoring is set, and its mark cleared, only by DDL, which changes the schema version.)
+    const quint64 version = m_database->schemaVersion();
+    if (m_noIndexMonitoredAt == version + 1)
+        return;
     QHash<QString, qint64> monitored;
     try {
         SqlQuery q(m_db,
                    QStringLiteral("SELECT o.storage_name, i.obj_id FROM \"q$indinfo\" i JOIN \"q$objects\" o "
                                   "ON o.obj_id = i.obj_id WHERE i.monitoring = 'YES' AND i.used = 'NO'"));
-        while (q.next())
+        bool any = false;
+        while (q.next()) {
+            any = true;
             if (!m_indexUse.contains(q.integer(1)))
                 monitored.insert(q.text(0), q.integer(1));
+        }
+        if (!any)
+            m_noIndexMonitoredAt = version + 1;
     } catch (const OraException &) {
         return; // the mark is never worth failing the statement for
     }
@@ -1904,9 +1984,16 @@ void SessionImpl::invalidateCache()
     }
     m_cache.clear();
     m_shapes.clear();
+    m_ownTables.clear();
     dropEmbeddedTexts();
     m_cacheVersion = m_database->schemaVersion();
     ++m_generation;
+}
+
+bool SessionImpl::knownOwnTable(const QString &schema, const QString &name) const
+{
+    return m_cacheVersion == m_database->schemaVersion() &&
+           m_ownTables.contains(ownTableKey(m_user, schema.isEmpty() ? currentSchema() : schema, name));
 }
 
 quint64 SessionImpl::generation()
@@ -1959,7 +2046,7 @@ std::shared_ptr<PreparedText> SessionImpl::cachedText(const QString &sql,
     generation();
     if (auto cached = m_cache.value(sql))
         return cached;
-    shape = insertShape(sql);
+    shape = statementShape(sql);
     if (shape)
         return m_shapes.find(sql, *shape, m_generation);
     return nullptr;
@@ -2014,8 +2101,17 @@ std::shared_ptr<PreparedText> SessionImpl::translatedText(const QString &sql,
         m_shapes.learn(*shape, text);
         return text;
     }
-    if (m_cache.size() > 500)
-        invalidateCache();
+    if (m_cache.size() > 500) {
+        // Texts that differ in their literals (UPDATEs by key) fill the cache: they make room
+        // among themselves, and what other statements share (shapes, PL/SQL's texts, the
+        // generation that running statements are checked against) stays.
+        for (auto &cached : m_cache) {
+            for (sqlite3_stmt *st : std::as_const(cached->idle))
+                sqlite3_finalize(st);
+            cached->idle.clear();
+        }
+        m_cache.clear();
+    }
     m_cache.insert(sql, text);
     return text;
 }

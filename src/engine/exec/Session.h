@@ -28,6 +28,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 struct sqlite3_value;
+struct stat;
 
 namespace engine {
 
@@ -163,9 +164,12 @@ public:
     void checkUsable(bool noticeOthers = true);
     // ORA-01116 when the database file at the session's path is no longer the file it opened
     // (deleted or moved away, another file moved or copied over it, an earlier copy of it put
-    // back): what it has not committed is rolled back, and it commits nothing more. A stat()
-    // and a read of the header: once per call of the client, before a COMMIT, and in SQLite's
-    // commit hook for every other commit of the connection.
+    // back): what it has not committed is rolled back, and it commits nothing more. Once per
+    // call of the client and before a COMMIT: a stat() along the path and a read of the header
+    // unless the file's status shows it unchanged since the header was read; between two such
+    // looks (at most a second apart) an fstat() of the file alone while it shows the file
+    // unwritten, unrenamed and still linked (FileStamp). SQLite's commit hook, for every other
+    // commit of the connection, always reads the header.
     void checkFileIdentity();
     // Ends the SQLite connection and leaves the session list (a kill, a lost file, a logoff).
     void closeConnection();
@@ -254,8 +258,8 @@ public:
     QVariant sequenceNext(const QString &owner, const QString &name, QString *error);
     // NEXTVAL of the sequence sequenceNext last drew from as `id` (sequenceIdOf), without a look
     // at the catalog or at other processes' schema changes (Database::knownSequenceValue):
-    // nothing when the schema changed since, the range is used up or another process changed the
-    // sequence, and the caller takes sequenceNext's way.
+    // nothing when the schema changed since, another process changed the sequence or a bound is
+    // met, and the caller takes sequenceNext's way.
     std::optional<QVariant> sequenceNextKnown(qint64 id);
     // The object number sequenceNext found for owner.name at the current schema version; 0: none.
     qint64 sequenceIdOf(const QString &owner, const QString &name) const
@@ -399,8 +403,26 @@ private:
     // Throws ORA-01000 when the session holds as many cursors as OPEN_CURSORS allows.
     void requireCursorSlot() const;
     QSet<qint64> m_indexUse; // monitored indexes used, not yet marked
+    // The schema version at which no index was found under monitoring and unused, plus one (0:
+    // not known): until the schema changes, no statement's plan is looked at for one.
+    quint64 m_noIndexMonitoredAt = 0;
     QHash<QString, std::shared_ptr<PreparedText>> m_cache;
     ShapeCache m_shapes;
+    // Tables as the resolver found them, named directly, by the user who owns them (or SYS): by
+    // user, schema and name. Emptied with the texts, they hold for the same schema version.
+    QHash<QString, TableRef> m_ownTables;
+    static QString ownTableKey(const QString &user, const QString &schema, const QString &name)
+    {
+        return user + u'\x1f' + schema + u'\x1f' + name;
+    }
+
+public:
+    // Whether the resolver has found schema.name (the current schema when empty) to be a table of
+    // the current user's at this schema version: no view, synonym or INSTEAD OF trigger stands
+    // there.
+    bool knownOwnTable(const QString &schema, const QString &name) const;
+
+private:
     quint64 m_cacheVersion = 0;
     quint64 m_generation = 1;
     TemporarySchemaState m_temporarySchema;
@@ -438,7 +460,29 @@ private:
     bool m_walMapped = false;   // SQLite has mapped the -shm (the file is in WAL mode and was read)
     FileChange m_fileChange = FileChange::None;
     void rememberFileIdentity(const QString &path);
-    FileChange examineFile();
+    // The file's status as stat() gave it when its header was last read, and that header: while
+    // the status stays the same and its change time was already past when it was read (so that a
+    // later change cannot carry the same time), the header is known without reading it. Between
+    // two looks along the path, at most a second apart, the file's own descriptor (O_PATH, whose
+    // closing drops none of the process's locks on the file) shows the status.
+    struct FileStamp
+    {
+        QByteArray path; // m_filePath as the system takes it
+        int fd = -1;
+        bool settled = false;
+        qint64 lookedAt = 0; // the last look along the path, on the monotonic clock (ns)
+        qint64 size = 0, links = 0;
+        qint64 ctimeSec = 0, ctimeNsec = 0, mtimeSec = 0, mtimeNsec = 0;
+        unsigned char header[40] = {};
+        FileStamp() = default;
+        FileStamp(const FileStamp &) = delete;
+        FileStamp &operator=(const FileStamp &) = delete;
+        ~FileStamp() { reset(); }
+        void reset();
+        bool same(const struct stat &st) const; // size, links, change and write times
+    } m_fileStamp;
+    // wholeHeader: the header is read whatever the status says (SQLite's commit hook).
+    FileChange examineFile(bool wholeHeader);
     // Marks the file lost; outside SQLite's commit hook the open transaction is rolled back.
     void noteFileLost(FileChange change, bool inCommitHook);
     OraError lostFileError() const;

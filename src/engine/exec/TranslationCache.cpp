@@ -29,21 +29,77 @@ QString withoutLeadingZeros(const QString &digits)
     return digits.mid(i);
 }
 
-// The literal values of a single-row INSERT ... VALUES whose values are made of literals,
-// binds, pseudo-columns, arithmetic, concatenation and function calls; nothing otherwise.
-std::optional<QSet<int>> literalOffsets(const ast::Statement &statement)
+// The column a condition compares with a literal may have a literal of this kind stand for any
+// other: a number against a NUMBER column, a text against a VARCHAR2 one. (A CHAR column compares
+// blank-padded: how a literal meets it depends on the literal's length.)
+bool literalMeetsColumnAlike(const ast::Name &name, ast::ExprKind literal, const Translation &translation)
 {
-    if (statement.kind != ast::StatementKind::Insert)
-        return std::nullopt;
-    const auto &insert = static_cast<const ast::InsertStatement &>(statement);
-    if (insert.query || !insert.multitable.isEmpty() || !insert.branches.empty() || insert.rows.size() != 1 ||
-        !insert.table || insert.table->kind != ast::TableSource::Kind::Table ||
-        !insert.table->table.dblink.isEmpty())
-        return std::nullopt;
+    if (translation.tables.size() != 1 || translation.tables.front().kind != QLatin1String("TABLE"))
+        return false;
+    const QString wanted = name.quoted ? name.text : name.text.toUpper();
+    for (const ColumnInfo &c : translation.tables.front().columns) {
+        if (c.name != wanted)
+            continue;
+        if (c.isVirtual)
+            return false;
+        if (literal == ast::ExprKind::Number)
+            return c.type == OraType::Number;
+        return c.type == OraType::Varchar2 || c.type == OraType::NVarchar2;
+    }
+    return false;
+}
+
+// The literal values of a single-row INSERT ... VALUES whose values are made of literals,
+// binds, pseudo-columns, arithmetic, concatenation and function calls; of an UPDATE of one
+// table setting columns to such values where rows are picked by columns equal to literals,
+// those values and those literals; nothing otherwise.
+std::optional<QSet<int>> literalOffsets(const ast::Statement &statement, const Translation &translation)
+{
     QSet<int> offsets;
     std::vector<const ast::Expr *> stack;
-    for (const ast::ExprPtr &value : insert.rows.front())
-        stack.push_back(value.get());
+    if (statement.kind == ast::StatementKind::Update) {
+        const auto &update = static_cast<const ast::UpdateStatement &>(statement);
+        if (!update.table || update.table->kind != ast::TableSource::Kind::Table ||
+            !update.table->table.dblink.isEmpty() || !update.where || update.sets.empty())
+            return std::nullopt;
+        for (const ast::SetClause &set : update.sets) {
+            if (set.query || set.columns.size() != 1 || !set.value)
+                return std::nullopt;
+            stack.push_back(set.value.get());
+        }
+        std::vector<const ast::Expr *> conditions{update.where.get()};
+        while (!conditions.empty()) {
+            const ast::Expr *e = conditions.back();
+            conditions.pop_back();
+            if (!e || e->kind != ast::ExprKind::Binary || e->args.size() != 2 || !e->args[0] || !e->args[1] ||
+                e->query)
+                return std::nullopt;
+            if (e->text == QLatin1String("AND")) {
+                conditions.push_back(e->args[0].get());
+                conditions.push_back(e->args[1].get());
+                continue;
+            }
+            const ast::Expr &column = *e->args[0];
+            const ast::Expr &literal = *e->args[1];
+            if (e->text != QLatin1String("=") || column.kind != ast::ExprKind::Column ||
+                column.parts.size() != 1 ||
+                (literal.kind != ast::ExprKind::Number && literal.kind != ast::ExprKind::String) ||
+                !literal.name.isEmpty() ||
+                !literalMeetsColumnAlike(column.parts.front(), literal.kind, translation))
+                return std::nullopt;
+            offsets.insert(literal.offset);
+        }
+    } else if (statement.kind == ast::StatementKind::Insert) {
+        const auto &insert = static_cast<const ast::InsertStatement &>(statement);
+        if (insert.query || !insert.multitable.isEmpty() || !insert.branches.empty() ||
+            insert.rows.size() != 1 || !insert.table || insert.table->kind != ast::TableSource::Kind::Table ||
+            !insert.table->table.dblink.isEmpty())
+            return std::nullopt;
+        for (const ast::ExprPtr &value : insert.rows.front())
+            stack.push_back(value.get());
+    } else {
+        return std::nullopt;
+    }
     while (!stack.empty()) {
         const ast::Expr *e = stack.back();
         stack.pop_back();
@@ -154,13 +210,14 @@ void finalizeIdle(PreparedText &text)
 
 } // namespace
 
-std::optional<StatementShape> insertShape(const QString &sql)
+std::optional<StatementShape> statementShape(const QString &sql)
 {
-    // Cheap refusal first: only INSERTs are served.
+    // Cheap refusal first: only INSERTs and UPDATEs are served.
     qsizetype start = 0;
     while (start < sql.size() && sql.at(start).isSpace())
         ++start;
-    if (QStringView(sql).mid(start, 6).compare(QLatin1StringView("INSERT"), Qt::CaseInsensitive) != 0)
+    if (QStringView(sql).mid(start, 6).compare(QLatin1StringView("INSERT"), Qt::CaseInsensitive) != 0 &&
+        QStringView(sql).mid(start, 6).compare(QLatin1StringView("UPDATE"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     StatementShape shape;
     // Gathered in a standard string, whose appends are inline: the key is built for every
@@ -309,7 +366,7 @@ void ShapeCache::learn(const StatementShape &shape, const std::shared_ptr<Prepar
     if (it == m_entries.end()) {
         if (m_entries.size() >= kShapes)
             clear();
-        const std::optional<QSet<int>> offsets = literalOffsets(*text->statement);
+        const std::optional<QSet<int>> offsets = literalOffsets(*text->statement, *text->translation);
         Entry entry;
         entry.sample = shape;
         entry.failures = offsets ? 0 : kFailuresPerShape; // remembered as a shape never served

@@ -11,7 +11,9 @@
 // literal become a parameter; the literals that were the same in both stay part of the template
 // (a date format, say), and a text must repeat them to use it. Only single-row INSERT ... VALUES
 // statements whose values are built of literals, binds, operators and function calls are
-// served this way: no conditions (a LIKE pattern, a CHAR comparison), no subqueries.
+// served this way, and UPDATEs of one table setting columns to such values for the rows whose
+// columns equal literals (a number for a NUMBER column, a text for a VARCHAR2 one), joined by
+// AND: no other conditions (a LIKE pattern, a CHAR comparison), no subqueries.
 
 #include <QHash>
 #include <QList>
@@ -37,8 +39,9 @@ struct StatementShape
     QList<char> kinds;    // 'S' string, 'I' integer, 'D' other number
 };
 
-// The shape of an INSERT text; nothing for other statements or texts the cache leaves alone.
-std::optional<StatementShape> insertShape(const QString &sql);
+// The shape of an INSERT or UPDATE text; nothing for other statements or texts the cache leaves
+// alone.
+std::optional<StatementShape> statementShape(const QString &sql);
 
 class ShapeCache
 {
