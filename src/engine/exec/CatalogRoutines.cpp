@@ -3,6 +3,8 @@
 
 #include "engine/exec/Session.h"
 #include "engine/plsql/CodeArguments.h"
+#include "engine/plsql/PlsqlErrors.h"
+#include "engine/plsql/PlsqlParser.h"
 #include "engine/translate/NameWalk.h"
 #include "engine/translate/TranslatorImpl.h"
 
@@ -106,6 +108,33 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
         r.outArguments = outArguments;
         return r;
     };
+    // A package's variable or constant named as a function: the server's PLS-00221 under
+    // ORA-06553, where a name the package lacks is the statement's ORA-00904.
+    auto packageRoutine = [&](const catalog::ObjectRow &row, const QList<qint64> &synonyms,
+                              const ast::Name &member) -> std::optional<RoutineRef> {
+        if (auto r = routine(row, synonyms, member.text))
+            return r;
+        if (row.type != QLatin1String("PACKAGE") || !mayExecute(row))
+            return std::nullopt;
+        QString source;
+        SqlQuery q(db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+        q.bind(1, row.id);
+        while (q.next())
+            source += q.text(0);
+        const plsql::ParseResult spec = plsql::parseUnit(source, QStringLiteral("PACKAGE"));
+        if (!spec.unit)
+            return std::nullopt;
+        for (const plsql::DeclPtr &d : spec.unit->decls)
+            if (d && d->name == member.text &&
+                (d->kind == plsql::DeclKind::Variable || d->kind == plsql::DeclKind::Constant)) {
+                const Language lang = language();
+                const QString text = plsql::plsMessage(221, lang, {member.text});
+                throw OraException(OraError{
+                    6553, oraMessage(6553, lang, {QStringLiteral("221"), text.mid(text.indexOf(u' ') + 1)}),
+                    member.offset});
+            }
+        return std::nullopt;
+    };
     const QString current = m_session.currentSchema();
     QList<qint64> synonyms;
     if (parts.size() == 1) {
@@ -117,14 +146,14 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
         // package.function first, then schema.function
         if (const auto row = find(current, parts[0].text, true, &synonyms))
             if (row->type == QLatin1String("PACKAGE"))
-                return routine(*row, synonyms, parts[1].text);
+                return packageRoutine(*row, synonyms, parts[1]);
         synonyms.clear();
         if (const auto row = find(parts[0].text, parts[1].text, false, &synonyms))
             return routine(*row, synonyms, QString());
         return std::nullopt;
     }
     if (const auto row = find(parts[0].text, parts[1].text, false, &synonyms))
-        return routine(*row, synonyms, parts[2].text);
+        return packageRoutine(*row, synonyms, parts[2]);
     return std::nullopt;
 }
 

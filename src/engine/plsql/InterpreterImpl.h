@@ -585,7 +585,7 @@ public:
     QString dynamicText(const Stmt &st, Scope &scope);
     static bool isPlsqlText(const QString &text);
     static qsizetype afterComments(const QString &text);
-    static bool bindsMissing(const QString &text, size_t placeholders, size_t given);
+    static int bindCountError(const QString &text, size_t placeholders, size_t given);
     static QString positionalPlaceholders(const QString &text, size_t *placeholders = nullptr);
     void executeImmediate(const Stmt &st, Scope &scope);
     void dynamicBlock(const Stmt &st, const QString &text, Scope &scope);

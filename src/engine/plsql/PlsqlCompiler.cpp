@@ -491,6 +491,7 @@ private:
     std::vector<Scope> m_scopes;
     bool m_failed = false;
     bool m_inFunction = false;
+    int m_loopDepth = 0;            // loops around the statement, inside its subprogram
     Cat m_returnCat = Cat::Unknown; // the running function's result
     bool m_lenientNames = false;    // type bodies: attributes and methods come from the type
     QHash<qint64, std::shared_ptr<std::vector<DeclPtr>>> m_specs;
@@ -908,12 +909,14 @@ void Checker::checkSubprogram(const DeclPtr &d)
     const auto outerLists = std::exchange(m_statementLists, {});
     const bool wasFunction = m_inFunction;
     const Cat wasReturn = m_returnCat;
+    const int outerLoops = std::exchange(m_loopDepth, 0);
     // a pipelined function hands its rows out by PIPE ROW: its RETURN gives back control only
     m_inFunction = d->kind == DeclKind::Function && !d->pipelined;
     m_returnCat = m_inFunction ? catOfType(d->type) : Cat::Unknown;
     checkBlock(*d->body);
     m_inFunction = wasFunction;
     m_returnCat = wasReturn;
+    m_loopDepth = outerLoops;
     m_statementLists = outerLists;
     pop();
 }
@@ -1162,12 +1165,16 @@ void Checker::checkStatement(const Stmt &s)
         break;
     }
     case StmtKind::Loop:
+        ++m_loopDepth;
         checkStatements(s.body);
+        --m_loopDepth;
         break;
     case StmtKind::While:
         if (expr(s.value) && !checkValue(s.value, Cat::Boolean))
             followUp(s.pos, FollowUp::Statement);
+        ++m_loopDepth;
         checkStatements(s.body);
+        --m_loopDepth;
         break;
     case StmtKind::ForRange: {
         if (expr(s.low))
@@ -1178,7 +1185,9 @@ void Checker::checkStatement(const Stmt &s)
         index.typeName = QStringLiteral("PLS_INTEGER");
         index.typeText = index.typeName;
         declare(s.target->text, index, s.target->pos);
+        ++m_loopDepth;
         checkStatements(s.body);
+        --m_loopDepth;
         pop();
         break;
     }
@@ -1196,7 +1205,9 @@ void Checker::checkStatement(const Stmt &s)
                  s.value->args.front()->kind == ExprKind::Name)
             record.typeText = s.value->args.front()->text + QStringLiteral("%ROWTYPE");
         declare(s.target->text, record, s.target->pos);
+        ++m_loopDepth;
         checkStatements(s.body);
+        --m_loopDepth;
         pop();
         break;
     }
@@ -1217,6 +1228,11 @@ void Checker::checkStatement(const Stmt &s)
     }
     case StmtKind::Exit:
     case StmtKind::Continue:
+        if (m_loopDepth == 0) {
+            error(s.pos, 376);
+            followUp(s.pos, FollowUp::Statement);
+            break;
+        }
         if (expr(s.value) && !checkValue(s.value, Cat::Boolean))
             followUp(s.pos, FollowUp::Statement);
         break;
