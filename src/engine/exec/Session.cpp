@@ -2398,6 +2398,12 @@ void StatementImpl::failStep(int rc)
     throw OraException(error);
 }
 
+void SessionImpl::endServerCall()
+{
+    if (m_plsql && !m_plsql->packages.empty())
+        plsql::endServerCall(*m_plsql);
+}
+
 void StatementImpl::execute()
 {
     if (t_executeDepth == 0)
@@ -2415,12 +2421,15 @@ void StatementImpl::execute()
         }
         const OraException told(m_session->toldToClient(e.error()));
         fireServerError(*m_session, told);
+        m_session->endServerCall();
         throw told;
     } catch (...) {
-        --t_executeDepth;
+        if (--t_executeDepth == 0 && m_session->m_db)
+            m_session->endServerCall();
         throw;
     }
-    --t_executeDepth;
+    if (--t_executeDepth == 0)
+        m_session->endServerCall();
 }
 
 void StatementImpl::executeCurrent()

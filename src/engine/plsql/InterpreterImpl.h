@@ -88,6 +88,7 @@ struct PackageInstance
     qint64 specSerial = 0, bodySerial = 0;
     Scope specScope, bodyScope;
     bool initialised = false;
+    bool seriallyReusable = false; // its state lasts one call of the client
 };
 
 struct Frame
@@ -511,6 +512,7 @@ public:
     Symbol *lookupPath(const QStringList &parts, Scope &scope);
     Symbol *builtinPackageType(const QStringList &parts, Scope &scope);
     PackageInstance *packageNamed(const QStringList &parts, Scope &scope);
+    Symbol *packageType(const QStringList &parts, Scope &scope);
     void declareAll(const std::vector<DeclPtr> &decls, Scope &scope);
     void declare(const Decl &d, Scope &scope);
 
