@@ -590,6 +590,11 @@ private slots:
         QTest::newRow("a name the package lacks in SQL")
             << package << "SELECT pk.nosuch FROM dual"
             << "ORA-00904: \"PK\".\"NOSUCH\": invalid identifier";
+        QTest::newRow("CREATE JOB granted and revoked")
+            << QStringList{"CREATE USER jobber IDENTIFIED BY j", "GRANT CREATE SESSION, CREATE JOB TO jobber",
+                           "GRANT CREATE JOB TO jobber", "REVOKE CREATE SESSION FROM jobber"}
+            << "SELECT privilege FROM dba_sys_privs WHERE grantee = 'JOBBER'"
+            << "CREATE JOB";
         QTest::newRow("a package constant in PL/SQL's SQL")
             << package << "BEGIN SELECT pk.c + pk.v INTO :R FROM dual; END;"
             << "11";

@@ -71,7 +71,7 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
     // The result of the function (member of a package when member is set); empty when there is
     // no such function. Whether every function of the name has an OUT or IN OUT parameter,
     // which SQL cannot call.
-    bool boolean = false, outArguments = false;
+    bool boolean = false, outArguments = false, deterministic = false;
     auto result = [&](const catalog::ObjectRow &row, const QString &member) -> std::optional<ColumnInfo> {
         SqlQuery q(db, member.isEmpty()
                            ? QStringLiteral("SELECT data_type FROM \"q$arguments\" WHERE obj_id = ?1 AND "
@@ -86,6 +86,15 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
             return std::nullopt;
         boolean = q.text(0) == QLatin1String("PL/SQL BOOLEAN");
         outArguments = catalog::functionHasOutArguments(db, row.id, member);
+        SqlQuery d(db, member.isEmpty()
+                           ? QStringLiteral("SELECT MIN(deterministic = 'YES') FROM \"q$procedures\" "
+                                            "WHERE obj_id = ?1 AND procedure_name IS NULL")
+                           : QStringLiteral("SELECT MIN(deterministic = 'YES') FROM \"q$procedures\" "
+                                            "WHERE obj_id = ?1 AND procedure_name = ?2"));
+        d.bind(1, row.id);
+        if (!member.isEmpty())
+            d.bind(2, member);
+        deterministic = d.next() && !d.isNull(0) && d.integer(0) == 1;
         return resultInfo(q.text(0));
     };
     auto routine = [&](const catalog::ObjectRow &row, const QList<qint64> &synonyms,
@@ -106,6 +115,7 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
         r.result = *info;
         r.booleanResult = boolean;
         r.outArguments = outArguments;
+        r.deterministic = deterministic;
         return r;
     };
     // A package's variable or constant named as a function: the server's PLS-00221 under

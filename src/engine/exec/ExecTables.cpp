@@ -2215,7 +2215,7 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
             key.sql = s.unique ? keyTerms(ref.columns, {column}) : sqlIdent(column);
             key.nullable = found->nullable;
         } else if (c.expr) {
-            key.sql = u'(' + translateTableExpression(*c.expr, ref, ctx.resolver()) + u')';
+            key.sql = u'(' + translateTableExpression(*c.expr, ref, ctx.resolver(), false, true) + u')';
             names.append(c.text);
         }
         key.descending = c.descending;

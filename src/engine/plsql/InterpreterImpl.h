@@ -891,7 +891,8 @@ public:
 
     Value dbmsOutput(const QString &m, const Decl &d, const std::function<Value(size_t)> &in,
                      const std::function<void(size_t, const Value &)> &out);
-    Value dbmsUtility(const QString &m);
+    Value dbmsUtility(const QString &m, const std::function<Value(size_t)> &in,
+                      const std::function<void(size_t, const Value &)> &out);
 
     // ---------------------------------------------------------------- InterpretStepping.cpp
 

@@ -910,8 +910,10 @@ void Checker::checkSubprogram(const DeclPtr &d)
     const bool wasFunction = m_inFunction;
     const Cat wasReturn = m_returnCat;
     const int outerLoops = std::exchange(m_loopDepth, 0);
-    // a pipelined function hands its rows out by PIPE ROW: its RETURN gives back control only
-    m_inFunction = d->kind == DeclKind::Function && !d->pipelined;
+    // a pipelined function hands its rows out by PIPE ROW, a constructor returns SELF: their
+    // RETURN gives back control only
+    m_inFunction = d->kind == DeclKind::Function && !d->pipelined &&
+                   !d->methodKind.contains(QLatin1String("CONSTRUCTOR"));
     m_returnCat = m_inFunction ? catOfType(d->type) : Cat::Unknown;
     checkBlock(*d->body);
     m_inFunction = wasFunction;
@@ -2083,12 +2085,20 @@ bool Checker::checkArgumentCount(const Expr &call, const QString &name,
 // implicit conversion, where both are known.
 bool Checker::argumentsFit(const Expr &call, const Decl &d, bool withTypes) const
 {
+    // A member method's SELF, written out as its first parameter, is the object the method is
+    // called on: a call names the other parameters only.
+    const bool explicitSelf = !d.params.empty() && d.params.front().name == QLatin1String("SELF") &&
+                              !d.methodKind.isEmpty() && !d.methodKind.contains(QLatin1String("STATIC")) &&
+                              !d.methodKind.contains(QLatin1String("CONSTRUCTOR"));
     const size_t given = call.args.size() - 1;
     std::vector<bool> supplied(d.params.size(), false);
+    if (explicitSelf)
+        supplied[0] = true;
+    const size_t first = explicitSelf ? 1 : 0;
     for (size_t i = 0; i < given; ++i) {
         const QString argName =
             qsizetype(i) < call.argNames.size() ? call.argNames.at(qsizetype(i)) : QString();
-        size_t p = i;
+        size_t p = i + first;
         if (!argName.isEmpty()) {
             p = 0;
             while (p < d.params.size() && d.params[p].name != argName)
