@@ -123,6 +123,7 @@ constexpr SetOption setOptions[] = {
     {"PAUSE", 3, nullptr},
     {"RECSEPCHAR", 10, nullptr},
     {"RECSEP", 6, nullptr},
+    {"SCAN", 4, nullptr}, // the older name of DEFINE's switch
     {"SERVEROUTPUT", 9, nullptr},
     {"SHIFTINOUT", 5, nullptr},
     {"SHOWMODE", 4, nullptr},

@@ -707,6 +707,8 @@ void TestEngineCli::stopsAtCommandsItDoesNotRun_data()
     QTest::newRow("SET DEFINE OFF and AUTOCOMMIT OFF as done here")
         << QByteArray("SET DEFINE OFF\nset autocommit off") << "A\n1\n"
         << QString() << 0;
+    QTest::newRow("SET SCAN, DEFINE's older name") << QByteArray("SET SCAN OFF\nset scan on") << "A\n1\n"
+                                                   << QString() << 0;
     QTest::newRow("SET of an option no client knows") << QByteArray("SET LOAD BATCH_ROWS 10") << "A\n1\n"
                                                       << "SP2-0158: unknown SET option \"LOAD\"" << 1;
     QTest::newRow("SPOOL") << QByteArray("spool out.log") << QString() << stopped << 1;

@@ -52,6 +52,8 @@ private slots:
     void identityFindings();
     void seventhSet_data();
     void seventhSet();
+    void eighthSet_data();
+    void eighthSet();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -1625,6 +1627,129 @@ void TestEngineOracleAnswers::seventhSet_data()
 }
 
 void TestEngineOracleAnswers::seventhSet()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    enginetest::checkSteps(*m_s, steps, expected);
+}
+
+// What everyday code and a widely used utility library need: DBMS_UTILITY's name lists, a
+// DETERMINISTIC function in a virtual column and an index, NEXTVAL in a multitable INSERT, an
+// object type body's constructor and explicit SELF; and the query forms left out (ORA-03001).
+void TestEngineOracleAnswers::eighthSet_data()
+{
+    enginetest::stepColumns();
+    QTest::newRow("DBMS_UTILITY's name lists")
+        << QStringList{"DECLARE t DBMS_UTILITY.UNCL_ARRAY; n BINARY_INTEGER; BEGIN "
+                       "DBMS_UTILITY.COMMA_TO_TABLE('a, b ,\"C d\",sch.e@lk', n, t); :R := n || '[' || t(1) "
+                       "|| "
+                       "'][' || t(2) || '][' || t(3) || '][' || t(4) || ']' || NVL(t(5), 'null'); END;",
+                       "DECLARE t DBMS_UTILITY.LNAME_ARRAY; n BINARY_INTEGER; l VARCHAR2(100); BEGIN "
+                       "DBMS_UTILITY.COMMA_TO_TABLE('x,y,z', n, t); DBMS_UTILITY.TABLE_TO_COMMA(t, n, l); "
+                       ":R := n || ':' || l; END;",
+                       "DECLARE t DBMS_UTILITY.UNCL_ARRAY; n BINARY_INTEGER; l VARCHAR2(100); BEGIN t(1) := "
+                       "'emp'; t(2) := 'dept'; t(4) := 'lost'; DBMS_UTILITY.TABLE_TO_COMMA(t, n, l); :R := n "
+                       "|| ':' || l; END;",
+                       "DECLARE t DBMS_UTILITY.UNCL_ARRAY; n BINARY_INTEGER; BEGIN "
+                       "DBMS_UTILITY.COMMA_TO_TABLE('a,,b', n, t); END;",
+                       "DECLARE t DBMS_UTILITY.UNCL_ARRAY; n BINARY_INTEGER; BEGIN "
+                       "DBMS_UTILITY.COMMA_TO_TABLE('a b', n, t); END;"}
+        << QStringList{"4[a][ b ][\"C d\"][sch.e@lk]null", "3:x,y,z", "2:emp,dept", "ORA-20001", "ORA-20001"};
+    QTest::newRow("DBMS_UTILITY.NAME_TOKENIZE and GET_HASH_VALUE")
+        << QStringList{"DECLARE a VARCHAR2(30); b VARCHAR2(30); c VARCHAR2(30); l VARCHAR2(30); p "
+                       "BINARY_INTEGER; BEGIN DBMS_UTILITY.NAME_TOKENIZE('scott.\"Emp\".col@db.world', a, b, "
+                       "c, l, p); :R := a || '|' || b || '|' || c || '|' || l || '|' || p; END;",
+                       "DECLARE a VARCHAR2(30); b VARCHAR2(30); c VARCHAR2(30); l VARCHAR2(30); p "
+                       "BINARY_INTEGER; BEGIN DBMS_UTILITY.NAME_TOKENIZE('pkg.proc, x', a, b, c, l, p); :R "
+                       ":= "
+                       "a || '|' || b || '|' || NVL(c, '-') || '|' || NVL(l, '-') || '|' || p; END;",
+                       "DECLARE a VARCHAR2(30); b VARCHAR2(30); c VARCHAR2(30); l VARCHAR2(30); p "
+                       "BINARY_INTEGER; BEGIN DBMS_UTILITY.NAME_TOKENIZE('1abc', a, b, c, l, p); END;",
+                       "DECLARE h NUMBER := DBMS_UTILITY.GET_HASH_VALUE('abc', 1000, 1024); BEGIN :R := CASE "
+                       "WHEN h BETWEEN 1000 AND 2023 AND h = DBMS_UTILITY.GET_HASH_VALUE('abc', 1000, 1024) "
+                       "THEN 'ok' END; END;",
+                       "BEGIN :R := DBMS_UTILITY.GET_HASH_VALUE('abc', 7, 1); END;",
+                       "BEGIN :R := DBMS_UTILITY.GET_HASH_VALUE('abc', 0, 0); END;"}
+        << QStringList{"SCOTT|Emp|COL|DB.WORLD|24", "PKG|PROC|-|-|8", "ORA-00931", "ok", "7", "ORA-29261"};
+    QTest::newRow("a DETERMINISTIC function in a virtual column and an index")
+        << QStringList{"CREATE FUNCTION dbl8(n NUMBER) RETURN NUMBER DETERMINISTIC IS BEGIN RETURN n * 2; "
+                       "END;",
+                       "CREATE FUNCTION nd8(n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END;",
+                       "CREATE TABLE vc8 (a NUMBER, b NUMBER AS (dbl8(a)))",
+                       "INSERT INTO vc8 (a) VALUES (21)",
+                       "SELECT b FROM vc8",
+                       "CREATE INDEX vc8_i ON vc8 (dbl8(a))",
+                       "SELECT a FROM vc8 WHERE dbl8(a) = 42",
+                       "UPDATE vc8 SET a = 5",
+                       "SELECT b || '/' || COUNT(*) FROM vc8 WHERE dbl8(a) = 10 GROUP BY b",
+                       "CREATE TABLE vc8n (a NUMBER, b NUMBER AS (nd8(a)))",
+                       "CREATE INDEX vc8_n ON vc8 (nd8(a))"}
+        << QStringList{"", "", "", "", "42", "", "21", "", "10/1", "ORA-30553", "ORA-30553"};
+    QTest::newRow("NEXTVAL in a multitable INSERT, one value per source row")
+        << QStringList{"CREATE SEQUENCE sq8",
+                       "CREATE TABLE ia8 (id NUMBER, v VARCHAR2(5))",
+                       "CREATE TABLE ib8 (id NUMBER, v VARCHAR2(5))",
+                       "INSERT ALL INTO ia8 VALUES (sq8.NEXTVAL, j) INTO ib8 VALUES (sq8.NEXTVAL, j) SELECT "
+                       "j "
+                       "FROM g",
+                       "SELECT COUNT(DISTINCT id) || '/' || MIN(id) || '/' || MAX(id) FROM ia8",
+                       "SELECT COUNT(*) FROM ia8 a JOIN ib8 b ON a.id = b.id AND a.v = b.v",
+                       "INSERT FIRST WHEN d > 15 THEN INTO ia8 VALUES (sq8.NEXTVAL, 'hi') ELSE INTO ib8 "
+                       "VALUES "
+                       "(sq8.NEXTVAL, 'lo') SELECT d FROM g",
+                       "SELECT COUNT(*) || '/' || MAX(id) FROM (SELECT id FROM ia8 UNION ALL SELECT id FROM "
+                       "ib8)",
+                       "SELECT v || COUNT(*) FROM ia8 WHERE id > 3 GROUP BY v",
+                       "INSERT ALL INTO ia8 VALUES (n, 'x') SELECT sq8.NEXTVAL n FROM g",
+                       "BEGIN INSERT ALL INTO ia8 (id, v) VALUES (sq8.NEXTVAL, 'k') INTO ib8 (v, id) VALUES "
+                       "('k', sq8.CURRVAL) SELECT d FROM g WHERE d = 20; :R := SQL%ROWCOUNT; END;",
+                       "SELECT a.id || a.v || b.v FROM ia8 a JOIN ib8 b ON b.id = a.id WHERE a.v = 'k'",
+                       "INSERT ALL INTO ia8 VALUES (sq8.NEXTVAL, v) SELECT v FROM ia8 WHERE v = 'k'",
+                       "SELECT COUNT(*) || '/' || MAX(id) FROM ia8 WHERE v = 'k'"}
+        << QStringList{"", "", "", "", "3/1/3", "3", "", "9/6", "hi1", "ORA-02287", "2", "7kk", "", "2/8"};
+    QTest::newRow("an object type body with a RETURN; constructor and an explicit SELF")
+        << QStringList{"CREATE TYPE pt8 AS OBJECT (x NUMBER, y NUMBER, CONSTRUCTOR FUNCTION pt8(x NUMBER) "
+                       "RETURN SELF AS RESULT, MEMBER PROCEDURE shift(SELF IN OUT pt8, d NUMBER), MEMBER "
+                       "FUNCTION total(SELF IN pt8) RETURN NUMBER)",
+                       "CREATE TYPE BODY pt8 AS CONSTRUCTOR FUNCTION pt8(x NUMBER) RETURN SELF AS RESULT IS "
+                       "BEGIN SELF.x := x; SELF.y := 0; RETURN; END; MEMBER PROCEDURE shift(SELF IN OUT pt8, "
+                       "d NUMBER) IS BEGIN x := x + d; END; MEMBER FUNCTION total(SELF IN pt8) RETURN NUMBER "
+                       "IS BEGIN RETURN x + y; END; END;",
+                       "SELECT status FROM user_objects WHERE object_name = 'PT8' AND object_type = 'TYPE "
+                       "BODY'",
+                       "SELECT COUNT(*) FROM user_errors WHERE name = 'PT8'",
+                       "CREATE TYPE pt9 AS OBJECT (x NUMBER, MEMBER PROCEDURE shift(SELF IN OUT NOCOPY pt9, "
+                       "d "
+                       "NUMBER), MEMBER PROCEDURE twice(SELF IN OUT pt9), MEMBER FUNCTION total RETURN "
+                       "NUMBER)",
+                       "CREATE TYPE BODY pt9 AS MEMBER PROCEDURE shift(SELF IN OUT NOCOPY pt9, d NUMBER) IS "
+                       "BEGIN x := x + d; END; MEMBER PROCEDURE twice(SELF IN OUT pt9) IS BEGIN shift(1); "
+                       "SELF.shift(d => 2); END; MEMBER FUNCTION total RETURN NUMBER IS BEGIN RETURN x; END; "
+                       "END;",
+                       "SELECT status FROM user_objects WHERE object_name = 'PT9' AND object_type = 'TYPE "
+                       "BODY'",
+                       "CREATE OR REPLACE TYPE BODY pt9 AS MEMBER PROCEDURE shift(SELF IN OUT NOCOPY pt9, d "
+                       "NUMBER) IS BEGIN x := x + d; END; MEMBER PROCEDURE twice(SELF IN OUT pt9) IS BEGIN "
+                       "shift(1, 2); "
+                       "END; MEMBER FUNCTION total RETURN NUMBER IS BEGIN RETURN x; END; END;",
+                       "SELECT text FROM user_errors WHERE name = 'PT9' AND text LIKE 'PLS%'"}
+        << QStringList{"",      "", "VALID",
+                       "0",     "", "",
+                       "VALID", "", "PLS-00306: wrong number or types of arguments in call to 'SHIFT'"};
+    QTest::newRow("MODEL and partitioned outer joins are left out")
+        << QStringList{"SELECT d, j FROM g MODEL DIMENSION BY (d) MEASURES (j) RULES ()",
+                       "SELECT g.d, e.d FROM g PARTITION BY (g.j) RIGHT OUTER JOIN g_empty e ON g.d = e.d",
+                       "SELECT x.d FROM g x PARTITION BY (x.j) RIGHT JOIN g_empty e ON x.d = e.d",
+                       "SELECT e.d FROM g_empty e LEFT OUTER JOIN g PARTITION BY (g.j) ON g.d = e.d",
+                       "SELECT e.d FROM g_empty e LEFT JOIN g x PARTITION BY (x.j) ON x.d = e.d"}
+        << QStringList{"ORA-03001: unimplemented feature: MODEL clause",
+                       "ORA-03001: unimplemented feature: partitioned outer join",
+                       "ORA-03001: unimplemented feature: partitioned outer join",
+                       "ORA-03001: unimplemented feature: partitioned outer join",
+                       "ORA-03001: unimplemented feature: partitioned outer join"};
+}
+
+void TestEngineOracleAnswers::eighthSet()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);

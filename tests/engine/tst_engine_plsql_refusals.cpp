@@ -503,6 +503,115 @@ private slots:
     }
     void refusesAsOracle() { checkCase(); }
 
+    // What the server refuses before anything runs: a column's CHECK naming another column, an
+    // EXIT or CONTINUE outside a loop of its subprogram, USING arguments no placeholder takes, a
+    // package's variable or constant called as a function from SQL; and the forms it takes.
+    void refusedBeforeRunning_data()
+    {
+        addCaseColumns();
+        QTest::newRow("a column CHECK naming a later column")
+            << QStringList{} << "CREATE TABLE q (a NUMBER CHECK (a > b), b NUMBER)"
+            << "ORA-02438: Column check constraint cannot reference other columns";
+        QTest::newRow("a named column CHECK naming an earlier column")
+            << QStringList{} << "CREATE TABLE q (b NUMBER, a NUMBER CONSTRAINT qa CHECK (a > 0 AND b > 0))"
+            << "ORA-02438: Column check constraint cannot reference other columns";
+        QTest::newRow("an added column's CHECK naming another column")
+            << QStringList{} << "ALTER TABLE t ADD (d NUMBER CHECK (d > c))"
+            << "ORA-02438: Column check constraint cannot reference other columns";
+        QTest::newRow("a column CHECK naming its column")
+            << QStringList{"CREATE TABLE q (a NUMBER CHECK (a > 0), b NUMBER)"}
+            << "SELECT search_condition FROM user_constraints WHERE table_name = 'Q'"
+            << "a > 0";
+        QTest::newRow("a table CHECK naming two columns")
+            << QStringList{"CREATE TABLE q (a NUMBER, b NUMBER, CHECK (a > b))"}
+            << "INSERT INTO q VALUES (1, 2)"
+            << "ORA-02290: check constraint (SYSTEM.SYS_C" /* numbered */;
+        QTest::newRow("CONTINUE outside a loop")
+            << QStringList{} << "BEGIN CONTINUE; END;"
+            << "ORA-06550: line 1, column 7:\nPLS-00376: illegal EXIT/CONTINUE statement; it must appear "
+               "inside a loop\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored";
+        QTest::newRow("EXIT WHEN outside a loop")
+            << QStringList{} << "DECLARE n NUMBER := 1;\nBEGIN\n  n := 2;\n  EXIT WHEN n > 1;\nEND;"
+            << "ORA-06550: line 4, column 3:\nPLS-00376: illegal EXIT/CONTINUE statement; it must appear "
+               "inside a loop\nORA-06550: line 4, column 3:\nPL/SQL: Statement ignored";
+        QTest::newRow("EXIT in a procedure declared inside a loop")
+            << QStringList{}
+            << "BEGIN\n  FOR i IN 1 .. 2 LOOP\n    DECLARE\n      PROCEDURE q IS BEGIN EXIT; END;\n    "
+               "BEGIN\n      q;\n    END;\n  END LOOP;\nEND;"
+            << "ORA-06550: line 4, column 28:\nPLS-00376: illegal EXIT/CONTINUE statement; it must appear "
+               "inside a loop\nORA-06550: line 4, column 28:\nPL/SQL: Statement ignored";
+        QTest::newRow("EXIT outside a loop in a stored procedure")
+            << QStringList{"CREATE PROCEDURE px IS\nBEGIN\n  EXIT;\nEND;"}
+            << "SELECT line || ' ' || position || ' ' || text FROM user_errors WHERE name = 'PX' ORDER BY "
+               "sequence"
+            << "3 3 PLS-00376: illegal EXIT/CONTINUE statement; it must appear inside a loop/3 3 PL/SQL: "
+               "Statement ignored";
+        QTest::newRow("EXIT and CONTINUE in blocks and handlers inside loops")
+            << QStringList{}
+            << "DECLARE n NUMBER := 0; s NUMBER := 0;\nBEGIN\n  WHILE n < 10 LOOP\n    BEGIN\n      n := n + "
+               "1;\n"
+               "      IF MOD(n, 2) = 0 THEN RAISE NO_DATA_FOUND; END IF;\n      EXIT WHEN n > 6;\n"
+               "      s := s + n;\n    EXCEPTION WHEN NO_DATA_FOUND THEN CONTINUE;\n    END;\n  END LOOP;\n"
+               "  <<o>> FOR i IN 1 .. 3 LOOP FOR j IN 1 .. 3 LOOP EXIT o WHEN j = 2; s := s + 100; END "
+               "LOOP; END LOOP;\n  :R := s;\nEND;"
+            << "109";
+        QTest::newRow("one USING argument too many")
+            << QStringList{}
+            << "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT c FROM t WHERE id = :1' INTO n USING 2, 3; "
+               ":R := n; END;"
+            << "ORA-01006: bind variable does not exist\nORA-06512: at line 1";
+        QTest::newRow("a USING argument for DML without placeholders")
+            << QStringList{} << "BEGIN EXECUTE IMMEDIATE 'UPDATE t SET c = 0' USING 1; END;"
+            << "ORA-01006: bind variable does not exist\nORA-06512: at line 1";
+        QTest::newRow("a USING argument for a block without placeholders")
+            << QStringList{} << "BEGIN EXECUTE IMMEDIATE 'BEGIN NULL; END;' USING 1; END;"
+            << "ORA-01006: bind variable does not exist\nORA-06512: at line 1";
+        QTest::newRow("a USING argument too many for OPEN FOR")
+            << QStringList{}
+            << "DECLARE k SYS_REFCURSOR; BEGIN OPEN k FOR 'SELECT c FROM t WHERE id = :1' USING 2, 3; END;"
+            << "ORA-01006: bind variable does not exist\nORA-06512: at line 1";
+        QTest::newRow("USING arguments as many as placeholders")
+            << QStringList{}
+            << "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT c + :2 FROM t WHERE id = :1' INTO n USING "
+               "1, "
+               "2; :R := n; END;"
+            << "21";
+        const QStringList package{
+            "CREATE PACKAGE pk IS c CONSTANT NUMBER := 5; v NUMBER := 6; FUNCTION f RETURN NUMBER; END;",
+            "CREATE PACKAGE BODY pk IS FUNCTION f RETURN NUMBER IS BEGIN RETURN c + 1; END; END;"};
+        QTest::newRow("a package constant in SQL")
+            << package << "SELECT pk.c FROM dual"
+            << "ORA-06553: PLS-221: 'C' is not a procedure or is undefined";
+        QTest::newRow("a package variable in SQL, schema-qualified")
+            << package << "SELECT system.pk.v FROM dual"
+            << "ORA-06553: PLS-221: 'V' is not a procedure or is undefined";
+        QTest::newRow("a package function in SQL") << package << "SELECT pk.f FROM dual"
+                                                   << "6";
+        QTest::newRow("a name the package lacks in SQL")
+            << package << "SELECT pk.nosuch FROM dual"
+            << "ORA-00904: \"PK\".\"NOSUCH\": invalid identifier";
+        QTest::newRow("CREATE JOB granted and revoked")
+            << QStringList{"CREATE USER jobber IDENTIFIED BY j", "GRANT CREATE SESSION, CREATE JOB TO jobber",
+                           "GRANT CREATE JOB TO jobber", "REVOKE CREATE SESSION FROM jobber"}
+            << "SELECT privilege FROM dba_sys_privs WHERE grantee = 'JOBBER'"
+            << "CREATE JOB";
+        QTest::newRow("a package constant in PL/SQL's SQL")
+            << package << "BEGIN SELECT pk.c + pk.v INTO :R FROM dual; END;"
+            << "11";
+    }
+    void refusedBeforeRunning()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, probe);
+        QFETCH(QString, expected);
+        auto s = newDatabase();
+        const QString got = answer(*s, setup, probe);
+        if (expected.endsWith(QLatin1String("SYS_C")))
+            QVERIFY2(got.startsWith(expected), qPrintable(got));
+        else
+            QCOMPARE(got, expected);
+    }
+
     // A trigger runs with its owner's rights: a LOGON trigger's DML on its owner's table needs
     // no privilege of the user logging on, nor does a DML trigger's.
     void triggersRunWithTheirOwnersRights()

@@ -70,7 +70,8 @@ private slots:
                "INTO r; :R := r.id || r.c || r.s; END;"
             << "440d";
         QTest::newRow("inside a stored procedure")
-            << "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'CREATE PROCEDURE bump(k NUMBER, r OUT NUMBER) IS BEGIN "
+            << "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'CREATE PROCEDURE bump(k NUMBER, r OUT NUMBER) IS "
+               "BEGIN "
                "UPDATE t SET c = c + k WHERE id = k RETURNING c INTO r; END;'; EXECUTE IMMEDIATE 'BEGIN "
                "bump(3, :r); END;' USING OUT n; :R := n; END;"
             << "33";
@@ -341,6 +342,71 @@ private slots:
         QCOMPARE(r.out, QStringLiteral("hello call\n"));
         QVERIFY2(r.err.startsWith(QLatin1String("ORA-06576: not a valid function or procedure name\n")),
                  qPrintable(r.err));
+    }
+
+    // A package's types are the heading's: a unit naming one neither runs the package's
+    // initialisation nor needs its body. A SERIALLY_REUSABLE package's state lasts one call of
+    // the client: its variables start again and its cursors are closed at the next call.
+    void packageTypesAndCallState_data()
+    {
+        stepColumns();
+        const QString heading = QStringLiteral(
+            "CREATE PACKAGE tp IS SUBTYPE t_plain IS VARCHAR2(5); TYPE t_rec IS RECORD (a NUMBER, b "
+            "t_plain); TYPE t_tab IS TABLE OF t_plain; TYPE t_rows IS TABLE OF t%ROWTYPE; n NUMBER := 0; "
+            "FUNCTION f RETURN NUMBER; END;");
+        const QString body = QStringLiteral(
+            "CREATE PACKAGE BODY tp IS FUNCTION f RETURN NUMBER IS BEGIN n := n + 1; RETURN n; END; BEGIN "
+            "INSERT INTO u VALUES (100, 1); END;");
+        const QString declaring = QStringLiteral(
+            "DECLARE v tp.t_plain := 'abc'; r tp.t_rec; c tp.t_tab := tp.t_tab('x', 'y'); w tp.t_rows; "
+            "k NUMBER; BEGIN SELECT * BULK COLLECT INTO w FROM t; r.b := v; SELECT COUNT(*) INTO k FROM u; "
+            ":R := k || r.b || c.COUNT || w.COUNT; END;");
+        QTest::newRow("naming a type runs nothing of the package")
+            << QStringList{heading,  body, declaring, "BEGIN :R := tp.f; END;", "SELECT COUNT(*) FROM u",
+                           declaring}
+            << QStringList{"", "", "0abc23", "1", "1", "1abc23"};
+        QTest::newRow("a heading's subtype keeps its constraint")
+            << QStringList{heading, "DECLARE v tp.t_plain; BEGIN v := 'abcdef'; END;"}
+            << QStringList{"", "ORA-06502: PL/SQL: numeric or value error: character string buffer too "
+                               "small\nORA-06512: at line 1"};
+        QTest::newRow("a type of a package whose body has errors")
+            << QStringList{heading,
+                           "CREATE PACKAGE BODY tp IS FUNCTION f RETURN NUMBER IS BEGIN RETURN nosuch; END; "
+                           "END;",
+                           "CREATE PROCEDURE pp(r OUT VARCHAR2) IS v system.tp.t_plain := 'ok'; BEGIN r := "
+                           "v; "
+                           "END;",
+                           "BEGIN pp(:R); END;", "BEGIN :R := tp.f; END;"}
+            << QStringList{"", "", "", "ok", "~ORA-04063: package body \"SYSTEM.TP\" has errors"};
+        const QString serial = QStringLiteral(
+            "CREATE PACKAGE sr IS PRAGMA SERIALLY_REUSABLE; n NUMBER := 0; CURSOR k IS SELECT id FROM t "
+            "ORDER BY id; PROCEDURE bump; END;");
+        const QString serialBody = QStringLiteral(
+            "CREATE PACKAGE BODY sr IS PRAGMA SERIALLY_REUSABLE; PROCEDURE bump IS BEGIN n := n + 1; END; "
+            "END;");
+        QTest::newRow("a SERIALLY_REUSABLE counter starts again at each call")
+            << QStringList{serial,
+                           serialBody,
+                           "BEGIN FOR i IN 1 .. 5 LOOP sr.bump; END LOOP; :R := sr.n; END;",
+                           "BEGIN FOR i IN 1 .. 5 LOOP sr.bump; END LOOP; :R := sr.n; END;",
+                           "BEGIN sr.n := 7; END;",
+                           "BEGIN :R := sr.n; END;"}
+            << QStringList{"", "", "5", "5", "<no R>", "0"};
+        QTest::newRow("a SERIALLY_REUSABLE cursor is closed at the call's end")
+            << QStringList{serial, serialBody,
+                           "DECLARE i NUMBER; BEGIN OPEN sr.k; FETCH sr.k INTO i; :R := i; END;",
+                           "DECLARE i NUMBER; BEGIN :R := CASE WHEN sr.k%ISOPEN THEN 'open' ELSE 'closed' "
+                           "END; OPEN sr.k; FETCH sr.k INTO i; :R := :R || i; END;"}
+            << QStringList{"", "", "1", "closed1"};
+        QTest::newRow("a package without the pragma keeps its state")
+            << QStringList{heading, body, "BEGIN :R := tp.f; END;", "BEGIN :R := tp.f; END;"}
+            << QStringList{"", "", "1", "2"};
+    }
+    void packageTypesAndCallState()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        checkSteps(*newDatabase(), steps, expected);
     }
 
     // An INVALID view is compiled again at its next use, from SQL and from PL/SQL.

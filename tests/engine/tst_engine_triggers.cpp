@@ -705,6 +705,63 @@ private slots:
             QCOMPARE(s->execute(QStringLiteral("UPDATE t SET v = 'q' WHERE id = 1")), 1);
         }
     }
+    // What the server refuses as it creates a trigger, leaving no trigger behind: :NEW or :OLD in
+    // a table-level trigger (ORA-04082), :NEW assigned where the row is already written or never
+    // written (ORA-04084), :OLD assigned anywhere (ORA-04085). What it takes then fires.
+    void correlationUseRefusedAtCreate_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("AFTER row assigns :NEW")
+            << "CREATE TRIGGER x AFTER INSERT ON t FOR EACH ROW BEGIN :new.v := 'z'; END;"
+            << "ORA-04084: cannot change NEW values for this trigger type";
+        QTest::newRow("BEFORE DELETE row assigns :NEW")
+            << "CREATE TRIGGER x BEFORE DELETE ON t FOR EACH ROW BEGIN :new.v := 'z'; END;"
+            << "ORA-04084: cannot change NEW values for this trigger type";
+        QTest::newRow("INSTEAD OF assigns :NEW")
+            << "CREATE TRIGGER x INSTEAD OF INSERT ON tv BEGIN :NEW.v := 'z'; END;"
+            << "ORA-04084: cannot change NEW values for this trigger type";
+        QTest::newRow("a REFERENCING name assigned after the row")
+            << "CREATE TRIGGER x AFTER UPDATE ON t REFERENCING NEW AS nw FOR EACH ROW BEGIN :nw.n := 1; END;"
+            << "ORA-04084: cannot change NEW values for this trigger type";
+        QTest::newRow("BEFORE row assigns :OLD")
+            << "CREATE TRIGGER x BEFORE UPDATE ON t FOR EACH ROW BEGIN :old.v := 'z'; END;"
+            << "ORA-04085: cannot change the value of an OLD reference variable";
+        QTest::newRow("statement trigger reads :NEW")
+            << "CREATE TRIGGER x AFTER INSERT ON t BEGIN INSERT INTO tlog VALUES (1, :new.v); END;"
+            << "ORA-04082: NEW or OLD references not allowed in table level triggers";
+        QTest::newRow("statement trigger reads :OLD in a condition")
+            << "CREATE TRIGGER x BEFORE DELETE ON t DECLARE k NUMBER; BEGIN k := :OLD.id; END;"
+            << "ORA-04082: NEW or OLD references not allowed in table level triggers";
+        QTest::newRow("BEFORE INSERT OR DELETE row assigns :NEW")
+            << "CREATE TRIGGER x BEFORE INSERT OR DELETE ON t FOR EACH ROW BEGIN :new.v := 'z'; END;"
+            << "done";
+        QTest::newRow("AFTER row reads :NEW, a string names it")
+            << "CREATE TRIGGER x AFTER INSERT ON t FOR EACH ROW BEGIN INSERT INTO tlog VALUES (:new.id, "
+               "':new.v := 1'); END;"
+            << "done";
+        QTest::newRow("statement trigger with a string naming :NEW")
+            << "CREATE TRIGGER x AFTER INSERT ON t BEGIN INSERT INTO tlog VALUES (1, ':new'); END;"
+            << "done";
+    }
+    void correlationUseRefusedAtCreate()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, expected);
+        auto s = newScott();
+        s->execute(QStringLiteral("CREATE VIEW tv AS SELECT id, v FROM t"));
+        QString message;
+        const bool failed = errorCode([&] { s->execute(trigger); }, &message) != 0;
+        QCOMPARE(failed ? message : QStringLiteral("done"), expected);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM USER_TRIGGERS")),
+                 failed ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM USER_OBJECTS WHERE OBJECT_NAME = 'X'")),
+                 failed ? QStringLiteral("0") : QStringLiteral("1"));
+        // the table still takes rows
+        QCOMPARE(s->execute(QStringLiteral("INSERT INTO t (id, v) VALUES (7, 'y')")), 1);
+        if (expected == QLatin1String("done") && trigger.contains(QLatin1String("BEFORE INSERT OR DELETE")))
+            QCOMPARE(scalar(*s, QStringLiteral("SELECT v FROM t WHERE id = 7")), QStringLiteral("z"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEngineTriggers)

@@ -196,6 +196,7 @@ const SystemPrivilege kPrivilegeMap[] = {
     {-243, "FLASHBACK ANY TABLE"},
     {-244, "GRANT ANY OBJECT PRIVILEGE"},
     {-262, "ANALYZE ANY DICTIONARY"},
+    {-264, "CREATE JOB"},
     {-265, "SELECT ANY TRANSACTION"},
 };
 

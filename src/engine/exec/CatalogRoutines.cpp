@@ -3,6 +3,8 @@
 
 #include "engine/exec/Session.h"
 #include "engine/plsql/CodeArguments.h"
+#include "engine/plsql/PlsqlErrors.h"
+#include "engine/plsql/PlsqlParser.h"
 #include "engine/translate/NameWalk.h"
 #include "engine/translate/TranslatorImpl.h"
 
@@ -69,7 +71,7 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
     // The result of the function (member of a package when member is set); empty when there is
     // no such function. Whether every function of the name has an OUT or IN OUT parameter,
     // which SQL cannot call.
-    bool boolean = false, outArguments = false;
+    bool boolean = false, outArguments = false, deterministic = false;
     auto result = [&](const catalog::ObjectRow &row, const QString &member) -> std::optional<ColumnInfo> {
         SqlQuery q(db, member.isEmpty()
                            ? QStringLiteral("SELECT data_type FROM \"q$arguments\" WHERE obj_id = ?1 AND "
@@ -84,6 +86,15 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
             return std::nullopt;
         boolean = q.text(0) == QLatin1String("PL/SQL BOOLEAN");
         outArguments = catalog::functionHasOutArguments(db, row.id, member);
+        SqlQuery d(db, member.isEmpty()
+                           ? QStringLiteral("SELECT MIN(deterministic = 'YES') FROM \"q$procedures\" "
+                                            "WHERE obj_id = ?1 AND procedure_name IS NULL")
+                           : QStringLiteral("SELECT MIN(deterministic = 'YES') FROM \"q$procedures\" "
+                                            "WHERE obj_id = ?1 AND procedure_name = ?2"));
+        d.bind(1, row.id);
+        if (!member.isEmpty())
+            d.bind(2, member);
+        deterministic = d.next() && !d.isNull(0) && d.integer(0) == 1;
         return resultInfo(q.text(0));
     };
     auto routine = [&](const catalog::ObjectRow &row, const QList<qint64> &synonyms,
@@ -104,7 +115,35 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
         r.result = *info;
         r.booleanResult = boolean;
         r.outArguments = outArguments;
+        r.deterministic = deterministic;
         return r;
+    };
+    // A package's variable or constant named as a function: the server's PLS-00221 under
+    // ORA-06553, where a name the package lacks is the statement's ORA-00904.
+    auto packageRoutine = [&](const catalog::ObjectRow &row, const QList<qint64> &synonyms,
+                              const ast::Name &member) -> std::optional<RoutineRef> {
+        if (auto r = routine(row, synonyms, member.text))
+            return r;
+        if (row.type != QLatin1String("PACKAGE") || !mayExecute(row))
+            return std::nullopt;
+        QString source;
+        SqlQuery q(db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+        q.bind(1, row.id);
+        while (q.next())
+            source += q.text(0);
+        const plsql::ParseResult spec = plsql::parseUnit(source, QStringLiteral("PACKAGE"));
+        if (!spec.unit)
+            return std::nullopt;
+        for (const plsql::DeclPtr &d : spec.unit->decls)
+            if (d && d->name == member.text &&
+                (d->kind == plsql::DeclKind::Variable || d->kind == plsql::DeclKind::Constant)) {
+                const Language lang = language();
+                const QString text = plsql::plsMessage(221, lang, {member.text});
+                throw OraException(OraError{
+                    6553, oraMessage(6553, lang, {QStringLiteral("221"), text.mid(text.indexOf(u' ') + 1)}),
+                    member.offset});
+            }
+        return std::nullopt;
     };
     const QString current = m_session.currentSchema();
     QList<qint64> synonyms;
@@ -117,14 +156,14 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
         // package.function first, then schema.function
         if (const auto row = find(current, parts[0].text, true, &synonyms))
             if (row->type == QLatin1String("PACKAGE"))
-                return routine(*row, synonyms, parts[1].text);
+                return packageRoutine(*row, synonyms, parts[1]);
         synonyms.clear();
         if (const auto row = find(parts[0].text, parts[1].text, false, &synonyms))
             return routine(*row, synonyms, QString());
         return std::nullopt;
     }
     if (const auto row = find(parts[0].text, parts[1].text, false, &synonyms))
-        return routine(*row, synonyms, parts[2].text);
+        return packageRoutine(*row, synonyms, parts[2]);
     return std::nullopt;
 }
 

@@ -1473,6 +1473,10 @@ void exec::block::registerPlsqlFunctions(sqlite3 *db, SessionImpl *session)
                                nullptr);
     sqlite3_create_function_v2(db, "ora_plsql_call_as", -1, SQLITE_UTF8, session, plsqlCallAs, nullptr,
                                nullptr, nullptr);
+    // the same for a virtual column or an index key, which SQLite computes only through
+    // functions it may take as deterministic (the function is declared DETERMINISTIC)
+    sqlite3_create_function_v2(db, "ora_plsql_call_deterministic", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               session, plsqlCall, nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- triggers

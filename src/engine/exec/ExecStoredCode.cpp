@@ -646,6 +646,40 @@ void recordTrigger(sqlite3 *db, qint64 id, const TriggerHeader &th, qint64 baseI
 
 } // namespace
 
+namespace {
+
+// What the server refuses of a simple DML trigger's body before creating it: a table-level
+// trigger has no row to name (ORA-04082); only a BEFORE row trigger on INSERT or UPDATE may
+// assign :NEW (ORA-04084, so an AFTER or INSTEAD OF trigger never loses an assignment);
+// :OLD is never assigned (ORA-04085).
+template <typename Offset>
+void checkCorrelationUse(exec::ExecContext &ctx, const TriggerHeader &th, const QList<Tok> &toks, int from,
+                         const Offset &textOffset)
+{
+    const bool mayAssignNew =
+        th.forEachRow && th.timing == QLatin1String("BEFORE") &&
+        (th.dmlEvents.contains(QStringLiteral("INSERT")) || th.dmlEvents.contains(QStringLiteral("UPDATE")));
+    for (int k = from; k + 1 < toks.size(); ++k) {
+        if (!toks[k].isOp(":") || !toks[k + 1].isName())
+            continue;
+        const QString bind = toks[k + 1].name();
+        const bool isNew = bind == th.newName, isOld = bind == th.oldName;
+        if (!isNew && !isOld)
+            continue;
+        if (!th.forEachRow)
+            ctx.fail(4082, {}, textOffset(toks[k].offset));
+        // :NEW.COL := ... (a whole-record assignment is refused by the compiler itself)
+        if (k + 4 < toks.size() && toks[k + 2].isOp(".") && toks[k + 3].isName() && toks[k + 4].isOp(":=")) {
+            if (isOld)
+                ctx.fail(4085, {}, textOffset(toks[k].offset));
+            if (!mayAssignNew)
+                ctx.fail(4084, {}, textOffset(toks[k].offset));
+        }
+    }
+}
+
+} // namespace
+
 void catalog::compileCode(sqlite3 *db, qint64 objectId)
 {
     compileUnit(db, objectId);
@@ -894,6 +928,8 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
                 ctx.fail(1031, {}, s.offset);
             if (th.target == QLatin1String("VIEW"))
                 th.forEachRow = true; // INSTEAD OF triggers are row triggers
+            if (!th.compound)
+                checkCorrelationUse(ctx, th, toks, i, textOffset);
             checkFollows(ctx, th, base->id, textOffset);
         } else if (th.target == QLatin1String("DATABASE")) {
             ctx.requirePrivilege(QStringLiteral("ADMINISTER DATABASE TRIGGER"), s.offset);

@@ -11,6 +11,7 @@
 #include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/ExecTableStorage.h"
 #include "engine/exec/ExecWarehouse.h"
+#include "engine/translate/ExprChildren.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -393,6 +394,22 @@ void exec::tables::refuseOn(ExecContext &ctx, const catalog::ObjectRow &object, 
 
 // ---------------------------------------------------------------- constraints
 
+namespace {
+
+// A column's own CHECK names that column only: another of the table's columns is ORA-02438.
+void refuseOtherColumns(exec::ExecContext &ctx, const ast::Expr &e, const QString &column,
+                        const QList<ColumnInfo> &cols)
+{
+    if (e.kind == ast::ExprKind::Column && e.parts.size() == 1 && e.parts.front().text != column) {
+        for (const ColumnInfo &c : cols)
+            if (c.name == e.parts.front().text)
+                ctx.fail(2438, {}, e.offset);
+    }
+    tr::forEachChild(e, [&](const ast::Expr &child) { refuseOtherColumns(ctx, child, column, cols); });
+}
+
+} // namespace
+
 void exec::tables::addConstraint(ExecContext &ctx, const catalog::ObjectRow &table, const ConstraintDef &def,
                                  const QString &inlineColumn, const QString &)
 {
@@ -495,6 +512,8 @@ void exec::tables::addConstraint(ExecContext &ctx, const catalog::ObjectRow &tab
         row.searchCondition = def.checkText;
         if (!def.check)
             ctx.fail(936, {}, def.offset);
+        if (def.columns.empty() && !inlineColumn.isEmpty())
+            refuseOtherColumns(ctx, *def.check, inlineColumn, cols);
         TableRef ref = tableRefOf(ctx.db(), table);
         row.checkSql = translateTableExpression(*def.check, ref, ctx.resolver());
         break;
@@ -2196,7 +2215,7 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
             key.sql = s.unique ? keyTerms(ref.columns, {column}) : sqlIdent(column);
             key.nullable = found->nullable;
         } else if (c.expr) {
-            key.sql = u'(' + translateTableExpression(*c.expr, ref, ctx.resolver()) + u')';
+            key.sql = u'(' + translateTableExpression(*c.expr, ref, ctx.resolver(), false, true) + u')';
             names.append(c.text);
         }
         key.descending = c.descending;

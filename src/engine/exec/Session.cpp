@@ -2625,6 +2625,12 @@ void StatementImpl::failStep(int rc)
     throw OraException(error);
 }
 
+void SessionImpl::endServerCall()
+{
+    if (m_plsql && !m_plsql->packages.empty())
+        plsql::endServerCall(*m_plsql);
+}
+
 void StatementImpl::execute()
 {
     if (t_executeDepth == 0)
@@ -2642,6 +2648,7 @@ void StatementImpl::execute()
         }
         const OraException told(m_session->toldToClient(e.error()));
         fireServerError(*m_session, told);
+        m_session->endServerCall();
         throw told;
     } catch (const std::bad_alloc &) {
         --t_executeDepth;
@@ -2651,10 +2658,12 @@ void StatementImpl::execute()
         release();
         throw OraException(m_session->toldToClient(m_session->memoryRanOut(true)));
     } catch (...) {
-        --t_executeDepth;
+        if (--t_executeDepth == 0 && m_session->m_db)
+            m_session->endServerCall();
         throw;
     }
-    --t_executeDepth;
+    if (--t_executeDepth == 0)
+        m_session->endServerCall();
 }
 
 void StatementImpl::executeCurrent()

@@ -199,6 +199,7 @@ public:
     // SQLite's transaction is rolled back and toldToClient says so.
     OraError memoryRanOut(bool rollBack);
     void afterStatement(); // flushes sequences and index use when idle, updates V$SESSION
+    void endServerCall();  // after the client's call: SERIALLY_REUSABLE packages lose their state
     // Index usage monitoring: the monitored indexes a statement's plan uses become USED, as
     // the statement is prepared; written when the session has no transaction open, so that no
     // rollback takes the mark away.

@@ -54,7 +54,7 @@ Value Interpreter::builtin(const RoutineTarget &t, const std::vector<ExprPtr> &a
     if (t.name == QLatin1String("DBMS_OUTPUT"))
         return dbmsOutput(t.member, *d, in, out);
     if (t.name == QLatin1String("DBMS_UTILITY"))
-        return dbmsUtility(t.member);
+        return dbmsUtility(t.member, in, out);
     if (t.name == QLatin1String("DBMS_DEBUG")) {
         // every parameter by position, OUT ones as the caller's variables hold them (their
         // records and tables carry the declared types the answers are written into)
@@ -232,8 +232,151 @@ Value Interpreter::dbmsOutput(const QString &m, const Decl &d, const std::functi
     unsupported(QStringLiteral("DBMS_OUTPUT.") + m);
 }
 
-Value Interpreter::dbmsUtility(const QString &m)
+namespace {
+
+// One name as NAME_TOKENIZE reads it from `from`: [blanks] a [. b [. c]] [@ link] [blanks];
+// unquoted parts upper-cased, quoted ones as written. Answers where the reading stopped, or -1
+// when no name starts there.
+struct TokenizedName
 {
+    QString parts[3];
+    QString dblink;
+};
+
+int readIdentifier(const QString &s, int i, QString *out)
+{
+    if (i < s.size() && s.at(i) == u'"') {
+        const int close = s.indexOf(u'"', i + 1);
+        if (close <= i + 1)
+            return -1;
+        *out = s.mid(i + 1, close - i - 1);
+        return close + 1;
+    }
+    if (i >= s.size() || !s.at(i).isLetter())
+        return -1;
+    int j = i + 1;
+    while (j < s.size() &&
+           (s.at(j).isLetterOrNumber() || s.at(j) == u'_' || s.at(j) == u'$' || s.at(j) == u'#'))
+        ++j;
+    *out = s.mid(i, j - i).toUpper();
+    return j;
+}
+
+int skipBlanks(const QString &s, int i)
+{
+    while (i < s.size() && s.at(i).isSpace())
+        ++i;
+    return i;
+}
+
+int tokenizeName(const QString &s, int from, TokenizedName *name)
+{
+    int i = skipBlanks(s, from);
+    for (int part = 0; part < 3; ++part) {
+        i = readIdentifier(s, skipBlanks(s, i), &name->parts[part]);
+        if (i < 0)
+            return -1;
+        const int next = skipBlanks(s, i);
+        if (part == 2 || next >= s.size() || s.at(next) != u'.')
+            break;
+        i = next + 1;
+    }
+    const int at = skipBlanks(s, i);
+    if (at < s.size() && s.at(at) == u'@') {
+        // the link's name: dotted words, as a global database name is written
+        int j = at + 1;
+        QString word;
+        for (;;) {
+            j = readIdentifier(s, skipBlanks(s, j), &word);
+            if (j < 0)
+                return -1;
+            name->dblink += (name->dblink.isEmpty() ? QString() : QStringLiteral(".")) + word;
+            if (j >= s.size() || s.at(j) != u'.')
+                break;
+            ++j;
+        }
+        i = j;
+    }
+    return skipBlanks(s, i);
+}
+
+} // namespace
+
+Value Interpreter::dbmsUtility(const QString &m, const std::function<Value(size_t)> &in,
+                               const std::function<void(size_t, const Value &)> &out)
+{
+    if (m == QLatin1String("NAME_TOKENIZE")) {
+        const QString text = toText(in(0));
+        TokenizedName name;
+        const int end = tokenizeName(text, 0, &name);
+        if (end < 0)
+            raise(931);
+        for (int k = 0; k < 3; ++k)
+            out(size_t(k) + 1, Value::ofText(name.parts[k]));
+        out(4, Value::ofText(name.dblink));
+        out(5, Value::ofInt(end));
+        return {};
+    }
+    if (m == QLatin1String("COMMA_TO_TABLE")) {
+        // each entry as the list has it, blanks and quotes kept; the element after the last NULL
+        const QString list = toText(in(0));
+        Value tab;
+        tab.kind = VKind::Collection;
+        tab.collection = std::make_shared<Collection>();
+        if (const Value target = in(2); target.kind == VKind::Collection && target.collection)
+            tab.collection->desc = target.collection->desc;
+        qint64 n = 0;
+        int pos = 0;
+        for (;;) {
+            TokenizedName name;
+            const int end = tokenizeName(list, pos, &name);
+            if (end < 0 || (end < list.size() && list.at(end) != u',')) {
+                PlsqlError e;
+                e.code = 20001;
+                e.message = QStringLiteral("ORA-20001: comma-separated list invalid near ") +
+                            list.mid(end < 0 ? pos : end, 40);
+                throw e;
+            }
+            tab.collection->items.set(++n, Value::ofText(list.mid(pos, end - pos)));
+            if (end >= list.size())
+                break;
+            pos = end + 1;
+        }
+        tab.collection->items.set(n + 1, Value());
+        out(1, Value::ofInt(n));
+        out(2, tab);
+        return {};
+    }
+    if (m == QLatin1String("TABLE_TO_COMMA")) {
+        // from element 1 up to the first missing or NULL one
+        const Value tab = in(0);
+        QStringList names;
+        if (tab.kind == VKind::Collection && tab.collection)
+            for (qint64 k = 1;; ++k) {
+                const Value *v = tab.collection->items.find(k);
+                if (!v || v->isNull())
+                    break;
+                names.append(toText(*v));
+            }
+        out(1, Value::ofInt(names.size()));
+        out(2, Value::ofText(names.join(u',')));
+        return {};
+    }
+    if (m == QLatin1String("GET_HASH_VALUE")) {
+        const auto base = toNumber(in(1)), size = toNumber(in(2));
+        if (!base || !size)
+            return {};
+        const qint64 buckets = size->toInt64().value_or(0);
+        if (buckets < 1 || buckets > (qint64(1) << 31))
+            raise(29261);
+        // FNV-1a over the text's UTF-8 bytes: stable across sessions and releases of the engine
+        quint32 h = 2166136261u;
+        for (const char c : toText(in(0)).toUtf8()) {
+            h ^= quint8(c);
+            h *= 16777619u;
+        }
+        return Value::ofInt(base->toInt64().value_or(0) + qint64(h % quint64(buckets)));
+    }
     if (m == QLatin1String("FORMAT_ERROR_STACK")) {
         if (m_handling.empty())
             return {};

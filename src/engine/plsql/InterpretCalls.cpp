@@ -61,9 +61,12 @@ Value Interpreter::evalCall(const Expr &e, Scope &scope, bool wantValue)
                     return invokeLocal(*l, args, argNames, scope, wantValue, e);
             }
         }
-        if (!s && path->size() == 2)
-            if (Symbol *p = lookupPath(*path, scope); p && p->kind == Symbol::Type)
+        if (!s && path->size() == 2) {
+            if (Symbol *p = packageType(*path, scope))
                 typeSymbol = p;
+            else if (Symbol *p2 = lookupPath(*path, scope); p2 && p2->kind == Symbol::Type)
+                typeSymbol = p2;
+        }
         if (typeSymbol)
             return construct(typeSymbol->type, args, scope);
         if (s && s->kind != Symbol::Subprogram) {

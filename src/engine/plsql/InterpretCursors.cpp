@@ -324,10 +324,10 @@ void Interpreter::openFor(const Stmt &st, Scope &scope)
         std::vector<Value> binds;
         for (const ExprPtr &a : st.usingArgs)
             binds.push_back(eval(*a, scope));
-        if (bindsMissing(text, placeholders, binds.size())) {
+        if (const int error = bindCountError(text, placeholders, binds.size())) {
             // the server parses first: a placeholder where a name belongs is the parser's error
             guarded([&] { return engine::parseStatement(text, lang()); });
-            raise(1008);
+            raise(error);
         }
         cs.rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, binds); });
     } else {

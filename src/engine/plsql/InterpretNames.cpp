@@ -60,6 +60,11 @@ PackageInstance *Interpreter::package(qint64 specId)
     inst->spec = spec;
     inst->body = body;
     inst->bodyScope.parent = &inst->specScope;
+    for (const auto &unit : {spec, body})
+        if (unit && unit->out.unit)
+            for (const DeclPtr &d : unit->out.unit->decls)
+                if (d && d->kind == DeclKind::Pragma && d->name == QLatin1String("SERIALLY_REUSABLE"))
+                    inst->seriallyReusable = true;
     m_state.packages[specId] = inst;
     PackageInstance *p = inst.get();
     Frame frame;
@@ -161,6 +166,55 @@ Symbol *Interpreter::builtinPackageType(const QStringList &parts, Scope &scope)
                       d->kind == DeclKind::VarrayType || d->kind == DeclKind::Subtype))
                 declare(*d, inst->specScope);
         it = m_state.packages.emplace(target->objectId, inst).first;
+    }
+    Symbol *s = it->second->specScope.names.value(parts.back());
+    return s && s->kind == Symbol::Type ? s : nullptr;
+}
+
+// A type another package's heading declares (pkg.t, schema.pkg.t), as the unit naming it was
+// compiled against the heading: naming it neither instantiates the package nor needs its body.
+// An instance already there gives its own; the package's own code finds it in its scopes.
+Symbol *Interpreter::packageType(const QStringList &parts, Scope &scope)
+{
+    if (parts.size() < 2 || parts.size() > 3 || scope.find(parts[0]))
+        return nullptr;
+    const auto target =
+        guarded([&] { return m_host.resolveRoutine(ownerOf(scope), parts.mid(0, parts.size() - 1)); });
+    if (!target || target->type != QLatin1String("PACKAGE") || !target->member.isEmpty())
+        return nullptr;
+    if (scope.frame && scope.frame->package && scope.frame->package->spec &&
+        scope.frame->package->spec->objectId == target->objectId)
+        return nullptr;
+    std::shared_ptr<const StoredUnit> spec = guarded([&] { return m_host.unit(target->objectId); });
+    if (!spec || !spec->out.unit)
+        return nullptr;
+    if (auto running = m_state.packages.find(target->objectId);
+        running != m_state.packages.end() && running->second->spec == spec && running->second->initialised) {
+        Symbol *s = running->second->specScope.names.value(parts.back());
+        return s && s->kind == Symbol::Type ? s : nullptr;
+    }
+    auto it = m_state.packageTypes.find(target->objectId);
+    if (it == m_state.packageTypes.end() || it->second->spec != spec) {
+        auto inst = std::make_shared<PackageInstance>();
+        inst->spec = spec;
+        it = m_state.packageTypes.insert_or_assign(target->objectId, inst).first;
+        // the heading's names resolve with its owner's rights, as when it compiled
+        Frame frame;
+        frame.unit = spec.get();
+        frame.caller = m_top;
+        frame.owner = spec->owner;
+        inst->specScope.frame = &frame;
+        try {
+            for (const DeclPtr &d : spec->out.unit->decls)
+                if (d && (d->kind == DeclKind::RecordType || d->kind == DeclKind::TableType ||
+                          d->kind == DeclKind::VarrayType || d->kind == DeclKind::Subtype ||
+                          d->kind == DeclKind::RefCursorType))
+                    declare(*d, inst->specScope);
+        } catch (...) {
+            m_state.packageTypes.erase(target->objectId);
+            throw;
+        }
+        inst->specScope.frame = nullptr;
     }
     Symbol *s = it->second->specScope.names.value(parts.back());
     return s && s->kind == Symbol::Type ? s : nullptr;

@@ -398,12 +398,15 @@ qsizetype Interpreter::afterComments(const QString &text)
 }
 
 // Dynamic SQL (not a block) takes one value for each placeholder, by position: missing ones
-// are ORA-01008 before the statement runs (DDL has no placeholders of its own).
-bool Interpreter::bindsMissing(const QString &text, size_t placeholders, size_t given)
+// are ORA-01008 and extra ones ORA-01006 before the statement runs (DDL has no placeholders of
+// its own). Answers that error's number, or 0.
+int Interpreter::bindCountError(const QString &text, size_t placeholders, size_t given)
 {
     static const QRegularExpression dml(QStringLiteral("^(\\(|(SELECT|WITH|INSERT|UPDATE|DELETE|MERGE)\\b)"),
                                         QRegularExpression::CaseInsensitiveOption);
-    return given < placeholders && dml.match(text.mid(afterComments(text))).hasMatch();
+    if (given == placeholders || !dml.match(text.mid(afterComments(text))).hasMatch())
+        return 0;
+    return given < placeholders ? 1008 : 1006;
 }
 
 // Dynamic SQL (not a block) binds its placeholders by position, one USING argument to each
@@ -458,10 +461,10 @@ void Interpreter::executeImmediate(const Stmt &st, Scope &scope)
         dynamicReturning(st, text, binds, scope, append);
         return;
     }
-    if (bindsMissing(text, placeholders, binds.size())) {
+    if (const int error = bindCountError(text, placeholders, binds.size())) {
         // the server parses first: a placeholder where a name belongs is the parser's error
         guarded([&] { return engine::parseStatement(text, lang()); });
-        raise(1008);
+        raise(error);
     }
     std::unique_ptr<SqlRows> rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, binds); });
     if (!st.intoTargets.empty()) {
@@ -487,6 +490,8 @@ void Interpreter::dynamicBlock(const Stmt &st, const QString &text, Scope &scope
     });
     if (qsizetype(st.usingArgs.size()) < names.size())
         raise(1008);
+    if (qsizetype(st.usingArgs.size()) > names.size())
+        raise(1006);
     std::vector<ClientBind> binds;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString mode = st.usingModes.value(i, QStringLiteral("IN"));

@@ -502,7 +502,9 @@ TypeDesc Interpreter::resolveType(const TypeRef &r, Scope &scope)
             return t;
         }
         // a declared type: TYPE, SUBTYPE, or a package's
-        Symbol *s = lookupPath(r.names, scope);
+        Symbol *s = r.names.size() >= 2 ? packageType(r.names, scope) : nullptr;
+        if (!s)
+            s = lookupPath(r.names, scope);
         if (s && s->kind == Symbol::Type) {
             TypeDesc t2 = s->type;
             t2.notNull = t2.notNull || r.notNull;

@@ -88,6 +88,7 @@ struct PackageInstance
     qint64 specSerial = 0, bodySerial = 0;
     Scope specScope, bodyScope;
     bool initialised = false;
+    bool seriallyReusable = false; // its state lasts one call of the client
 };
 
 struct Frame
@@ -512,6 +513,7 @@ public:
     Symbol *lookupPath(const QStringList &parts, Scope &scope);
     Symbol *builtinPackageType(const QStringList &parts, Scope &scope);
     PackageInstance *packageNamed(const QStringList &parts, Scope &scope);
+    Symbol *packageType(const QStringList &parts, Scope &scope);
     void declareAll(const std::vector<DeclPtr> &decls, Scope &scope);
     void declare(const Decl &d, Scope &scope);
 
@@ -586,7 +588,7 @@ public:
     QString dynamicText(const Stmt &st, Scope &scope);
     static bool isPlsqlText(const QString &text);
     static qsizetype afterComments(const QString &text);
-    static bool bindsMissing(const QString &text, size_t placeholders, size_t given);
+    static int bindCountError(const QString &text, size_t placeholders, size_t given);
     static QString positionalPlaceholders(const QString &text, size_t *placeholders = nullptr);
     void executeImmediate(const Stmt &st, Scope &scope);
     void dynamicBlock(const Stmt &st, const QString &text, Scope &scope);
@@ -890,7 +892,8 @@ public:
 
     Value dbmsOutput(const QString &m, const Decl &d, const std::function<Value(size_t)> &in,
                      const std::function<void(size_t, const Value &)> &out);
-    Value dbmsUtility(const QString &m);
+    Value dbmsUtility(const QString &m, const std::function<Value(size_t)> &in,
+                      const std::function<void(size_t, const Value &)> &out);
 
     // ---------------------------------------------------------------- InterpretStepping.cpp
 

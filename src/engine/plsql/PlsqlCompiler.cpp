@@ -537,6 +537,7 @@ private:
     std::vector<Scope> m_scopes;
     bool m_failed = false;
     bool m_inFunction = false;
+    int m_loopDepth = 0;            // loops around the statement, inside its subprogram
     Cat m_returnCat = Cat::Unknown; // the running function's result
     bool m_lenientNames = false;    // type bodies: attributes and methods come from the type
     QHash<qint64, std::shared_ptr<std::vector<DeclPtr>>> m_specs;
@@ -955,12 +956,16 @@ void Checker::checkSubprogram(const DeclPtr &d)
     const auto outerLists = std::exchange(m_statementLists, {});
     const bool wasFunction = m_inFunction;
     const Cat wasReturn = m_returnCat;
-    // a pipelined function hands its rows out by PIPE ROW: its RETURN gives back control only
-    m_inFunction = d->kind == DeclKind::Function && !d->pipelined;
+    const int outerLoops = std::exchange(m_loopDepth, 0);
+    // a pipelined function hands its rows out by PIPE ROW, a constructor returns SELF: their
+    // RETURN gives back control only
+    m_inFunction = d->kind == DeclKind::Function && !d->pipelined &&
+                   !d->methodKind.contains(QLatin1String("CONSTRUCTOR"));
     m_returnCat = m_inFunction ? catOfType(d->type) : Cat::Unknown;
     checkBlock(*d->body);
     m_inFunction = wasFunction;
     m_returnCat = wasReturn;
+    m_loopDepth = outerLoops;
     m_statementLists = outerLists;
     pop();
 }
@@ -1209,12 +1214,16 @@ void Checker::checkStatement(const Stmt &s)
         break;
     }
     case StmtKind::Loop:
+        ++m_loopDepth;
         checkStatements(s.body);
+        --m_loopDepth;
         break;
     case StmtKind::While:
         if (expr(s.value) && !checkValue(s.value, Cat::Boolean))
             followUp(s.pos, FollowUp::Statement);
+        ++m_loopDepth;
         checkStatements(s.body);
+        --m_loopDepth;
         break;
     case StmtKind::ForRange: {
         if (expr(s.low))
@@ -1225,7 +1234,9 @@ void Checker::checkStatement(const Stmt &s)
         index.typeName = QStringLiteral("PLS_INTEGER");
         index.typeText = index.typeName;
         declare(s.target->text, index, s.target->pos);
+        ++m_loopDepth;
         checkStatements(s.body);
+        --m_loopDepth;
         pop();
         break;
     }
@@ -1243,7 +1254,9 @@ void Checker::checkStatement(const Stmt &s)
                  s.value->args.front()->kind == ExprKind::Name)
             record.typeText = s.value->args.front()->text + QStringLiteral("%ROWTYPE");
         declare(s.target->text, record, s.target->pos);
+        ++m_loopDepth;
         checkStatements(s.body);
+        --m_loopDepth;
         pop();
         break;
     }
@@ -1264,6 +1277,11 @@ void Checker::checkStatement(const Stmt &s)
     }
     case StmtKind::Exit:
     case StmtKind::Continue:
+        if (m_loopDepth == 0) {
+            error(s.pos, 376);
+            followUp(s.pos, FollowUp::Statement);
+            break;
+        }
         if (expr(s.value) && !checkValue(s.value, Cat::Boolean))
             followUp(s.pos, FollowUp::Statement);
         break;
@@ -2114,12 +2132,20 @@ bool Checker::checkArgumentCount(const Expr &call, const QString &name,
 // implicit conversion, where both are known.
 bool Checker::argumentsFit(const Expr &call, const Decl &d, bool withTypes) const
 {
+    // A member method's SELF, written out as its first parameter, is the object the method is
+    // called on: a call names the other parameters only.
+    const bool explicitSelf = !d.params.empty() && d.params.front().name == QLatin1String("SELF") &&
+                              !d.methodKind.isEmpty() && !d.methodKind.contains(QLatin1String("STATIC")) &&
+                              !d.methodKind.contains(QLatin1String("CONSTRUCTOR"));
     const size_t given = call.args.size() - 1;
     std::vector<bool> supplied(d.params.size(), false);
+    if (explicitSelf)
+        supplied[0] = true;
+    const size_t first = explicitSelf ? 1 : 0;
     for (size_t i = 0; i < given; ++i) {
         const QString argName =
             qsizetype(i) < call.argNames.size() ? call.argNames.at(qsizetype(i)) : QString();
-        size_t p = i;
+        size_t p = i + first;
         if (!argName.isEmpty()) {
             p = 0;
             while (p < d.params.size() && d.params[p].name != argName)

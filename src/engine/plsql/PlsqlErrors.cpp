@@ -57,6 +57,8 @@ const PlsText kPlsMessages[] = {
     {371, "at most one declaration for '%1' is permitted", "'%1'に許可される宣言は1つのみです"},
     {375, "illegal GOTO statement; this GOTO cannot branch to label '%1'",
      "GOTO文が不正です。このGOTOはラベル'%1'に分岐できません"},
+    {376, "illegal EXIT/CONTINUE statement; it must appear inside a loop",
+     "EXIT/CONTINUE文が不正です。ループ内に指定してください"},
     {382, "expression is of wrong type", "式の型が間違っています"},
     {404, "cursor '%1' must be declared with FOR UPDATE to use with CURRENT OF",
      "CURRENT OFとともに使用するには、カーソル'%1'をFOR UPDATEで宣言してください"},

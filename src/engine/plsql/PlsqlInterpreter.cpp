@@ -309,4 +309,10 @@ Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &t
     }
 }
 
+void endServerCall(SessionState &state)
+{
+    for (auto it = state.packages.begin(); it != state.packages.end();)
+        it = it->second->seriallyReusable ? state.packages.erase(it) : std::next(it);
+}
+
 } // namespace engine::plsql

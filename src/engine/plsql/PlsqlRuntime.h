@@ -494,7 +494,10 @@ constexpr int kMaxSqlLevels = 50;
 struct SessionState
 {
     std::map<qint64, std::shared_ptr<PackageInstance>> packages; // by package heading id
-    std::map<qint64, std::shared_ptr<const StoredUnit>> units;   // compiled units by object id
+    // the types of a package's heading alone, for names of them used before (or without) an
+    // instance of the package: declaring them runs nothing of the package
+    std::map<qint64, std::shared_ptr<PackageInstance>> packageTypes;
+    std::map<qint64, std::shared_ptr<const StoredUnit>> units; // compiled units by object id
     OutputBuffer output;
     QString lastErrorStack, lastBacktrace;
     quint64 transactionsEnded = 0; // COMMIT and ROLLBACK run by PL/SQL
@@ -703,6 +706,10 @@ void runCompoundSection(Host &host, SessionState &state, const std::shared_ptr<c
 ExprPtr parseTriggerCondition(const QString &text);
 bool triggerConditionHolds(Host &host, SessionState &state, const Expr &condition,
                            std::vector<ClientBind> &binds);
+
+// The end of a call of the client: the packages declared SERIALLY_REUSABLE lose their state
+// (variables made again, cursors closed) before the next call uses them.
+void endServerCall(SessionState &state);
 
 // A value as text for SQL binds and messages (numbers in Oracle's form, dates by NLS).
 QString valueText(const Value &v, const FunctionContext &nls);

@@ -381,6 +381,8 @@ TableSourcePtr Parser::parseTablePrimary(bool dml)
         source->table = takeQualifiedName(903);
         if (isOp(TokenOp::LParen) && !dml)
             unsupported(QStringLiteral("table function ") + source->table.last().text, t.offset);
+        if (isKw(K_PARTITION) && isKw(K_BY, 1))
+            unsupported(QStringLiteral("partitioned outer join"), peek().offset);
         if (isKw(K_PARTITION) || isWord("SUBPARTITION"))
             unsupported(QStringLiteral("partition extension clause"), peek().offset);
         if (isKw(K_SAMPLE))
@@ -485,6 +487,9 @@ TableSourcePtr Parser::parseTableReference()
     TableSourcePtr left = parseTablePrimary(false);
     for (;;) {
         const Token t = peek();
+        // t1 PARTITION BY (...) RIGHT [OUTER] JOIN t2: the left side's partitions
+        if (isKw(K_PARTITION) && isKw(K_BY, 1))
+            unsupported(QStringLiteral("partitioned outer join"), t.offset);
         bool natural = false;
         QString type;
         if (acceptKw(K_NATURAL))

@@ -1219,6 +1219,12 @@ TExpr Translator::resolveRowid(Scope &scope, const Expr &e, int parts)
 TExpr Translator::sequence(const QString &schema, const QString &name, const QString &which, int offset,
                            Scope &scope)
 {
+    if (!rowSequences.isEmpty() && !tableExpr) {
+        const SequenceRef ref = resolver.resolveSequence(schema, name, offset);
+        if (const auto it = rowSequences.constFind(ref.owner + u'.' + ref.name);
+            it != rowSequences.constEnd())
+            return typed(*it, numberInfo());
+    }
     if (tableExpr || !scope.sequencesAllowed)
         fail(2287, {}, offset);
     const SequenceRef ref = resolver.resolveSequence(schema, name, offset);
@@ -1311,7 +1317,7 @@ TExpr Translator::column(const Expr &e, Scope &scope)
                 return columnExpr(*this, s->sources[found], foundIdx);
             }
         }
-        if (!tableExpr)
+        if (!tableExpr || storedCallsAllowed)
             if (auto call = storedCall(p, {}, scope))
                 return *call;
         // a name in a DEFAULT is a column to Oracle, whichever it names
@@ -1351,7 +1357,7 @@ TExpr Translator::column(const Expr &e, Scope &scope)
     if (!last.quoted && (last.text == QLatin1String("NEXTVAL") || last.text == QLatin1String("CURRVAL")))
         return sequence(p.size() == 3 ? p[0].text : QString(), p[p.size() - 2].text, last.text, e.offset,
                         scope);
-    if (!tableExpr)
+    if (!tableExpr || storedCallsAllowed)
         if (auto call = storedCall(p, {}, scope))
             return *call;
     fail(columnDefault ? 984 : 904, {quotedPath(p)}, e.offset);
@@ -2168,7 +2174,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
     const Windows windows(scope.windowsAllowed, e.over != nullptr);
     if (!e.argNames.empty()) {
         // named notation: stored functions only
-        if (!tableExpr)
+        if (!tableExpr || storedCallsAllowed)
             if (auto call = storedCall(e.parts, e.args, scope, e.argNames))
                 return *call;
         unsupported(QStringLiteral("named argument notation"), e.offset);
@@ -2182,7 +2188,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
     const QString name = functionName(e);
     const int argc = int(e.args.size());
     if (e.parts.size() != 1) {
-        if (!tableExpr)
+        if (!tableExpr || storedCallsAllowed)
             if (auto call = storedCall(e.parts, e.args, scope))
                 return *call;
         fail(904, {quotedPath(e.parts)}, e.offset);
@@ -2600,7 +2606,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         return typed(sql + QLatin1Char('(') + argList(parts) + QLatin1Char(')'), info);
     }
     // A special function in a form its code does not take is no built-in one.
-    if (!tableExpr)
+    if (!tableExpr || storedCallsAllowed)
         if (auto call = storedCall(e.parts, e.args, scope))
             return *call;
     fail(904, {quoteIdent(name)}, e.offset);

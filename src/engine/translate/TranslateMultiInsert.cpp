@@ -3,7 +3,9 @@
 // Each INTO clause becomes an INSERT ... SELECT over the subquery, keeping the subquery's
 // rows that its branch takes: ALL takes a row into every branch whose condition holds,
 // FIRST into the first such branch only, ELSE when none holds. The statements run in one
-// savepoint, as one statement.
+// savepoint, as one statement. When the INTO clauses name NEXTVAL, the subquery's rows are
+// first kept with one new value of each such sequence apiece, which every INTO clause then
+// reads: the server takes one value per source row, shared by all the row's INTO clauses.
 
 #include "engine/translate/TranslatorImpl.h"
 
@@ -11,6 +13,29 @@ namespace engine::tr {
 
 using ast::Expr;
 using ast::ExprKind;
+
+namespace {
+
+// The sequences whose NEXTVAL an expression names, as written ([schema.]sequence).
+void nextvalNames(const Expr *e, std::vector<std::pair<QString, ast::Name>> *out, int depth = 0)
+{
+    if (!e || depth > 200)
+        return;
+    if (e->kind == ExprKind::Column && (e->parts.size() == 2 || e->parts.size() == 3) &&
+        !e->parts.back().quoted && e->parts.back().text == QLatin1String("NEXTVAL"))
+        out->emplace_back(e->parts.size() == 3 ? e->parts[0].text : QString(), e->parts[e->parts.size() - 2]);
+    for (const auto &a : e->args)
+        nextvalNames(a.get(), out, depth + 1);
+    for (const auto &w : e->whens) {
+        nextvalNames(w.first.get(), out, depth + 1);
+        nextvalNames(w.second.get(), out, depth + 1);
+    }
+    nextvalNames(e->elseExpr.get(), out, depth + 1);
+}
+
+const QLatin1StringView kRowsTable("\"q$multitable_rows\"");
+
+} // namespace
 
 void Translator::multitableInsert(const ast::InsertStatement &s)
 {
@@ -22,6 +47,33 @@ void Translator::multitableInsert(const ast::InsertStatement &s)
     bool readsTarget = false;
     const bool first = s.multitable == QLatin1String("FIRST");
     QStringList statements;
+    // NEXTVAL in the INTO clauses: the rows kept with their values in a temporary table
+    std::vector<std::pair<QString, ast::Name>> nextvals;
+    for (const ast::InsertBranch &branch : s.branches)
+        for (const ast::InsertInto &into : branch.intos)
+            for (const ast::ExprPtr &v : into.values)
+                nextvalNames(v.get(), &nextvals);
+    QString keptRows;
+    if (!nextvals.empty()) {
+        QStringList columns;
+        for (int k = 0; k < q.columns.size(); ++k) // '+' keeps each value as it is, with no affinity
+            columns << QStringLiteral("+c%1 AS c%1").arg(k + 1);
+        for (const auto &[schema, name] : nextvals) {
+            const SequenceRef ref = resolver.resolveSequence(schema, name.text, name.offset);
+            const QString key = ref.owner + u'.' + ref.name;
+            if (rowSequences.contains(key))
+                continue;
+            const QString column = QStringLiteral("n%1").arg(rowSequences.size() + 1);
+            columns << QStringLiteral("ora_nextval(") + quoteLiteral(ref.owner) + QStringLiteral(", ") +
+                           quoteLiteral(ref.name) + QStringLiteral(") AS ") + column;
+            rowSequences.insert(key, column); // qualified below, once the row's alias is known
+        }
+        statements << QStringLiteral("DROP TABLE IF EXISTS temp.") + kRowsTable;
+        statements << QStringLiteral("CREATE TEMP TABLE ") + kRowsTable + QStringLiteral(" AS SELECT ") +
+                          columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + q.sql +
+                          QStringLiteral(")");
+        keptRows = QStringLiteral("temp.") + kRowsTable;
+    }
     for (size_t b = 0; b < s.branches.size(); ++b) {
         const ast::InsertBranch &branch = s.branches[b];
         for (const ast::InsertInto &into : branch.intos) {
@@ -60,6 +112,11 @@ void Translator::multitableInsert(const ast::InsertStatement &s)
             Scope scope;
             scope.sources.push_back(viewSource(q, QString(), ast::Name()));
             Source &row = scope.sources.front();
+            if (!keptRows.isEmpty()) {
+                row.fromSql = keptRows + QStringLiteral(" AS ") + quoteIdent(row.sqlAlias);
+                for (auto it = rowSequences.begin(); it != rowSequences.end(); ++it)
+                    it.value() = quoteIdent(row.sqlAlias) + u'.' + it.value().section(u'.', -1);
+            }
             QStringList values;
             auto defaultOf = [&](int i) {
                 return storeDefault(i < ref.columnDefaults.size() ? ref.columnDefaults[i] : QString(),
@@ -122,12 +179,19 @@ void Translator::multitableInsert(const ast::InsertStatement &s)
                                    : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
         }
     }
-    if (statements.isEmpty())
+    if (statements.size() == (keptRows.isEmpty() ? 0 : 2))
         fail(925, {}, s.offset);
     // Oracle reads the subquery once; here each INTO reads it again, which would see the
-    // rows that the earlier INTO clauses inserted into a table it reads.
-    if (statements.size() > 1 && readsTarget)
+    // rows that the earlier INTO clauses inserted into a table it reads (kept rows are read
+    // once).
+    if (statements.size() > 1 && readsTarget && keptRows.isEmpty())
         unsupported(QStringLiteral("multitable INSERT into a table its subquery reads"), s.offset);
+    if (!keptRows.isEmpty()) {
+        statements << QStringLiteral("DROP TABLE ") + keptRows;
+        out.uncountedSql.insert(0);
+        out.uncountedSql.insert(1);
+        out.uncountedSql.insert(int(statements.size()) - 1);
+    }
     out.sql = statements.takeFirst();
     out.extraSql = statements;
 }

@@ -17,6 +17,10 @@ std::optional<TExpr> Translator::storedCall(const std::vector<ast::Name> &parts,
     std::optional<RoutineRef> routine = resolver.resolveRoutine(parts);
     if (!routine)
         return std::nullopt;
+    // what a table keeps computed (a virtual column, an index key) calls only functions whose
+    // answer its arguments decide
+    if (tableExpr && !routine->deterministic)
+        fail(30553, {}, parts.empty() ? -1 : parts.front().offset);
     if (routine->outArguments)
         fail(6572, {routine->member.isEmpty() ? routine->object.name : routine->member},
              parts.empty() ? -1 : parts.front().offset);
@@ -34,7 +38,8 @@ std::optional<TExpr> Translator::storedCall(const std::vector<ast::Name> &parts,
     }
     // In a view's query the view's owner is the invoker (ora_plsql_call_as names it first).
     const QString invoker = resolver.viewOwner();
-    QString sql = invoker.isEmpty()
+    QString sql = tableExpr ? QStringLiteral("ora_plsql_call_deterministic(")
+                  : invoker.isEmpty()
                       ? QStringLiteral("ora_plsql_call(")
                       : QStringLiteral("ora_plsql_call_as(") + quoteLiteral(invoker) + QStringLiteral(", ");
     sql += QString::number(routine->object.objectId) + QStringLiteral(", ") + quoteLiteral(routine->member);

@@ -1556,6 +1556,7 @@ QString translateVirtualColumn(const ast::Expr &expr, const TableRef &table, Res
 {
     Translation out;
     tr::Translator t(nullptr, resolver, out);
+    t.storedCallsAllowed = true;
     return t.virtualColumn(expr, table, column, typed);
 }
 
@@ -1588,11 +1589,12 @@ Translation translate(const ast::Statement &statement, Resolver &resolver)
 }
 
 QString translateTableExpression(const ast::Expr &expr, const TableRef &table, Resolver &resolver,
-                                 bool columnDefault)
+                                 bool columnDefault, bool storedCalls)
 {
     Translation out;
     Translator t(nullptr, resolver, out);
     t.columnDefault = columnDefault;
+    t.storedCallsAllowed = storedCalls;
     return t.tableExpression(expr, table);
 }
 

@@ -58,6 +58,7 @@ struct RoutineRef
     ColumnInfo result;
     bool booleanResult = false; // a PL/SQL BOOLEAN, which SQL cannot take
     bool outArguments = false;  // has OUT or IN OUT parameters, which SQL cannot give (ORA-06572)
+    bool deterministic = false; // declared DETERMINISTIC: a virtual column or an index may call it
 };
 
 struct SequenceRef
@@ -141,11 +142,12 @@ struct Translation
 // ORA-00979, ORA-01722 for literals, ORA-03001 for forms beyond the engine, ...).
 Translation translate(const ast::Statement &statement, Resolver &resolver);
 
-// One expression over the columns of one table, for CHECK constraints and DEFAULT values.
-// Columns are referenced by bare name; a column's DEFAULT names none (ORA-00984). Throws like
-// translate().
+// One expression over the columns of one table, for CHECK constraints, DEFAULT values and
+// index keys. Columns are referenced by bare name; a column's DEFAULT names none (ORA-00984);
+// an index key (storedCalls) may call DETERMINISTIC stored functions (else ORA-30553). Throws
+// like translate().
 QString translateTableExpression(const ast::Expr &expr, const TableRef &table, Resolver &resolver,
-                                 bool columnDefault = false);
+                                 bool columnDefault = false, bool storedCalls = false);
 
 // A column whose NUMBERs may be stored as text (no precision, or more digits than a double or
 // a 64-bit integer holds), which queries order and compare by ora_num_key: the engine keeps an
@@ -155,7 +157,8 @@ bool numberKeyedColumn(const ColumnInfo &column);
 // A virtual column's expression: what the table's storage computes on read, in the form the
 // column `column` stores (its type taken from the expression when the column has no name of a
 // type, `typed` false). Refuses what a virtual column may not hold: values of the moment
-// (ORA-54002) and other virtual columns (ORA-54012).
+// (ORA-54002), other virtual columns (ORA-54012) and stored functions not DETERMINISTIC
+// (ORA-30553).
 QString translateVirtualColumn(const ast::Expr &expr, const TableRef &table, Resolver &resolver,
                                ColumnInfo &column, bool typed);
 

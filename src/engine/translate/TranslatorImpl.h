@@ -212,10 +212,14 @@ public:
     Language lang;
     Translation &out;
     const ast::Statement *statement;
-    bool tableExpr = false;     // translating a CHECK / DEFAULT expression
-    bool columnDefault = false; // ... a DEFAULT, which names no column
-    bool sawColumn = false;     // ... that referenced a column
-    bool sawSysValue = false;   // ... or SYSDATE / USER / UID
+    bool tableExpr = false;          // translating a CHECK / DEFAULT expression
+    bool columnDefault = false;      // ... a DEFAULT, which names no column
+    bool storedCallsAllowed = false; // ... a virtual column or an index key: DETERMINISTIC ones
+    // a multitable INSERT's sequences ("OWNER.NAME"): their value for the source row, taken
+    // once per row before the INTO clauses read it
+    QHash<QString, QString> rowSequences;
+    bool sawColumn = false;   // ... that referenced a column
+    bool sawSysValue = false; // ... or SYSDATE / USER / UID
 
 private:
     TExpr column(const ast::Expr &e, Scope &scope);
