@@ -735,6 +735,9 @@ FileState inspectFile(const QString &path, const std::function<void(sqlite3 *)> 
         } catch (const OraException &) {
         }
     }
+    // The statements the look kept prepared would keep the connection, and with it the
+    // process's hold of the log and its index, open for ever.
+    SqlQuery::releaseConnection(db);
     sqlite3_close(db);
     return state;
 }
