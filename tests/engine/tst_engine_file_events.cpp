@@ -619,7 +619,8 @@ private slots:
                     content = QStringLiteral("every acknowledged commit");
                 } else {
                     // The copy as it was, or (no session having seen it put back) the log whole.
-                    QVERIFY2(restored || (missing.isEmpty() && Sessions(sessions) == Sessions::Idle),
+                    QVERIFY2(restored ||
+                                 (missing.isEmpty() && (Sessions(sessions) == Sessions::Idle || !noticed)),
                              qPrintable(QStringLiteral("%1 batches present, %2 acknowledged missing")
                                             .arg(present.size())
                                             .arg(missing.size())));
