@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,6 +99,46 @@ HeaderPage headerFrame(int fd, quint64 salt, qint64 frameSize, quint32 frame)
     return page;
 }
 
+// Whether another process has the log's index (the -shm) open without having the file at the
+// path open: its sessions are on a file that has left the path, and the index it keeps up
+// holds that file's frames. Every connection of SQLite's in WAL mode holds a read lock on the
+// database file as long as it is open and on the index's byte 128 while it has it mapped; the
+// system's table of locks names each by process and file. Locks of this process are left out:
+// its own connections to another file have another index of SQLite's own.
+bool indexKeptForAnotherFile(const QString &path, quint64 device, quint64 inode)
+{
+    struct stat shm;
+    if (::stat(QFile::encodeName(path + QStringLiteral("-shm")).constData(), &shm) != 0)
+        return false;
+    auto fileName = [](quint64 dev, quint64 ino) -> QByteArray {
+        return QByteArray::number(major(dev), 16).rightJustified(2, '0') + ':' +
+               QByteArray::number(minor(dev), 16).rightJustified(2, '0') + ':' + QByteArray::number(ino);
+    };
+    const QByteArray shmName = fileName(quint64(shm.st_dev), quint64(shm.st_ino));
+    const QByteArray fileNameAtPath = fileName(device, inode);
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray own = QByteArray::number(qint64(::getpid()));
+    QList<QByteArray> indexUsers, fileUsers;
+    // Bounded: a table of locks beyond a few megabytes is not read past them.
+    const QList<QByteArray> lines = locks.read(4 * 1024 * 1024).split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // "n: POSIX ADVISORY READ pid maj:min:inode start end"; waiting ones have "->" first
+        if (f.size() < 8 || f.at(1) != "POSIX" || f.at(4) == own)
+            continue;
+        if (f.at(5) == shmName && f.at(6) == "128")
+            indexUsers.append(f.at(4));
+        else if (f.at(5) == fileNameAtPath)
+            fileUsers.append(f.at(4));
+    }
+    for (const QByteArray &pid : std::as_const(indexUsers))
+        if (!fileUsers.contains(pid))
+            return true;
+    return false;
+}
+
 // The end of the read transaction judgeLog opened.
 void endRead(sqlite3 *db)
 {
@@ -169,6 +210,8 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
         // they committed is in it.
         if (recorded && !back && log.frames <= recordedFrames)
             verdict = LogVerdict::Lost;
+        else if (indexKeptForAnotherFile(path, device, inode))
+            verdict = LogVerdict::Other;
         const quint32 pageField = bigEndian32(header + 8);
         const qint64 pageSize = pageField == 1 ? 65536 : qint64(pageField);
         sqlite3_file *file = nullptr;
