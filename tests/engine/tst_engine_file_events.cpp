@@ -12,11 +12,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
 
 #include <sys/mount.h>
+
+#include <cstring>
 
 #include <memory>
 #include <vector>
@@ -407,6 +411,72 @@ private slots:
                  QStringLiteral("1/42"));
         b->close();
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
+    // A full medium: every logon opens the sound file for reading (queries answer, a change
+    // answers ORA-16000 saying why), or, where the log beside it holds frames it cannot index,
+    // answers ORA-27072 naming the full medium; never ORA-01122. It needs a small medium of its
+    // own, mounted for the test (as root); elsewhere it is skipped.
+    void fullMediumOpensForReading_data()
+    {
+        QTest::addColumn<bool>("sessionOpen");
+        QTest::newRow("no session open") << false;
+        QTest::newRow("a session holding frames in the log") << true;
+    }
+    void fullMediumOpensForReading()
+    {
+        QFETCH(bool, sessionOpen);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=4m") != 0)
+            QSKIP("a medium of its own cannot be mounted here (needs root)");
+        auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH); });
+        engine::ConnectParams p = systemParams(QStringLiteral("FULL"));
+        p.databasePath = dir.filePath(QStringLiteral("full.qdb"));
+        {
+            auto s = engine::connect(p);
+            run(*s, {QStringLiteral("CREATE TABLE t (n NUMBER, pad VARCHAR2(200))"),
+                     QStringLiteral(
+                         "INSERT INTO t SELECT LEVEL, RPAD('x', 200, 'x') FROM dual CONNECT BY LEVEL <= 100"),
+                     QStringLiteral("COMMIT")});
+        }
+        // A session kept open whose last commit is in the log alone.
+        std::shared_ptr<engine::Session> keeper;
+        if (sessionOpen) {
+            keeper = engine::connect(p);
+            run(*keeper,
+                {QStringLiteral("INSERT INTO t VALUES (101, 'in the log')"), QStringLiteral("COMMIT")});
+        }
+        {
+            QFile filler(dir.filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(64 * 1024, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        const QString expected = sessionOpen ? QStringLiteral("101") : QStringLiteral("100");
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QString message;
+            std::shared_ptr<engine::Session> s;
+            const int code = errorCode([&] { s = engine::connect(p); }, &message);
+            QVERIFY2(code == 0 || (code == 27072 && message.contains(dir.path()) &&
+                                   message.contains(QString::fromLocal8Bit(strerror(ENOSPC)))),
+                     qPrintable(message));
+            if (code != 0)
+                continue;
+            QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), expected);
+            const int changed =
+                errorCode([&] { s->execute(QStringLiteral("INSERT INTO t VALUES (0, 'x')")); }, &message);
+            // (a session already open has made the log's files: a change may fit in them)
+            QVERIFY2(changed == 16000 || (sessionOpen && (changed == 0 || changed == 27072)),
+                     qPrintable(message));
+            if (changed == 16000)
+                QVERIFY2(message.contains(dir.path()), qPrintable(message));
+            s->close();
+        }
+        keeper.reset();
+        QFile::remove(dir.filePath(QStringLiteral("filler")));
+        QCOMPARE(integrityCheck(p.databasePath), QStringLiteral("ok"));
     }
 
     // The table: the event × what the sessions of other processes do × what the user does

@@ -35,6 +35,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -282,6 +283,15 @@ OraError fileOpenError(Language lang, const QString &path, const QString &englis
                     -1};
 }
 
+// Whether the medium holding the folder has no room left for the files a connection makes
+// beside the database (the log's index takes 32 KiB).
+bool mediumFull(const QString &folder)
+{
+    struct statvfs fs;
+    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
+           quint64(fs.f_bavail) * quint64(fs.f_frsize) < 64 * 1024;
+}
+
 // A log beside the file that was written against another file than the one now at the path:
 // refused untouched, with what keeps the file as it is.
 OraError foreignLogError(Language lang, const QString &path, exec::logfiles::LogVerdict verdict)
@@ -425,6 +435,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
     // medium), opens for reading: queries answer, and a change says why it cannot be made.
     bool readOnly = false;
     bool immutable = false;
+    bool fileAlone = false; // read without the -wal and -shm beside it, which hold nothing
     if (QFileInfo::exists(path)) {
         const QByteArray native = QFile::encodeName(path);
         const QString folder = QFileInfo(path).absolutePath();
@@ -447,6 +458,23 @@ void SessionImpl::connectTo(const ConnectParams &params)
         }
         readOnly = !m_readOnlyReason.isEmpty();
         immutable = readOnly && !sideFiles;
+        // A full medium cannot take the log's index (-shm) nor a first frame: the file opens
+        // for reading, whole in itself when the log beside it holds no frame (a logon refused
+        // there earlier may have left an empty -wal and a -shm cut short).
+        if (!readOnly && mediumFull(folder)) {
+            struct stat log;
+            const bool logEmpty =
+                ::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &log) != 0 ||
+                log.st_size <= 32;
+            if (logEmpty) {
+                m_readOnlyReason =
+                    QStringLiteral("\"%1\": %2")
+                        .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(strerror(ENOSPC)));
+                readOnly = true;
+                immutable = true;
+                fileAlone = sideFiles;
+            }
+        }
     }
     // The password check (a hundred thousand rounds of the hash) runs beside the set-up that
     // follows, which neither depends on the account nor shows anything before the check has
@@ -472,7 +500,20 @@ void SessionImpl::connectTo(const ConnectParams &params)
         }
     };
     const catalog::FileState state = catalog::inspectFile(
-        path, [&](sqlite3 *probe) { startPasswordCheck(catalog::findUser(probe, user)); });
+        path, [&](sqlite3 *probe) { startPasswordCheck(catalog::findUser(probe, user)); }, fileAlone);
+    if (state == catalog::FileState::Unreadable) {
+        // Not a damaged file: the medium or the system failed the reading.
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        const bool full = mediumFull(QFileInfo(path).absolutePath());
+        throw OraException(setupError(
+            27072, lang,
+            full ? QStringLiteral(": \"%1\" cannot be opened: the medium holding \"%2\" is full (%3)")
+                       .arg(QDir::toNativeSeparators(path), folder, QString::fromLocal8Bit(strerror(ENOSPC)))
+                 : QStringLiteral(": \"%1\" could not be read").arg(QDir::toNativeSeparators(path)),
+            full ? QStringLiteral("「%1」を開けません。「%2」のある媒体に空きがありません（%3）。")
+                       .arg(QDir::toNativeSeparators(path), folder, QString::fromLocal8Bit(strerror(ENOSPC)))
+                 : QStringLiteral("「%1」を読み取れませんでした。").arg(QDir::toNativeSeparators(path))));
+    }
     if (state == catalog::FileState::Empty) {
         // Whatever left an empty file there (a failed copy, a placeholder) did not mean a new
         // database: taking it over would hide that the real file is missing.
