@@ -663,11 +663,6 @@ private slots:
             QCOMPARE(integrityCheck(kept), QStringLiteral("ok"));
             auto s = engine::connect(systemParams(keptSid));
             if (anotherDatabase) {
-                // A session left idle has not seen the file go, and a log that holds no header
-                // page carries nothing of the file it was written against.
-                if (Sessions(sessions) == Sessions::Idle && first.code == 0)
-                    QEXPECT_FAIL("", "another database under an idle session, the log without a header page",
-                                 Abort);
                 QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) || '/' || SUM(n) FROM other_only")),
                          QStringLiteral("1/42"));
                 QCOMPARE(errorCode([&] { scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")); }), 942);

@@ -39,13 +39,17 @@ bool readAt(int fd, void *into, qint64 size, qint64 offset)
     return ::pread(fd, into, size_t(size), off_t(offset)) == ssize_t(size);
 }
 
+// A line of the record: "lost <salt> <frames> <device> <inode> <in place>" from a session
+// that lost its file, "file <salt> <tag>" from one that committed into that log first.
 struct Record
 {
+    bool lost = false;
     quint64 salt = 0;
     quint32 frames = 0;
     quint64 device = 0;
     quint64 inode = 0;
     bool inPlace = true;
+    quint32 tag = 0;
 };
 
 QList<Record> readRecords(const QString &path)
@@ -59,19 +63,40 @@ QList<Record> readRecords(const QString &path)
     const QList<QByteArray> lines = file.read(kRecordTail).split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> f = line.split(' ');
-        if (f.size() != 6 || f.at(0) != "lost")
-            continue; // the first line of a tail, cut, or a line of another layout
-        bool ok[5] = {};
+        bool ok[5] = {true, true, true, true, true};
         Record r;
-        r.salt = f.at(1).toULongLong(&ok[0], 16);
-        r.frames = f.at(2).toUInt(&ok[1]);
-        r.device = f.at(3).toULongLong(&ok[2]);
-        r.inode = f.at(4).toULongLong(&ok[3]);
-        r.inPlace = f.at(5).toInt(&ok[4]) != 0;
+        if (f.size() == 6 && f.at(0) == "lost") {
+            r.lost = true;
+            r.salt = f.at(1).toULongLong(&ok[0], 16);
+            r.frames = f.at(2).toUInt(&ok[1]);
+            r.device = f.at(3).toULongLong(&ok[2]);
+            r.inode = f.at(4).toULongLong(&ok[3]);
+            r.inPlace = f.at(5).toInt(&ok[4]) != 0;
+        } else if (f.size() == 3 && f.at(0) == "file") {
+            r.salt = f.at(1).toULongLong(&ok[0], 16);
+            r.tag = f.at(2).toUInt(&ok[1]);
+        } else {
+            continue; // the first line of a tail, cut, or a line of another layout
+        }
         if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
             records.append(r);
     }
     return records;
+}
+
+// One write of a short line: two sessions recording at once do not mix their lines. A record
+// grown past what is read of it is begun anew: its lines name logs started anew since.
+void appendRecord(const QString &path, const QByteArray &line)
+{
+    const QByteArray name = QFile::encodeName(recordPath(path));
+    struct stat st;
+    const bool restart = ::stat(name.constData(), &st) == 0 && st.st_size > kRecordTail;
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (restart ? O_TRUNC : 0), 0600);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
+    ::close(fd);
 }
 
 // The header page as a frame of the log holds it: the change counter and the file's tag.
@@ -196,12 +221,24 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
     const int fd = ::open(logName.constData(), O_RDONLY | O_CLOEXEC);
     unsigned char header[kLogHeader];
     if (fd >= 0 && readAt(fd, header, kLogHeader, 0) && std::memcmp(header + 16, &log.salt, 8) == 0) {
+        sqlite3_file *file = nullptr;
+        unsigned char fields[40] = {}; // the file's header bytes 24 to 63
+        const bool fileRead =
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+            file->pMethods && file->pMethods->xRead(file, fields, int(sizeof fields), 24) == SQLITE_OK;
+        const qint64 counter = bigEndian32(fields);
+        const quint32 tag = bigEndian32(fields + 36);
         bool recorded = false;
         bool back = false;
+        bool otherTag = false;
         quint32 recordedFrames = 0;
         for (const Record &r : readRecords(path)) {
             if (r.salt != log.salt)
                 continue;
+            if (!r.lost) {
+                otherTag = otherTag || (fileRead && r.tag != tag);
+                continue;
+            }
             recorded = true;
             recordedFrames = std::max(recordedFrames, r.frames);
             back = back || (!r.inPlace && r.device == device && r.inode == inode);
@@ -210,15 +247,10 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
         // they committed is in it.
         if (recorded && !back && log.frames <= recordedFrames)
             verdict = LogVerdict::Lost;
-        else if (indexKeptForAnotherFile(path, device, inode))
+        else if (otherTag || indexKeptForAnotherFile(path, device, inode))
             verdict = LogVerdict::Other;
         const quint32 pageField = bigEndian32(header + 8);
         const qint64 pageSize = pageField == 1 ? 65536 : qint64(pageField);
-        sqlite3_file *file = nullptr;
-        unsigned char fields[40] = {};
-        const bool fileRead =
-            sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
-            file->pMethods && file->pMethods->xRead(file, fields, int(sizeof fields), 24) == SQLITE_OK;
         if (verdict == LogVerdict::Own && fileRead && pageSize >= 512) {
             const qint64 frameSize = pageSize + kFrameHeader;
             HeaderPage first, last;
@@ -229,8 +261,6 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
             // The first header page the log holds was written over the file's as it was
             // when the log began, one added to its counter; the file has had none of the
             // log's frames, or some of them in order, since.
-            const qint64 counter = bigEndian32(fields);
-            const quint32 tag = bigEndian32(fields + 36);
             if (first.found && last.found &&
                 (tag != first.tag || tag != last.tag || counter < qint64(first.counter) - 1 ||
                  counter > qint64(last.counter)))
@@ -247,16 +277,15 @@ void recordLostLog(const QString &path, const LogState &log, quint64 device, qui
 {
     if (!log.known || log.frames == 0)
         return;
-    const QByteArray line = QByteArrayLiteral("lost ") + QByteArray::number(log.salt, 16) + ' ' +
-                            QByteArray::number(log.frames) + ' ' + QByteArray::number(device) + ' ' +
-                            QByteArray::number(inode) + ' ' + (inPlace ? '1' : '0') + '\n';
-    // One write of a short line: two sessions recording at once do not mix their lines.
-    const int fd = ::open(QFile::encodeName(recordPath(path)).constData(),
-                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    [[maybe_unused]] const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
-    ::close(fd);
+    appendRecord(path, QByteArrayLiteral("lost ") + QByteArray::number(log.salt, 16) + ' ' +
+                           QByteArray::number(log.frames) + ' ' + QByteArray::number(device) + ' ' +
+                           QByteArray::number(inode) + ' ' + (inPlace ? '1' : '0') + '\n');
+}
+
+void recordLogFile(const QString &path, quint64 salt, quint32 tag)
+{
+    appendRecord(path, QByteArrayLiteral("file ") + QByteArray::number(salt, 16) + ' ' +
+                           QByteArray::number(tag) + '\n');
 }
 
 void forgetLostLogs(const QString &path)

@@ -12,6 +12,8 @@
 //   anew), the frames it held then and the file it was written against. A log that still has
 //   that salt and no frame more belongs to that file alone, unless that very file (device and
 //   inode, when the session saw it go rather than written over) is back at the path;
+// - by the record sessions keep of the logs they commit into: the salt and the file's tag;
+// - by another process keeping the log's index without having the file at the path open;
 // - by what both the log and the file carry: the header page in the log's frames holds the
 //   file's random tag and SQLite's change counter, one more than the file's at the log's
 //   start and never more than the newest frame's afterwards.
@@ -50,6 +52,11 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
 // last saw it while the file was its own, the file's device and inode, and whether the file
 // was written over in place (its inode then says nothing of whether it is back).
 void recordLostLog(const QString &path, const LogState &log, quint64 device, quint64 inode, bool inPlace);
+
+// What a session commits into a log it has not committed into before records: the log (its
+// salt) was written against the file of that random tag. Another database put in place is
+// told by it even where the log holds no header page.
+void recordLogFile(const QString &path, quint64 salt, quint32 tag);
 
 // The record has nothing to say once no log is left beside the file.
 void forgetLostLogs(const QString &path);

@@ -368,8 +368,10 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
             auto *session = static_cast<SessionImpl *>(self);
             if (!session->m_fileLost) {
                 const exec::logfiles::LogState log = exec::logfiles::sharedLogState(db);
-                if (log.known)
+                if (log.known && log.salt != session->m_ownLogSalt) {
+                    exec::logfiles::recordLogFile(session->m_filePath, log.salt, session->m_fileTag);
                     session->m_ownLogSalt = log.salt;
+                }
             }
             if (frames >= kAutoCheckpointFrames)
                 sqlite3_wal_checkpoint(db, name);
