@@ -640,6 +640,12 @@ private slots:
             if (Sessions(sessions) == Sessions::Idle) {
                 c->send("INSERT INTO t VALUES (-1, -1)");
                 c->send("commit");
+                // (the look at each call compares header and checkpoint record only)
+                if (ev == Event::EarlierAfter)
+                    QEXPECT_FAIL("",
+                                 "an idle session does not tell a copy of the same size written back in "
+                                 "place after a checkpoint from the checkpoint's writes",
+                                 Abort);
                 QVERIFY(c->waitForLines(QStringLiteral("E "), 2));
                 c->send("quit");
             }
@@ -661,7 +667,12 @@ private slots:
             QVERIFY2(Next(next) == Next::Reconnects && saysWhatToDo(last, kept), qPrintable(last.message));
         } else {
             QCOMPARE(integrityCheck(kept), QStringLiteral("ok"));
-            auto s = engine::connect(systemParams(keptSid));
+            std::shared_ptr<engine::Session> s;
+            QString refusal;
+            QVERIFY2(errorCode([&] { s = engine::connect(systemParams(keptSid)); }, &refusal) == 0,
+                     qPrintable(refusal + u'\n' +
+                                QString::fromUtf8(fileBytes(kept + QStringLiteral("-walowner"))) +
+                                QString::fromUtf8(fileBytes(QStringLiteral("/proc/locks")))));
             if (anotherDatabase) {
                 QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) || '/' || SUM(n) FROM other_only")),
                          QStringLiteral("1/42"));

@@ -288,6 +288,13 @@ void recordLogFile(const QString &path, quint64 salt, quint32 tag)
                            QByteArray::number(tag) + '\n');
 }
 
+bool loggedForFile(const QString &path, quint64 salt, quint32 tag)
+{
+    const QList<Record> records = readRecords(path);
+    return std::any_of(records.cbegin(), records.cend(),
+                       [&](const Record &r) { return !r.lost && r.salt == salt && r.tag == tag; });
+}
+
 void forgetLostLogs(const QString &path)
 {
     const QString record = recordPath(path);

@@ -58,6 +58,9 @@ void recordLostLog(const QString &path, const LogState &log, quint64 device, qui
 // told by it even where the log holds no header page.
 void recordLogFile(const QString &path, quint64 salt, quint32 tag);
 
+// Whether a session recorded committing into the log of that salt on a file of that tag.
+bool loggedForFile(const QString &path, quint64 salt, quint32 tag);
+
 // The record has nothing to say once no log is left beside the file.
 void forgetLostLogs(const QString &path);
 

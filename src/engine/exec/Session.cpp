@@ -975,20 +975,25 @@ void SessionImpl::recordLostLog(FileChange change)
 {
     if (!m_db || !m_walMapped)
         return;
-    // Only a log this session knows was written against its file: one it committed into, or
-    // saw at its last look while the file was its own. A log started anew since may be the
-    // one of the file now at the path.
     const exec::logfiles::LogState log = exec::logfiles::sharedLogState(m_db);
-    quint32 salt1 = 0;
-    std::memcpy(&salt1, &log.salt, 4);
-    if (!log.known || (log.salt != m_ownLogSalt && !(m_fileMark.known && salt1 == m_fileMark.salt)))
+    if (!log.known)
         return;
     // A file written over in place keeps its inode: that inode at the path again says nothing.
     struct stat st;
     const bool inPlace = change != FileChange::Gone &&
                          ::stat(QFile::encodeName(m_filePath).constData(), &st) == 0 &&
                          quint64(st.st_dev) == m_fileDevice && quint64(st.st_ino) == m_fileInode;
-    exec::logfiles::recordLostLog(m_filePath, log, m_fileDevice, m_fileInode, inPlace);
+    // Only a log this session knows was written against its file: one it committed into, or
+    // saw at its last look while the file was its own. A log started anew since may be the
+    // one of the file now at the path, unless the file left the path: while this session
+    // keeps the log's index, another process's logon on the file now there is refused, so a
+    // log a session of this database recorded committing into is one of this file's.
+    quint32 salt1 = 0;
+    std::memcpy(&salt1, &log.salt, 4);
+    const bool own = log.salt == m_ownLogSalt || (m_fileMark.known && salt1 == m_fileMark.salt) ||
+                     (!inPlace && exec::logfiles::loggedForFile(m_filePath, log.salt, m_fileTag));
+    if (own)
+        exec::logfiles::recordLostLog(m_filePath, log, m_fileDevice, m_fileInode, inPlace);
 }
 
 void SessionImpl::checkFileIdentity()
