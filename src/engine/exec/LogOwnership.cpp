@@ -253,10 +253,13 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
         const qint64 pageSize = pageField == 1 ? 65536 : qint64(pageField);
         if (verdict == LogVerdict::Own && fileRead && pageSize >= 512) {
             const qint64 frameSize = pageSize + kFrameHeader;
+            // The index's count, bounded by what the log file holds.
+            const quint32 frames =
+                quint32(std::min<qint64>(log.frames, (qint64(st.st_size) - kLogHeader) / frameSize));
             HeaderPage first, last;
-            for (quint32 f = 0; f < log.frames && !first.found; ++f)
+            for (quint32 f = 0; f < frames && !first.found; ++f)
                 first = headerFrame(fd, log.salt, frameSize, f);
-            for (quint32 f = log.frames; f > 0 && first.found && !last.found; --f)
+            for (quint32 f = frames; f > 0 && first.found && !last.found; --f)
                 last = headerFrame(fd, log.salt, frameSize, f - 1);
             // The first header page the log holds was written over the file's as it was
             // when the log began, one added to its counter; the file has had none of the
