@@ -1080,11 +1080,16 @@ void SessionImpl::closeConnection()
         int persist = 1;
         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     }
+    const bool hadFile = m_db && !m_fileLost && m_walMapped;
     {
         QMutexLocker lock(&m_interruptMutex);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    // The last connection to close has brought the log into the file and deleted it: the
+    // record of whose logs lay beside the file has nothing left to say.
+    if (hadFile && !QFileInfo::exists(m_filePath + QStringLiteral("-wal")))
+        exec::logfiles::forgetLostLogs(m_filePath);
     m_inTransaction = false;
     m_database->removeSession(m_info.sid);
 }
