@@ -17,6 +17,11 @@
 //       takes the sequences' reservation file's lock, prints "LOCKED" and keeps it until killed;
 //       with a sequence, first leaves its record as a process killed while writing it would:
 //       the copy in the header holds the next value given, the record itself is torn
+//   read <data folder> <sid> <query>
+//       runs the query and prints "R <first value>" for ever, until an error: "E <message>"
+//   serve <data folder> <sid>
+//       prints "READY", then runs each line of standard input as a statement ("commit" and
+//       "quit" as such), printing "OK" or "E <message>" after each
 //   logon <data folder> <sid> <user> <password> <times>
 //       waits for a line "go" on standard input, then logs on as many times, printing
 //       "L <error code>" (0: connected) after each; "END" after the last
@@ -73,6 +78,11 @@ int commitBatches(engine::Session &s, const QString &table, qint64 batch)
             // Paced, so that the tables stay small enough to check after every kill.
             QThread::msleep(2);
         } catch (const engine::OraException &e) {
+            // A session that lost its file is of no further use.
+            if (e.code() == 1116) {
+                say(QStringLiteral("E ") + e.error().message);
+                return 3;
+            }
             // Waiting too long for the other process is no reason to stop: the batch is
             // undone whole and tried again.
             try {
@@ -129,6 +139,45 @@ int drawValues(engine::Session &s, const QString &sequence, qint64 statements, i
         say(line);
     }
     say(QStringLiteral("END"));
+    return 0;
+}
+
+int readForEver(engine::Session &s, const QString &query)
+{
+    try {
+        for (;;) {
+            auto st = s.prepare(query);
+            st->execute();
+            QString value;
+            if (st->next())
+                value = st->value(0).toString();
+            while (st->next()) {
+            }
+            st->close();
+            say(QStringLiteral("R ") + value);
+            QThread::msleep(2);
+        }
+    } catch (const engine::OraException &e) {
+        say(QStringLiteral("E ") + e.error().message);
+    }
+    return 0;
+}
+
+int serve(engine::Session &s)
+{
+    say(QStringLiteral("READY"));
+    std::string line;
+    while (std::getline(std::cin, line) && line != "quit") {
+        try {
+            if (line == "commit")
+                s.commit();
+            else
+                s.execute(QString::fromStdString(line));
+            say(QStringLiteral("OK"));
+        } catch (const engine::OraException &e) {
+            say(QStringLiteral("E ") + e.error().message);
+        }
+    }
     return 0;
 }
 
@@ -226,13 +275,23 @@ int main(int argc, char **argv)
             }
             return 0;
         }
+        if (args.size() == 5 && args.at(1) == QLatin1String("read")) {
+            auto s = connectTo(args.at(2), args.at(3));
+            return readForEver(*s, args.at(4));
+        }
+        if (args.size() == 4 && args.at(1) == QLatin1String("serve")) {
+            auto s = connectTo(args.at(2), args.at(3));
+            return serve(*s);
+        }
         if (args.size() == 7 && args.at(1) == QLatin1String("logon"))
             return logOn(args.at(2), args.at(3), args.at(4), args.at(5), args.at(6).toInt());
     } catch (const engine::OraException &e) {
         say(QStringLiteral("E ") + e.error().message);
         return 1;
     }
-    say(QStringLiteral("usage: batches FOLDER SID TABLE FIRST | hold FOLDER SID STATEMENT | draw FOLDER SID "
-                       "SEQUENCE N PER | lock FILE [ID VALUE] | logon FOLDER SID USER PASSWORD TIMES"));
+    say(QStringLiteral(
+        "usage: batches FOLDER SID TABLE FIRST | hold FOLDER SID STATEMENT | draw FOLDER SID "
+        "SEQUENCE N PER | lock FILE [ID VALUE] | read FOLDER SID QUERY | serve FOLDER SID | logon FOLDER SID "
+        "USER PASSWORD TIMES"));
     return 2;
 }

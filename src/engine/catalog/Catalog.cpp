@@ -669,7 +669,7 @@ const QStringList &systemPrivilegeNames()
     return kSystemPrivileges;
 }
 
-FileState inspectFile(const QString &path, const std::function<void(sqlite3 *)> &whileOpen)
+FileState inspectFile(const QString &path, const std::function<void(sqlite3 *)> &whileOpen, bool fileAlone)
 {
     QFileInfo info(path);
     if (!info.exists())
@@ -687,9 +687,9 @@ FileState inspectFile(const QString &path, const std::function<void(sqlite3 *)> 
     // files beside it. With neither there (nor the journal of a catalog being written), no
     // connection has the file open and everything committed is in the file itself, so it is
     // read as immutable, which makes neither.
-    const bool sideFiles = QFileInfo::exists(path + QStringLiteral("-wal")) ||
-                           QFileInfo::exists(path + QStringLiteral("-shm")) ||
-                           QFileInfo::exists(path + QStringLiteral("-journal"));
+    const bool sideFiles = !fileAlone && (QFileInfo::exists(path + QStringLiteral("-wal")) ||
+                                          QFileInfo::exists(path + QStringLiteral("-shm")) ||
+                                          QFileInfo::exists(path + QStringLiteral("-journal")));
     const QByteArray name =
         sideFiles
             ? QFile::encodeName(path)
@@ -713,6 +713,9 @@ FileState inspectFile(const QString &path, const std::function<void(sqlite3 *)> 
         state = sqlite3_column_int(stmt, 0) == kApplicationId ? FileState::Ours : FileState::Foreign;
     else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         state = FileState::Busy;
+    else if ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_CANTOPEN ||
+             (rc & 0xff) == SQLITE_NOMEM)
+        state = FileState::Unreadable; // (the index of the log beside it could not be made)
     sqlite3_finalize(stmt);
     stmt = nullptr;
     if (state == FileState::Ours) {
@@ -735,6 +738,9 @@ FileState inspectFile(const QString &path, const std::function<void(sqlite3 *)> 
         } catch (const OraException &) {
         }
     }
+    // The statements the look kept prepared would keep the connection, and with it the
+    // process's hold of the log and its index, open for ever.
+    SqlQuery::releaseConnection(db);
     sqlite3_close(db);
     return state;
 }

@@ -88,13 +88,16 @@ enum class FileState
     Empty,
     Ours,
     Foreign,
-    Newer, // ours, of a format a later release writes: not to be opened, nor changed
-    Busy   // another process held it past the wait: what it is stays unknown
+    Newer,     // ours, of a format a later release writes: not to be opened, nor changed
+    Busy,      // another process held it past the wait: what it is stays unknown
+    Unreadable // reading it failed (a full medium, an I/O error): what it is stays unknown
 };
 // Looks at a file without changing it, and without a descriptor of its own (see the definition).
 // A file of ours is handed, still open for reading, to whileOpen, which may read its catalog
-// (exceptions it throws are dropped).
-FileState inspectFile(const QString &path, const std::function<void(sqlite3 *)> &whileOpen = {});
+// (exceptions it throws are dropped). `fileAlone` reads the file without whatever lies beside
+// it, for a caller that knows the log beside it holds nothing.
+FileState inspectFile(const QString &path, const std::function<void(sqlite3 *)> &whileOpen = {},
+                      bool fileAlone = false);
 
 // Creates the catalog of a new database. SYS and SYSTEM get one password, each hashed with a
 // salt of its own, so that the file does not show the two share it.

@@ -70,6 +70,8 @@ public:
 private:
     void close()
     {
+        if (m_db)
+            SqlQuery::releaseConnection(m_db); // else its kept statements keep it open
         sqlite3_close(m_db);
         m_db = nullptr;
     }

@@ -8,6 +8,7 @@
 #include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/exec/ExecTriggers.h"
+#include "engine/exec/LogOwnership.h"
 #include "engine/exec/LogonLimits.h"
 #include "engine/exec/ReadAheadStore.h"
 #include "engine/exec/StatementEndChecks.h"
@@ -35,6 +36,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -261,6 +263,9 @@ std::shared_ptr<SessionImpl> SessionImpl::open(const ConnectParams &params)
 
 namespace {
 
+// SQLite's own default for checkpointing a log as a commit leaves it.
+constexpr int kAutoCheckpointFrames = 1000;
+
 // An error of the set-up: Oracle's message in the connecting session's language, then what this
 // engine knows of the file or the name, in the same language.
 OraError setupError(int code, Language lang, const QString &english, const QString &japanese)
@@ -278,6 +283,44 @@ OraError fileOpenError(Language lang, const QString &path, const QString &englis
                         oraMessage(1110, lang, {QStringLiteral("1"), QDir::toNativeSeparators(path)}) +
                         u'\n' + (ja ? japanese : english),
                     -1};
+}
+
+// Whether the medium holding the folder has no room left for the files a connection makes
+// beside the database (the log's index takes 32 KiB).
+bool mediumFull(const QString &folder)
+{
+    struct statvfs fs;
+    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
+           quint64(fs.f_bavail) * quint64(fs.f_frsize) < 64 * 1024;
+}
+
+// A log beside the file that was written against another file than the one now at the path:
+// refused untouched, with what keeps the file as it is.
+OraError foreignLogError(Language lang, const QString &path, exec::logfiles::LogVerdict verdict)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    const QString wal = QDir::toNativeSeparators(path + QStringLiteral("-wal"));
+    const QString shm = QDir::toNativeSeparators(path + QStringLiteral("-shm"));
+    const bool lost = verdict == exec::logfiles::LogVerdict::Lost;
+    return setupError(
+        1122, lang,
+        QStringLiteral(": \"%1\" holds changes written to %2, not to the file now at \"%3\"; it was not "
+                       "applied and nothing was changed. To open the file as it is, move \"%1\" and \"%4\" "
+                       "elsewhere and reconnect; if the database file was moved, move them beside it, "
+                       "named after it.")
+            .arg(wal,
+                 lost ? QStringLiteral(
+                            "a file that was moved, removed or replaced while a session had it open")
+                      : QStringLiteral("another database file or another copy of this one"),
+                 file, shm),
+        QStringLiteral("「%1」には、現在「%3」にあるファイルではなく%2への変更が入っています。"
+                       "適用せず、何も変更していません。ファイルを現在のまま開くには、「%1」と「%4」を"
+                       "別の場所に移してから接続し直してください。データベース・ファイルを移動した場合は、"
+                       "その隣に同じ名前で移してください。")
+            .arg(wal,
+                 lost ? QStringLiteral("セッションが開いている間に移動・削除・置換されたファイル")
+                      : QStringLiteral("別のデータベース・ファイルまたはこのデータベースの別のコピー"),
+                 file, shm));
 }
 
 } // namespace
@@ -317,6 +360,24 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
                     session->noteFileLost(change, true);
             }
             return session->m_fileLost ? 1 : 0;
+        },
+        this);
+    // After every commit into the log: which log this connection wrote into while the file was
+    // its own, then SQLite's automatic checkpoint, which the hook takes the place of.
+    sqlite3_wal_hook(
+        m_db,
+        [](void *self, sqlite3 *db, const char *name, int frames) {
+            auto *session = static_cast<SessionImpl *>(self);
+            if (!session->m_fileLost) {
+                const exec::logfiles::LogState log = exec::logfiles::sharedLogState(db);
+                if (log.known && log.salt != session->m_ownLogSalt) {
+                    exec::logfiles::recordLogFile(session->m_filePath, log.salt, session->m_fileTag);
+                    session->m_ownLogSalt = log.salt;
+                }
+            }
+            if (frames >= kAutoCheckpointFrames)
+                sqlite3_wal_checkpoint(db, name);
+            return SQLITE_OK;
         },
         this);
     // SQLite's own timed wait sleeps through a cancel: this one looks at it between short sleeps.
@@ -378,6 +439,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
     // medium), opens for reading: queries answer, and a change says why it cannot be made.
     bool readOnly = false;
     bool immutable = false;
+    bool fileAlone = false; // read without the -wal and -shm beside it, which hold nothing
     if (QFileInfo::exists(path)) {
         const QByteArray native = QFile::encodeName(path);
         const QString folder = QFileInfo(path).absolutePath();
@@ -400,6 +462,23 @@ void SessionImpl::connectTo(const ConnectParams &params)
         }
         readOnly = !m_readOnlyReason.isEmpty();
         immutable = readOnly && !sideFiles;
+        // A full medium cannot take the log's index (-shm) nor a first frame: the file opens
+        // for reading, whole in itself when the log beside it holds no frame (a logon refused
+        // there earlier may have left an empty -wal and a -shm cut short).
+        if (!readOnly && mediumFull(folder)) {
+            struct stat log;
+            const bool logEmpty =
+                ::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &log) != 0 ||
+                log.st_size <= 32;
+            if (logEmpty) {
+                m_readOnlyReason =
+                    QStringLiteral("\"%1\": %2")
+                        .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(strerror(ENOSPC)));
+                readOnly = true;
+                immutable = true;
+                fileAlone = sideFiles;
+            }
+        }
     }
     // The password check (a hundred thousand rounds of the hash) runs beside the set-up that
     // follows, which neither depends on the account nor shows anything before the check has
@@ -425,7 +504,20 @@ void SessionImpl::connectTo(const ConnectParams &params)
         }
     };
     const catalog::FileState state = catalog::inspectFile(
-        path, [&](sqlite3 *probe) { startPasswordCheck(catalog::findUser(probe, user)); });
+        path, [&](sqlite3 *probe) { startPasswordCheck(catalog::findUser(probe, user)); }, fileAlone);
+    if (state == catalog::FileState::Unreadable) {
+        // Not a damaged file: the medium or the system failed the reading.
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        const bool full = mediumFull(QFileInfo(path).absolutePath());
+        throw OraException(setupError(
+            27072, lang,
+            full ? QStringLiteral(": \"%1\" cannot be opened: the medium holding \"%2\" is full (%3)")
+                       .arg(QDir::toNativeSeparators(path), folder, QString::fromLocal8Bit(strerror(ENOSPC)))
+                 : QStringLiteral(": \"%1\" could not be read").arg(QDir::toNativeSeparators(path)),
+            full ? QStringLiteral("「%1」を開けません。「%2」のある媒体に空きがありません（%3）。")
+                       .arg(QDir::toNativeSeparators(path), folder, QString::fromLocal8Bit(strerror(ENOSPC)))
+                 : QStringLiteral("「%1」を読み取れませんでした。").arg(QDir::toNativeSeparators(path))));
+    }
     if (state == catalog::FileState::Empty) {
         // Whatever left an empty file there (a failed copy, a placeholder) did not mean a new
         // database: taking it over would hide that the real file is missing.
@@ -480,11 +572,15 @@ void SessionImpl::connectTo(const ConnectParams &params)
                     lang, path,
                     QStringLiteral(
                         "The file is missing but \"%1\" is still there (a session may have the deleted "
-                        "file open); no new database was created.")
+                        "file open); no new database was created. It holds changes of the missing file: "
+                        "if that file was moved, move \"%1\" beside it, named after it; to make a new "
+                        "database here, move it elsewhere.")
                         .arg(QDir::toNativeSeparators(path + QLatin1String(side))),
                     QStringLiteral(
                         "ファイルがありませんが、「%1」が残っています（削除されたファイルをセッションが開いた"
-                        "ままの可能性があります）。新しいデータベースは作成していません。")
+                        "ままの可能性があります）。新しいデータベースは作成していません。これには見つからない"
+                        "ファイルの変更が入っています。そのファイルを移動した場合は、その隣に同じ名前で"
+                        "移してください。ここに新しいデータベースを作成するには、別の場所に移してください。")
                         .arg(QDir::toNativeSeparators(path + QLatin1String(side)))));
         QDir().mkpath(QFileInfo(path).absolutePath());
         // The file will hold password hashes: only its owner may read it, from its first byte
@@ -511,6 +607,21 @@ void SessionImpl::connectTo(const ConnectParams &params)
     bool bootstrapped = false;
     try {
         setLockWait(m_lockTimeoutMs);
+        // A log left beside the file is applied by SQLite at the first read: one written
+        // against another file than this one would lay that file's pages over it.
+        if (!creating) {
+            const exec::logfiles::LogVerdict verdict =
+                exec::logfiles::judgeLog(m_db, m_filePath, m_fileDevice, m_fileInode);
+            if (verdict != exec::logfiles::LogVerdict::Own) {
+                // Closed as a session that lost its file closes: the log stays, unapplied.
+                sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                int persist = 1;
+                sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+                throw OraException(foreignLogError(lang, path, verdict));
+            }
+        } else {
+            exec::logfiles::forgetLostLogs(m_filePath);
+        }
         if (creating) {
             // The catalog and the file's application id reach the main file before WAL mode
             // starts, so that the file is recognisable as ours from its header alone.
@@ -914,6 +1025,7 @@ void SessionImpl::noteFileLost(FileChange change, bool inCommitHook)
         return;
     m_fileLost = true;
     m_fileChange = change;
+    recordLostLog(change);
     // SQLite rolls back the transaction whose commit the hook refuses. Nothing else is done to
     // the files at the path: they may be another database's by now (closeConnection).
     if (inCommitHook || !m_db)
@@ -929,6 +1041,31 @@ void SessionImpl::noteFileLost(FileChange change, bool inCommitHook)
         } catch (const OraException &) {
         }
     }
+}
+
+void SessionImpl::recordLostLog(FileChange change)
+{
+    if (!m_db || !m_walMapped)
+        return;
+    const exec::logfiles::LogState log = exec::logfiles::sharedLogState(m_db);
+    if (!log.known)
+        return;
+    // A file written over in place keeps its inode: that inode at the path again says nothing.
+    struct stat st;
+    const bool inPlace = change != FileChange::Gone &&
+                         ::stat(QFile::encodeName(m_filePath).constData(), &st) == 0 &&
+                         quint64(st.st_dev) == m_fileDevice && quint64(st.st_ino) == m_fileInode;
+    // Only a log this session knows was written against its file: one it committed into, or
+    // saw at its last look while the file was its own. A log started anew since may be the
+    // one of the file now at the path, unless the file left the path: while this session
+    // keeps the log's index, another process's logon on the file now there is refused, so a
+    // log a session of this database recorded committing into is one of this file's.
+    quint32 salt1 = 0;
+    std::memcpy(&salt1, &log.salt, 4);
+    const bool own = log.salt == m_ownLogSalt || (m_fileMark.known && salt1 == m_fileMark.salt) ||
+                     (!inPlace && exec::logfiles::loggedForFile(m_filePath, log.salt, m_fileTag));
+    if (own)
+        exec::logfiles::recordLostLog(m_filePath, log, m_fileDevice, m_fileInode, inPlace);
 }
 
 void SessionImpl::checkFileIdentity()
@@ -1015,11 +1152,16 @@ void SessionImpl::closeConnection()
         int persist = 1;
         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     }
+    const bool hadFile = m_db && !m_fileLost && m_walMapped;
     {
         QMutexLocker lock(&m_interruptMutex);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    // The last connection to close has brought the log into the file and deleted it: the
+    // record of whose logs lay beside the file has nothing left to say.
+    if (hadFile && !QFileInfo::exists(m_filePath + QStringLiteral("-wal")))
+        exec::logfiles::forgetLostLogs(m_filePath);
     m_inTransaction = false;
     m_database->removeSession(m_info.sid);
 }

@@ -459,6 +459,10 @@ private:
     bool m_fileLost = false;
     bool m_userDropped = false; // its user was dropped (or made anew) by another process
     bool m_walMapped = false;   // SQLite has mapped the -shm (the file is in WAL mode and was read)
+    // The salt of the log this connection last committed into while the file was its own: a
+    // session that loses its file records the log it leaves as written against that file.
+    quint64 m_ownLogSalt = 0;
+    void recordLostLog(FileChange change);
     FileChange m_fileChange = FileChange::None;
     void rememberFileIdentity(const QString &path);
     // The file's status as stat() gave it when its header was last read, and that header: while

@@ -1,0 +1,724 @@
+// What happens to a database file under its sessions: moved, removed, written over with
+// another database or put back from an earlier copy while sessions of other processes read or
+// write it. No log written against one file is ever laid over another, no session acknowledges
+// a commit once its file is gone, and the next logon opens a sound file or says what to do.
+// The whole table of events, session kinds and the user's next step runs with
+// QUARNEL_FILE_EVENTS_FULL=1; by default a short form takes every event once per next step.
+
+#include "EngineTestSupport.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <sys/mount.h>
+
+#include <cstring>
+
+#include <memory>
+#include <vector>
+
+using namespace enginetest;
+
+namespace {
+
+QString childPath()
+{
+    const QString fromEnv = qEnvironmentVariable("QUARNEL_PROCESSES_CHILD");
+    return fromEnv.isEmpty() ? QStringLiteral(QUARNEL_PROCESSES_CHILD_PATH) : fromEnv;
+}
+
+engine::ConnectParams systemParams(const QString &sid)
+{
+    return connectParams(sid, QStringLiteral("system"), QStringLiteral("m"));
+}
+
+// SQLite's own check of the file with whatever log lies beside it.
+QString integrityCheck(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    QString result = QStringLiteral("cannot open");
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        else
+            result = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+// A checkpoint from outside, as SQLite's shell makes one; RESTART also has the next writer
+// start the log anew.
+bool checkpointOutside(const QString &path, int mode)
+{
+    sqlite3 *db = nullptr;
+    bool done = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 30000);
+        int logged = -1, copied = -1;
+        done = sqlite3_wal_checkpoint_v2(db, "main", mode, &logged, &copied) == SQLITE_OK &&
+               (mode != SQLITE_CHECKPOINT_PASSIVE || logged == copied);
+    }
+    sqlite3_close(db);
+    return done;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Written over in place, as cp does: the same inode.
+bool writeOver(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.resize(0) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+// Put in place as mv does: another inode.
+bool moveIn(const QString &path, const QByteArray &bytes)
+{
+    const QString staged = path + QStringLiteral(".staged");
+    QFile f(staged);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    return ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+bool moveFile(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// The outcome of a logon: "ok", or the error code and message.
+struct Logon
+{
+    int code = 0;
+    QString message;
+};
+Logon logOn(const QString &sid)
+{
+    Logon l;
+    l.code = errorCode([&] { engine::connect(systemParams(sid))->close(); }, &l.message);
+    return l;
+}
+
+int sidCounter = 0;
+QString newSid()
+{
+    return QStringLiteral("FE%1").arg(++sidCounter);
+}
+
+// Another database with a table of its own, closed (no log beside it).
+QString otherDatabase()
+{
+    const QString sid = newSid();
+    auto s = engine::connect(systemParams(sid));
+    run(*s, {QStringLiteral("CREATE TABLE other_only (n NUMBER)"),
+             QStringLiteral("INSERT INTO other_only VALUES (42)"), QStringLiteral("COMMIT")});
+    s->close();
+    return databaseFile(sid);
+}
+
+// A child process of the test: a session of another program on the file.
+class Child
+{
+public:
+    explicit Child(const QStringList &args)
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(childPath(), args);
+    }
+    ~Child()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(30000);
+        }
+    }
+    bool waitForLine(const std::function<bool(const QString &)> &accept, int ceilingMs = 120000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                m_lines << line;
+                if (accept(line))
+                    return true;
+            }
+            if (timer.elapsed() > ceilingMs || m_process.state() == QProcess::NotRunning) {
+                while (m_process.canReadLine())
+                    m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
+                return false;
+            }
+            m_process.waitForReadyRead(100);
+        }
+    }
+    bool waitForLines(const QString &prefix, int count)
+    {
+        int seen = 0;
+        for (const QString &l : std::as_const(m_lines))
+            seen += l.startsWith(prefix) ? 1 : 0;
+        return seen >= count ||
+               waitForLine([&](const QString &l) { return l.startsWith(prefix) && ++seen >= count; });
+    }
+    void send(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        m_process.waitForBytesWritten(30000);
+    }
+    bool finished() { return m_process.waitForFinished(120000); }
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+// The batches a writer's "C <batch>" lines acknowledged.
+QList<qint64> acknowledged(const QStringList &lines)
+{
+    QList<qint64> batches;
+    for (const QString &l : lines)
+        if (l.startsWith(QLatin1String("C ")))
+            batches.append(l.mid(2).toLongLong());
+    return batches;
+}
+
+// Nothing acknowledged once the session said its file was lost.
+bool acknowledgedAfterLoss(const QStringList &lines)
+{
+    bool lost = false;
+    for (const QString &l : lines) {
+        if (l.startsWith(QLatin1String("E ")) && l.contains(QLatin1String("ORA-01116")))
+            lost = true;
+        else if (lost && (l.startsWith(QLatin1String("C ")) || l == QLatin1String("OK")))
+            return true;
+    }
+    return false;
+}
+
+enum class Event
+{
+    CopiedOver,       // another database written over the file in place
+    MovedOver,        // another database renamed over it
+    Removed,          // the file deleted
+    Renamed,          // the file moved to another name in the folder
+    EarlierBefore,    // an earlier copy put back (mv) with no checkpoint since it was taken
+    EarlierAfter,     // an earlier copy written back (cp) after a checkpoint
+    EarlierWrapped,   // an earlier copy put back after the log started anew
+    AnotherPutInPlace // the file deleted, then another database put where it was
+};
+enum class Sessions
+{
+    Idle,
+    Reading,
+    OneWriter,
+    TwoWriters
+};
+enum class Next
+{
+    Reconnects,
+    FollowsAdvice
+};
+
+const char *eventName(Event e)
+{
+    static const char *names[] = {"copied over",
+                                  "moved over",
+                                  "removed",
+                                  "renamed",
+                                  "earlier copy",
+                                  "earlier copy after checkpoint",
+                                  "earlier copy after wrap",
+                                  "another put in place"};
+    return names[int(e)];
+}
+const char *sessionsName(Sessions s)
+{
+    static const char *names[] = {"idle", "reading", "one writer", "two writers"};
+    return names[int(s)];
+}
+
+// One refusal says what to do: it names the log or the file and tells to move or reconnect.
+bool saysWhatToDo(const Logon &l, const QString &path)
+{
+    return (l.code == 1116 || l.code == 1122) && l.message.contains(path) &&
+           (l.message.contains(QLatin1String("move")) || l.message.contains(QLatin1String("reconnect")));
+}
+
+// The findings of the matrix, printed at the end as its table.
+QStringList &matrixTable()
+{
+    static QStringList table;
+    return table;
+}
+
+} // namespace
+
+class TestEngineFileEvents : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase()
+    {
+        if (!matrixTable().isEmpty())
+            qInfo().noquote() << "file events:\n" + matrixTable().join(u'\n');
+    }
+
+    // An earlier copy put back (mv or cp) after the session wrote and its log was brought into
+    // the file and started anew, or only brought into the file: the session answers ORA-01116
+    // and leaves its log; the next logon refuses with ORA-01122 naming the log, commits
+    // nothing, and opens the copy as it is once the log is moved aside.
+    void restoredCopyIsNotReadWithTheStaleLog_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("mv, log started anew") << false << true;
+        QTest::newRow("cp, log started anew") << true << true;
+        QTest::newRow("mv, log brought in only") << false << false;
+        QTest::newRow("cp, log brought in only") << true << false;
+    }
+    void restoredCopyIsNotReadWithTheStaleLog()
+    {
+        QFETCH(bool, inPlace);
+        QFETCH(bool, wrapped);
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        auto a = engine::connect(systemParams(sid));
+        run(*a, {QStringLiteral("CREATE TABLE hx (n NUMBER, pad VARCHAR2(400))"),
+                 QStringLiteral(
+                     "INSERT INTO hx SELECT LEVEL, RPAD('x', 400, 'x') FROM dual CONNECT BY LEVEL <= 1000"),
+                 QStringLiteral("COMMIT")});
+        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
+        const QByteArray copy = fileBytes(path);
+        for (int round = 0; round < 3; ++round) {
+            run(*a, {QStringLiteral(
+                         "INSERT INTO hx SELECT 2000 + LEVEL, RPAD('y', 400, 'y') FROM dual CONNECT BY "
+                         "LEVEL <= 2000"),
+                     QStringLiteral("COMMIT")});
+            QVERIFY(checkpointOutside(path, wrapped ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE));
+        }
+        run(*a, {QStringLiteral("INSERT INTO hx VALUES (-1, 'last')"), QStringLiteral("COMMIT")});
+        QVERIFY(inPlace ? writeOver(path, copy) : moveIn(path, copy));
+        QString message;
+        QCOMPARE(
+            errorCode([&] { a->execute(QStringLiteral("INSERT INTO hx VALUES (-2, 'after')")); }, &message),
+            1116);
+        a->close();
+        a.reset();
+        const QString wal = path + QStringLiteral("-wal");
+        QVERIFY(QFileInfo::exists(wal));
+
+        // Another process: refused with the log named, twice, the file left as it was.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const CliResult r = runCli({QStringLiteral("system/m@") + sid},
+                                       "insert into hx values (-3, 'refused');\ncommit;\n");
+            const QString said = r.out + r.err;
+            QVERIFY2(said.contains(QStringLiteral("ORA-01122")) && said.contains(wal), qPrintable(said));
+            QVERIFY2(!said.contains(QStringLiteral("ORA-00600")), qPrintable(said));
+        }
+        QCOMPARE(fileBytes(path), copy);
+        const Logon l = logOn(sid);
+        QCOMPARE(l.code, 1122);
+        QVERIFY2(saysWhatToDo(l, wal), qPrintable(l.message));
+
+        // As the message says: the log moved aside, the copy opens as it was.
+        QVERIFY(moveFile(wal, wal + QStringLiteral(".aside")));
+        QFile::remove(path + QStringLiteral("-shm"));
+        auto b = engine::connect(systemParams(sid));
+        QCOMPARE(scalar(*b, QStringLiteral("SELECT COUNT(*) || '/' || MAX(n) FROM hx")),
+                 QStringLiteral("1000/1000"));
+        run(*b, {QStringLiteral("INSERT INTO hx VALUES (1001, 'new')"), QStringLiteral("COMMIT")});
+        b->close();
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
+    // Another database put at the path while the old log holds frames: every logon refuses
+    // with ORA-01122 naming the log, whether the session that lost the file has noticed (and
+    // closed) or is still open and idle; none answers ORA-00600, and the other database opens
+    // untouched once the log is moved aside.
+    void anotherDatabaseWithTheOldLog_data()
+    {
+        QTest::addColumn<bool>("noticed");
+        QTest::addColumn<bool>("removedFirst");
+        QTest::newRow("noticed, mv over") << true << false;
+        QTest::newRow("noticed, removed then put in place") << true << true;
+        QTest::newRow("idle session, mv over") << false << false;
+    }
+    void anotherDatabaseWithTheOldLog()
+    {
+        QFETCH(bool, noticed);
+        QFETCH(bool, removedFirst);
+        const QString other = otherDatabase();
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        const QString wal = path + QStringLiteral("-wal");
+        Child a({QStringLiteral("serve"), testDataFolder(), sid});
+        QVERIFY(a.waitForLine([](const QString &l) { return l == QLatin1String("READY"); }));
+        for (const char *statement :
+             {"CREATE TABLE t (n NUMBER, pad VARCHAR2(200))",
+              "INSERT INTO t SELECT LEVEL, RPAD('x', 200, 'x') FROM dual CONNECT BY LEVEL <= 500",
+              "commit"}) {
+            a.send(statement);
+            QVERIFY2(a.waitForLine([](const QString &l) { return l == QLatin1String("OK"); }),
+                     qPrintable(a.lines().join(u'\n')));
+        }
+        if (removedFirst)
+            QVERIFY(QFile::remove(path));
+        QVERIFY(moveFile(other, path));
+        if (noticed) {
+            a.send("SELECT COUNT(*) FROM t");
+            QVERIFY(a.waitForLine([](const QString &l) { return l.startsWith(QLatin1String("E ")); }));
+            QVERIFY2(a.lines().last().contains(QStringLiteral("ORA-01116")), qPrintable(a.lines().last()));
+            a.send("quit");
+            QVERIFY(a.finished());
+        }
+        QVERIFY(QFileInfo::exists(wal));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const Logon l = logOn(sid);
+            QCOMPARE(l.code, 1122);
+            QVERIFY2(saysWhatToDo(l, wal), qPrintable(l.message));
+        }
+        if (!noticed) {
+            a.send("quit");
+            QVERIFY(a.finished());
+        }
+        QVERIFY(moveFile(wal, wal + QStringLiteral(".aside")));
+        QFile::remove(path + QStringLiteral("-shm"));
+        const Logon opened = logOn(sid);
+        QVERIFY2(opened.code == 0, qPrintable(opened.message));
+        auto b = engine::connect(systemParams(sid));
+        QCOMPARE(scalar(*b, QStringLiteral("SELECT COUNT(*) || '/' || SUM(n) FROM other_only")),
+                 QStringLiteral("1/42"));
+        b->close();
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
+    // A full medium: every logon opens the sound file for reading (queries answer, a change
+    // answers ORA-16000 saying why), or, where the log beside it holds frames it cannot index,
+    // answers ORA-27072 naming the full medium; never ORA-01122. It needs a small medium of its
+    // own, mounted for the test (as root); elsewhere it is skipped.
+    void fullMediumOpensForReading_data()
+    {
+        QTest::addColumn<bool>("sessionOpen");
+        QTest::newRow("no session open") << false;
+        QTest::newRow("a session holding frames in the log") << true;
+    }
+    void fullMediumOpensForReading()
+    {
+        QFETCH(bool, sessionOpen);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=4m") != 0)
+            QSKIP("a medium of its own cannot be mounted here (needs root)");
+        auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH); });
+        engine::ConnectParams p = systemParams(QStringLiteral("FULL"));
+        p.databasePath = dir.filePath(QStringLiteral("full.qdb"));
+        {
+            auto s = engine::connect(p);
+            run(*s, {QStringLiteral("CREATE TABLE t (n NUMBER, pad VARCHAR2(200))"),
+                     QStringLiteral(
+                         "INSERT INTO t SELECT LEVEL, RPAD('x', 200, 'x') FROM dual CONNECT BY LEVEL <= 100"),
+                     QStringLiteral("COMMIT")});
+        }
+        // A session kept open whose last commit is in the log alone.
+        std::shared_ptr<engine::Session> keeper;
+        if (sessionOpen) {
+            keeper = engine::connect(p);
+            run(*keeper,
+                {QStringLiteral("INSERT INTO t VALUES (101, 'in the log')"), QStringLiteral("COMMIT")});
+        }
+        {
+            QFile filler(dir.filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(64 * 1024, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        const QString expected = sessionOpen ? QStringLiteral("101") : QStringLiteral("100");
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QString message;
+            std::shared_ptr<engine::Session> s;
+            const int code = errorCode([&] { s = engine::connect(p); }, &message);
+            QVERIFY2(code == 0 || (code == 27072 && message.contains(dir.path()) &&
+                                   message.contains(QString::fromLocal8Bit(strerror(ENOSPC)))),
+                     qPrintable(message));
+            if (code != 0)
+                continue;
+            QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), expected);
+            const int changed =
+                errorCode([&] { s->execute(QStringLiteral("INSERT INTO t VALUES (0, 'x')")); }, &message);
+            // (a session already open has made the log's files: a change may fit in them)
+            QVERIFY2(changed == 16000 || (sessionOpen && (changed == 0 || changed == 27072)),
+                     qPrintable(message));
+            if (changed == 16000)
+                QVERIFY2(message.contains(dir.path()), qPrintable(message));
+            s->close();
+        }
+        keeper.reset();
+        QFile::remove(dir.filePath(QStringLiteral("filler")));
+        QCOMPARE(integrityCheck(p.databasePath), QStringLiteral("ok"));
+    }
+
+    // The table: the event × what the sessions of other processes do × what the user does
+    // next. This process is the third: it makes the event, logs on as the user would, and
+    // checks every acknowledged commit is in the file the user keeps (when that is the
+    // session's file), no session acknowledges anything once it has said its file is lost,
+    // and the next logon opens a sound file or refuses saying what to do. An earlier copy put
+    // back unseen by any session (an idle one) may be opened with its log whole: that is the
+    // file as every acknowledged commit left it, which SQLite cannot tell from a crash.
+    void fileEventsMatrix_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::addColumn<int>("sessions");
+        QTest::addColumn<int>("next");
+        const bool full = qEnvironmentVariableIntValue("QUARNEL_FILE_EVENTS_FULL") != 0;
+        for (int e = 0; e <= int(Event::AnotherPutInPlace); ++e)
+            for (int s = 0; s <= int(Sessions::TwoWriters); ++s)
+                for (int n = 0; n <= int(Next::FollowsAdvice); ++n) {
+                    if (!full && s != (e + n) % 4)
+                        continue;
+                    QTest::addRow("%s / %s / %s", eventName(Event(e)), sessionsName(Sessions(s)),
+                                  n == 0 ? "reconnects" : "follows advice")
+                        << e << s << n;
+                }
+    }
+    void fileEventsMatrix()
+    {
+        QFETCH(int, event);
+        QFETCH(int, sessions);
+        QFETCH(int, next);
+        const Event ev = Event(event);
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        const QString wal = path + QStringLiteral("-wal");
+        {
+            auto s = engine::connect(systemParams(sid));
+            run(*s, {QStringLiteral("CREATE TABLE t (batch NUMBER, n NUMBER)"),
+                     QStringLiteral("INSERT INTO t SELECT 0, LEVEL FROM dual CONNECT BY LEVEL <= 25"),
+                     QStringLiteral("COMMIT")});
+            s->close();
+        }
+        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
+        const QByteArray copy = fileBytes(path);
+        const bool anotherDatabase =
+            ev == Event::CopiedOver || ev == Event::MovedOver || ev == Event::AnotherPutInPlace;
+        const QString other = anotherDatabase ? otherDatabase() : QString();
+
+        std::vector<std::unique_ptr<Child>> children;
+        auto start = [&](const QStringList &args) {
+            children.push_back(std::make_unique<Child>(args));
+            return children.back().get();
+        };
+        switch (Sessions(sessions)) {
+        case Sessions::Idle: {
+            Child *c = start({QStringLiteral("serve"), testDataFolder(), sid});
+            QVERIFY(c->waitForLine([](const QString &l) { return l == QLatin1String("READY"); }));
+            c->send("SELECT COUNT(*) FROM t");
+            QVERIFY(c->waitForLine([](const QString &l) { return l == QLatin1String("OK"); }));
+            break;
+        }
+        case Sessions::Reading:
+            QVERIFY(start({QStringLiteral("read"), testDataFolder(), sid,
+                           QStringLiteral("SELECT COUNT(*) FROM t")})
+                        ->waitForLines(QStringLiteral("R "), 3));
+            break;
+        case Sessions::TwoWriters:
+            QVERIFY(start({QStringLiteral("batches"), testDataFolder(), sid, QStringLiteral("t"),
+                           QStringLiteral("1000000")})
+                        ->waitForLines(QStringLiteral("C "), 5));
+            Q_FALLTHROUGH();
+        case Sessions::OneWriter:
+            QVERIFY(start({QStringLiteral("batches"), testDataFolder(), sid, QStringLiteral("t"),
+                           QStringLiteral("1000")})
+                        ->waitForLines(QStringLiteral("C "), 5));
+            break;
+        }
+        // Frames in the log written while the sessions have the file open, by a session that
+        // then closes.
+        QList<qint64> ownBatches;
+        auto commitHere = [&](qint64 batch) {
+            auto s = engine::connect(systemParams(sid));
+            run(*s,
+                {QStringLiteral("INSERT INTO t SELECT %1, LEVEL FROM dual CONNECT BY LEVEL <= 25").arg(batch),
+                 QStringLiteral("COMMIT")});
+            s->close();
+            ownBatches << batch;
+        };
+        for (qint64 batch = 1; batch <= 3; ++batch)
+            commitHere(batch);
+        if (ev == Event::EarlierAfter)
+            QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_FULL));
+        if (ev == Event::EarlierWrapped) {
+            QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_RESTART));
+            commitHere(4);
+        }
+
+        const QString movedSid = newSid();
+        const QString moved = databaseFile(movedSid);
+        switch (ev) {
+        case Event::CopiedOver:
+            QVERIFY(writeOver(path, fileBytes(other)));
+            break;
+        case Event::MovedOver:
+            QVERIFY(moveFile(other, path));
+            break;
+        case Event::Removed:
+            QVERIFY(QFile::remove(path));
+            break;
+        case Event::Renamed:
+            QVERIFY(moveFile(path, moved));
+            break;
+        case Event::EarlierBefore:
+        case Event::EarlierWrapped:
+            QVERIFY(moveIn(path, copy));
+            break;
+        case Event::EarlierAfter:
+            QVERIFY(writeOver(path, copy));
+            break;
+        case Event::AnotherPutInPlace:
+            QVERIFY(QFile::remove(path));
+            QVERIFY(moveIn(path, fileBytes(other)));
+            break;
+        }
+        // Sessions at work notice at their next statement. A session that only reads cannot
+        // tell an earlier copy of the same size written back in place after a checkpoint from
+        // what the checkpoint wrote (the per-statement look compares header and checkpoint
+        // record only).
+        bool noticed = true;
+        if (Sessions(sessions) != Sessions::Idle)
+            for (auto &c : children)
+                noticed = c->waitForLine([](const QString &l) { return l.startsWith(QLatin1String("E ")); },
+                                         Sessions(sessions) == Sessions::Reading ? 20000 : 120000) &&
+                          noticed;
+        if (!(Sessions(sessions) == Sessions::Reading && ev == Event::EarlierAfter))
+            QVERIFY(noticed);
+
+        // The user: logs on again, and where refused does what the message says.
+        const Logon first = logOn(sid);
+        QVERIFY2(!first.message.contains(QLatin1String("ORA-00600")), qPrintable(first.message));
+        if (first.code != 0)
+            QVERIFY2(saysWhatToDo(first, path), qPrintable(first.message));
+        QString keptSid = sid;
+        QString kept = path;
+        Logon after = first;
+        if (Next(next) == Next::FollowsAdvice && (first.code != 0 || ev == Event::Renamed)) {
+            if (ev == Event::Renamed) {
+                QVERIFY(moveFile(wal, moved + QStringLiteral("-wal")));
+                keptSid = movedSid;
+                kept = moved;
+            } else if (QFileInfo::exists(wal)) {
+                QVERIFY(moveFile(wal, wal + QStringLiteral(".aside")));
+            }
+            QFile::remove(path + QStringLiteral("-shm"));
+            after = logOn(keptSid);
+            QVERIFY2(after.code == 0, qPrintable(after.message));
+        }
+
+        // The sessions: an idle one is asked to write now; none acknowledges anything.
+        QStringList sessionLines;
+        for (auto &c : children) {
+            if (Sessions(sessions) == Sessions::Idle) {
+                c->send("INSERT INTO t VALUES (-1, -1)");
+                c->send("commit");
+                // (the look at each call compares header and checkpoint record only)
+                if (ev == Event::EarlierAfter)
+                    QEXPECT_FAIL("",
+                                 "an idle session does not tell a copy of the same size written back in "
+                                 "place after a checkpoint from the checkpoint's writes",
+                                 Abort);
+                QVERIFY(c->waitForLines(QStringLiteral("E "), 2));
+                c->send("quit");
+            }
+            if (noticed) // (one that has not is ended below)
+                QVERIFY(c->finished());
+            c->waitForLine([](const QString &) { return false; }, 0);
+            QVERIFY2(!acknowledgedAfterLoss(c->lines()), qPrintable(c->lines().join(u'\n')));
+            QVERIFY2(!c->lines().join(u'\n').contains(QLatin1String("ORA-00600")),
+                     qPrintable(c->lines().join(u'\n')));
+            sessionLines << c->lines();
+        }
+        children.clear();
+        QList<qint64> batches = ownBatches + acknowledged(sessionLines);
+
+        // The file the user keeps, looked at once every session is gone.
+        const Logon last = logOn(keptSid);
+        QString content = QStringLiteral("refused");
+        if (last.code != 0) {
+            QVERIFY2(Next(next) == Next::Reconnects && saysWhatToDo(last, kept), qPrintable(last.message));
+        } else {
+            QCOMPARE(integrityCheck(kept), QStringLiteral("ok"));
+            std::shared_ptr<engine::Session> s;
+            QString refusal;
+            QVERIFY2(errorCode([&] { s = engine::connect(systemParams(keptSid)); }, &refusal) == 0,
+                     qPrintable(refusal + u'\n' +
+                                QString::fromUtf8(fileBytes(kept + QStringLiteral("-walowner"))) +
+                                QString::fromUtf8(fileBytes(QStringLiteral("/proc/locks")))));
+            if (anotherDatabase) {
+                QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) || '/' || SUM(n) FROM other_only")),
+                         QStringLiteral("1/42"));
+                QCOMPARE(errorCode([&] { scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")); }), 942);
+                content = QStringLiteral("the other database");
+            } else if (ev == Event::Removed) {
+                QCOMPARE(errorCode([&] { scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")); }), 942);
+                content = QStringLiteral("a new database");
+            } else {
+                QSet<qint64> present;
+                for (const QString &b : rows(*s, QStringLiteral("SELECT DISTINCT batch FROM t")))
+                    present.insert(b.toLongLong());
+                QList<qint64> missing;
+                for (qint64 b : std::as_const(batches))
+                    if (!present.contains(b))
+                        missing << b;
+                const bool restored = present == QSet<qint64>{0};
+                if (ev == Event::Renamed) {
+                    QVERIFY2(missing.isEmpty(), qPrintable(QString::number(missing.size())));
+                    content = QStringLiteral("every acknowledged commit");
+                } else {
+                    // The copy as it was, or (no session having seen it put back) the log whole.
+                    QVERIFY2(restored ||
+                                 (missing.isEmpty() && (Sessions(sessions) == Sessions::Idle || !noticed)),
+                             qPrintable(QStringLiteral("%1 batches present, %2 acknowledged missing")
+                                            .arg(present.size())
+                                            .arg(missing.size())));
+                    content = restored ? QStringLiteral("the copy as it was")
+                                       : QStringLiteral("the log whole (every acknowledged commit)");
+                }
+            }
+            s->close();
+        }
+        auto said = [](const Logon &l) {
+            return l.code == 0 ? QStringLiteral("opens")
+                               : QStringLiteral("ORA-%1").arg(l.code, 5, 10, QLatin1Char('0'));
+        };
+        if (!noticed)
+            content += QStringLiteral(" (the reader did not notice)");
+        matrixTable() << QStringLiteral("%1 | first logon %2 | after advice %3 | kept: %4 | %5 acknowledged")
+                             .arg(QString::fromUtf8(QTest::currentDataTag()), said(first),
+                                  Next(next) == Next::FollowsAdvice ? said(after) : QStringLiteral("-"),
+                                  content)
+                             .arg(batches.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineFileEvents)
+#include "tst_engine_file_events.moc"
