@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quarnel builds and tests with; does nothing when all are present.
-# Usage: scripts/setup.sh [tester] [fuzz]
+# Usage: scripts/setup.sh [tester] [fuzz] [coverage]
 #   tester: also PostgreSQL's server and libpq, which only the engine tester's reference relation
 #           uses (scripts/test.sh, whose tests run it briefly, and scripts/fuzz.sh tester)
 #   fuzz:   also clang and its libFuzzer runtime, for scripts/fuzz.sh
+#   coverage: also lcov (and binutils' c++filt), for scripts/coverage.sh
 # The program alone (scripts/run.sh) needs neither.
 set -euo pipefail
 
@@ -18,8 +19,9 @@ for extra in "$@"; do
   case "$extra" in
     tester) PACKAGES+=(postgresql libpq-dev) ;;
     fuzz) PACKAGES+=(clang libclang-rt-dev) ;;
+    coverage) PACKAGES+=(lcov binutils) ;;
     *)
-      echo "usage: $0 [tester] [fuzz]" >&2
+      echo "usage: $0 [tester] [fuzz] [coverage]" >&2
       exit 2
       ;;
   esac
