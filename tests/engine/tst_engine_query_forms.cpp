@@ -211,6 +211,70 @@ void TestEngineQueryForms::queries_data()
            "n.id = 1))"
            " CYCLE id SET looped TO 'Y' DEFAULT 'N' SELECT id, path, looped FROM t ORDER BY path"
         << QStringList{"1|a|N", "2|a/b|N", "3|a/b/c|N", "1|a/b/c/a|Y", "4|a/d|N"};
+    // SEARCH over NUMBER values (ordered by a key made from each value): a member with and
+    // without a join, fan-out two, depth and breadth first, descending, NULLs, several items
+    const QString fanOut = QStringLiteral(
+        "WITH t (n) AS (SELECT 1 FROM dual UNION ALL SELECT t.n * 10 + x.k FROM t, (SELECT 1 k FROM dual "
+        "UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) SEARCH %1 SET seq SELECT n, seq FROM t ORDER BY "
+        "seq");
+    QTest::newRow("search depth first, member without a join")
+        << "WITH t (id) AS (SELECT 1 FROM dual UNION ALL SELECT t.id + 1 FROM t WHERE t.id < 3) "
+           "SEARCH DEPTH FIRST BY id SET seq SELECT * FROM t ORDER BY seq"
+        << QStringList{"1|1", "2|2", "3|3"};
+    QTest::newRow("search breadth first, member without a join")
+        << "WITH t (id) AS (SELECT 1 FROM dual UNION ALL SELECT id + 1 FROM t WHERE id < 3) "
+           "SEARCH BREADTH FIRST BY id DESC SET seq SELECT id, seq FROM t ORDER BY seq DESC"
+        << QStringList{"3|3", "2|2", "1|1"};
+    QTest::newRow("search depth first by a number")
+        << fanOut.arg(QStringLiteral("DEPTH FIRST BY n"))
+        << QStringList{"1|1", "11|2", "111|3", "112|4", "12|5", "121|6", "122|7"};
+    QTest::newRow("search depth first by a number descending")
+        << fanOut.arg(QStringLiteral("DEPTH FIRST BY n DESC"))
+        << QStringList{"1|1", "12|2", "122|3", "121|4", "11|5", "112|6", "111|7"};
+    QTest::newRow("search breadth first by a number")
+        << fanOut.arg(QStringLiteral("BREADTH FIRST BY n"))
+        << QStringList{"1|1", "11|2", "12|3", "111|4", "112|5", "121|6", "122|7"};
+    QTest::newRow("search breadth first by a number descending")
+        << fanOut.arg(QStringLiteral("BREADTH FIRST BY n DESC"))
+        << QStringList{"1|1", "12|2", "11|3", "122|4", "121|5", "112|6", "111|7"};
+    QTest::newRow("search by two items, the second descending")
+        << "WITH t (n, g) AS (SELECT 1, 1 FROM dual UNION ALL SELECT t.n * 10 + x.k, MOD(x.k, 2) FROM t, "
+           "(SELECT 1 k FROM dual UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) "
+           "SEARCH DEPTH FIRST BY g, n DESC SET seq SELECT n, g, seq FROM t ORDER BY seq"
+        << QStringList{"1|1|1", "12|0|2", "122|0|3", "121|1|4", "11|1|5", "112|0|6", "111|1|7"};
+    QTest::newRow("search descending puts nulls first")
+        << "WITH t (n) AS (SELECT 1 FROM dual UNION ALL SELECT CASE WHEN x.k = 1 THEN t.n * 10 + 1 END "
+           "FROM t, (SELECT 1 k FROM dual UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) "
+           "SEARCH DEPTH FIRST BY n DESC SET seq SELECT n, seq FROM t ORDER BY seq"
+        << QStringList{"1|1", "|2", "11|3", "|4", "111|5"};
+    QTest::newRow("search with nulls first asked for")
+        << "WITH t (n) AS (SELECT 1 FROM dual UNION ALL SELECT CASE WHEN x.k = 1 THEN t.n * 10 + 1 END "
+           "FROM t, (SELECT 1 k FROM dual UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) "
+           "SEARCH BREADTH FIRST BY n NULLS FIRST SET seq SELECT n, seq FROM t ORDER BY seq"
+        << QStringList{"1|1", "|2", "11|3", "|4", "111|5"};
+    QTest::newRow("search depth first with a cycle marked")
+        << "WITH t (n) AS (SELECT 1 FROM dual UNION ALL SELECT MOD(n, 3) + 1 FROM t) "
+           "SEARCH DEPTH FIRST BY n SET seq CYCLE n SET c TO 'Y' DEFAULT 'N' SELECT n, seq, c FROM t "
+           "ORDER BY seq"
+        << QStringList{"1|1|N", "2|2|N", "3|3|N", "1|4|Y"};
+    // the cycle column's values repeat on other branches (0 under 12 and 111, 2 under 11 and 122)
+    QTest::newRow("search breadth first with cycles on some branches")
+        << "WITH t (n, p) AS (SELECT 1, 1 FROM dual UNION ALL SELECT t.n * 10 + x.k, MOD(t.n * 10 + x.k, 3) "
+           "FROM t, (SELECT 1 k FROM dual UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) "
+           "SEARCH BREADTH FIRST BY n DESC SET seq CYCLE p SET c TO 1 DEFAULT 0 SELECT n, seq, c FROM t "
+           "ORDER BY seq"
+        << QStringList{"1|1|0", "12|2|0", "11|3|0", "122|4|0", "121|5|1", "112|6|1", "111|7|0"};
+    QTest::newRow("search depth first with cycles on some branches")
+        << "WITH t (n, p) AS (SELECT 1, 1 FROM dual UNION ALL SELECT t.n * 10 + x.k, MOD(t.n * 10 + x.k, 3) "
+           "FROM t, (SELECT 1 k FROM dual UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) "
+           "SEARCH DEPTH FIRST BY n SET seq CYCLE p SET c TO 1 DEFAULT 0 SELECT n, seq, c FROM t "
+           "ORDER BY seq"
+        << QStringList{"1|1|0", "11|2|0", "111|3|0", "112|4|1", "12|5|0", "121|6|1", "122|7|0"};
+    QTest::newRow("search depth first by a computed number, member with a join")
+        << "WITH t (id, pay) AS (SELECT employee_id, salary / 1000 FROM employees WHERE employee_id = 101"
+           " UNION ALL SELECT e.employee_id, e.salary / 1000 FROM t JOIN employees e ON e.manager_id = t.id)"
+           " SEARCH DEPTH FIRST BY pay DESC, id SET seq SELECT id, seq FROM t WHERE seq <= 6 ORDER BY seq"
+        << QStringList{"101|1", "108|2", "109|3", "110|4", "112|5", "111|6"};
     // PIVOT and UNPIVOT
     QTest::newRow("pivot sums and counts by job")
         << "SELECT * FROM (SELECT department_id, job_id, salary FROM employees WHERE department_id IN (30, "

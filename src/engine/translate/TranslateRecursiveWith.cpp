@@ -5,8 +5,9 @@
 // columns, the row's depth and, for a CYCLE clause, the keys of its ancestors (without one,
 // the number of its node, through which a row repeating an ancestor is found). SEARCH
 // orders SQLite's queue: deepest first for DEPTH FIRST, shallowest first for BREADTH
-// FIRST, then by the SEARCH items; the rows come out in that order, which the SET column
-// numbers.
+// FIRST, then by the SEARCH items (a NUMBER item by a key column of the recursive table, as
+// the queue's ORDER BY names only its columns); the rows come out in that order, which the SET
+// column numbers.
 
 #include "engine/translate/TranslatorImpl.h"
 
@@ -20,6 +21,11 @@ struct RecursiveMember
     QString selfName; // the recursive table's SQLite name
     int columns = 0;
     QList<int> cycleColumns; // positions of the CYCLE columns
+    // SEARCH items whose order is a key computed from the value (a NUMBER that may be stored as
+    // text): the queue's ORDER BY may name only the recursive table's columns, so each such key
+    // is a column of its own, computed by the anchor and by the member alike
+    QList<int> searchKeyed;
+    QList<ColumnInfo> searchKeyInfo;
     bool applied = false;
 };
 
@@ -117,6 +123,27 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
         for (const ast::Name &c : detail->cycleColumns)
             state->cycleColumns << position(c);
     const bool cycle = !state->cycleColumns.isEmpty();
+    // the SEARCH items: the queue's keys, each a column or a computed key column
+    QStringList searchKeys;
+    if (detail && detail->searchGiven) {
+        for (const auto &o : detail->searchBy) {
+            const Expr *e = o.expr.get();
+            if (!e || e->kind != ExprKind::Column || e->parts.size() != 1)
+                fail(904, {}, e ? e->offset : at);
+            const int k = position(e->parts[0]);
+            const QString c = quoteIdent(QStringLiteral("c") + QString::number(k + 1));
+            QString key = c;
+            if (sortKey(c, columns[k], exactColumn(columns[k])) != c) {
+                state->searchKeyed << k;
+                state->searchKeyInfo << columns[k];
+                key = quoteIdent(QStringLiteral("s") + QString::number(state->searchKeyed.size()));
+            }
+            const bool first = o.nulls == 1 || (o.nulls == 0 && o.descending);
+            searchKeys << key + (o.descending ? QStringLiteral(" DESC") : QString()) +
+                              (first ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+        }
+    }
+    const int hidden = (cycle ? 3 : 2) + int(state->searchKeyed.size());
 
     QueryResult self;
     self.columns = columns;
@@ -136,7 +163,7 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
     if (!state->applied)
         fail(32040, {}, q.right->offset);
     const int at2 = q.right->offset >= 0 ? q.right->offset : q.offset;
-    if (member.columns.size() != n + (cycle ? 3 : 2))
+    if (member.columns.size() != n + hidden)
         fail(1789, {}, at2);
     for (int i = 0; i < n; ++i) {
         const ColumnInfo &m = member.columns[i];
@@ -174,24 +201,20 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
         anchorItems << QStringLiteral("ora_cb_root((SELECT ora_cb_run('run')), ") + keyOf(key) +
                            QLatin1Char(')');
     }
+    for (int i = 0; i < state->searchKeyed.size(); ++i) {
+        const int k = state->searchKeyed[i];
+        names << quoteIdent(QStringLiteral("s") + QString::number(i + 1));
+        anchorItems << sortKey(col(QStringLiteral("a"), QStringLiteral("c") + QString::number(k + 1)),
+                               state->searchKeyInfo[i], false);
+    }
     for (int i = 0; i < anchorItems.size(); ++i)
         anchorItems[i] += QStringLiteral(" AS ") + names[i];
     QString order;
-    if (detail && detail->searchGiven) {
-        QStringList keys{detail->breadthFirst ? QStringLiteral("\"lvl\"") : QStringLiteral("\"lvl\" DESC")};
-        for (const auto &o : detail->searchBy) {
-            const Expr *e = o.expr.get();
-            if (!e || e->kind != ExprKind::Column || e->parts.size() != 1)
-                fail(904, {}, e ? e->offset : at);
-            const int k = position(e->parts[0]);
-            const bool first = o.nulls == 1 || (o.nulls == 0 && o.descending);
-            keys << sortKey(quoteIdent(QStringLiteral("c") + QString::number(k + 1)), columns[k],
-                            exactColumn(columns[k])) +
-                        (o.descending ? QStringLiteral(" DESC") : QString()) +
-                        (first ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
-        }
-        order = QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
-    }
+    if (detail && detail->searchGiven)
+        order =
+            QStringLiteral(" ORDER BY ") +
+            (detail->breadthFirst ? QStringLiteral("\"lvl\"") : QStringLiteral("\"lvl\" DESC")) +
+            (searchKeys.isEmpty() ? QString() : QStringLiteral(", ") + searchKeys.join(QStringLiteral(", ")));
 
     // what the query's name shows: its columns, the SEARCH sequence and the CYCLE mark
     QStringList outItems;
@@ -253,8 +276,16 @@ void Translator::recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<
     if (itemSql.size() != m.columns)
         fail(1789, {}, -1);
     const QString alias = self->sqlAlias;
+    const QStringList values = itemSql;
     itemSql << col(alias, QStringLiteral("lvl")) + QStringLiteral(" + 1");
     columns << numberInfo();
+    // after the depth and the cycle's columns, the SEARCH keys the anchor computes too
+    const auto searchKeys = [&] {
+        for (int i = 0; i < m.searchKeyed.size(); ++i) {
+            itemSql << sortKey(values[m.searchKeyed[i]], m.searchKeyInfo[i], false);
+            columns << textInfo(4000);
+        }
+    };
     if (!m.cycleColumns.isEmpty()) {
         QStringList key;
         for (int k : std::as_const(m.cycleColumns))
@@ -266,6 +297,7 @@ void Translator::recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<
         itemSql << QStringLiteral("(CASE WHEN ") + test + QStringLiteral(" THEN 1 ELSE 0 END)");
         columns << textInfo(4000) << numberInfo();
         whereParts << col(alias, QStringLiteral("cyc")) + QStringLiteral(" = 0");
+        searchKeys();
         return;
     }
     // The node of the row under its parent's, NULL for a row that repeats an ancestor. Made in
@@ -275,6 +307,7 @@ void Translator::recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<
                    QStringLiteral(", ") + keyOf(itemSql.mid(0, m.columns)) +
                    QStringLiteral("), ora_with_cycle())");
     columns << numberInfo();
+    searchKeys();
 }
 
 } // namespace engine::tr
