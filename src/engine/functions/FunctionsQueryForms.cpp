@@ -211,7 +211,14 @@ struct HierarchyRun
     };
     std::vector<Group> groups;
     std::string keyBytes;
-    std::vector<quint32> table; // open addressing: a group's index + 1, 0 free
+    // open addressing: a group's index + 1 (0: free) beside bits of its hash that the slot does
+    // not tell, so that a probe reads the group only when they match
+    struct Slot
+    {
+        quint32 group;
+        quint32 tag;
+    };
+    std::vector<Slot> table;
     size_t mask = 0;
     std::string scratch; // the key being asked about
 
@@ -221,19 +228,22 @@ struct HierarchyRun
     {
         if (table.empty())
             return -1;
-        for (size_t slot = hash & mask; table[slot]; slot = (slot + 1) & mask) {
-            const Group &g = groups[table[slot] - 1];
+        const quint32 tag = quint32(hash >> 32);
+        for (size_t slot = hash & mask; table[slot].group; slot = (slot + 1) & mask) {
+            if (table[slot].tag != tag)
+                continue;
+            const Group &g = groups[table[slot].group - 1];
             if (g.hash == hash && std::string_view(keyBytes).substr(g.keyAt, g.keyLength) == key)
-                return qint64(table[slot] - 1);
+                return qint64(table[slot].group - 1);
         }
         return -1;
     }
     void place(size_t group)
     {
         size_t slot = groups[group].hash & mask;
-        while (table[slot])
+        while (table[slot].group)
             slot = (slot + 1) & mask;
-        table[slot] = quint32(group + 1);
+        table[slot] = {quint32(group + 1), quint32(groups[group].hash >> 32)};
     }
 
     bool encloses(qint64 ancestor, qint64 node) const
@@ -282,7 +292,7 @@ struct HierarchyRun
             return node;
         }
         if ((groups.size() + 1) * 2 > table.size()) {
-            table.assign(std::max<size_t>(64, table.size() * 2), 0);
+            table.assign(std::max<size_t>(64, table.size() * 2), Slot{0, 0});
             mask = table.size() - 1;
             for (size_t i = 0; i < groups.size(); ++i)
                 place(i);
