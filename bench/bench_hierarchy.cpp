@@ -1,36 +1,83 @@
-// Hierarchical queries through the embedded engine: a CONNECT BY and a recursive WITH over a
-// parent/child table (each row's parent is the row of half its id, with an index on the
-// parent column), and CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE over the same table before the
-// index is made, at 10,000 and 100,000 rows. All must stay linear in the rows: the figure to
-// read is the ratio of rows per second at 100,000 to rows per second at 10,000 (1.0 is linear;
-// well under 1 means the work grows faster than the rows; aim >= 0.7).
-// Usage: bench_hierarchy
+// Hierarchical queries through the embedded engine.
+//
+// Growth: rows per second at 100,000 rows over rows per second at 10,000 (1.0 is linear; well
+// under 1 means the work grows faster than the rows; aim >= 0.7), for a recursive WITH with and
+// without a CYCLE clause and for CONNECT BY, over parent/child tables (an index on the parent
+// column) of four shapes: one chain, two chains (whose rows alternate in the recursive WITH's
+// queue, which runs breadth first), a tree of fan-out 10 and a binary tree (each row's parent the
+// row of half its id); and CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE over the binary tree without
+// the index.
+//
+// Depth: a counting recursion 300,000 rows deep against SQLite's own plain recursive CTE through
+// its C API (aim: within 3 times).
+//
+// Times are CPU seconds of the process, the median of interleaved rounds, so that other work on
+// the machine weighs less. Usage: bench_hierarchy [ROUNDS] [nocycle] (3 rounds by default;
+// nocycle leaves out the deep recursion with a CYCLE clause, for a build where it is quadratic)
 #include "engine/Engine.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <map>
+#include <vector>
 
 namespace {
 
-double rowsPerSecond(engine::Session &s, const QString &sql, qint64 expected)
+double cpuSeconds()
 {
-    QElapsedTimer timer;
-    timer.start();
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Seconds to read the query to its end; a row count other than the one expected is printed.
+double timeQuery(engine::Session &s, const QString &sql, qint64 expected)
+{
+    const double start = cpuSeconds();
     std::unique_ptr<engine::Statement> st = s.prepare(sql);
     st->execute();
     qint64 rows = 0;
     while (st->next())
         ++rows;
-    const double seconds = std::max(1e-6, timer.nsecsElapsed() / 1e9);
-    if (rows != expected)
-        std::printf("  (expected %lld rows, got %lld)\n", static_cast<long long>(expected),
-                    static_cast<long long>(rows));
-    return double(rows) / seconds;
+    const double seconds = std::max(1e-6, cpuSeconds() - start);
+    if (expected >= 0 && rows != expected)
+        std::printf("  (expected %lld rows, got %lld: %s)\n", static_cast<long long>(expected),
+                    static_cast<long long>(rows), qPrintable(sql.left(60)));
+    return seconds;
 }
+
+QString scalar(engine::Session &s, const QString &sql)
+{
+    std::unique_ptr<engine::Statement> st = s.prepare(sql);
+    st->execute();
+    return st->next() ? st->value(0).toString() : QString();
+}
+
+struct Shape
+{
+    const char *name;
+    const char *table;
+    const char *parent; // the parent of row LEVEL
+};
+
+struct Form
+{
+    const char *name;
+    const char *sql; // %1: the table
+};
 
 } // namespace
 
@@ -39,55 +86,125 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     qputenv("QUARNEL_HOME", QFile::encodeName(home.path()));
     QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const bool deepCycle = !(argc > 2 && QByteArray(argv[2]) == "nocycle");
     engine::ConnectParams params;
     params.sid = QStringLiteral("BENCH");
     params.databasePath = home.path() + QStringLiteral("/bench.qdb");
     params.user = QStringLiteral("SYSTEM");
     params.password = QStringLiteral("bench");
     params.program = QStringLiteral("bench_hierarchy");
+    const Shape shapes[] = {
+        {"one chain", "chain", "CASE WHEN LEVEL > 1 THEN LEVEL - 1 END"},
+        {"two chains", "chains", "CASE WHEN LEVEL > 2 THEN LEVEL - 2 END"},
+        {"fan-out 10", "fan", "CASE WHEN LEVEL > 1 THEN TRUNC((LEVEL - 2) / 10) + 1 END"},
+        {"binary tree", "tree", "CASE WHEN LEVEL > 1 THEN TRUNC(LEVEL / 2) END"},
+    };
+    const Form forms[] = {
+        {"recursive WITH",
+         "WITH r (id, lvl) AS (SELECT id, 1 FROM %1 WHERE parent IS NULL UNION ALL "
+         "SELECT t.id, r.lvl + 1 FROM r JOIN %1 t ON t.parent = r.id) SELECT id, lvl FROM r"},
+        {"recursive WITH CYCLE",
+         "WITH r (id, lvl) AS (SELECT id, 1 FROM %1 WHERE parent IS NULL UNION ALL "
+         "SELECT t.id, r.lvl + 1 FROM r JOIN %1 t ON t.parent = r.id) CYCLE id SET c TO 1 DEFAULT 0 "
+         "SELECT id, lvl, c FROM r"},
+        {"CONNECT BY", "SELECT id, LEVEL FROM %1 START WITH parent IS NULL CONNECT BY PRIOR id = parent"},
+    };
+    const Form bare[] = {
+        {"CONNECT_BY_ISLEAF, no index",
+         "SELECT id, CONNECT_BY_ISLEAF FROM %1 START WITH parent IS NULL CONNECT BY PRIOR id = parent"},
+        {"CONNECT_BY_ISCYCLE, no index", "SELECT id, CONNECT_BY_ISCYCLE FROM %1 START WITH parent IS NULL "
+                                         "CONNECT BY NOCYCLE PRIOR id = parent"},
+    };
+    const qint64 sizes[] = {10000, 100000};
+    constexpr int depth = 300000;
     try {
         auto s = engine::connect(params);
-        const QString connectBy = QStringLiteral(
-            "SELECT id, LEVEL FROM tree START WITH parent IS NULL CONNECT BY PRIOR id = parent");
-        const QString recursive = QStringLiteral(
-            "WITH r (id, lvl) AS (SELECT id, 1 FROM tree WHERE parent IS NULL UNION ALL "
-            "SELECT t.id, r.lvl + 1 FROM r JOIN tree t ON t.parent = r.id) SELECT id, lvl FROM r");
-        const QString leaves =
-            QStringLiteral("SELECT id, CONNECT_BY_ISLEAF FROM tree START WITH parent IS NULL "
-                           "CONNECT BY PRIOR id = parent");
-        const QString cycles =
-            QStringLiteral("SELECT id, CONNECT_BY_ISCYCLE FROM tree START WITH parent IS NULL "
-                           "CONNECT BY NOCYCLE PRIOR id = parent");
-        double first[4] = {0, 0, 0, 0};
-        for (const qint64 n : {qint64(10000), qint64(100000)}) {
-            s->execute(QStringLiteral("CREATE TABLE tree (id NUMBER, parent NUMBER)"));
-            s->execute(
-                QStringLiteral("INSERT INTO tree SELECT LEVEL, CASE WHEN LEVEL > 1 THEN TRUNC(LEVEL / 2) END "
-                               "FROM dual CONNECT BY LEVEL <= ") +
-                QString::number(n));
-            s->commit();
-            const double c = rowsPerSecond(*s, leaves, n);
-            const double d = rowsPerSecond(*s, cycles, n);
-            s->execute(QStringLiteral("CREATE INDEX tree_parent ON tree (parent)"));
-            const double a = rowsPerSecond(*s, connectBy, n);
-            const double b = rowsPerSecond(*s, recursive, n);
-            std::printf(
-                "%7lld rows: CONNECT BY %10.0f rows/s, recursive WITH %10.0f rows/s, without an index: "
-                "CONNECT_BY_ISLEAF %10.0f rows/s, CONNECT_BY_ISCYCLE %10.0f rows/s\n",
-                static_cast<long long>(n), a, b, c, d);
-            if (n == 10000) {
-                first[0] = a;
-                first[1] = b;
-                first[2] = c;
-                first[3] = d;
-            } else {
-                std::printf(
-                    "rows/s at 100,000 over rows/s at 10,000 (aim >= 0.7): CONNECT BY %.2f, recursive "
-                    "WITH %.2f, CONNECT_BY_ISLEAF %.2f, CONNECT_BY_ISCYCLE %.2f\n",
-                    a / first[0], b / first[1], c / first[2], d / first[3]);
+        for (const qint64 n : sizes) {
+            for (const Shape &shape : shapes) {
+                const QString table = QString::fromLatin1(shape.table) + QString::number(n);
+                s->execute(QStringLiteral("CREATE TABLE %1 (id NUMBER, parent NUMBER)").arg(table));
+                s->execute(QStringLiteral("INSERT INTO %1 SELECT LEVEL, %2 FROM dual CONNECT BY LEVEL <= %3")
+                               .arg(table, QLatin1String(shape.parent), QString::number(n)));
+                s->execute(QStringLiteral("CREATE INDEX %1_parent ON %1 (parent)").arg(table));
             }
-            s->execute(QStringLiteral("DROP TABLE tree PURGE"));
+            s->execute(QStringLiteral("CREATE TABLE bare%1 AS SELECT * FROM tree%1").arg(n));
+            s->commit();
         }
+
+        sqlite3 *sqlite = nullptr;
+        if (sqlite3_open(":memory:", &sqlite) != SQLITE_OK)
+            return 1;
+        const QByteArray liteCount = QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                                                    "FROM r WHERE n < %1) SELECT count(*) FROM r")
+                                         .arg(depth)
+                                         .toUtf8();
+        const QString count =
+            QStringLiteral("WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT n + 1 FROM r "
+                           "WHERE n < %1) SELECT COUNT(*) FROM r")
+                .arg(depth);
+        const QString countCycle = QStringLiteral("WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT n + 1 "
+                                                  "FROM r WHERE n < %1) CYCLE n SET c TO 1 DEFAULT 0 "
+                                                  "SELECT COUNT(*) FROM r")
+                                       .arg(depth);
+        if (scalar(*s, count) != QString::number(depth))
+            std::printf("  (the counting recursion does not count %d)\n", depth);
+
+        // (label, size) -> seconds of each round
+        std::map<std::pair<QString, qint64>, std::vector<double>> times;
+        std::vector<double> liteTimes, countTimes, countCycleTimes;
+        for (int round = 0; round < rounds; ++round) {
+            for (const qint64 n : sizes) {
+                for (const Shape &shape : shapes)
+                    for (const Form &form : forms) {
+                        const QString table = QString::fromLatin1(shape.table) + QString::number(n);
+                        times[{QString::fromLatin1(shape.name) + QStringLiteral(": ") +
+                                   QString::fromLatin1(form.name),
+                               n}]
+                            .push_back(timeQuery(*s, QString::fromLatin1(form.sql).arg(table), n));
+                    }
+                for (const Form &form : bare)
+                    times[{QStringLiteral("binary tree: ") + QString::fromLatin1(form.name), n}].push_back(
+                        timeQuery(*s, QString::fromLatin1(form.sql).arg(QStringLiteral("bare%1").arg(n)), n));
+            }
+            const double start = cpuSeconds();
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(sqlite, liteCount.constData(), -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+            }
+            sqlite3_finalize(st);
+            liteTimes.push_back(cpuSeconds() - start);
+            countTimes.push_back(timeQuery(*s, count, 1));
+            if (deepCycle)
+                countCycleTimes.push_back(timeQuery(*s, countCycle, 1));
+        }
+        sqlite3_close(sqlite);
+
+        std::printf(
+            "CPU medians of %d rounds; growth = rows/s at 100,000 over rows/s at 10,000 (aim >= 0.7)\n",
+            rounds);
+        std::printf("%-50s %14s %14s %8s %10s\n", "", "rows/s 10,000", "rows/s 100,000", "growth", "of aim");
+        std::vector<QString> ordered;
+        for (const Shape &shape : shapes)
+            for (const Form &form : forms)
+                ordered.push_back(QString::fromLatin1(shape.name) + QStringLiteral(": ") +
+                                  QString::fromLatin1(form.name));
+        for (const Form &form : bare)
+            ordered.push_back(QStringLiteral("binary tree: ") + QString::fromLatin1(form.name));
+        for (const QString &label : ordered) {
+            const double small = double(sizes[0]) / median(times[{label, sizes[0]}]);
+            const double large = double(sizes[1]) / median(times[{label, sizes[1]}]);
+            const double growth = large / small;
+            std::printf("%-50s %14.0f %14.0f %8.2f %9.2f%s\n", qPrintable(label), small, large, growth,
+                        growth / 0.7, growth >= 0.7 ? "" : "  below the aim");
+        }
+        const double lite = median(liteTimes), ours = median(countTimes), ourCycle = median(countCycleTimes);
+        std::printf("counting recursion %d deep: SQLite %.3f s, engine %.3f s, %.2fx SQLite (aim <= 3: %.2f "
+                    "of aim)%s\n",
+                    depth, lite, ours, ours / lite, ours / lite / 3,
+                    ours / lite <= 3 ? "" : "  above the aim");
+        if (deepCycle)
+            std::printf("the same with CYCLE n: engine %.3f s, %.2fx SQLite\n", ourCycle, ourCycle / lite);
     } catch (const engine::OraException &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

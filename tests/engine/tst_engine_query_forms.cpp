@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <functional>
+#include <vector>
+
 using namespace engine;
 using namespace enginetest;
 
@@ -27,6 +30,8 @@ private slots:
     void errors();
     void loopsInData_data();
     void loopsInData();
+    void cycleWalks_data();
+    void cycleWalks();
     void pivotHeadings_data();
     void pivotHeadings();
     void statements_data();
@@ -201,6 +206,39 @@ void TestEngineQueryForms::queries_data()
            "(SELECT 0 k FROM dual UNION ALL SELECT 1 FROM dual) WHERE d < 2 AND (d = 0 OR k = 0)) "
            "SELECT n, d FROM r ORDER BY d, n"
         << QStringList{"1|0", "0|1", "0|1", "1|2", "1|2"};
+    // Several branches walked side by side (the recursion's queue runs breadth first): values
+    // that repeat on another branch, at the same depth or another, repeat no ancestor.
+    QTest::newRow("two chains of equal values")
+        << "WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT 1 FROM dual UNION ALL SELECT n + 1 FROM r "
+           "WHERE n < 50) SELECT COUNT(*), SUM(n) FROM r"
+        << QStringList{"100|2550"};
+    QTest::newRow("five chains, each value at five depths")
+        << "WITH r (n) AS (SELECT LEVEL FROM dual CONNECT BY LEVEL <= 5 UNION ALL SELECT n + 1 FROM r "
+           "WHERE n < 40) SELECT COUNT(*), SUM(n) FROM r"
+        << QStringList{"190|4080"};
+    QTest::newRow("a chain jumps to values of the other")
+        << "WITH r (n) AS (SELECT 10 FROM dual UNION ALL SELECT 20 FROM dual UNION ALL SELECT CASE WHEN n = "
+           "15 THEN 25 ELSE n + 1 END FROM r WHERE n < 30) SELECT COUNT(*), SUM(n) FROM r"
+        << QStringList{"23|515"};
+    QTest::newRow("a cycle marked on one of two chains")
+        << "WITH r (n) AS (SELECT 10 FROM dual UNION ALL SELECT 20 FROM dual UNION ALL SELECT CASE WHEN n = "
+           "15 THEN 12 ELSE n + 1 END FROM r WHERE n < 30) CYCLE n SET c TO 'Y' DEFAULT 'N' "
+           "SELECT n, c FROM r WHERE c = 'Y' OR n IN (12, 25) ORDER BY n, c"
+        << QStringList{"12|N", "12|Y", "25|N"};
+    QTest::newRow("a cycle marked 3,000 rows down, beside a chain of equal values")
+        << "WITH r (n, b) AS (SELECT 1, 1 FROM dual UNION ALL SELECT 1, 2 FROM dual UNION ALL SELECT CASE "
+           "WHEN n = 3000 THEN 1 ELSE n + 1 END, b FROM r WHERE n < 3000 OR b = 2) CYCLE n, b SET c TO 'Y' "
+           "DEFAULT 'N' SELECT COUNT(*), SUM(CASE c WHEN 'Y' THEN n * 10 + b END), MAX(n) FROM r"
+        << QStringList{"6001|12|3000"};
+    QTest::newRow("doubles apart in the last digit repeat no ancestor")
+        << "WITH r (x, d) AS (SELECT CAST(1 AS BINARY_DOUBLE), 0 FROM dual UNION ALL SELECT x + CAST(2.3E-16 "
+           "AS BINARY_DOUBLE), d + 1 FROM r WHERE d < 1) CYCLE x SET c TO 'Y' DEFAULT 'N' "
+           "SELECT d, c FROM r ORDER BY d"
+        << QStringList{"0|N", "1|N"};
+    QTest::newRow("every row a root, three levels each")
+        << "SELECT COUNT(*), SUM(CONNECT_BY_ISCYCLE) FROM chain CONNECT BY NOCYCLE PRIOR id = parent AND "
+           "LEVEL <= 3"
+        << QStringList{"9000|0"};
     QTest::newRow("a repeat the member's WHERE leaves out")
         << "WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT 3 - n FROM r WHERE n < 2) "
            "SELECT n FROM r"
@@ -211,6 +249,70 @@ void TestEngineQueryForms::queries_data()
            "n.id = 1))"
            " CYCLE id SET looped TO 'Y' DEFAULT 'N' SELECT id, path, looped FROM t ORDER BY path"
         << QStringList{"1|a|N", "2|a/b|N", "3|a/b/c|N", "1|a/b/c/a|Y", "4|a/d|N"};
+    // SEARCH over NUMBER values (ordered by a key made from each value): a member with and
+    // without a join, fan-out two, depth and breadth first, descending, NULLs, several items
+    const QString fanOut = QStringLiteral(
+        "WITH t (n) AS (SELECT 1 FROM dual UNION ALL SELECT t.n * 10 + x.k FROM t, (SELECT 1 k FROM dual "
+        "UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) SEARCH %1 SET seq SELECT n, seq FROM t ORDER BY "
+        "seq");
+    QTest::newRow("search depth first, member without a join")
+        << "WITH t (id) AS (SELECT 1 FROM dual UNION ALL SELECT t.id + 1 FROM t WHERE t.id < 3) "
+           "SEARCH DEPTH FIRST BY id SET seq SELECT * FROM t ORDER BY seq"
+        << QStringList{"1|1", "2|2", "3|3"};
+    QTest::newRow("search breadth first, member without a join")
+        << "WITH t (id) AS (SELECT 1 FROM dual UNION ALL SELECT id + 1 FROM t WHERE id < 3) "
+           "SEARCH BREADTH FIRST BY id DESC SET seq SELECT id, seq FROM t ORDER BY seq DESC"
+        << QStringList{"3|3", "2|2", "1|1"};
+    QTest::newRow("search depth first by a number")
+        << fanOut.arg(QStringLiteral("DEPTH FIRST BY n"))
+        << QStringList{"1|1", "11|2", "111|3", "112|4", "12|5", "121|6", "122|7"};
+    QTest::newRow("search depth first by a number descending")
+        << fanOut.arg(QStringLiteral("DEPTH FIRST BY n DESC"))
+        << QStringList{"1|1", "12|2", "122|3", "121|4", "11|5", "112|6", "111|7"};
+    QTest::newRow("search breadth first by a number")
+        << fanOut.arg(QStringLiteral("BREADTH FIRST BY n"))
+        << QStringList{"1|1", "11|2", "12|3", "111|4", "112|5", "121|6", "122|7"};
+    QTest::newRow("search breadth first by a number descending")
+        << fanOut.arg(QStringLiteral("BREADTH FIRST BY n DESC"))
+        << QStringList{"1|1", "12|2", "11|3", "122|4", "121|5", "112|6", "111|7"};
+    QTest::newRow("search by two items, the second descending")
+        << "WITH t (n, g) AS (SELECT 1, 1 FROM dual UNION ALL SELECT t.n * 10 + x.k, MOD(x.k, 2) FROM t, "
+           "(SELECT 1 k FROM dual UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) "
+           "SEARCH DEPTH FIRST BY g, n DESC SET seq SELECT n, g, seq FROM t ORDER BY seq"
+        << QStringList{"1|1|1", "12|0|2", "122|0|3", "121|1|4", "11|1|5", "112|0|6", "111|1|7"};
+    QTest::newRow("search descending puts nulls first")
+        << "WITH t (n) AS (SELECT 1 FROM dual UNION ALL SELECT CASE WHEN x.k = 1 THEN t.n * 10 + 1 END "
+           "FROM t, (SELECT 1 k FROM dual UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) "
+           "SEARCH DEPTH FIRST BY n DESC SET seq SELECT n, seq FROM t ORDER BY seq"
+        << QStringList{"1|1", "|2", "11|3", "|4", "111|5"};
+    QTest::newRow("search with nulls first asked for")
+        << "WITH t (n) AS (SELECT 1 FROM dual UNION ALL SELECT CASE WHEN x.k = 1 THEN t.n * 10 + 1 END "
+           "FROM t, (SELECT 1 k FROM dual UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) "
+           "SEARCH BREADTH FIRST BY n NULLS FIRST SET seq SELECT n, seq FROM t ORDER BY seq"
+        << QStringList{"1|1", "|2", "11|3", "|4", "111|5"};
+    QTest::newRow("search depth first with a cycle marked")
+        << "WITH t (n) AS (SELECT 1 FROM dual UNION ALL SELECT MOD(n, 3) + 1 FROM t) "
+           "SEARCH DEPTH FIRST BY n SET seq CYCLE n SET c TO 'Y' DEFAULT 'N' SELECT n, seq, c FROM t "
+           "ORDER BY seq"
+        << QStringList{"1|1|N", "2|2|N", "3|3|N", "1|4|Y"};
+    // the cycle column's values repeat on other branches (0 under 12 and 111, 2 under 11 and 122)
+    QTest::newRow("search breadth first with cycles on some branches")
+        << "WITH t (n, p) AS (SELECT 1, 1 FROM dual UNION ALL SELECT t.n * 10 + x.k, MOD(t.n * 10 + x.k, 3) "
+           "FROM t, (SELECT 1 k FROM dual UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) "
+           "SEARCH BREADTH FIRST BY n DESC SET seq CYCLE p SET c TO 1 DEFAULT 0 SELECT n, seq, c FROM t "
+           "ORDER BY seq"
+        << QStringList{"1|1|0", "12|2|0", "11|3|0", "122|4|0", "121|5|1", "112|6|1", "111|7|0"};
+    QTest::newRow("search depth first with cycles on some branches")
+        << "WITH t (n, p) AS (SELECT 1, 1 FROM dual UNION ALL SELECT t.n * 10 + x.k, MOD(t.n * 10 + x.k, 3) "
+           "FROM t, (SELECT 1 k FROM dual UNION ALL SELECT 2 FROM dual) x WHERE t.n < 100) "
+           "SEARCH DEPTH FIRST BY n SET seq CYCLE p SET c TO 1 DEFAULT 0 SELECT n, seq, c FROM t "
+           "ORDER BY seq"
+        << QStringList{"1|1|0", "11|2|0", "111|3|0", "112|4|1", "12|5|0", "121|6|1", "122|7|0"};
+    QTest::newRow("search depth first by a computed number, member with a join")
+        << "WITH t (id, pay) AS (SELECT employee_id, salary / 1000 FROM employees WHERE employee_id = 101"
+           " UNION ALL SELECT e.employee_id, e.salary / 1000 FROM t JOIN employees e ON e.manager_id = t.id)"
+           " SEARCH DEPTH FIRST BY pay DESC, id SET seq SELECT id, seq FROM t WHERE seq <= 6 ORDER BY seq"
+        << QStringList{"101|1", "108|2", "109|3", "110|4", "112|5", "111|6"};
     // PIVOT and UNPIVOT
     QTest::newRow("pivot sums and counts by job")
         << "SELECT * FROM (SELECT department_id, job_id, salary FROM employees WHERE department_id IN (30, "
@@ -288,6 +390,18 @@ void TestEngineQueryForms::errors_data()
         << "WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT n FROM r) SELECT * FROM r" << 32044;
     QTest::newRow("recursion repeats its grandparent")
         << "WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT 3 - n FROM r) SELECT * FROM r" << 32044;
+    QTest::newRow("one of two chains repeats its row 3,000 rows down")
+        << "WITH r (n, b) AS (SELECT 1, 1 FROM dual UNION ALL SELECT 1, 2 FROM dual UNION ALL SELECT CASE "
+           "WHEN n = 3000 THEN 1 ELSE n + 1 END, b FROM r WHERE n < 3000 OR b = 2) SELECT COUNT(*) FROM r"
+        << 32044;
+    QTest::newRow("one of two chains repeats its own value")
+        << "WITH r (n) AS (SELECT 10 FROM dual UNION ALL SELECT 20 FROM dual UNION ALL SELECT CASE WHEN n = "
+           "15 THEN 12 ELSE n + 1 END FROM r WHERE n < 30) SELECT COUNT(*) FROM r"
+        << 32044;
+    QTest::newRow("a repeat under search breadth first")
+        << "WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT MOD(n, 3) + 1 FROM r) "
+           "SEARCH BREADTH FIRST BY n SET s SELECT * FROM r"
+        << 32044;
     QTest::newRow("recursion repeats its root three levels down")
         << "WITH r (n, m) AS (SELECT 0, 'x' FROM dual UNION ALL SELECT MOD(n + 1, 3), m FROM r) "
            "SELECT COUNT(*) FROM r"
@@ -351,6 +465,84 @@ void TestEngineQueryForms::loopsInData()
     QVERIFY2(actual == code, qPrintable(message));
     if (code == 0)
         QCOMPARE(got.join(u'/'), expected);
+}
+
+// Every walk of a graph with loops from node 0 up to a depth, the rows of many branches side by
+// side and the same nodes at many depths: each row that repeats a node of its own path is marked
+// and not followed, checked against the same walks counted here.
+void TestEngineQueryForms::cycleWalks_data()
+{
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<int>("fanOut");
+    QTest::addColumn<int>("multiplier");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("search");
+
+    // node n leads to (n * multiplier + k) mod nodes for k = 1 .. fanOut
+    QTest::newRow("nine nodes, breadth first") << 9 << 3 << 4 << 7 << QString();
+    QTest::newRow("nine nodes, search depth first")
+        << 9 << 3 << 4 << 7 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s");
+    QTest::newRow("nine nodes, search breadth first descending")
+        << 9 << 3 << 4 << 7 << QStringLiteral("SEARCH BREADTH FIRST BY node DESC SET s");
+    QTest::newRow("twelve nodes, two ways on, breadth first") << 12 << 2 << 5 << 11 << QString();
+    QTest::newRow("a ring of 300, breadth first") << 300 << 1 << 1 << 320 << QString();
+    QTest::newRow("a ring of 3,000, depth first")
+        << 3000 << 1 << 1 << 3100 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s");
+}
+
+void TestEngineQueryForms::cycleWalks()
+{
+    QFETCH(int, nodes);
+    QFETCH(int, fanOut);
+    QFETCH(int, multiplier);
+    QFETCH(int, depth);
+    QFETCH(QString, search);
+    qint64 count = 1, marked = 0, markedDepth = 0;
+    std::vector<bool> onPath(size_t(nodes), false);
+    const std::function<void(int, int)> walk = [&](int node, int d) {
+        if (d >= depth)
+            return;
+        for (int k = 1; k <= fanOut; ++k) {
+            const int next = int((qint64(node) * multiplier + k) % nodes);
+            ++count;
+            if (onPath[size_t(next)]) {
+                ++marked;
+                markedDepth += d + 1;
+                continue;
+            }
+            onPath[size_t(next)] = true;
+            walk(next, d + 1);
+            onPath[size_t(next)] = false;
+        }
+    };
+    onPath[0] = true;
+    walk(0, 0);
+    QVERIFY2(count < 200000, "a case small enough to run");
+
+    run(*m_hr, {QStringLiteral("CREATE TABLE walk_edges (src NUMBER, dst NUMBER)"),
+                QStringLiteral("INSERT INTO walk_edges SELECT s.n, MOD(s.n * %1 + k.n, %2) FROM "
+                               "(SELECT LEVEL - 1 n FROM dual CONNECT BY LEVEL <= %2) s, "
+                               "(SELECT LEVEL n FROM dual CONNECT BY LEVEL <= %3) k")
+                    .arg(multiplier)
+                    .arg(nodes)
+                    .arg(fanOut),
+                QStringLiteral("CREATE INDEX walk_edges_src ON walk_edges (src)")});
+    QStringList got;
+    QString message;
+    const int code = errorCode(
+        [&] {
+            got = rows(*m_hr,
+                       QStringLiteral("WITH p (node, d) AS (SELECT 0, 0 FROM dual UNION ALL SELECT e.dst, "
+                                      "p.d + 1 FROM p JOIN walk_edges e ON e.src = p.node WHERE p.d < "
+                                      "%1) %2 CYCLE node SET c TO 1 DEFAULT 0 SELECT COUNT(*), SUM(c), "
+                                      "SUM(c * d) FROM p")
+                           .arg(depth)
+                           .arg(search));
+        },
+        &message);
+    run(*m_hr, {QStringLiteral("DROP TABLE walk_edges PURGE")});
+    QVERIFY2(code == 0, qPrintable(message));
+    QCOMPARE(got, QStringList{QStringLiteral("%1|%2|%3").arg(count).arg(marked).arg(markedDepth)});
 }
 
 // A pivot's headings: the value as written, or its alias, joined to the aggregate's alias.

@@ -71,9 +71,10 @@ void registerCheckFunctions(sqlite3 *db, FunctionContext *context);
 // Errors raised while rows are produced (FunctionsQueryForms.cpp), registered by the above:
 // ora_connect_by_loop() ORA-01436, ora_with_cycle() ORA-32044, ora_check_option() ORA-01402.
 // Beside them the nodes of a hierarchical query's rows, for finding loops: ora_cb_run('tag') opens
-// a run for the statement, ora_cb_root(run, key) and ora_cb_child(node, key) number a row,
-// ora_cb_seen(node, key) tells whether key is the node's or an ancestor's, ora_cb_next(node, key)
-// numbers a child row unless its key is the node's or an ancestor's (NULL then).
+// a run for the statement, ora_cb_root(run, key...) and ora_cb_child(node, key...) number a row,
+// ora_cb_seen(node, key...) tells whether the key is the node's or an ancestor's,
+// ora_cb_next(node, key...) numbers a child row unless its key is the node's or an ancestor's
+// (NULL then). A key is the values after the run or node, compared by SQLite type and bytes.
 void registerQueryFormFunctions(sqlite3 *db, FunctionContext *context);
 // REGEXP_ (FunctionsRegex.cpp), further single-row functions (FunctionsMore.cpp) and the
 // analytic aggregates (FunctionsAnalytic.cpp), registered by the above.

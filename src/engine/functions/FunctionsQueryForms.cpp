@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -78,102 +81,226 @@ void fnEval(sqlite3_context *c, int argc, sqlite3_value **v)
         sqlite3_set_auxdata(c, 0, statement, finalizeStatement);
 }
 
-// The rows a hierarchical query has made, each with its parent and its key (the values its
-// parent's PRIOR operands are compared with), so that a loop is found without each row carrying
-// the keys of all its ancestors: a chain n rows deep would copy and search n²/2 keys.
-//
-// A row is a node of one run (one execution of the query); the nodes on the path from a root to
-// the node last asked about are kept as a stack with their keys counted, so that asking whether
-// a key is on a node's path costs the distance from that node to the one asked about before it.
-// SQLite makes the rows depth first (the queue is ordered deepest level first), so the whole run
-// costs its rows.
+// The rows a hierarchical query has made, as a tree: each row a node under its parent's. Every
+// row asks whether its key (the values its parent's PRIOR operands are compared with, a recursive
+// WITH's columns or its CYCLE columns) is that of its parent or of an ancestor, in whatever
+// order SQLite makes the rows: depth first for CONNECT BY and SEARCH DEPTH FIRST, breadth first
+// otherwise, where the rows of two branches alternate. Two structures answer it for a bounded
+// cost per row, whatever that order and however deep the tree, without a row carrying the keys
+// of its ancestors (a chain n rows deep would copy and search n²/2 keys):
+//  - the walk of the tree: each node is an interval, its start and end entries in a list that
+//    keeps increasing labels as entries are inserted (a child's pair goes just before its
+//    parent's end), so a node is an ancestor of another when its interval holds the other's
+//    start;
+//  - the nodes by key: nodes of one key never lie on one path (the second would repeat the
+//    first and is never made), so their intervals are disjoint and only the last to start
+//    before a node can hold it.
+class WalkOrder
+{
+public:
+    WalkOrder()
+    {
+        // the head, before every root
+        labels.push_back(0);
+        next.push_back(-1);
+        prev.push_back(-1);
+    }
+    qint64 last() const { return tail; }
+    quint64 label(qint64 entry) const { return labels[size_t(entry)]; }
+    qint64 before(qint64 entry) const { return prev[size_t(entry)]; }
+
+    // A new entry after `at`, its index (the entries are numbered as they are made).
+    qint64 insertAfter(qint64 at)
+    {
+        if (gapAfter(at) < 2)
+            relabel(at);
+        const quint64 low = labels[size_t(at)];
+        const qint64 entry = qint64(labels.size());
+        if (entry >= kMaxEntries)
+            throw std::bad_alloc();
+        labels.push_back(low + gapAfter(at) / 2);
+        const qint64 following = next[size_t(at)];
+        prev.push_back(qint32(at));
+        next.push_back(qint32(following));
+        if (following >= 0)
+            prev[size_t(following)] = qint32(entry);
+        else
+            tail = entry;
+        next[size_t(at)] = qint32(entry);
+        return entry;
+    }
+
+private:
+    static constexpr int kBits = 62;
+    static constexpr quint64 kEnd = quint64(1) << kBits;
+
+    quint64 gapAfter(qint64 at) const
+    {
+        const qint64 following = next[size_t(at)];
+        return (following >= 0 ? labels[size_t(following)] : kEnd) - labels[size_t(at)];
+    }
+
+    // Spreads the entries around `at` evenly over the smallest aligned range of labels that
+    // they fill thinly enough (fewer than (4/3)^bits in 2^bits labels): each insertion relabels
+    // O(log n) entries on the average, and every pair of neighbours in the range ends at least
+    // two labels apart, as does the range's last entry and the next one.
+    void relabel(qint64 at)
+    {
+        qint64 left = at, right = at;
+        quint64 count = 1;
+        double room = 1;
+        for (int bits = 1; bits <= kBits; ++bits) {
+            room *= 4.0 / 3.0;
+            const quint64 low = labels[size_t(at)] & ~((quint64(1) << bits) - 1);
+            const quint64 high = low + (quint64(1) << bits);
+            while (prev[size_t(left)] >= 0 && labels[size_t(prev[size_t(left)])] >= low) {
+                left = prev[size_t(left)];
+                ++count;
+            }
+            while (next[size_t(right)] >= 0 && labels[size_t(next[size_t(right)])] < high) {
+                right = next[size_t(right)];
+                ++count;
+            }
+            if (double(count + 1) < room || (bits == kBits && count < (kEnd >> 3))) {
+                const quint64 step = (high - low) / (count + 1);
+                quint64 value = low;
+                for (qint64 e = left;; e = next[size_t(e)]) {
+                    labels[size_t(e)] = value;
+                    value += step;
+                    if (e == right)
+                        break;
+                }
+                return;
+            }
+        }
+        throw std::bad_alloc();
+    }
+
+    std::vector<quint64> labels;
+    // the links as 32 bits: a run of a billion rows has run out of memory long before
+    static constexpr qint64 kMaxEntries = std::numeric_limits<qint32>::max();
+    std::vector<qint32> next, prev;
+    qint64 tail = 0;
+};
+
 struct HierarchyRun
 {
-    struct Node
-    {
-        qint64 parent; // -1 for a root
-        std::string key;
-        size_t hash = 0;
-        bool onStack = false;
-    };
-    std::vector<Node> nodes;
-    // The path: each node with the slot its key's hash takes in `hashes`, a table of open
-    // addressing that only the path fills. Its entries leave in the reverse order they came, so
-    // taking one out never breaks the probe of another; a key is compared whole only when its
-    // hash is there, and a deep path costs no string hashing or node allocation per row.
-    std::vector<std::pair<qint64, size_t>> stack;
-    std::vector<size_t> hashes; // 0: free
-    size_t mask = 0;
-    std::vector<qint64> down; // the nodes onPath pushes, deepest first
+    WalkOrder walk;
+    // node n's interval: entries 2n + 1 and 2n + 2 (each node's pair is made at once)
+    static qint64 startOf(qint64 node) { return 2 * node + 1; }
+    static qint64 endOf(qint64 node) { return 2 * node + 2; }
+    qint64 nodes = 0;
 
-    static size_t hashOf(std::string_view key)
+    // The nodes of one key: the first, and the others beside it ordered by their starts (an
+    // order relabelling keeps). Their keys' bytes are in `keyBytes`.
+    struct ByStart
     {
-        const size_t h = std::hash<std::string_view>()(key);
-        return h ? h : 1;
+        const WalkOrder *walk;
+        bool operator()(qint64 a, qint64 b) const
+        {
+            return walk->label(startOf(a)) < walk->label(startOf(b));
+        }
+    };
+    struct Group
+    {
+        size_t hash;
+        size_t keyAt;
+        size_t keyLength;
+        qint64 first;
+        std::unique_ptr<std::set<qint64, ByStart>> more;
+    };
+    std::vector<Group> groups;
+    std::string keyBytes;
+    // open addressing: a group's index + 1 (0: free) beside bits of its hash that the slot does
+    // not tell, so that a probe reads the group only when they match
+    struct Slot
+    {
+        quint32 group;
+        quint32 tag;
+    };
+    std::vector<Slot> table;
+    size_t mask = 0;
+    std::string scratch; // the key being asked about
+
+    static size_t hashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
+
+    qint64 find(std::string_view key, size_t hash) const
+    {
+        if (table.empty())
+            return -1;
+        const quint32 tag = quint32(hash >> 32);
+        for (size_t slot = hash & mask; table[slot].group; slot = (slot + 1) & mask) {
+            if (table[slot].tag != tag)
+                continue;
+            const Group &g = groups[table[slot].group - 1];
+            if (g.hash == hash && std::string_view(keyBytes).substr(g.keyAt, g.keyLength) == key)
+                return qint64(table[slot].group - 1);
+        }
+        return -1;
     }
-    size_t place(size_t hash)
+    void place(size_t group)
     {
-        size_t slot = hash & mask;
-        while (hashes[slot])
+        size_t slot = groups[group].hash & mask;
+        while (table[slot].group)
             slot = (slot + 1) & mask;
-        hashes[slot] = hash;
-        return slot;
+        table[slot] = {quint32(group + 1), quint32(groups[group].hash >> 32)};
     }
-    bool holds(size_t hash) const
+
+    bool encloses(qint64 ancestor, qint64 node) const
     {
-        if (hashes.empty())
+        const quint64 start = walk.label(startOf(node));
+        return walk.label(startOf(ancestor)) <= start && start < walk.label(endOf(ancestor));
+    }
+
+    // Whether a node of the group is `node` or one of its ancestors.
+    bool groupHolds(qint64 group, qint64 node) const
+    {
+        const Group &g = groups[size_t(group)];
+        if (!g.more)
+            return encloses(g.first, node);
+        auto it = g.more->upper_bound(node);
+        if (it == g.more->begin())
             return false;
-        for (size_t slot = hash & mask; hashes[slot]; slot = (slot + 1) & mask)
-            if (hashes[slot] == hash)
-                return true;
-        return false;
+        return encloses(*--it, node);
     }
-    void push(qint64 n)
-    {
-        if ((stack.size() + 1) * 2 > hashes.size()) {
-            hashes.assign(std::max<size_t>(64, hashes.size() * 2), 0);
-            mask = hashes.size() - 1;
-            for (auto &entry : stack)
-                entry.second = place(nodes[size_t(entry.first)].hash);
-        }
-        nodes[size_t(n)].onStack = true;
-        stack.emplace_back(n, place(nodes[size_t(n)].hash));
-    }
-    void pop()
-    {
-        nodes[size_t(stack.back().first)].onStack = false;
-        hashes[stack.back().second] = 0;
-        stack.pop_back();
-    }
+
     // Whether key is that of node or of one of its ancestors.
-    bool onPath(qint64 node, std::string_view key)
+    bool onPath(qint64 node, std::string_view key) const
     {
-        if (stack.empty() || stack.back().first != node) {
-            down.clear();
-            qint64 n = node;
-            while (n >= 0 && !nodes[size_t(n)].onStack) {
-                down.push_back(n);
-                n = nodes[size_t(n)].parent;
-            }
-            while (!stack.empty() && stack.back().first != n)
-                pop();
-            for (auto it = down.rbegin(); it != down.rend(); ++it)
-                push(*it);
-        }
-        const size_t hash = hashOf(key);
-        if (!holds(hash))
-            return false;
-        for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
-            const Node &on = nodes[size_t(it->first)];
-            if (on.hash == hash && on.key == key)
-                return true;
-        }
-        return false;
+        const qint64 group = find(key, hashOf(key));
+        return group >= 0 && groupHolds(group, node);
     }
-    qint64 add(qint64 parent, std::string_view key)
+
+    // A new node under parent (-1: a root) with key; -1 instead when refuseRepeat and the key
+    // is the parent's or an ancestor's.
+    qint64 add(qint64 parent, std::string_view key, bool refuseRepeat)
     {
-        nodes.push_back({parent, std::string(key), hashOf(key)});
-        return qint64(nodes.size() - 1);
+        const size_t hash = hashOf(key);
+        const qint64 group = find(key, hash);
+        if (refuseRepeat && parent >= 0 && group >= 0 && groupHolds(group, parent))
+            return -1;
+        const qint64 at = parent < 0 ? walk.last() : walk.before(endOf(parent));
+        const qint64 node = nodes++;
+        walk.insertAfter(walk.insertAfter(at));
+        if (group >= 0) {
+            Group &g = groups[size_t(group)];
+            if (!g.more) {
+                g.more = std::make_unique<std::set<qint64, ByStart>>(ByStart{&walk});
+                g.more->insert(g.first);
+            }
+            g.more->insert(node);
+            return node;
+        }
+        if ((groups.size() + 1) * 2 > table.size()) {
+            table.assign(std::max<size_t>(64, table.size() * 2), Slot{0, 0});
+            mask = table.size() - 1;
+            for (size_t i = 0; i < groups.size(); ++i)
+                place(i);
+        }
+        groups.push_back({hash, keyBytes.size(), key.size(), node, nullptr});
+        keyBytes.append(key);
+        place(groups.size() - 1);
+        return node;
     }
 };
 
@@ -199,10 +326,31 @@ std::shared_ptr<HierarchyRuns> &runsOf(sqlite3_context *c)
     return *static_cast<std::shared_ptr<HierarchyRuns> *>(sqlite3_user_data(c));
 }
 
-std::string_view keyOf(sqlite3_value *v)
+// The key of values argv[from..argc): each value's type and bytes, so that values are equal
+// when SQLite holds them alike (an INTEGER 1 is not the REAL 1.0, nor the TEXT '1').
+std::string_view keyOf(std::string &key, int argc, sqlite3_value **argv, int from)
 {
-    const char *bytes = static_cast<const char *>(sqlite3_value_blob(v));
-    return bytes ? std::string_view(bytes, size_t(sqlite3_value_bytes(v))) : std::string_view();
+    key.clear();
+    for (int i = from; i < argc; ++i) {
+        sqlite3_value *v = argv[i];
+        const int type = sqlite3_value_type(v);
+        key.push_back(char(type));
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 n = sqlite3_value_int64(v);
+            key.append(reinterpret_cast<const char *>(&n), sizeof n);
+        } else if (type == SQLITE_FLOAT) {
+            const double d = sqlite3_value_double(v);
+            key.append(reinterpret_cast<const char *>(&d), sizeof d);
+        } else if (type != SQLITE_NULL) {
+            const char *bytes = static_cast<const char *>(type == SQLITE_BLOB ? sqlite3_value_blob(v)
+                                                                              : sqlite3_value_text(v));
+            const quint32 length = quint32(sqlite3_value_bytes(v));
+            key.append(reinterpret_cast<const char *>(&length), sizeof length);
+            if (bytes)
+                key.append(bytes, length);
+        }
+    }
+    return key;
 }
 
 void internalError(sqlite3_context *c)
@@ -234,45 +382,56 @@ HierarchyRun *runOfNode(sqlite3_context *c, qint64 node, qint64 &index)
     const auto &runs = runsOf(c)->runs;
     const auto found = runs.find(node >> kNodeBits);
     index = node & ((qint64(1) << kNodeBits) - 1);
-    if (found == runs.end() || index >= qint64(found->second->nodes.size()))
+    if (found == runs.end() || index >= found->second->nodes)
         return nullptr;
     return found->second.get();
 }
 
-// ora_cb_root(run, key): a root's node, its number.
-void cbRoot(sqlite3_context *c, int, sqlite3_value **argv)
+// ora_cb_root(run, value...): a root's node, its number.
+void cbRoot(sqlite3_context *c, int argc, sqlite3_value **argv)
 {
     const auto &runs = runsOf(c)->runs;
-    const auto found = runs.find(sqlite3_value_int64(argv[0]));
+    const auto found = argc < 2 ? runs.end() : runs.find(sqlite3_value_int64(argv[0]));
     if (found == runs.end())
         return internalError(c);
-    sqlite3_result_int64(c, (found->first << kNodeBits) | found->second->add(-1, keyOf(argv[1])));
+    HierarchyRun &run = *found->second;
+    try {
+        sqlite3_result_int64(c, (found->first << kNodeBits) |
+                                    run.add(-1, keyOf(run.scratch, argc, argv, 1), false));
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(c);
+    }
 }
 
-// ora_cb_child(parentNode, key): a child's node under its parent's, its number. ora_cb_next: the
-// same, NULL when key is the parent's or an ancestor's (a recursive WITH's row that repeats one).
+// ora_cb_child(parentNode, value...): a child's node under its parent's, its number. ora_cb_next:
+// the same, NULL when the key is the parent's or an ancestor's (a recursive WITH's row that
+// repeats one).
 template <bool RefuseRepeat>
-void cbChild(sqlite3_context *c, int, sqlite3_value **argv)
+void cbChild(sqlite3_context *c, int argc, sqlite3_value **argv)
 {
     const qint64 parent = sqlite3_value_int64(argv[0]);
     qint64 index = 0;
-    HierarchyRun *run = runOfNode(c, parent, index);
+    HierarchyRun *run = argc < 2 ? nullptr : runOfNode(c, parent, index);
     if (!run)
         return internalError(c);
-    const std::string_view key = keyOf(argv[1]);
-    if (RefuseRepeat && run->onPath(index, key))
-        return sqlite3_result_null(c);
-    sqlite3_result_int64(c, (parent >> kNodeBits << kNodeBits) | run->add(index, key));
+    try {
+        const qint64 node = run->add(index, keyOf(run->scratch, argc, argv, 1), RefuseRepeat);
+        if (node < 0)
+            return sqlite3_result_null(c);
+        sqlite3_result_int64(c, (parent >> kNodeBits << kNodeBits) | node);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(c);
+    }
 }
 
-// ora_cb_seen(node, key): 1 when key is the node's or an ancestor's, else 0.
-void cbSeen(sqlite3_context *c, int, sqlite3_value **argv)
+// ora_cb_seen(node, value...): 1 when the key is the node's or an ancestor's, else 0.
+void cbSeen(sqlite3_context *c, int argc, sqlite3_value **argv)
 {
     qint64 index = 0;
-    HierarchyRun *run = runOfNode(c, sqlite3_value_int64(argv[0]), index);
+    HierarchyRun *run = argc < 2 ? nullptr : runOfNode(c, sqlite3_value_int64(argv[0]), index);
     if (!run)
         return internalError(c);
-    sqlite3_result_int(c, run->onPath(index, keyOf(argv[1])) ? 1 : 0);
+    sqlite3_result_int(c, run->onPath(index, keyOf(run->scratch, argc, argv, 1)) ? 1 : 0);
 }
 
 } // namespace
@@ -295,13 +454,13 @@ void registerQueryFormFunctions(sqlite3 *db, FunctionContext *context)
     const auto share = [](void *p) { delete static_cast<std::shared_ptr<HierarchyRuns> *>(p); };
     sqlite3_create_function_v2(db, "ora_cb_run", 1, flags, new std::shared_ptr<HierarchyRuns>(runs), cbRun,
                                nullptr, nullptr, share);
-    sqlite3_create_function_v2(db, "ora_cb_root", 2, flags, new std::shared_ptr<HierarchyRuns>(runs), cbRoot,
+    sqlite3_create_function_v2(db, "ora_cb_root", -1, flags, new std::shared_ptr<HierarchyRuns>(runs), cbRoot,
                                nullptr, nullptr, share);
-    sqlite3_create_function_v2(db, "ora_cb_child", 2, flags, new std::shared_ptr<HierarchyRuns>(runs),
+    sqlite3_create_function_v2(db, "ora_cb_child", -1, flags, new std::shared_ptr<HierarchyRuns>(runs),
                                cbChild<false>, nullptr, nullptr, share);
-    sqlite3_create_function_v2(db, "ora_cb_seen", 2, flags, new std::shared_ptr<HierarchyRuns>(runs), cbSeen,
+    sqlite3_create_function_v2(db, "ora_cb_seen", -1, flags, new std::shared_ptr<HierarchyRuns>(runs), cbSeen,
                                nullptr, nullptr, share);
-    sqlite3_create_function_v2(db, "ora_cb_next", 2, flags, new std::shared_ptr<HierarchyRuns>(runs),
+    sqlite3_create_function_v2(db, "ora_cb_next", -1, flags, new std::shared_ptr<HierarchyRuns>(runs),
                                cbChild<true>, nullptr, nullptr, share);
 }
 

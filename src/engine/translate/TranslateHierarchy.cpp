@@ -218,22 +218,24 @@ std::vector<const Expr *> Translator::hierarchyStart(const ast::QueryBlock &b, S
     return rest;
 }
 
-// The key of a candidate row and the test that it repeats an ancestor.
-static QString keySql(const Hierarchy &h)
+QString nodeKeyArguments(const QStringList &values)
 {
+    // SQLite passes at most 127 arguments to a function
+    if (values.size() <= 100)
+        return values.join(QStringLiteral(", "));
     QStringList parts;
-    for (const QString &k : h.keys)
-        parts << QStringLiteral("quote(") + k + QLatin1Char(')');
+    for (const QString &v : values)
+        parts << QStringLiteral("quote(") + v + QLatin1Char(')');
     return parts.join(QStringLiteral(" || char(2) || "));
 }
 
-// Each row carries the number of its node (FunctionsQueryForms.cpp), which knows its parent's
-// node and its own key, rather than the keys of all its ancestors: the test costs a row's
-// distance from the row tested before it, not its depth.
+// Each row carries the number of its node (FunctionsQueryForms.cpp), which knows its place in the
+// tree and its own key, rather than the keys of all its ancestors: the test that a candidate
+// repeats an ancestor costs the same at any depth.
 static QString repeatsAncestor(const Hierarchy &h)
 {
     return QStringLiteral("ora_cb_seen(") + col(h.parent, QStringLiteral("node")) + QStringLiteral(", ") +
-           keySql(h) + QLatin1Char(')');
+           nodeKeyArguments(h.keys) + QLatin1Char(')');
 }
 
 QString Translator::hierarchyFrom(Scope &scope)
@@ -253,9 +255,10 @@ QString Translator::hierarchyFrom(Scope &scope)
     if (keyed) {
         // a run per execution: the uncorrelated subquery is evaluated once
         columns << QStringLiteral("\"node\"");
-        anchor << QStringLiteral("ora_cb_root((SELECT ora_cb_run('run')), ") + keySql(h) + QLatin1Char(')');
+        anchor << QStringLiteral("ora_cb_root((SELECT ora_cb_run('run')), ") + nodeKeyArguments(h.keys) +
+                      QLatin1Char(')');
         step << QStringLiteral("ora_cb_child(") + col(h.parent, QStringLiteral("node")) +
-                    QStringLiteral(", ") + keySql(h) + QLatin1Char(')');
+                    QStringLiteral(", ") + nodeKeyArguments(h.keys) + QLatin1Char(')');
     }
     for (int i = 0; i < h.extraAnchor.size(); ++i) {
         columns << quoteIdent(QStringLiteral("e") + QString::number(i + 1));

@@ -2,11 +2,13 @@
 // form WITH name (columns) AS (anchor UNION ALL member) with its SEARCH and CYCLE clauses.
 //
 // A recursive query becomes an SQLite recursive table that carries, beside the query's
-// columns, the row's depth and, for a CYCLE clause, the keys of its ancestors (without one,
-// the number of its node, through which a row repeating an ancestor is found). SEARCH
+// columns, the row's depth and the number of its node (FunctionsQueryForms.cpp), through which
+// a row repeating an ancestor is found: by all its columns without a CYCLE clause (ORA-32044),
+// by the CYCLE columns with one (a NULL node: the row is marked and not followed). SEARCH
 // orders SQLite's queue: deepest first for DEPTH FIRST, shallowest first for BREADTH
-// FIRST, then by the SEARCH items; the rows come out in that order, which the SET column
-// numbers.
+// FIRST, then by the SEARCH items (a NUMBER item by a key column of the recursive table, as
+// the queue's ORDER BY names only its columns); the rows come out in that order, which the SET
+// column numbers.
 
 #include "engine/translate/TranslatorImpl.h"
 
@@ -20,6 +22,11 @@ struct RecursiveMember
     QString selfName; // the recursive table's SQLite name
     int columns = 0;
     QList<int> cycleColumns; // positions of the CYCLE columns
+    // SEARCH items whose order is a key computed from the value (a NUMBER that may be stored as
+    // text): the queue's ORDER BY may name only the recursive table's columns, so each such key
+    // is a column of its own, computed by the anchor and by the member alike
+    QList<int> searchKeyed;
+    QList<ColumnInfo> searchKeyInfo;
     bool applied = false;
 };
 
@@ -59,15 +66,6 @@ bool sourceRefersTo(const ast::TableSource *ts, const QString &name)
 QString col(const QString &alias, const QString &name)
 {
     return quoteIdent(alias) + QLatin1Char('.') + quoteIdent(name);
-}
-
-QString keyOf(const QStringList &values)
-{
-    QStringList parts;
-    for (const QString &v : values)
-        parts << QStringLiteral("quote(") + v + QLatin1Char(')');
-    return QStringLiteral("char(1) || ") + parts.join(QStringLiteral(" || char(2) || ")) +
-           QStringLiteral(" || char(1)");
 }
 
 } // namespace
@@ -117,6 +115,27 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
         for (const ast::Name &c : detail->cycleColumns)
             state->cycleColumns << position(c);
     const bool cycle = !state->cycleColumns.isEmpty();
+    // the SEARCH items: the queue's keys, each a column or a computed key column
+    QStringList searchKeys;
+    if (detail && detail->searchGiven) {
+        for (const auto &o : detail->searchBy) {
+            const Expr *e = o.expr.get();
+            if (!e || e->kind != ExprKind::Column || e->parts.size() != 1)
+                fail(904, {}, e ? e->offset : at);
+            const int k = position(e->parts[0]);
+            const QString c = quoteIdent(QStringLiteral("c") + QString::number(k + 1));
+            QString key = c;
+            if (sortKey(c, columns[k], exactColumn(columns[k])) != c) {
+                state->searchKeyed << k;
+                state->searchKeyInfo << columns[k];
+                key = quoteIdent(QStringLiteral("s") + QString::number(state->searchKeyed.size()));
+            }
+            const bool first = o.nulls == 1 || (o.nulls == 0 && o.descending);
+            searchKeys << key + (o.descending ? QStringLiteral(" DESC") : QString()) +
+                              (first ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+        }
+    }
+    const int hidden = 2 + int(state->searchKeyed.size());
 
     QueryResult self;
     self.columns = columns;
@@ -136,7 +155,7 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
     if (!state->applied)
         fail(32040, {}, q.right->offset);
     const int at2 = q.right->offset >= 0 ? q.right->offset : q.offset;
-    if (member.columns.size() != n + (cycle ? 3 : 2))
+    if (member.columns.size() != n + hidden)
         fail(1789, {}, at2);
     for (int i = 0; i < n; ++i) {
         const ColumnInfo &m = member.columns[i];
@@ -157,41 +176,29 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
     }
     names << QStringLiteral("\"lvl\"");
     anchorItems << QStringLiteral("1");
-    if (cycle) {
-        QStringList key;
-        for (int k : std::as_const(state->cycleColumns))
-            key << col(QStringLiteral("a"), QStringLiteral("c") + QString::number(k + 1));
-        names << QStringLiteral("\"path\"") << QStringLiteral("\"cyc\"");
-        anchorItems << keyOf(key) << QStringLiteral("0");
-    } else {
-        // Without a CYCLE clause a row that repeats an ancestor is ORA-32044: each row carries
-        // the number of its node (FunctionsQueryForms.cpp), a run per execution (the
-        // uncorrelated subquery is evaluated once).
-        QStringList key;
-        for (int i = 0; i < n; ++i)
+    // the node: a run per execution (the uncorrelated subquery is evaluated once), the root's
+    // key its CYCLE columns or all its columns
+    QStringList key;
+    for (int i = 0; i < n; ++i)
+        if (!cycle || state->cycleColumns.contains(i))
             key << col(QStringLiteral("a"), QStringLiteral("c") + QString::number(i + 1));
-        names << QStringLiteral("\"node\"");
-        anchorItems << QStringLiteral("ora_cb_root((SELECT ora_cb_run('run')), ") + keyOf(key) +
-                           QLatin1Char(')');
+    names << QStringLiteral("\"node\"");
+    anchorItems << QStringLiteral("ora_cb_root((SELECT ora_cb_run('run')), ") + nodeKeyArguments(key) +
+                       QLatin1Char(')');
+    for (int i = 0; i < state->searchKeyed.size(); ++i) {
+        const int k = state->searchKeyed[i];
+        names << quoteIdent(QStringLiteral("s") + QString::number(i + 1));
+        anchorItems << sortKey(col(QStringLiteral("a"), QStringLiteral("c") + QString::number(k + 1)),
+                               state->searchKeyInfo[i], false);
     }
     for (int i = 0; i < anchorItems.size(); ++i)
         anchorItems[i] += QStringLiteral(" AS ") + names[i];
     QString order;
-    if (detail && detail->searchGiven) {
-        QStringList keys{detail->breadthFirst ? QStringLiteral("\"lvl\"") : QStringLiteral("\"lvl\" DESC")};
-        for (const auto &o : detail->searchBy) {
-            const Expr *e = o.expr.get();
-            if (!e || e->kind != ExprKind::Column || e->parts.size() != 1)
-                fail(904, {}, e ? e->offset : at);
-            const int k = position(e->parts[0]);
-            const bool first = o.nulls == 1 || (o.nulls == 0 && o.descending);
-            keys << sortKey(quoteIdent(QStringLiteral("c") + QString::number(k + 1)), columns[k],
-                            exactColumn(columns[k])) +
-                        (o.descending ? QStringLiteral(" DESC") : QString()) +
-                        (first ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
-        }
-        order = QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
-    }
+    if (detail && detail->searchGiven)
+        order =
+            QStringLiteral(" ORDER BY ") +
+            (detail->breadthFirst ? QStringLiteral("\"lvl\"") : QStringLiteral("\"lvl\" DESC")) +
+            (searchKeys.isEmpty() ? QString() : QStringLiteral(", ") + searchKeys.join(QStringLiteral(", ")));
 
     // what the query's name shows: its columns, the SEARCH sequence and the CYCLE mark
     QStringList outItems;
@@ -212,8 +219,8 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
         Scope none;
         const TExpr value = expr(detail->cycleValue.get(), none);
         const TExpr other = expr(detail->cycleDefault.get(), none);
-        outItems << QStringLiteral("CASE WHEN \"cyc\" = 1 THEN ") + value.sql + QStringLiteral(" ELSE ") +
-                        other.sql + QStringLiteral(" END AS ") +
+        outItems << QStringLiteral("CASE WHEN \"node\" IS NULL THEN ") + value.sql +
+                        QStringLiteral(" ELSE ") + other.sql + QStringLiteral(" END AS ") +
                         quoteIdent(QStringLiteral("c") + QString::number(outItems.size() + 1));
         ColumnInfo c = value.info;
         c.name = detail->cycleSet.text;
@@ -235,9 +242,10 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
     return r;
 }
 
-// The recursive member's select list: the depth, and the cycle's path and mark (its WHERE
-// stops at a cycle) or, without a CYCLE clause, the row's node, which refuses a row that
-// repeats an ancestor.
+// The recursive member's select list: the depth and the row's node, NULL for a row that repeats
+// an ancestor (an error without a CYCLE clause; with one, the row is marked and its WHERE stops
+// there). The node is made in the select list, which SQLite computes only for a row that the
+// member's join and WHERE let through.
 void Translator::recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<ColumnInfo> &columns,
                                       QStringList &whereParts)
 {
@@ -253,28 +261,27 @@ void Translator::recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<
     if (itemSql.size() != m.columns)
         fail(1789, {}, -1);
     const QString alias = self->sqlAlias;
+    const QStringList values = itemSql;
     itemSql << col(alias, QStringLiteral("lvl")) + QStringLiteral(" + 1");
     columns << numberInfo();
-    if (!m.cycleColumns.isEmpty()) {
-        QStringList key;
-        for (int k : std::as_const(m.cycleColumns))
-            key << itemSql[k];
-        const QString test = QStringLiteral("instr(") + col(alias, QStringLiteral("path")) +
-                             QStringLiteral(", ") + keyOf(key) + QStringLiteral(") > 0");
-        itemSql << col(alias, QStringLiteral("path")) + QStringLiteral(" || substr(") + keyOf(key) +
-                       QStringLiteral(", 2)");
-        itemSql << QStringLiteral("(CASE WHEN ") + test + QStringLiteral(" THEN 1 ELSE 0 END)");
-        columns << textInfo(4000) << numberInfo();
-        whereParts << col(alias, QStringLiteral("cyc")) + QStringLiteral(" = 0");
-        return;
+    QStringList key;
+    for (int i = 0; i < m.columns; ++i)
+        if (m.cycleColumns.isEmpty() || m.cycleColumns.contains(i))
+            key << values[i];
+    const QString node = QStringLiteral("ora_cb_next(") + col(alias, QStringLiteral("node")) +
+                         QStringLiteral(", ") + nodeKeyArguments(key) + QLatin1Char(')');
+    if (m.cycleColumns.isEmpty()) {
+        itemSql << QStringLiteral("coalesce(") + node + QStringLiteral(", ora_with_cycle())");
+    } else {
+        itemSql << node;
+        whereParts << col(alias, QStringLiteral("node")) + QStringLiteral(" IS NOT NULL");
     }
-    // The node of the row under its parent's, NULL for a row that repeats an ancestor. Made in
-    // the select list, which SQLite computes only for a row that the member's join and WHERE
-    // let through; the test costs the row's distance from the row made before it, not its depth.
-    itemSql << QStringLiteral("coalesce(ora_cb_next(") + col(alias, QStringLiteral("node")) +
-                   QStringLiteral(", ") + keyOf(itemSql.mid(0, m.columns)) +
-                   QStringLiteral("), ora_with_cycle())");
     columns << numberInfo();
+    // the SEARCH keys the anchor computes too
+    for (int i = 0; i < m.searchKeyed.size(); ++i) {
+        itemSql << sortKey(values[m.searchKeyed[i]], m.searchKeyInfo[i], false);
+        columns << textInfo(4000);
+    }
 }
 
 } // namespace engine::tr

@@ -430,6 +430,10 @@ bool keyedColumn(const TExpr &e);
 // rather than bytes: what its values are padded and checked to.
 bool charSemantics(const ColumnInfo &c);
 QString sortKey(const QString &sql, const ColumnInfo &info, bool exact, bool indexed = true);
+// The arguments that give a hierarchy's node its key (ora_cb_root, ora_cb_child, ora_cb_seen,
+// ora_cb_next after the run or node): the values themselves, or past what SQLite passes to a
+// function one text of them all.
+QString nodeKeyArguments(const QStringList &values);
 bool isAggregateName(const QString &name);
 bool isStatisticalAggregateName(const QString &name); // MEDIAN, VARIANCE ... (TranslateFunctionsMore.cpp)
 bool containsAggregate(const ast::Expr *e);
