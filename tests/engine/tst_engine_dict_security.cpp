@@ -1918,6 +1918,30 @@ private slots:
                                   "",
                                   "",
                                   "1:syn:10:1000,2:mine:10:2000,3:n3:20:3000,4:n4:20:4000"};
+        QTest::newRow("a synonym's name qualifies the view's columns")
+            << setup +
+                   QStringList{
+                       "SYSTEM> GRANT CREATE SYNONYM TO vd, app",
+                       "SYSTEM> CREATE PUBLIC SYNONYM p_emp FOR app.v_emp",
+                       "APP> CREATE SYNONYM s_own FOR v_emp",
+                       "APP> UPDATE s_own SET name = s_own.name || 'o' WHERE s_own.id = 1",
+                       "APP> DELETE FROM s_own WHERE s_own.id = 99",
+                       "APP> COMMIT",
+                       "VD> CREATE SYNONYM s_emp FOR app.v_emp",
+                       "VD> UPDATE s_emp SET name = s_emp.name || 'g' WHERE s_emp.id = 2",
+                       "VD> UPDATE s_emp SET name = (SELECT s_emp.name || 's' FROM DUAL) WHERE EXISTS "
+                       "(SELECT 1 FROM DUAL WHERE s_emp.id = 2)",
+                       "VD> UPDATE p_emp SET name = p_emp.name || 'p' WHERE p_emp.id = 1",
+                       "VD> UPDATE s_emp SET name = s_emp.salary",
+                       "VD> UPDATE p_emp SET name = 'x' WHERE p_emp.ssn IS NOT NULL",
+                       "VD> COMMIT",
+                       "SYSTEM> DROP PUBLIC SYNONYM p_emp",
+                       rows}
+            << done + QStringList{"", "",      "",
+                                  "", "",      "",
+                                  "", "",      "",
+                                  "", invalid, invalid,
+                                  "", "",      "1:n1op:10:1000,2:n2gs:10:2000,3:n3:20:3000,4:n4:20:4000"};
         QTest::newRow("static and dynamic PL/SQL")
             << setup +
                    QStringList{"VD> BEGIN UPDATE app.v_emp SET name = \"\x01"
