@@ -1355,6 +1355,41 @@ private slots:
     }
     void grantOnAViewNeedsGrantOptionBelow() { checkAccountSteps(); }
 
+    // Grants add up: a second grant without the GRANT option leaves the option held, for the
+    // whole object and for a column; only REVOKE takes it.
+    void grantOptionOutlivesAPlainGrant_data()
+    {
+        stepColumns();
+        QTest::newRow("passed on directly")
+            << QStringList{"APP> GRANT SELECT ON other TO vd WITH GRANT OPTION",
+                           "APP> GRANT SELECT ON other TO vd", "VD> GRANT SELECT ON app.other TO reader",
+                           "READER> SELECT id FROM app.other"}
+            << QStringList{"", "", "", "7"};
+        QTest::newRow("passed on through a view")
+            << QStringList{"APP> GRANT SELECT ON secret TO vd WITH GRANT OPTION",
+                           "APP> GRANT SELECT ON secret TO vd",
+                           "VD> CREATE VIEW v_direct AS SELECT val FROM app.secret",
+                           "VD> GRANT SELECT ON v_direct TO scott", "SCOTT> SELECT val FROM vd.v_direct"}
+            << QStringList{"", "", "", "", "s3cr3t"};
+        QTest::newRow("a column privilege")
+            << QStringList{"APP> GRANT UPDATE (id) ON other TO vd WITH GRANT OPTION",
+                           "APP> GRANT UPDATE (id) ON other TO vd",
+                           "SYSTEM> SELECT grantable FROM dba_col_privs WHERE grantee = 'VD' AND table_name "
+                           "= 'OTHER'"}
+            << QStringList{"", "", "YES"};
+        QTest::newRow("the grant option granted later")
+            << QStringList{"APP> GRANT SELECT ON other TO vd",
+                           "APP> GRANT SELECT ON other TO vd WITH GRANT OPTION",
+                           "VD> GRANT SELECT ON app.other TO reader", "READER> SELECT id FROM app.other"}
+            << QStringList{"", "", "", "7"};
+        QTest::newRow("taken by REVOKE")
+            << QStringList{"APP> GRANT SELECT ON other TO vd WITH GRANT OPTION",
+                           "APP> GRANT SELECT ON other TO vd", "APP> REVOKE SELECT ON other FROM vd",
+                           "APP> GRANT SELECT ON other TO vd", "VD> GRANT SELECT ON app.other TO reader"}
+            << QStringList{"", "", "", "", "ORA-01031"};
+    }
+    void grantOptionOutlivesAPlainGrant() { checkAccountSteps(); }
+
     void definersRightsAtRunTime_data()
     {
         stepColumns();
@@ -1883,6 +1918,30 @@ private slots:
                                   "",
                                   "",
                                   "1:syn:10:1000,2:mine:10:2000,3:n3:20:3000,4:n4:20:4000"};
+        QTest::newRow("a synonym's name qualifies the view's columns")
+            << setup +
+                   QStringList{
+                       "SYSTEM> GRANT CREATE SYNONYM TO vd, app",
+                       "SYSTEM> CREATE PUBLIC SYNONYM p_emp FOR app.v_emp",
+                       "APP> CREATE SYNONYM s_own FOR v_emp",
+                       "APP> UPDATE s_own SET name = s_own.name || 'o' WHERE s_own.id = 1",
+                       "APP> DELETE FROM s_own WHERE s_own.id = 99",
+                       "APP> COMMIT",
+                       "VD> CREATE SYNONYM s_emp FOR app.v_emp",
+                       "VD> UPDATE s_emp SET name = s_emp.name || 'g' WHERE s_emp.id = 2",
+                       "VD> UPDATE s_emp SET name = (SELECT s_emp.name || 's' FROM DUAL) WHERE EXISTS "
+                       "(SELECT 1 FROM DUAL WHERE s_emp.id = 2)",
+                       "VD> UPDATE p_emp SET name = p_emp.name || 'p' WHERE p_emp.id = 1",
+                       "VD> UPDATE s_emp SET name = s_emp.salary",
+                       "VD> UPDATE p_emp SET name = 'x' WHERE p_emp.ssn IS NOT NULL",
+                       "VD> COMMIT",
+                       "SYSTEM> DROP PUBLIC SYNONYM p_emp",
+                       rows}
+            << done + QStringList{"", "",      "",
+                                  "", "",      "",
+                                  "", "",      "",
+                                  "", invalid, invalid,
+                                  "", "",      "1:n1op:10:1000,2:n2gs:10:2000,3:n3:20:3000,4:n4:20:4000"};
         QTest::newRow("static and dynamic PL/SQL")
             << setup +
                    QStringList{"VD> BEGIN UPDATE app.v_emp SET name = \"\x01"
@@ -1940,6 +1999,30 @@ private slots:
                                   "4",
                                   "",
                                   "1:fn:10:1000,2:sub:10:2000,3:n3:20:3000,4:n4:20:4000"};
+        // a WHERE of several terms stays bound in APP's context however the statement's own
+        // conditions join it: ANDs, ROWNUM, FORALL
+        QTest::newRow("a view's WHERE of several terms")
+            << setup +
+                   QStringList{
+                       "APP> CREATE VIEW v_and AS SELECT id, name, dept FROM emp WHERE ok_dept(dept) = 1 "
+                       "AND dept IN (SELECT d FROM allowed) AND id > 0",
+                       "APP> GRANT SELECT, UPDATE, DELETE ON v_and TO vd",
+                       "VD> CREATE FUNCTION ok_dept(d NUMBER) RETURN NUMBER IS BEGIN RETURN 1; END;",
+                       "VD> CREATE TABLE allowed (d NUMBER)",
+                       "VD> INSERT INTO allowed SELECT 10 FROM DUAL UNION ALL SELECT 20 FROM DUAL",
+                       "VD> BEGIN UPDATE app.v_and SET name = 'a' WHERE id IN (1, 3); :R := SQL%ROWCOUNT; "
+                       "END;",
+                       "VD> BEGIN UPDATE app.v_and SET name = 'b' WHERE id > 1 AND id < 4 AND name IS NOT "
+                       "NULL; :R := SQL%ROWCOUNT; END;",
+                       "VD> BEGIN UPDATE app.v_and SET name = name || 'r' WHERE id IN (2, 4) AND ROWNUM <= "
+                       "2; :R := SQL%ROWCOUNT; END;",
+                       "VD> DECLARE TYPE nt IS TABLE OF NUMBER; ids nt := nt(1, 3, 4); BEGIN FORALL i IN 1 "
+                       ".. ids.COUNT DELETE FROM app.v_and WHERE id = ids(i); :R := SQL%ROWCOUNT; END;",
+                       "VD> COMMIT",
+                       rows}
+            << done +
+                   QStringList{
+                       "", "", "", "", "", "1", "1", "1", "1", "", "2:br:10:2000,3:n3:20:3000,4:n4:20:4000"};
         QTest::newRow("a synonym of VD of the name the view reads")
             << setup + QStringList{"SYSTEM> GRANT CREATE SYNONYM TO vd",
                                    "VD> CREATE TABLE mine (d NUMBER)",

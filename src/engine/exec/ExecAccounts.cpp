@@ -655,19 +655,25 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                 if (grantee == owner)
                     ctx.fail(1749, {}, s.offset);
                 const QString grantable = s.withGrantOption ? QStringLiteral("YES") : QStringLiteral("NO");
+                // A grant again without the GRANT option leaves the option already held, as the
+                // grants add up on a server; only REVOKE takes it.
                 if (wanted.columns.isEmpty()) {
                     SqlQuery q(
                         ctx.db(),
-                        QStringLiteral("INSERT OR REPLACE INTO \"q$objprivs\"(obj_id, grantee, grantor, "
-                                       "privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5)"));
+                        QStringLiteral("INSERT INTO \"q$objprivs\"(obj_id, grantee, grantor, privilege, "
+                                       "grantable) VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO UPDATE SET "
+                                       "grantable = CASE WHEN excluded.grantable = 'YES' THEN 'YES' ELSE "
+                                       "grantable END"));
                     q.bind(1, object->id).bind(2, grantee).bind(3, grantor).bind(4, privilege);
                     q.bind(5, grantable).run();
                     continue;
                 }
                 SqlQuery q(
                     ctx.db(),
-                    QStringLiteral("INSERT OR REPLACE INTO \"q$colprivs\"(obj_id, column_name, grantee, "
-                                   "grantor, privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+                    QStringLiteral("INSERT INTO \"q$colprivs\"(obj_id, column_name, grantee, grantor, "
+                                   "privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO "
+                                   "UPDATE SET grantable = CASE WHEN excluded.grantable = 'YES' THEN 'YES' "
+                                   "ELSE grantable END"));
                 for (const QString &column : wanted.columns) {
                     q.reset();
                     q.bind(1, object->id).bind(2, column).bind(3, grantee).bind(4, grantor);

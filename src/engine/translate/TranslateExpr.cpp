@@ -302,7 +302,9 @@ void splitAnd(const ast::ExprPtr &root, std::vector<const Expr *> &out)
         stack.pop_back();
         if (!e)
             continue;
-        if (e->kind == ExprKind::Binary && e->text == QLatin1String("AND") && e->args.size() == 2) {
+        // a term bound in another context (a view's WHERE) stays whole, to be bound there
+        if (e->kind == ExprKind::Binary && e->text == QLatin1String("AND") && e->args.size() == 2 &&
+            e->boundIn < 0) {
             stack.push_back(e->args[1].get());
             stack.push_back(e->args[0].get());
         } else {
@@ -1489,8 +1491,10 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
         const Expr *n = &e;
         // A chain of ORs stops at its first operand that is an AND (and the other way round).
         const bool logical = op == QLatin1String("AND") || op == QLatin1String("OR");
+        // An operand bound in another context (a view's WHERE under the statement's) is not
+        // taken apart: expr() binds it, its names in its own context.
         while (n->kind == ExprKind::Binary && (logical ? n->text == op : chainOperator(n->text)) &&
-               n->args.size() == 2 && n->args[0] && n->args[1]) {
+               n->args.size() == 2 && n->args[0] && n->args[1] && (n == &e || n->boundIn < 0)) {
             spine.push_back(n);
             n = n->args[0].get();
         }
