@@ -6,6 +6,7 @@
 // QUARNEL_FILE_EVENTS_FULL=1; by default a short form takes every event once per next step.
 
 #include "EngineTestSupport.h"
+#include "FileTestSupport.h"
 #include "TestHome.h"
 
 #include <QDir>
@@ -29,34 +30,9 @@ using namespace enginetest;
 
 namespace {
 
-QString childPath()
-{
-    const QString fromEnv = qEnvironmentVariable("QUARNEL_PROCESSES_CHILD");
-    return fromEnv.isEmpty() ? QStringLiteral(QUARNEL_PROCESSES_CHILD_PATH) : fromEnv;
-}
-
 engine::ConnectParams systemParams(const QString &sid)
 {
     return connectParams(sid, QStringLiteral("system"), QStringLiteral("m"));
-}
-
-// SQLite's own check of the file with whatever log lies beside it.
-QString integrityCheck(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    QString result = QStringLiteral("cannot open");
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        else
-            result = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
 }
 
 // A checkpoint from outside, as SQLite's shell makes one; RESTART also has the next writer
@@ -75,19 +51,6 @@ bool checkpointOutside(const QString &path, int mode)
     }
     sqlite3_close(db);
     return done;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Written over in place, as cp does: the same inode.
-bool writeOver(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadWrite) && f.resize(0) && f.write(bytes) == bytes.size() && f.flush();
 }
 
 // Put in place as mv does: another inode.

@@ -5,6 +5,7 @@
 // sequence value is handed out twice.
 
 #include "EngineTestSupport.h"
+#include "FileTestSupport.h"
 #include "TestHome.h"
 
 #include <QDir>
@@ -28,12 +29,6 @@ using namespace enginetest;
 
 namespace {
 
-QString childPath()
-{
-    const QString fromEnv = qEnvironmentVariable("QUARNEL_PROCESSES_CHILD");
-    return fromEnv.isEmpty() ? QStringLiteral(QUARNEL_PROCESSES_CHILD_PATH) : fromEnv;
-}
-
 std::shared_ptr<engine::Session> connectSystem(const QString &sid)
 {
     return engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("m")));
@@ -43,23 +38,6 @@ std::shared_ptr<engine::Session> connectSystem(const QString &sid)
 CliResult cli(const QString &sid, const QString &script)
 {
     return runCli({QStringLiteral("system/m@") + sid}, script.toUtf8());
-}
-
-// What SQLite's own check says of the file, read through a connection of its own.
-QString integrityCheck(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    QString result = QStringLiteral("cannot open");
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
 }
 
 // Descriptors of this process on the database or its companion files that point at a file
@@ -207,19 +185,6 @@ bool checkpointOutside(const QString &path, int mode)
     }
     sqlite3_close(db);
     return done;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Written over in place, as cp does: the same inode.
-bool writeOver(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadWrite) && f.resize(0) && f.write(bytes) == bytes.size();
 }
 
 int sidCounter = 0;

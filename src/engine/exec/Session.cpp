@@ -941,8 +941,17 @@ SessionImpl::FileChange SessionImpl::examineFile(bool wholeHeader)
     // along the path, and SQLite's commit hook looks along the path at every commit).
     if (!wholeHeader && stamp.settled && stamp.fd >= 0 && monotonic - stamp.lookedAt < 1'000'000'000) {
         struct stat fst;
-        if (::fstat(stamp.fd, &fst) == 0 && stamp.same(fst))
+        if (::fstat(stamp.fd, &fst) == 0 && stamp.same(fst)) {
+            // The log can start anew while the file stays as it was: the mark keeps the salt of
+            // the log now in use, or a session losing its file later would not know the log it
+            // leaves for its own.
+            if (file && m_walMapped && m_fileMark.known) {
+                const WalShared after = walShared(file);
+                if (before.read && before == after && after.backfill == after.backfillAttempted)
+                    m_fileMark = FileMark{true, bigEndian32(stamp.header), after.salt, after.backfill};
+            }
             return FileChange::None;
+        }
     }
     struct stat st;
     if (::stat(stamp.path.constData(), &st) != 0)
