@@ -1685,6 +1685,44 @@ void TestEngineOracleAnswers::eighthSet_data()
                        "CREATE TABLE vc8n (a NUMBER, b NUMBER AS (nd8(a)))",
                        "CREATE INDEX vc8_n ON vc8 (nd8(a))"}
         << QStringList{"", "", "", "", "42", "", "21", "", "10/1", "ORA-30553", "ORA-30553"};
+    // the table keeps the function's name, not a unit to call: its reads answer ORA-00904
+    QTest::newRow("a virtual column's or an index key's function dropped")
+        << QStringList{"CREATE FUNCTION inc8(n NUMBER) RETURN NUMBER DETERMINISTIC IS BEGIN RETURN n + 1; "
+                       "END;",
+                       "CREATE TABLE vd8 (a NUMBER, b NUMBER AS (inc8(a)))",
+                       "INSERT INTO vd8 (a) VALUES (1)",
+                       "SELECT b FROM vd8",
+                       "DROP FUNCTION inc8",
+                       "SELECT b FROM vd8",
+                       "SELECT * FROM vd8",
+                       "SELECT a FROM vd8 WHERE b > 0",
+                       "SELECT a FROM vd8",
+                       "CREATE TABLE ix8 (a NUMBER)",
+                       "CREATE FUNCTION inc8(n NUMBER) RETURN NUMBER DETERMINISTIC IS BEGIN RETURN n + 1; "
+                       "END;",
+                       "CREATE INDEX ix8_i ON ix8 (inc8(a))",
+                       "INSERT INTO ix8 VALUES (4)",
+                       "DROP FUNCTION inc8",
+                       "SELECT a FROM ix8",
+                       "INSERT INTO ix8 VALUES (5)",
+                       "SELECT COUNT(*) FROM ix8"}
+        << QStringList{"",
+                       "",
+                       "",
+                       "2",
+                       "",
+                       "ORA-00904: \"INC8\": invalid identifier",
+                       "ORA-00904: \"INC8\": invalid identifier",
+                       "ORA-00904: \"INC8\": invalid identifier",
+                       "1",
+                       "",
+                       "",
+                       "",
+                       "",
+                       "",
+                       "4",
+                       "ORA-00904: \"INC8\": invalid identifier",
+                       "1"};
     QTest::newRow("NEXTVAL in a multitable INSERT, one value per source row")
         << QStringList{"CREATE SEQUENCE sq8",
                        "CREATE TABLE ia8 (id NUMBER, v VARCHAR2(5))",

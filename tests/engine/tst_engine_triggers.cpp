@@ -226,6 +226,106 @@ private slots:
                  QStringLiteral("VALID"));
     }
 
+    // A multitable INSERT fires the triggers of each table its INTO clauses name: statement
+    // triggers once per table, even one that takes no row, and the row triggers of every row, with
+    // :NEW as the BEFORE ROW triggers left it. A trigger's error undoes the whole statement.
+    void multitableInsertFiresTriggers_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("t");
+        QTest::addColumn<QString>("u");
+        QTest::addColumn<int>("count");
+        const QString tBefore = QStringLiteral("1 a 10|2 b 20");
+        QTest::newRow("all, two tables")
+            << "INSERT ALL INTO t (id, v, n) VALUES (9, 'x', 0) INTO u (id, v) VALUES (9, 'y') "
+               "SELECT * FROM dual"
+            << 0 << QStringList{"S T", "S U", "BR T 9", "AR T 9 X", "AR U 9 y", "AS T", "AS U"}
+            << tBefore + "|9 X 0"
+            << "9 y" << 2;
+        QTest::newRow("all, one table twice: its statement triggers once")
+            << "INSERT ALL INTO t (id, v, n) VALUES (k + 10, 'e', 1) INTO t (id, v, n) VALUES (k + 20, 'f', "
+               "2) "
+               "SELECT 5 k FROM dual"
+            << 0 << QStringList{"S T", "BR T 15", "AR T 15 E", "BR T 25", "AR T 25 F", "AS T"}
+            << tBefore + "|15 E 1|25 F 2"
+            << "" << 2;
+        QTest::newRow("first, when and else")
+            << "INSERT FIRST WHEN k < 4 THEN INTO t (id, v, n) VALUES (k, 'w', 0) ELSE INTO u VALUES (k, "
+               "'z') "
+               "SELECT 3 k FROM dual UNION ALL SELECT 5 FROM dual UNION ALL SELECT 6 FROM dual"
+            << 0 << QStringList{"S T", "S U", "BR T 3", "AR T 3 W", "AR U 5 z", "AR U 6 z", "AS T", "AS U"}
+            << tBefore + "|3 W 0"
+            << "5 z|6 z" << 3;
+        QTest::newRow("all, a table that takes no row still fires its statement triggers")
+            << "INSERT ALL WHEN k > 100 THEN INTO t (id, v, n) VALUES (k, 'w', 0) WHEN k > 0 THEN INTO u "
+               "VALUES (k, 'z') SELECT 5 k FROM dual"
+            << 0 << QStringList{"S T", "S U", "AR U 5 z", "AS T", "AS U"} << tBefore << "5 z" << 1;
+        QTest::newRow("NEXTVAL: one value per source row")
+            << "INSERT FIRST WHEN k = 1 THEN INTO t (id, v, n) VALUES (s.NEXTVAL + 100, 'q', s.NEXTVAL) "
+               "INTO u VALUES (s.NEXTVAL, 'r') ELSE INTO u VALUES (s.NEXTVAL, 's') "
+               "SELECT 1 k FROM dual UNION ALL SELECT 2 FROM dual"
+            << 0
+            << QStringList{"S T", "S U", "BR T 101", "AR T 101 Q", "AR U 1 r", "AR U 2 s", "AS T", "AS U"}
+            << tBefore + "|101 Q 1"
+            << "1 r|2 s" << 3;
+        QTest::newRow("a table without triggers beside one with them")
+            << "INSERT ALL INTO t (id, v, n) VALUES (k, 'w', 0) INTO w VALUES (k) "
+               "SELECT 3 k FROM dual UNION ALL SELECT 4 FROM dual"
+            << 0 << QStringList{"S T", "BR T 3", "AR T 3 W", "BR T 4", "AR T 4 W", "AS T"}
+            << tBefore + "|3 W 0|4 W 0"
+            << "" << 4;
+        QTest::newRow("a row trigger's error undoes every table's rows")
+            << "INSERT ALL INTO t (id, v, n) VALUES (k, 'w', 0) INTO u VALUES (k, v) "
+               "SELECT 7 k, 'ok' v FROM dual UNION ALL SELECT 8, 'bad' FROM dual"
+            << 20002 << QStringList{} << tBefore << "" << 0;
+        QTest::newRow("a statement trigger's error undoes the statement")
+            << "INSERT ALL INTO t (id, v, n) VALUES (k, 'w', 0) INTO u VALUES (k, 'z') "
+               "SELECT 13 k FROM dual"
+            << 20003 << QStringList{} << tBefore << "" << 0;
+    }
+    void multitableInsertFiresTriggers()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, error);
+        QFETCH(QStringList, log);
+        QFETCH(QString, t);
+        QFETCH(QString, u);
+        QFETCH(int, count);
+        auto s = newScott();
+        run(*s,
+            {QStringLiteral("CREATE TABLE u (id NUMBER, v VARCHAR2(10))"),
+             QStringLiteral("CREATE TABLE w (id NUMBER)"),
+             logging(QStringLiteral("ts BEFORE INSERT ON t"), QStringLiteral("'S T'")),
+             logging(QStringLiteral("tas AFTER INSERT ON t"), QStringLiteral("'AS T'")),
+             QStringLiteral("CREATE TRIGGER tbr BEFORE INSERT ON t FOR EACH ROW\nBEGIN\n  :new.v := "
+                            "UPPER(:new.v);\n  INSERT INTO tlog VALUES ((SELECT COUNT(*) + 1 FROM tlog), "
+                            "'BR T ' || :new.id);\nEND;"),
+             logging(QStringLiteral("tar AFTER INSERT ON t FOR EACH ROW"),
+                     QStringLiteral("'AR T ' || :new.id || ' ' || :new.v")),
+             logging(QStringLiteral("us BEFORE INSERT ON u"), QStringLiteral("'S U'")),
+             QStringLiteral("CREATE TRIGGER uas AFTER INSERT ON u\nDECLARE\n  c NUMBER;\nBEGIN\n  SELECT "
+                            "COUNT(*) INTO c FROM u WHERE id = 13;\n  IF c > 0 THEN\n    "
+                            "RAISE_APPLICATION_ERROR(-20003, 'id 13');\n  END IF;\n  INSERT INTO tlog VALUES "
+                            "((SELECT COUNT(*) + 1 FROM tlog), 'AS U');\nEND;"),
+             QStringLiteral("CREATE TRIGGER ubr BEFORE INSERT ON u FOR EACH ROW\nBEGIN\n  IF :new.v = 'bad' "
+                            "THEN\n    RAISE_APPLICATION_ERROR(-20002, 'bad row');\n  END IF;\nEND;"),
+             logging(QStringLiteral("uar AFTER INSERT ON u FOR EACH ROW"),
+                     QStringLiteral("'AR U ' || :new.id || ' ' || :new.v"))});
+        if (error)
+            QCOMPARE(errorCode([&] { s->execute(statement); }), error);
+        else
+            QCOMPARE(s->execute(statement), count);
+        QCOMPARE(this->log(*s), log);
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v || ' ' || n FROM t ORDER BY id")).join(u'|'),
+                 t);
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v FROM u ORDER BY id")).join(u'|'), u);
+        // the table without triggers keeps its rows, or loses them with the statement
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM w")),
+                 QString::number(error || count != 4 ? 0 : 2));
+    }
+
     // A single-row INSERT ... VALUES does not make its table mutating for its BEFORE ROW
     // triggers (the "next line number" trigger); every other form of INSERT does.
     void singleRowInsertMayReadItsTable_data()

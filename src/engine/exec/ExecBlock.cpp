@@ -1290,7 +1290,10 @@ void resultAsciiFirst(sqlite3_context *c, const QString &text)
 
 // ora_plsql_call(object, member, tag1, arg1, ...): a stored function called from SQL; invoker:
 // the owner of the view that calls it, whose rights an invoker's-rights function runs with.
-void plsqlCallOf(sqlite3_context *c, int argc, sqlite3_value **argv, const QString &invoker)
+// written: the function's name as a table's expression wrote it, answered with ORA-00904 when
+// the function is gone (a program unit's call answers ORA-06508).
+void plsqlCallOf(sqlite3_context *c, int argc, sqlite3_value **argv, const QString &invoker,
+                 sqlite3_value *written = nullptr)
 {
     auto *session = static_cast<SessionImpl *>(sqlite3_user_data(c));
     try {
@@ -1308,8 +1311,12 @@ void plsqlCallOf(sqlite3_context *c, int argc, sqlite3_value **argv, const QStri
             SqlQuery q(ctx.db(),
                        QStringLiteral("SELECT owner, name, type FROM \"q$objects\" WHERE obj_id = ?1"));
             q.bind(1, objectId);
-            if (!q.next())
+            if (!q.next()) {
+                if (written)
+                    ctx.fail(904, {QString::fromUtf8(
+                                      reinterpret_cast<const char *>(sqlite3_value_text(written)))});
                 ctx.fail(6508, {QString()});
+            }
             t.owner = q.text(0);
             t.name = q.text(1);
             t.type = q.text(2);
@@ -1464,6 +1471,21 @@ void plsqlCallAs(sqlite3_context *c, int argc, sqlite3_value **argv)
     plsqlCallOf(c, argc - 1, argv + 1, invoker ? QString::fromUtf8(invoker) : QString());
 }
 
+// ora_plsql_call_deterministic(name, object, member, tag1, arg1, ...): the same from a virtual
+// column or an index key.
+void plsqlCallDeterministic(sqlite3_context *c, int argc, sqlite3_value **argv)
+{
+    if (argc < 3) {
+        sqlite3_result_error(c, "ORA-00909: invalid number of arguments", -1);
+        return;
+    }
+    // a file of the release before names no function first
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+        plsqlCallOf(c, argc, argv, QString());
+    else
+        plsqlCallOf(c, argc - 1, argv + 1, QString(), argv[0]);
+}
+
 } // namespace
 
 void exec::block::registerPlsqlFunctions(sqlite3 *db, SessionImpl *session)
@@ -1476,7 +1498,7 @@ void exec::block::registerPlsqlFunctions(sqlite3 *db, SessionImpl *session)
     // the same for a virtual column or an index key, which SQLite computes only through
     // functions it may take as deterministic (the function is declared DETERMINISTIC)
     sqlite3_create_function_v2(db, "ora_plsql_call_deterministic", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                               session, plsqlCall, nullptr, nullptr, nullptr);
+                               session, plsqlCallDeterministic, nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- triggers

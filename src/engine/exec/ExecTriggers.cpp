@@ -32,19 +32,22 @@ struct Cache
     std::shared_ptr<const TableTriggers> last;
 };
 
-// A row the capture recorded: 'I', 'U' or 'D', its rowid, and the old and new values of the
-// table's stored columns.
+// A row the capture recorded: its table (an index in the capture's), 'I', 'U' or 'D', its
+// rowid, and the old and new values of the table's stored columns.
 struct CapturedRow
 {
+    int table = 0;
     char event = 0;
     qint64 rowid = 0;
     QVariantList oldValues, newValues;
 };
 
+// The tables recorded (a multitable INSERT records each of its tables with row triggers):
+// storage name → index, and each one's count of stored columns.
 struct Capture
 {
-    QString storage;
-    int columns = 0;
+    QHash<QString, int> tables;
+    QList<int> columns;
     std::vector<CapturedRow> rows;
 };
 
@@ -74,22 +77,27 @@ void capturing(sqlite3_context *c, int, sqlite3_value **argv)
     if (t_capture) {
         const QString storage =
             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
-        on = storage == t_capture->storage;
+        on = t_capture->tables.contains(storage);
     }
     sqlite3_result_int(c, on ? 1 : 0);
 }
 
-// ora_trg_capture(event, rowid, old..., new...): one row recorded.
+// ora_trg_capture(storage, event, rowid, old..., new...): one row recorded.
 void capture(sqlite3_context *c, int argc, sqlite3_value **argv)
 {
     sqlite3_result_null(c);
-    if (!t_capture || argc < 2)
+    if (!t_capture || argc < 3)
+        return;
+    const auto table = t_capture->tables.constFind(
+        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))));
+    if (table == t_capture->tables.constEnd())
         return;
     CapturedRow row;
-    row.event = *reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    row.rowid = sqlite3_value_int64(argv[1]);
-    const int n = t_capture->columns;
-    int i = 2;
+    row.table = *table;
+    row.event = *reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    row.rowid = sqlite3_value_int64(argv[2]);
+    const int n = t_capture->columns.value(row.table);
+    int i = 3;
     if (row.event != 'I')
         for (int k = 0; k < n && i < argc; ++k)
             row.oldValues.append(variantOf(argv[i++]));
@@ -254,9 +262,10 @@ QString ensureCapture(sqlite3 *db, const TableTriggers &t, char event)
             .toLongLong() > 0;
     if (exists)
         return name;
-    QString args = event == 'I' ? QStringLiteral("'I', NULL")
-                                : QStringLiteral("'") + QChar::fromLatin1(event) + QStringLiteral("', OLD.") +
-                                      t.rowidName;
+    QString args = literal(t.storage) + QStringLiteral(", ") +
+                   (event == 'I' ? QStringLiteral("'I', NULL")
+                                 : QStringLiteral("'") + QChar::fromLatin1(event) +
+                                       QStringLiteral("', OLD.") + t.rowidName);
     if (event != 'I')
         for (const ColumnInfo &c : t.columns)
             args += QStringLiteral(", OLD.") + quoted(c.name);
@@ -523,11 +532,12 @@ private:
 
 } // namespace
 
-std::shared_ptr<const TableTriggers> forStatement(ExecContext &ctx, const Translation &translation,
-                                                  quint64 version)
+namespace {
+
+// The enabled triggers of one table the translation changes, from the session's cache.
+std::shared_ptr<const TableTriggers> triggersOf(ExecContext &ctx, const Translation &translation,
+                                                const QString &storage, quint64 version)
 {
-    if (translation.isQuery || translation.targetStorage.isEmpty())
-        return nullptr;
     std::shared_ptr<void> &slot = ctx.triggerCache();
     if (!slot)
         slot = std::make_shared<Cache>();
@@ -538,45 +548,76 @@ std::shared_ptr<const TableTriggers> forStatement(ExecContext &ctx, const Transl
         cache.last.reset();
         cache.version = version;
     }
-    if (!cache.lastStorage.isEmpty() && cache.lastStorage == translation.targetStorage)
+    if (!cache.lastStorage.isEmpty() && cache.lastStorage == storage)
         return cache.last;
     std::shared_ptr<const TableTriggers> found;
-    if (const auto it = cache.byStorage.constFind(translation.targetStorage);
-        it != cache.byStorage.constEnd()) {
+    if (const auto it = cache.byStorage.constFind(storage); it != cache.byStorage.constEnd()) {
         found = *it;
     } else {
         for (const TableRef &t : translation.tables)
-            if (t.storageName == translation.targetStorage && t.objectId > 0) {
+            if (t.storageName == storage && t.objectId > 0) {
                 found = load(ctx, t);
                 break;
             }
-        cache.byStorage.insert(translation.targetStorage, found);
+        cache.byStorage.insert(storage, found);
     }
-    cache.lastStorage = translation.targetStorage;
+    cache.lastStorage = storage;
     cache.last = found;
     return found;
 }
 
-qint64 runDml(ExecContext &ctx, const TableTriggers &table, const ast::Statement &statement,
-              const std::function<qint64()> &runStatement)
+} // namespace
+
+std::vector<std::shared_ptr<const TableTriggers>>
+forStatement(ExecContext &ctx, const Translation &translation, quint64 version)
+{
+    std::vector<std::shared_ptr<const TableTriggers>> out;
+    if (translation.isQuery || translation.targetStorage.isEmpty())
+        return out;
+    if (translation.targetStorages.isEmpty()) {
+        if (auto found = triggersOf(ctx, translation, translation.targetStorage, version))
+            out.push_back(std::move(found));
+        return out;
+    }
+    for (const QString &storage : translation.targetStorages)
+        if (auto found = triggersOf(ctx, translation, storage, version))
+            out.push_back(std::move(found));
+    return out;
+}
+
+qint64 runDml(ExecContext &ctx, const std::vector<std::shared_ptr<const TableTriggers>> &tables,
+              const ast::Statement &statement, const std::function<qint64()> &runStatement)
 {
     const Events events = eventsOf(statement);
-    Runner runner(ctx, table, events);
-    runner.statementTriggers(true);
+    std::vector<std::unique_ptr<Runner>> runners;
+    for (const auto &table : tables)
+        runners.push_back(std::make_unique<Runner>(ctx, *table, events));
+    // Statement triggers fire table by table, each table's before any row and after every row.
+    for (const auto &runner : runners)
+        runner->statementTriggers(true);
+    // The tables with row triggers have their rows recorded, then changed one by one.
+    Capture capture;
+    std::vector<Runner *> captured;
+    for (size_t k = 0; k < tables.size(); ++k) {
+        bool rowTriggers = false;
+        for (const Trigger &t : tables[k]->list)
+            rowTriggers = rowTriggers || t.beforeRow || t.afterRow;
+        if (!rowTriggers)
+            continue;
+        capture.tables.insert(tables[k]->storage, int(captured.size()));
+        capture.columns.append(int(tables[k]->columns.size()));
+        captured.push_back(runners[k].get());
+    }
     qint64 rows = 0;
-    bool rowTriggers = false;
-    for (const Trigger &t : table.list)
-        rowTriggers = rowTriggers || t.beforeRow || t.afterRow;
-    if (!rowTriggers) {
+    if (captured.empty()) {
         rows = runStatement();
     } else {
         QStringList made;
-        for (char e : {'I', 'U', 'D'})
-            if (e == 'I' ? events.insert : e == 'U' ? events.update : events.del)
-                made.append(ensureCapture(ctx.db(), table, e));
-        Capture capture;
-        capture.storage = table.storage;
-        capture.columns = int(table.columns.size());
+        for (const auto &table : tables)
+            if (capture.tables.contains(table->storage))
+                for (char e : {'I', 'U', 'D'})
+                    if (e == 'I' ? events.insert : e == 'U' ? events.update : events.del)
+                        made.append(ensureCapture(ctx.db(), *table, e));
         Capture *outer = std::exchange(t_capture, &capture);
         // The capture goes with the statement: a trigger left behind would stand in the way of
         // the table's later changes (a column dropped).
@@ -591,8 +632,9 @@ qint64 runDml(ExecContext &ctx, const TableTriggers &table, const ast::Statement
                 sqlite3_free(error);
             }
         };
+        qint64 written = 0;
         try {
-            runStatement();
+            written = runStatement();
         } catch (...) {
             dropCapture();
             throw;
@@ -600,11 +642,16 @@ qint64 runDml(ExecContext &ctx, const TableTriggers &table, const ast::Statement
         dropCapture();
         for (const CapturedRow &r : capture.rows) {
             ctx.checkInterrupt();
-            runner.row(r);
+            captured[size_t(r.table)]->row(r);
         }
-        rows = qint64(capture.rows.size());
+        // SQLite counts no recorded row (each was skipped): a multitable INSERT's count is of the
+        // rows of its tables without row triggers, the rest of any statement's is bookkeeping
+        const bool multitable = statement.kind == ast::StatementKind::Insert &&
+                                !static_cast<const ast::InsertStatement &>(statement).multitable.isEmpty();
+        rows = (multitable ? written : 0) + qint64(capture.rows.size());
     }
-    runner.statementTriggers(false);
+    for (const auto &runner : runners)
+        runner->statementTriggers(false);
     return rows;
 }
 

@@ -43,15 +43,16 @@ struct TableTriggers
     bool anyRow = false;
 };
 
-// The enabled triggers on the table a DML translation changes; nullptr when it has none.
+// The enabled triggers on the tables a DML translation changes (one table, or each table of a
+// multitable INSERT), only those that have any; empty when none has.
 // `version` is the session's generation the translation belongs to.
-std::shared_ptr<const TableTriggers> forStatement(ExecContext &ctx, const Translation &translation,
-                                                  quint64 version);
+std::vector<std::shared_ptr<const TableTriggers>>
+forStatement(ExecContext &ctx, const Translation &translation, quint64 version);
 
-// Runs a DML statement on a table with triggers; `runStatement` runs its translation and
-// throws its error. Returns the rows changed.
-qint64 runDml(ExecContext &ctx, const TableTriggers &table, const ast::Statement &statement,
-              const std::function<qint64()> &runStatement);
+// Runs a DML statement on tables with triggers; `runStatement` runs its translation, throws its
+// error and returns the rows it counted. Returns the rows changed.
+qint64 runDml(ExecContext &ctx, const std::vector<std::shared_ptr<const TableTriggers>> &tables,
+              const ast::Statement &statement, const std::function<qint64()> &runStatement);
 
 // The view an INSERT, UPDATE or DELETE changes when that view has an enabled INSTEAD OF trigger
 // for it (0 otherwise): such a statement is run by runInsteadOf, never translated.

@@ -2953,7 +2953,7 @@ void StatementImpl::executeStatement()
         throw;
     }
     exec::ExecContext triggerContext(*m_session);
-    const std::shared_ptr<const exec::triggers::TableTriggers> triggers =
+    const std::vector<std::shared_ptr<const exec::triggers::TableTriggers>> triggers =
         exec::triggers::forStatement(triggerContext, *m_text->translation, m_text->version);
     // An INSERT of one row of values writes nothing before its values, checks and keys have
     // all passed, so SQLite leaves nothing of it when it fails. It needs the savepoint only for
@@ -2961,7 +2961,7 @@ void StatementImpl::executeStatement()
     // view). A savepoint per row inside a block's savepoint would copy a page into the journal
     // for every row a loop inserts.
     bool savepoint = true;
-    if (statement.kind == ast::StatementKind::Insert && !triggers &&
+    if (statement.kind == ast::StatementKind::Insert && triggers.empty() &&
         m_text->translation->extraSql.isEmpty() && m_text->translation->routines.isEmpty()) {
         const auto &insert = static_cast<const ast::InsertStatement &>(statement);
         savepoint = insert.query || insert.rows.size() > 1 || !insert.branches.empty();
@@ -3053,9 +3053,9 @@ void StatementImpl::executeStatement()
     };
     OraError error;
     bool ok = false;
-    if (triggers) {
+    if (!triggers.empty()) {
         try {
-            rows = exec::triggers::runDml(triggerContext, *triggers, statement, [&] {
+            rows = exec::triggers::runDml(triggerContext, triggers, statement, [&] {
                 OraError failed;
                 if (!runAll(failed))
                     throw OraException(failed);
@@ -3068,7 +3068,7 @@ void StatementImpl::executeStatement()
     } else {
         ok = runAll(error);
     }
-    if (!ok && !triggers && !m_session->cancelPending() && deferKeyChecks(error)) {
+    if (!ok && triggers.empty() && !m_session->cancelPending() && deferKeyChecks(error)) {
         // Keys are Oracle's at the end of the statement: once more without row-by-row checks.
         const OraError first = error;
         if (savepoint)

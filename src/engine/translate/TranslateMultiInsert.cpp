@@ -89,6 +89,8 @@ void Translator::multitableInsert(const ast::InsertStatement &s)
                 unsupported(QStringLiteral("INSERT into a view"), into.table->offset);
             if (out.targetStorage.isEmpty())
                 out.targetStorage = ref.storageName;
+            if (!out.targetStorages.contains(ref.storageName))
+                out.targetStorages << ref.storageName;
 
             QList<int> targets;
             if (into.columns.empty()) {

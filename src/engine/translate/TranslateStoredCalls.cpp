@@ -4,7 +4,9 @@
 // function through the session's ora_plsql_call: the object, the member, then each argument
 // after a letter telling how its storage text reads (N number, D date, T timestamp, S text),
 // followed by the parameter's name when the argument is given in named notation. A view's query
-// calls ora_plsql_call_as with the view's owner before these: the invoker of what it calls.
+// calls ora_plsql_call_as with the view's owner before these: the invoker of what it calls. A
+// virtual column or an index key calls ora_plsql_call_deterministic with the function's name as
+// written before these: once the function is dropped its rows answer that name's ORA-00904.
 
 #include "engine/translate/TranslatorImpl.h"
 
@@ -38,7 +40,12 @@ std::optional<TExpr> Translator::storedCall(const std::vector<ast::Name> &parts,
     }
     // In a view's query the view's owner is the invoker (ora_plsql_call_as names it first).
     const QString invoker = resolver.viewOwner();
-    QString sql = tableExpr ? QStringLiteral("ora_plsql_call_deterministic(")
+    // A table's expression names the function as written first: the error when it is dropped.
+    QString written;
+    for (const ast::Name &p : parts)
+        written += (written.isEmpty() ? QString() : QStringLiteral(".")) + quoteIdent(p.text);
+    QString sql = tableExpr ? QStringLiteral("ora_plsql_call_deterministic(") + quoteLiteral(written) +
+                                  QStringLiteral(", ")
                   : invoker.isEmpty()
                       ? QStringLiteral("ora_plsql_call(")
                       : QStringLiteral("ora_plsql_call_as(") + quoteLiteral(invoker) + QStringLiteral(", ");

@@ -125,6 +125,8 @@ struct Translation
     bool isQuery = false;
     QList<TableRef> tables;           // every object the statement reads or writes
     QString targetStorage;            // DML: the SQLite table changed
+    QStringList targetStorages;       // a multitable INSERT: each table it changes, once, in the
+                                      // order its INTO clauses first name them
     bool forUpdate = false;           // SELECT ... FOR UPDATE: run it inside a write transaction
     QStringList extraSql;             // further statements run in order after sql, in the same savepoint;
                                       // rows affected is the sum (MERGE)
