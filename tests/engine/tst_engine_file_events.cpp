@@ -99,62 +99,6 @@ QString otherDatabase()
     return databaseFile(sid);
 }
 
-// A child process of the test: a session of another program on the file.
-class Child
-{
-public:
-    explicit Child(const QStringList &args)
-    {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(childPath(), args);
-    }
-    ~Child()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(30000);
-        }
-    }
-    bool waitForLine(const std::function<bool(const QString &)> &accept, int ceilingMs = 120000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                m_lines << line;
-                if (accept(line))
-                    return true;
-            }
-            if (timer.elapsed() > ceilingMs || m_process.state() == QProcess::NotRunning) {
-                while (m_process.canReadLine())
-                    m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
-                return false;
-            }
-            m_process.waitForReadyRead(100);
-        }
-    }
-    bool waitForLines(const QString &prefix, int count)
-    {
-        int seen = 0;
-        for (const QString &l : std::as_const(m_lines))
-            seen += l.startsWith(prefix) ? 1 : 0;
-        return seen >= count ||
-               waitForLine([&](const QString &l) { return l.startsWith(prefix) && ++seen >= count; });
-    }
-    void send(const QByteArray &line)
-    {
-        m_process.write(line + '\n');
-        m_process.waitForBytesWritten(30000);
-    }
-    bool finished() { return m_process.waitForFinished(120000); }
-    const QStringList &lines() const { return m_lines; }
-
-private:
-    QProcess m_process;
-    QStringList m_lines;
-};
-
 // The batches a writer's "C <batch>" lines acknowledged.
 QList<qint64> acknowledged(const QStringList &lines)
 {

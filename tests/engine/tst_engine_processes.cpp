@@ -54,61 +54,6 @@ QStringList removedUnderUs(const QString &path)
     return removed;
 }
 
-// A child process of the test: the other program on the file.
-class Child
-{
-public:
-    explicit Child(const QStringList &args)
-    {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(childPath(), args);
-    }
-    ~Child()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(30000);
-        }
-    }
-    bool started() { return m_process.waitForStarted(30000); }
-    // Reads until a line satisfies `accept` or the ceiling passes.
-    bool waitForLine(const std::function<bool(const QString &)> &accept, int ceilingMs = 120000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                m_lines << line;
-                if (accept(line))
-                    return true;
-            }
-            if (timer.elapsed() > ceilingMs || m_process.state() == QProcess::NotRunning)
-                return false;
-            m_process.waitForReadyRead(200);
-        }
-    }
-    // Written at once: the test waits without an event loop, which would otherwise send it.
-    void send(const QByteArray &line)
-    {
-        m_process.write(line + '\n');
-        m_process.waitForBytesWritten(30000);
-    }
-    void kill()
-    {
-        m_process.kill(); // SIGKILL: no clean-up of any kind
-        m_process.waitForFinished(30000);
-        while (m_process.canReadLine())
-            m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    bool finished() { return m_process.waitForFinished(120000); }
-    const QStringList &lines() const { return m_lines; }
-
-private:
-    QProcess m_process;
-    QStringList m_lines;
-};
-
 // The values of a child's "V ..." lines.
 QList<qint64> drawnValues(const QStringList &lines)
 {
