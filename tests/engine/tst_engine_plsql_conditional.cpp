@@ -317,6 +317,67 @@ private slots:
         checkSteps(*s, steps, expected);
     }
 
+    // Another user's unit is read as ALL_SOURCE shows it: each kind only through the privileges
+    // that reach that kind.
+    void postProcessedSourceOfAnotherUser_data()
+    {
+        QTest::addColumn<QString>("privilege");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("a procedure through EXECUTE ANY PROCEDURE") << "EXECUTE ANY PROCEDURE"
+                                                                   << "PROCEDURE"
+                                                                   << "PP" << true;
+        QTest::newRow("a procedure through an EXECUTE grant") << "EXECUTE ON pp"
+                                                              << "PROCEDURE"
+                                                              << "PP" << true;
+        QTest::newRow("a procedure not through CREATE ANY TRIGGER") << "CREATE ANY TRIGGER"
+                                                                    << "PROCEDURE"
+                                                                    << "PP" << false;
+        QTest::newRow("a procedure not through CREATE ANY TYPE") << "CREATE ANY TYPE"
+                                                                 << "PROCEDURE"
+                                                                 << "PP" << false;
+        QTest::newRow("a trigger through CREATE ANY TRIGGER") << "CREATE ANY TRIGGER"
+                                                              << "TRIGGER"
+                                                              << "TT" << true;
+        QTest::newRow("a trigger not through EXECUTE ANY PROCEDURE") << "EXECUTE ANY PROCEDURE"
+                                                                     << "TRIGGER"
+                                                                     << "TT" << false;
+        QTest::newRow("a body not through EXECUTE ANY PROCEDURE") << "EXECUTE ANY PROCEDURE"
+                                                                  << "PACKAGE BODY"
+                                                                  << "PK" << false;
+        QTest::newRow("a body through a DEBUG grant on its package") << "DEBUG ON pk"
+                                                                     << "PACKAGE BODY"
+                                                                     << "PK" << true;
+        QTest::newRow("a body not through an EXECUTE grant on its package") << "EXECUTE ON pk"
+                                                                            << "PACKAGE BODY"
+                                                                            << "PK" << false;
+    }
+    void postProcessedSourceOfAnotherUser()
+    {
+        QFETCH(QString, privilege);
+        QFETCH(QString, type);
+        QFETCH(QString, name);
+        QFETCH(bool, shown);
+        const QString sid = QStringLiteral("PLSCC%1").arg(++m_counter);
+        auto system =
+            engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        for (const char *sql : {"CREATE TABLE tt_t (n NUMBER)", "CREATE PROCEDURE pp IS BEGIN NULL; END;",
+                                "CREATE TRIGGER tt BEFORE INSERT ON tt_t BEGIN NULL; END;",
+                                "CREATE PACKAGE pk IS PROCEDURE p; END;",
+                                "CREATE PACKAGE BODY pk IS PROCEDURE p IS BEGIN NULL; END; END;",
+                                "CREATE USER reader IDENTIFIED BY pw", "GRANT CREATE SESSION TO reader"})
+            system->execute(QString::fromLatin1(sql));
+        system->execute(QStringLiteral("GRANT %1 TO reader").arg(privilege));
+        auto reader = engine::connect(connectParams(sid, QStringLiteral("reader"), QStringLiteral("pw")));
+        const QString call =
+            QStringLiteral("DECLARE l DBMS_PREPROCESSOR.SOURCE_LINES_T; BEGIN l := "
+                           "DBMS_PREPROCESSOR.GET_POST_PROCESSED_SOURCE('%1', 'SYSTEM', '%2'); "
+                           "END;")
+                .arg(type, name);
+        QCOMPARE(errorCode([&] { reader->execute(call); }), shown ? 0 : 24234);
+    }
+
     // The errors and warnings of directives: where they stand and what the unit is left as.
     void reportsDirectiveErrors_data()
     {

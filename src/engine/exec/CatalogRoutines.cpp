@@ -3,6 +3,7 @@
 
 #include "engine/exec/Session.h"
 #include "engine/plsql/CodeArguments.h"
+#include "engine/plsql/PlsqlCompiler.h"
 #include "engine/plsql/PlsqlErrors.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/translate/NameWalk.h"
@@ -131,7 +132,8 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
         q.bind(1, row.id);
         while (q.next())
             source += q.text(0);
-        const plsql::ParseResult spec = plsql::parseUnit(source, QStringLiteral("PACKAGE"));
+        const plsql::ParseResult spec =
+            plsql::parseUnit(plsql::compiledSource(db, row.id, source), QStringLiteral("PACKAGE"));
         if (!spec.unit)
             return std::nullopt;
         for (const plsql::DeclPtr &d : spec.unit->decls)

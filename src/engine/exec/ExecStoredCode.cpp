@@ -1177,14 +1177,34 @@ QStringList exec::code::postProcessedSource(ExecContext &ctx, const QStringList 
             if (q.next())
                 id = q.integer(0);
         }
-        // as ALL_SOURCE shows units: one's own, one granted, or any through a system privilege
-        bool visible = id && (owner == ctx.user() || ctx.isSys() ||
-                              catalog::hasAnyObjectPrivilege(db, *id, ctx.user(), ctx.privileges().roles));
-        const char *const any[] = {"CREATE ANY PROCEDURE", "EXECUTE ANY PROCEDURE", "DEBUG ANY PROCEDURE",
-                                   "CREATE ANY TRIGGER", "CREATE ANY TYPE"};
-        for (const char *privilege : any)
-            visible = visible || (id && owner != QLatin1String("SYS") &&
-                                  ctx.hasPrivilege(QString::fromLatin1(privilege)));
+        // as ALL_SOURCE shows units: one's own; a trigger through CREATE ANY TRIGGER; another
+        // unit granted (a body through a DEBUG grant on its specification); or any through the
+        // system privileges that reach its kind
+        const bool body = type.endsWith(QLatin1String(" BODY"));
+        const bool typeKind = type.startsWith(QLatin1String("TYPE"));
+        bool visible = id && (owner == ctx.user() || ctx.isSys());
+        if (id && !visible && type == QLatin1String("TRIGGER")) {
+            visible = ctx.hasPrivilege(QStringLiteral("CREATE ANY TRIGGER"));
+        } else if (id && !visible) {
+            const QSet<QString> &roles = ctx.privileges().roles;
+            visible = catalog::hasAnyObjectPrivilege(db, *id, ctx.user(), roles);
+            if (!visible && body) {
+                SqlQuery spec(db, QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = ?1 AND "
+                                                 "name = ?2 AND type = ?3"));
+                spec.bind(1, owner).bind(2, name).bind(3, type.left(type.size() - 5));
+                visible = spec.next() && catalog::hasObjectPrivilege(
+                                             db, spec.integer(0), QStringLiteral("DEBUG"), ctx.user(), roles);
+            }
+            const QString runAny = type == QLatin1String("PACKAGE BODY")
+                                       ? QStringLiteral("CREATE ANY PROCEDURE")
+                                   : type == QLatin1String("TYPE BODY") ? QStringLiteral("CREATE ANY TYPE")
+                                   : type == QLatin1String("TYPE")      ? QStringLiteral("EXECUTE ANY TYPE")
+                                                                   : QStringLiteral("EXECUTE ANY PROCEDURE");
+            const QString createAny =
+                typeKind ? QStringLiteral("CREATE ANY TYPE") : QStringLiteral("CREATE ANY PROCEDURE");
+            visible = visible || ctx.hasPrivilege(runAny) || ctx.hasPrivilege(createAny) ||
+                      ctx.hasPrivilege(QStringLiteral("DEBUG ANY PROCEDURE"));
+        }
         if (!visible)
             ctx.fail(24234, {type, owner, name}, -1);
         SqlQuery q(db, type == QLatin1String("TRIGGER")

@@ -1,5 +1,7 @@
 #include "engine/exec/LogOwnership.h"
 
+#include "engine/catalog/PrivateFile.h"
+
 #include <QFile>
 #include <QList>
 
@@ -55,9 +57,16 @@ struct Record
 QList<Record> readRecords(const QString &path)
 {
     QList<Record> records;
-    QFile file(recordPath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Never through a link, nor a file another OS user put there (a FIFO does not block).
+    const int fd = ::open(QFile::encodeName(recordPath(path)).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
         return records;
+    QFile file;
+    if (!catalog::isPrivateFile(fd) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return records;
+    }
     if (file.size() > kRecordTail)
         file.seek(file.size() - kRecordTail);
     const QList<QByteArray> lines = file.read(kRecordTail).split('\n');
@@ -88,13 +97,20 @@ QList<Record> readRecords(const QString &path)
 // grown past what is read of it is begun anew: its lines name logs started anew since.
 void appendRecord(const QString &path, const QByteArray &line)
 {
-    const QByteArray name = QFile::encodeName(recordPath(path));
-    struct stat st;
-    const bool restart = ::stat(name.constData(), &st) == 0 && st.st_size > kRecordTail;
-    const int fd =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (restart ? O_TRUNC : 0), 0600);
+    // As the other files beside the database: never through a link, only a plain file of ours.
+    const int fd = ::open(QFile::encodeName(recordPath(path)).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
         return;
+    struct stat st;
+    if (!catalog::isPrivateFile(fd) || ::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return;
+    }
+    if (st.st_size > kRecordTail && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return;
+    }
     [[maybe_unused]] const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
     ::close(fd);
 }

@@ -16,21 +16,24 @@ using ast::ExprKind;
 
 namespace {
 
-// The sequences whose NEXTVAL an expression names, as written ([schema.]sequence).
-void nextvalNames(const Expr *e, std::vector<std::pair<QString, ast::Name>> *out, int depth = 0)
+// The sequences whose NEXTVAL an expression names, as written ([schema.]sequence), in the
+// order they are written (a walk with its own stack: an operator chain is as deep as it is long).
+void nextvalNames(const Expr *root, std::vector<std::pair<QString, ast::Name>> *out)
 {
-    if (!e || depth > 200)
-        return;
-    if (e->kind == ExprKind::Column && (e->parts.size() == 2 || e->parts.size() == 3) &&
-        !e->parts.back().quoted && e->parts.back().text == QLatin1String("NEXTVAL"))
-        out->emplace_back(e->parts.size() == 3 ? e->parts[0].text : QString(), e->parts[e->parts.size() - 2]);
-    for (const auto &a : e->args)
-        nextvalNames(a.get(), out, depth + 1);
-    for (const auto &w : e->whens) {
-        nextvalNames(w.first.get(), out, depth + 1);
-        nextvalNames(w.second.get(), out, depth + 1);
+    std::vector<const Expr *> stack{root}, children;
+    while (!stack.empty()) {
+        const Expr *e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        if (e->kind == ExprKind::Column && (e->parts.size() == 2 || e->parts.size() == 3) &&
+            !e->parts.back().quoted && e->parts.back().text == QLatin1String("NEXTVAL"))
+            out->emplace_back(e->parts.size() == 3 ? e->parts[0].text : QString(),
+                              e->parts[e->parts.size() - 2]);
+        children.clear();
+        ast::pushChildren(*e, children);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
-    nextvalNames(e->elseExpr.get(), out, depth + 1);
 }
 
 const QLatin1StringView kRowsTable("\"q$multitable_rows\"");
