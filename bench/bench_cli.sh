@@ -3,7 +3,8 @@
 # three, start-up included on both sides):
 #  - a script of 10,000 single-row INSERTs with different literals (target <= 2x);
 #  - a script of 5,000 such INSERTs and then 5,000 UPDATEs of one row each by its key (<= 3x);
-#  - a script of 100,000 of them, once, with each side's peak memory (targets <= 2x);
+#  - a script of 100,000 of them, once, with each side's peak memory (targets <= 2x), beside
+#    the client's peak when it runs nothing and that of a program that only loads Qt Core;
 #  - quarnel-sql's peak memory on 50 MB of comment lines before a query, over its peak on the
 #    query alone (target <= 1.5: the client holds the statement being read, not the comments);
 #  - quarnel-sql's own start-up: connect and run nothing (target < 50 ms), beside a program
@@ -126,6 +127,18 @@ if [ -x /usr/bin/time ]; then
   report "100,000 INSERTs" "$qbig" "$sbig" 2
   printf '%-34s quarnel-sql %7d KB  sqlite3 %7d KB  ratio %5s (target <= 2)\n' "100,000 INSERTs, peak memory" \
     "$qkb" "$skb" "$(ratio "$qkb" "$skb")"
+  # What the peak is made of: the client before any statement, and a program that only loads
+  # Qt Core (bench_startup_floor), whose libraries (ICU, GLib, ...) no change to the client
+  # takes away; both over sqlite3's peak.
+  peak ekb ems "$cli" system/bench@BENCH /dev/null
+  printf '%-34s %7d KB  ratio %5s of the sqlite3 peak\n' "  of it: start-up, no statement" "$ekb" \
+    "$(ratio "$ekb" "$skb")"
+  floor="$(dirname "$cli")/../../bench/bench_startup_floor"
+  if [ -x "$floor" ]; then
+    peak fkb fms "$floor"
+    printf '%-34s %7d KB  ratio %5s of the sqlite3 peak\n' "  of it: floor, Qt Core alone" "$fkb" \
+      "$(ratio "$fkb" "$skb")"
+  fi
   awk 'BEGIN { for (i = 1; i <= 1000000; i++) print "-- a comment line of a load script, fifty bytes long"
     print "SELECT 1 FROM dual;" }' >"$work/comments.sql"
   echo 'SELECT 1 FROM dual;' >"$work/plain.sql"

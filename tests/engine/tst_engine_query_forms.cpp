@@ -230,6 +230,15 @@ void TestEngineQueryForms::queries_data()
            "WHEN n = 3000 THEN 1 ELSE n + 1 END, b FROM r WHERE n < 3000 OR b = 2) CYCLE n, b SET c TO 'Y' "
            "DEFAULT 'N' SELECT COUNT(*), SUM(CASE c WHEN 'Y' THEN n * 10 + b END), MAX(n) FROM r"
         << QStringList{"6001|12|3000"};
+    // The first value two chains share comes 3,000 rows down; past it a value of both is met
+    // again on its own chain's path.
+    QTest::newRow("values of another chain, then a cycle on its own")
+        << "WITH r (n, b) AS (SELECT 1, 1 FROM dual UNION ALL SELECT 3001, 2 FROM dual UNION ALL SELECT CASE "
+           "WHEN n = 8000 THEN 5000 ELSE n + 1 END, b FROM r WHERE (b = 1 AND n < 6000) OR (b = 2 AND n < "
+           "9000)) CYCLE n SET c TO 'Y' DEFAULT 'N' SELECT COUNT(*), SUM(CASE c WHEN 'Y' THEN n * 10 + b "
+           "END) "
+           "FROM r"
+        << QStringList{"11001|50002"};
     QTest::newRow("doubles apart in the last digit repeat no ancestor")
         << "WITH r (x, d) AS (SELECT CAST(1 AS BINARY_DOUBLE), 0 FROM dual UNION ALL SELECT x + CAST(2.3E-16 "
            "AS BINARY_DOUBLE), d + 1 FROM r WHERE d < 1) CYCLE x SET c TO 'Y' DEFAULT 'N' "
@@ -486,6 +495,10 @@ void TestEngineQueryForms::cycleWalks_data()
         << 9 << 3 << 4 << 7 << QStringLiteral("SEARCH BREADTH FIRST BY node DESC SET s");
     QTest::newRow("twelve nodes, two ways on, breadth first") << 12 << 2 << 5 << 11 << QString();
     QTest::newRow("a ring of 300, breadth first") << 300 << 1 << 1 << 320 << QString();
+    // a binary tree of 2,000 nodes before any node comes again, on other branches and on its own
+    QTest::newRow("a tree that wraps round, breadth first") << 2000 << 2 << 2 << 13 << QString();
+    QTest::newRow("a tree that wraps round, depth first")
+        << 2000 << 2 << 2 << 13 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s");
     QTest::newRow("a ring of 3,000, depth first")
         << 3000 << 1 << 1 << 3100 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s");
 }

@@ -95,39 +95,98 @@ void fnEval(sqlite3_context *c, int argc, sqlite3_value **v)
 //  - the nodes by key: nodes of one key never lie on one path (the second would repeat the
 //    first and is never made), so their intervals are disjoint and only the last to start
 //    before a node can hold it.
+// Only a key met before asks where nodes lie, so the walk is made when the first such key comes,
+// from the parents the nodes made until then; a run whose keys all differ (a counter, an id)
+// keeps a parent and a key per row and nothing more.
 class WalkOrder
 {
 public:
     WalkOrder()
     {
         // the head, before every root
-        labels.push_back(0);
-        next.push_back(-1);
-        prev.push_back(-1);
+        entries.push_back({0, -1, -1});
     }
+    // node n's interval: entries 2n + 1 and 2n + 2 (each node's pair is made at once)
+    static qint64 startOf(qint64 node) { return 2 * node + 1; }
+    static qint64 endOf(qint64 node) { return 2 * node + 2; }
+    static constexpr qint64 kMaxNodes = (std::numeric_limits<qint32>::max() - 1) / 2;
+
     qint64 last() const { return tail; }
-    quint64 label(qint64 entry) const { return labels[size_t(entry)]; }
-    qint64 before(qint64 entry) const { return prev[size_t(entry)]; }
+    quint64 label(qint64 entry) const { return entries[size_t(entry)].label; }
+    qint64 before(qint64 entry) const { return entries[size_t(entry)].prev; }
 
     // A new entry after `at`, its index (the entries are numbered as they are made).
     qint64 insertAfter(qint64 at)
     {
         if (gapAfter(at) < 2)
             relabel(at);
-        const quint64 low = labels[size_t(at)];
-        const qint64 entry = qint64(labels.size());
+        const qint64 entry = qint64(entries.size());
         if (entry >= kMaxEntries)
             throw std::bad_alloc();
-        labels.push_back(low + gapAfter(at) / 2);
-        const qint64 following = next[size_t(at)];
-        prev.push_back(qint32(at));
-        next.push_back(qint32(following));
+        const qint64 following = entries[size_t(at)].next;
+        entries.push_back({entries[size_t(at)].label + gapAfter(at) / 2, qint32(following), qint32(at)});
         if (following >= 0)
-            prev[size_t(following)] = qint32(entry);
+            entries[size_t(following)].prev = qint32(entry);
         else
             tail = entry;
-        next[size_t(at)] = qint32(entry);
+        entries[size_t(at)].next = qint32(entry);
         return entry;
+    }
+    // Two new entries after `at`, the first's index: both or neither (the room for them is
+    // taken first, as growing the list is the one step that can fail).
+    qint64 insertPair(qint64 at)
+    {
+        if (entries.capacity() < entries.size() + 2)
+            entries.reserve(std::max(entries.capacity() * 2, entries.size() + 2));
+        const qint64 first = insertAfter(at);
+        insertAfter(first);
+        return first;
+    }
+
+    // The walk of a forest given by each node's parent (-1: a root), children and roots in the
+    // order they were made, as nodes' pairs would have been inserted one by one; the labels
+    // spread evenly.
+    void build(const std::vector<qint32> &parents)
+    {
+        const size_t n = parents.size();
+        // the children of node p at children[from[p]..from[p + 1]), the roots under n
+        std::vector<qint32> from(n + 2, 0);
+        for (const qint32 p : parents)
+            ++from[(p < 0 ? n : size_t(p)) + 1];
+        for (size_t i = 1; i < from.size(); ++i)
+            from[i] += from[i - 1];
+        std::vector<qint32> children(n);
+        {
+            std::vector<qint32> fill(from.begin(), from.end() - 1);
+            for (size_t i = 0; i < n; ++i)
+                children[size_t(fill[parents[i] < 0 ? n : size_t(parents[i])]++)] = qint32(i);
+        }
+        entries.assign(2 * n + 1, Entry{0, -1, -1});
+        const quint64 step = kEnd / quint64(entries.size() + 1);
+        qint64 last = 0;
+        quint64 value = 0;
+        const auto append = [&](qint64 entry) {
+            entries[size_t(last)].next = qint32(entry);
+            entries[size_t(entry)].prev = qint32(last);
+            entries[size_t(entry)].label = value += step;
+            last = entry;
+        };
+        // depth first without recursion: each open node beside the next of its children
+        std::vector<std::pair<qint32, qint32>> open;
+        open.emplace_back(qint32(n), from[n]);
+        while (!open.empty()) {
+            auto &[node, next] = open.back();
+            if (next < from[size_t(node) + 1]) {
+                const qint32 child = children[size_t(next++)];
+                append(startOf(child));
+                open.emplace_back(child, from[size_t(child)]);
+            } else {
+                if (size_t(node) < n)
+                    append(endOf(node));
+                open.pop_back();
+            }
+        }
+        tail = last;
     }
 
 private:
@@ -136,8 +195,8 @@ private:
 
     quint64 gapAfter(qint64 at) const
     {
-        const qint64 following = next[size_t(at)];
-        return (following >= 0 ? labels[size_t(following)] : kEnd) - labels[size_t(at)];
+        const qint64 following = entries[size_t(at)].next;
+        return (following >= 0 ? entries[size_t(following)].label : kEnd) - entries[size_t(at)].label;
     }
 
     // Spreads the entries around `at` evenly over the smallest aligned range of labels that
@@ -151,21 +210,23 @@ private:
         double room = 1;
         for (int bits = 1; bits <= kBits; ++bits) {
             room *= 4.0 / 3.0;
-            const quint64 low = labels[size_t(at)] & ~((quint64(1) << bits) - 1);
+            const quint64 low = entries[size_t(at)].label & ~((quint64(1) << bits) - 1);
             const quint64 high = low + (quint64(1) << bits);
-            while (prev[size_t(left)] >= 0 && labels[size_t(prev[size_t(left)])] >= low) {
-                left = prev[size_t(left)];
+            for (qint64 p = entries[size_t(left)].prev; p >= 0 && entries[size_t(p)].label >= low;
+                 p = entries[size_t(p)].prev) {
+                left = p;
                 ++count;
             }
-            while (next[size_t(right)] >= 0 && labels[size_t(next[size_t(right)])] < high) {
-                right = next[size_t(right)];
+            for (qint64 n = entries[size_t(right)].next; n >= 0 && entries[size_t(n)].label < high;
+                 n = entries[size_t(n)].next) {
+                right = n;
                 ++count;
             }
             if (double(count + 1) < room || (bits == kBits && count < (kEnd >> 3))) {
                 const quint64 step = (high - low) / (count + 1);
                 quint64 value = low;
-                for (qint64 e = left;; e = next[size_t(e)]) {
-                    labels[size_t(e)] = value;
+                for (qint64 e = left;; e = entries[size_t(e)].next) {
+                    entries[size_t(e)].label = value;
                     value += step;
                     if (e == right)
                         break;
@@ -176,20 +237,37 @@ private:
         throw std::bad_alloc();
     }
 
-    std::vector<quint64> labels;
-    // the links as 32 bits: a run of a billion rows has run out of memory long before
+    // an entry's label beside its links, which a relabelling walks together; the links as 32
+    // bits: a run of a billion rows has run out of memory long before
+    struct Entry
+    {
+        quint64 label;
+        qint32 next, prev;
+    };
+    std::vector<Entry> entries;
     static constexpr qint64 kMaxEntries = std::numeric_limits<qint32>::max();
-    std::vector<qint32> next, prev;
     qint64 tail = 0;
 };
 
 struct HierarchyRun
 {
+    // The walk is made when a key first repeats: until then each node's parent is all a run
+    // keeps (a counter, an id: most runs never need more).
     WalkOrder walk;
-    // node n's interval: entries 2n + 1 and 2n + 2 (each node's pair is made at once)
-    static qint64 startOf(qint64 node) { return 2 * node + 1; }
-    static qint64 endOf(qint64 node) { return 2 * node + 2; }
+    std::vector<qint32> parents;
+    bool walked = false;
+    static qint64 startOf(qint64 node) { return WalkOrder::startOf(node); }
+    static qint64 endOf(qint64 node) { return WalkOrder::endOf(node); }
     qint64 nodes = 0;
+
+    void ensureWalk()
+    {
+        if (walked)
+            return;
+        walk.build(parents);
+        std::vector<qint32>().swap(parents);
+        walked = true;
+    }
 
     // The nodes of one key: the first, and the others beside it ordered by their starts (an
     // order relabelling keeps). Their keys' bytes are in `keyBytes`.
@@ -201,15 +279,16 @@ struct HierarchyRun
             return walk->label(startOf(a)) < walk->label(startOf(b));
         }
     };
+    using Nodes = std::set<qint64, ByStart>;
     struct Group
     {
-        size_t hash;
         size_t keyAt;
         size_t keyLength;
-        qint64 first;
-        std::unique_ptr<std::set<qint64, ByStart>> more;
+        quint32 first; // a node (fewer than 2^30 of them)
+        quint32 more;  // 0, or the index + 1 of the group's set in `sets`
     };
     std::vector<Group> groups;
+    std::vector<std::unique_ptr<Nodes>> sets;
     std::string keyBytes;
     // open addressing: a group's index + 1 (0: free) beside bits of its hash that the slot does
     // not tell, so that a probe reads the group only when they match
@@ -218,32 +297,66 @@ struct HierarchyRun
         quint32 group;
         quint32 tag;
     };
-    std::vector<Slot> table;
+    // the slots by lines of a cache line each, which the keys' hashes fill eight at a time
+    struct alignas(64) Line
+    {
+        Slot cells[8];
+    };
+    std::vector<Line> table;
     size_t mask = 0;
+    Slot &slotAt(size_t i) { return table[i >> 3].cells[i & 7]; }
+    const Slot &slotAt(size_t i) const { return table[i >> 3].cells[i & 7]; }
     std::string scratch; // the key being asked about
 
-    static size_t hashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
+    static quint64 mix(quint64 x)
+    {
+        x ^= x >> 30;
+        x *= 0xbf58476d1ce4e5b9ULL;
+        x ^= x >> 27;
+        x *= 0x94d049bb133111ebULL;
+        return x ^ (x >> 31);
+    }
+    // A key led by an integer (an id, a counter: most keys) keeps that integer's low three bits
+    // as its place in a line of eight slots and spreads by the rest: keys made one after another
+    // share the line a probe has just read, where a hash of all the bits would miss the cache on
+    // nearly every row of a deep run. Keys eight apart spread over lines as well as any.
+    static size_t hashOf(std::string_view key)
+    {
+        if (key.size() < 1 + sizeof(qint64) || key[0] != char(SQLITE_INTEGER))
+            return std::hash<std::string_view>()(key);
+        quint64 n = 0;
+        std::memcpy(&n, key.data() + 1, sizeof n);
+        const quint64 rest =
+            key.size() > 1 + sizeof n ? std::hash<std::string_view>()(key.substr(1 + sizeof n)) : 0;
+        return size_t((mix((n >> 3) ^ (rest * 0x9e3779b97f4a7c15ULL)) & ~quint64(7)) | (n & 7));
+    }
+    static quint32 tagOf(size_t hash) { return quint32(quint64(hash) >> 32); }
 
-    qint64 find(std::string_view key, size_t hash) const
+    std::string_view keyOfGroup(const Group &g) const
+    {
+        return std::string_view(keyBytes).substr(g.keyAt, g.keyLength);
+    }
+
+    // The group of key, or -1 with the free slot where it would go.
+    qint64 find(std::string_view key, size_t hash, size_t &freeSlot) const
     {
         if (table.empty())
             return -1;
-        const quint32 tag = quint32(hash >> 32);
-        for (size_t slot = hash & mask; table[slot].group; slot = (slot + 1) & mask) {
-            if (table[slot].tag != tag)
-                continue;
-            const Group &g = groups[table[slot].group - 1];
-            if (g.hash == hash && std::string_view(keyBytes).substr(g.keyAt, g.keyLength) == key)
-                return qint64(table[slot].group - 1);
+        const quint32 tag = tagOf(hash);
+        size_t slot = hash & mask;
+        for (; slotAt(slot).group; slot = (slot + 1) & mask) {
+            if (slotAt(slot).tag == tag && keyOfGroup(groups[slotAt(slot).group - 1]) == key)
+                return qint64(slotAt(slot).group - 1);
         }
+        freeSlot = slot;
         return -1;
     }
-    void place(size_t group)
+    void place(size_t group, size_t hash)
     {
-        size_t slot = groups[group].hash & mask;
-        while (table[slot].group)
+        size_t slot = hash & mask;
+        while (slotAt(slot).group)
             slot = (slot + 1) & mask;
-        table[slot] = {quint32(group + 1), quint32(groups[group].hash >> 32)};
+        slotAt(slot) = {quint32(group + 1), tagOf(hash)};
     }
 
     bool encloses(qint64 ancestor, qint64 node) const
@@ -252,23 +365,28 @@ struct HierarchyRun
         return walk.label(startOf(ancestor)) <= start && start < walk.label(endOf(ancestor));
     }
 
-    // Whether a node of the group is `node` or one of its ancestors.
+    // Whether a node of the group is `node` or one of its ancestors (the walk made).
     bool groupHolds(qint64 group, qint64 node) const
     {
         const Group &g = groups[size_t(group)];
         if (!g.more)
             return encloses(g.first, node);
-        auto it = g.more->upper_bound(node);
-        if (it == g.more->begin())
+        const Nodes &more = *sets[g.more - 1];
+        auto it = more.upper_bound(node);
+        if (it == more.begin())
             return false;
         return encloses(*--it, node);
     }
 
     // Whether key is that of node or of one of its ancestors.
-    bool onPath(qint64 node, std::string_view key) const
+    bool onPath(qint64 node, std::string_view key)
     {
-        const qint64 group = find(key, hashOf(key));
-        return group >= 0 && groupHolds(group, node);
+        size_t freeSlot = 0;
+        const qint64 group = find(key, hashOf(key), freeSlot);
+        if (group < 0)
+            return false;
+        ensureWalk();
+        return groupHolds(group, node);
     }
 
     // A new node under parent (-1: a root) with key; -1 instead when refuseRepeat and the key
@@ -276,30 +394,41 @@ struct HierarchyRun
     qint64 add(qint64 parent, std::string_view key, bool refuseRepeat)
     {
         const size_t hash = hashOf(key);
-        const qint64 group = find(key, hash);
+        size_t freeSlot = 0;
+        const qint64 group = find(key, hash, freeSlot);
+        if (group >= 0)
+            ensureWalk();
         if (refuseRepeat && parent >= 0 && group >= 0 && groupHolds(group, parent))
             return -1;
-        const qint64 at = parent < 0 ? walk.last() : walk.before(endOf(parent));
-        const qint64 node = nodes++;
-        walk.insertAfter(walk.insertAfter(at));
+        if (nodes >= WalkOrder::kMaxNodes)
+            throw std::bad_alloc();
+        const qint64 node = nodes;
+        if (walked)
+            walk.insertPair(parent < 0 ? walk.last() : walk.before(endOf(parent)));
+        else
+            parents.push_back(qint32(parent));
+        ++nodes;
         if (group >= 0) {
             Group &g = groups[size_t(group)];
             if (!g.more) {
-                g.more = std::make_unique<std::set<qint64, ByStart>>(ByStart{&walk});
-                g.more->insert(g.first);
+                sets.push_back(std::make_unique<Nodes>(ByStart{&walk}));
+                sets.back()->insert(g.first);
+                g.more = quint32(sets.size());
             }
-            g.more->insert(node);
+            sets[g.more - 1]->insert(node);
             return node;
         }
-        if ((groups.size() + 1) * 2 > table.size()) {
-            table.assign(std::max<size_t>(64, table.size() * 2), Slot{0, 0});
-            mask = table.size() - 1;
+        if ((groups.size() + 1) * 2 > table.size() * 8) {
+            table.assign(std::max<size_t>(8, table.size() * 2), Line{});
+            mask = table.size() * 8 - 1;
             for (size_t i = 0; i < groups.size(); ++i)
-                place(i);
+                place(i, hashOf(keyOfGroup(groups[i])));
+            place(groups.size(), hash);
+        } else {
+            slotAt(freeSlot) = {quint32(groups.size() + 1), tagOf(hash)};
         }
-        groups.push_back({hash, keyBytes.size(), key.size(), node, nullptr});
+        groups.push_back({keyBytes.size(), key.size(), quint32(node), 0});
         keyBytes.append(key);
-        place(groups.size() - 1);
         return node;
     }
 };
@@ -310,6 +439,27 @@ struct HierarchyRuns
 {
     qint64 nextRun = 1;
     std::unordered_map<qint64, std::unique_ptr<HierarchyRun>> runs;
+    // the run the last row asked for, which the next row nearly always asks for again
+    qint64 lastNumber = 0;
+    HierarchyRun *last = nullptr;
+
+    HierarchyRun *find(qint64 number)
+    {
+        if (number == lastNumber && last)
+            return last;
+        const auto found = runs.find(number);
+        if (found == runs.end())
+            return nullptr;
+        lastNumber = number;
+        last = found->second.get();
+        return last;
+    }
+    void erase(qint64 number)
+    {
+        if (number == lastNumber)
+            last = nullptr;
+        runs.erase(number);
+    }
 };
 
 // A node's number: its run's in the high bits, its place in the run in the low ones.
@@ -371,7 +521,7 @@ void cbRun(sqlite3_context *c, int, sqlite3_value **)
     runs->runs.emplace(run, std::make_unique<HierarchyRun>());
     sqlite3_set_auxdata(c, 0, new RunHolder{runs, run}, [](void *p) {
         auto *holder = static_cast<RunHolder *>(p);
-        holder->runs->runs.erase(holder->run);
+        holder->runs->erase(holder->run);
         delete holder;
     });
     sqlite3_result_int64(c, run);
@@ -379,25 +529,21 @@ void cbRun(sqlite3_context *c, int, sqlite3_value **)
 
 HierarchyRun *runOfNode(sqlite3_context *c, qint64 node, qint64 &index)
 {
-    const auto &runs = runsOf(c)->runs;
-    const auto found = runs.find(node >> kNodeBits);
+    HierarchyRun *run = runsOf(c)->find(node >> kNodeBits);
     index = node & ((qint64(1) << kNodeBits) - 1);
-    if (found == runs.end() || index >= found->second->nodes)
-        return nullptr;
-    return found->second.get();
+    return run && index < run->nodes ? run : nullptr;
 }
 
 // ora_cb_root(run, value...): a root's node, its number.
 void cbRoot(sqlite3_context *c, int argc, sqlite3_value **argv)
 {
-    const auto &runs = runsOf(c)->runs;
-    const auto found = argc < 2 ? runs.end() : runs.find(sqlite3_value_int64(argv[0]));
-    if (found == runs.end())
+    const qint64 number = argc < 2 ? 0 : sqlite3_value_int64(argv[0]);
+    HierarchyRun *run = argc < 2 ? nullptr : runsOf(c)->find(number);
+    if (!run)
         return internalError(c);
-    HierarchyRun &run = *found->second;
     try {
-        sqlite3_result_int64(c, (found->first << kNodeBits) |
-                                    run.add(-1, keyOf(run.scratch, argc, argv, 1), false));
+        sqlite3_result_int64(c,
+                             (number << kNodeBits) | run->add(-1, keyOf(run->scratch, argc, argv, 1), false));
     } catch (const std::bad_alloc &) {
         sqlite3_result_error_nomem(c);
     }
