@@ -863,6 +863,7 @@ struct WalShared
     quint32 nPage = 0;
     quint32 pageSize = 0;
     quint32 salt = 0;
+    quint32 salt2 = 0;
     quint32 backfill = 0;
     quint32 backfillAttempted = 0;
     bool operator==(const WalShared &) const = default;
@@ -893,6 +894,7 @@ WalShared walShared(sqlite3_file *file)
     w.mxFrame = u32(16);
     w.nPage = u32(20);
     w.salt = u32(32);
+    w.salt2 = u32(36);
     w.backfill = u32(96);
     w.backfillAttempted = u32(128);
     return w;
@@ -907,6 +909,7 @@ void SessionImpl::FileStamp::reset()
     fd = -1;
     path.clear();
     settled = false;
+    checked = false;
 }
 
 bool SessionImpl::FileStamp::same(const struct stat &st) const
@@ -965,11 +968,14 @@ SessionImpl::FileChange SessionImpl::examineFile(bool wholeHeader)
     // Every write to the file, and every change of its times, sets its change time to the
     // system's time then. A file showing the status it had when its header was read, at a change
     // time already past by more than the file system's steps of time, has not been written since.
-    if (!wholeHeader && stamp.settled && stamp.same(st)) {
+    const bool unwritten = stamp.settled && stamp.same(st);
+    if (!wholeHeader && unwritten) {
         std::memcpy(header, stamp.header, sizeof header);
         stamp.lookedAt = monotonic;
     } else {
         stamp.settled = false;
+        if (!unwritten)
+            stamp.checked = false;
         // Read through SQLite's own descriptor of the file: one of ours, closed, would drop the
         // locks the process holds on it. A file written over in place (cp) keeps its inode.
         if (file->pMethods->xRead(file, header, int(sizeof header), 24) != SQLITE_OK)
@@ -1024,6 +1030,34 @@ SessionImpl::FileChange SessionImpl::examineFile(bool wholeHeader)
     if (m_fileMark.known && after.mxFrame > 0 && after.backfill == after.mxFrame &&
         qint64(st.st_size) != qint64(after.nPage) * after.pageSize)
         return FileChange::Earlier;
+    // A transaction that leaves the file's size alone does not write its header page: an
+    // earlier copy of the same size written back over the file after a checkpoint has the
+    // header the checkpoint left, but not the pages it wrote. Looked at once for each
+    // checkpoint's end while the file stays unwritten.
+    if (m_fileMark.known && after.backfill > 0 &&
+        !(stamp.checked && stamp.checkedSalt == after.salt && stamp.checkedSalt2 == after.salt2 &&
+          stamp.checkedBackfill == after.backfill)) {
+        sqlite3_file *log = nullptr;
+        if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
+            log = nullptr;
+        exec::logfiles::LogState state;
+        state.known = true;
+        std::memcpy(&state.salt, &after.salt, 4);
+        std::memcpy(reinterpret_cast<char *>(&state.salt) + 4, &after.salt2, 4);
+        state.frames = after.mxFrame;
+        state.backfill = after.backfill;
+        state.backfillAttempted = after.backfillAttempted;
+        state.pageSize = after.pageSize;
+        const exec::logfiles::Checkpointed look = exec::logfiles::checkpointedPages(file, log, state);
+        if (walShared(file) != after)
+            return FileChange::None; // a checkpoint or a new log under the look: the next one tells
+        if (look == exec::logfiles::Checkpointed::Missing)
+            return FileChange::Earlier;
+        stamp.checked = true;
+        stamp.checkedSalt = after.salt;
+        stamp.checkedSalt2 = after.salt2;
+        stamp.checkedBackfill = after.backfill;
+    }
     m_fileMark = FileMark{true, counter, after.salt, after.backfill};
     return FileChange::None;
 }

@@ -479,6 +479,10 @@ private:
         qint64 size = 0, links = 0;
         qint64 ctimeSec = 0, ctimeNsec = 0, mtimeSec = 0, mtimeNsec = 0;
         unsigned char header[40] = {};
+        // The log (its salt words) and the frames brought into the file at the last look at the
+        // pages its checkpoints wrote, made while the file had this status.
+        bool checked = false;
+        quint32 checkedSalt = 0, checkedSalt2 = 0, checkedBackfill = 0;
         FileStamp() = default;
         FileStamp(const FileStamp &) = delete;
         FileStamp &operator=(const FileStamp &) = delete;
