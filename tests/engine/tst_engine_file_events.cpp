@@ -660,8 +660,9 @@ private slots:
                 QVERIFY(c->waitForLines(QStringLiteral("E "), 2));
                 c->send("quit");
             }
-            QVERIFY(c->finished());
+            const bool ended = c->finished();
             c->waitForLine([](const QString &) { return false; }, 0);
+            QVERIFY2(ended, qPrintable(c->lines().mid(qMax(0, c->lines().size() - 12)).join(u'\n')));
             QVERIFY2(!acknowledgedAfterLoss(c->lines()), qPrintable(c->lines().join(u'\n')));
             QVERIFY2(!c->lines().join(u'\n').contains(QLatin1String("ORA-00600")),
                      qPrintable(c->lines().join(u'\n')));

@@ -221,11 +221,12 @@ LogState sharedLogState(sqlite3 *db)
     return state;
 }
 
-Checkpointed checkpointedPages(sqlite3_file *file, sqlite3_file *log, const LogState &state)
+QList<CheckpointedPage> checkpointedPages(sqlite3_file *log, const LogState &state)
 {
+    QList<CheckpointedPage> pages;
     if (!state.known || state.backfill == 0 || state.backfill > state.frames || state.pageSize < 512 ||
-        state.pageSize > 65536 || !file || !file->pMethods || !log || !log->pMethods)
-        return Checkpointed::Unknown;
+        state.pageSize > 65536 || !log || !log->pMethods)
+        return pages;
     const qint64 frameSize = qint64(state.pageSize) + kFrameHeader;
     // A checkpoint writes each page's newest frame up to the end of the log as it saw it, and
     // only when that frame is among those it brings in and within the size the database had
@@ -233,11 +234,8 @@ Checkpointed checkpointedPages(sqlite3_file *file, sqlite3_file *log, const LogS
     // which no commit from that frame on left outside the database, is that frame in the file.
     QSet<quint32> later;
     quint32 smallest = ~quint32(0); // the least size (in pages) a commit from the frame on left
-    QByteArray inLog(qsizetype(state.pageSize), '\0');
-    QByteArray inFile(qsizetype(state.pageSize), '\0');
-    int compared = 0;
     const quint32 lowest = state.frames > kFramesLooked ? state.frames - kFramesLooked : 0;
-    for (quint32 frame = state.frames; frame > lowest && compared < kPagesCompared; --frame) {
+    for (quint32 frame = state.frames; frame > lowest && pages.size() < kPagesCompared; --frame) {
         const qint64 at = kLogHeader + qint64(frame - 1) * frameSize;
         unsigned char header[kFrameHeader];
         if (log->pMethods->xRead(log, header, int(kFrameHeader), at) != SQLITE_OK ||
@@ -248,20 +246,32 @@ Checkpointed checkpointedPages(sqlite3_file *file, sqlite3_file *log, const LogS
         if (size != 0)
             smallest = std::min(smallest, size);
         if (frame <= state.backfill && page != 0 && page <= smallest && !later.contains(page)) {
-            if (log->pMethods->xRead(log, inLog.data(), int(state.pageSize), at + kFrameHeader) != SQLITE_OK)
+            CheckpointedPage p{page, QByteArray(qsizetype(state.pageSize), '\0')};
+            if (log->pMethods->xRead(log, p.bytes.data(), int(state.pageSize), at + kFrameHeader) !=
+                SQLITE_OK)
                 break;
-            // Shorter than the page: not the file the checkpoint wrote it into.
-            const int read = file->pMethods->xRead(file, inFile.data(), int(state.pageSize),
-                                                   qint64(page - 1) * state.pageSize);
-            if (read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ)
-                break;
-            if (read != SQLITE_OK || inLog != inFile)
-                return Checkpointed::Missing;
-            ++compared;
+            pages.append(std::move(p));
         }
         later.insert(page);
     }
-    return compared > 0 ? Checkpointed::Held : Checkpointed::Unknown;
+    return pages;
+}
+
+Checkpointed compareCheckpointed(sqlite3_file *file, const QList<CheckpointedPage> &pages)
+{
+    if (pages.isEmpty() || !file || !file->pMethods)
+        return Checkpointed::Unknown;
+    QByteArray inFile(pages.first().bytes.size(), '\0');
+    for (const CheckpointedPage &p : pages) {
+        const qsizetype size = p.bytes.size();
+        // Shorter than the page: not the file the checkpoint wrote it into.
+        const int read = file->pMethods->xRead(file, inFile.data(), int(size), qint64(p.page - 1) * size);
+        if (read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ)
+            return Checkpointed::Unknown;
+        if (read != SQLITE_OK || std::memcmp(inFile.constData(), p.bytes.constData(), size_t(size)) != 0)
+            return Checkpointed::Missing;
+    }
+    return Checkpointed::Held;
 }
 
 LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 inode)
@@ -345,7 +355,7 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
             sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &logFile) == SQLITE_OK) {
             const LogState before = sharedLogState(db);
             if (before.known && before.salt == log.salt && before.backfill == before.backfillAttempted &&
-                checkpointedPages(file, logFile, before) == Checkpointed::Missing &&
+                compareCheckpointed(file, checkpointedPages(logFile, before)) == Checkpointed::Missing &&
                 sharedLogState(db) == before)
                 verdict = LogVerdict::Other;
         }

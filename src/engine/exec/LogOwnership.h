@@ -24,6 +24,8 @@
 //
 // `path` is the database file's; the record lives beside it, "<path>-walowner".
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 struct sqlite3;
@@ -44,22 +46,29 @@ struct LogState
 };
 LogState sharedLogState(sqlite3 *db);
 
-// Whether the database file holds what the log's checkpoints wrote into it. Each page a
-// checkpoint wrote is the newest frame of that page up to the frames brought in, unless a
-// later frame of the page was in the log then or a later commit left the database shorter:
-// a few such pages are compared with their frames, the newest first. Missing: the file is not
-// the one the checkpoints wrote (an earlier copy, another file). Unknown: no page could be
-// told (none brought in yet, the log started anew, or more frames than are looked at).
-// `log` is SQLite's own file of the log, `state` as read just before; the caller reads the
-// state again after and trusts the answer only when it is the same and no checkpoint was
-// writing (backfill == backfillAttempted).
+// What the log's checkpoints wrote into the database file: each page a checkpoint wrote is
+// the newest frame of that page up to the frames brought in, unless a later frame of the page
+// was in the log then or a later commit left the database shorter. A few such pages, the
+// newest first, as the log holds them; none where no page can be told (nothing brought in
+// yet, the log started anew, or more frames than are looked at). `log` is SQLite's own file of
+// the log, `state` as read just before; the caller reads the state again after and trusts the
+// pages only when it is the same and no checkpoint was writing (backfill == backfillAttempted).
+struct CheckpointedPage
+{
+    quint32 page = 0;
+    QByteArray bytes;
+};
+QList<CheckpointedPage> checkpointedPages(sqlite3_file *log, const LogState &state);
+
+// Whether the file holds those pages. Missing: it is not the file the checkpoints wrote (an
+// earlier copy, another file). Unknown: no pages, or the file could not be read.
 enum class Checkpointed
 {
     Unknown,
     Held,
     Missing
 };
-Checkpointed checkpointedPages(sqlite3_file *file, sqlite3_file *log, const LogState &state);
+Checkpointed compareCheckpointed(sqlite3_file *file, const QList<CheckpointedPage> &pages);
 
 enum class LogVerdict
 {

@@ -909,7 +909,9 @@ void SessionImpl::FileStamp::reset()
     fd = -1;
     path.clear();
     settled = false;
-    checked = false;
+    pagesKnown = false;
+    pages.clear();
+    pagesHeld = false;
 }
 
 bool SessionImpl::FileStamp::same(const struct stat &st) const
@@ -974,8 +976,6 @@ SessionImpl::FileChange SessionImpl::examineFile(bool wholeHeader)
         stamp.lookedAt = monotonic;
     } else {
         stamp.settled = false;
-        if (!unwritten)
-            stamp.checked = false;
         // Read through SQLite's own descriptor of the file: one of ours, closed, would drop the
         // locks the process holds on it. A file written over in place (cp) keeps its inode.
         if (file->pMethods->xRead(file, header, int(sizeof header), 24) != SQLITE_OK)
@@ -1032,31 +1032,41 @@ SessionImpl::FileChange SessionImpl::examineFile(bool wholeHeader)
         return FileChange::Earlier;
     // A transaction that leaves the file's size alone does not write its header page: an
     // earlier copy of the same size written back over the file after a checkpoint has the
-    // header the checkpoint left, but not the pages it wrote. Looked at once for each
-    // checkpoint's end while the file stays unwritten.
-    if (m_fileMark.known && after.backfill > 0 &&
-        !(stamp.checked && stamp.checkedSalt == after.salt && stamp.checkedSalt2 == after.salt2 &&
-          stamp.checkedBackfill == after.backfill)) {
-        sqlite3_file *log = nullptr;
-        if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
-            log = nullptr;
-        exec::logfiles::LogState state;
-        state.known = true;
-        std::memcpy(&state.salt, &after.salt, 4);
-        std::memcpy(reinterpret_cast<char *>(&state.salt) + 4, &after.salt2, 4);
-        state.frames = after.mxFrame;
-        state.backfill = after.backfill;
-        state.backfillAttempted = after.backfillAttempted;
-        state.pageSize = after.pageSize;
-        const exec::logfiles::Checkpointed look = exec::logfiles::checkpointedPages(file, log, state);
-        if (walShared(file) != after)
-            return FileChange::None; // a checkpoint or a new log under the look: the next one tells
-        if (look == exec::logfiles::Checkpointed::Missing)
-            return FileChange::Earlier;
-        stamp.checked = true;
-        stamp.checkedSalt = after.salt;
-        stamp.checkedSalt2 = after.salt2;
-        stamp.checkedBackfill = after.backfill;
+    // header the checkpoint left, but not the pages it wrote. They are read from the log once
+    // for each checkpoint's end, and compared with the file while it has not been seen
+    // unwritten since they were.
+    if (m_fileMark.known && after.backfill > 0) {
+        if (!stamp.pagesKnown || stamp.pagesSalt != after.salt || stamp.pagesSalt2 != after.salt2 ||
+            stamp.pagesBackfill != after.backfill) {
+            sqlite3_file *log = nullptr;
+            if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
+                log = nullptr;
+            exec::logfiles::LogState state;
+            state.known = true;
+            std::memcpy(&state.salt, &after.salt, 4);
+            std::memcpy(reinterpret_cast<char *>(&state.salt) + 4, &after.salt2, 4);
+            state.frames = after.mxFrame;
+            state.backfill = after.backfill;
+            state.backfillAttempted = after.backfillAttempted;
+            state.pageSize = after.pageSize;
+            stamp.pages = exec::logfiles::checkpointedPages(log, state);
+            stamp.pagesKnown = true;
+            stamp.pagesSalt = after.salt;
+            stamp.pagesSalt2 = after.salt2;
+            stamp.pagesBackfill = after.backfill;
+            stamp.pagesHeld = false;
+        }
+        if (!stamp.pages.isEmpty() && !(stamp.pagesHeld && unwritten)) {
+            const exec::logfiles::Checkpointed look = exec::logfiles::compareCheckpointed(file, stamp.pages);
+            if (walShared(file) != after) {
+                // A checkpoint or a new log under the look: the next one tells.
+                stamp.pagesKnown = false;
+                return FileChange::None;
+            }
+            if (look == exec::logfiles::Checkpointed::Missing)
+                return FileChange::Earlier;
+            stamp.pagesHeld = look == exec::logfiles::Checkpointed::Held && stamp.settled;
+        }
     }
     m_fileMark = FileMark{true, counter, after.salt, after.backfill};
     return FileChange::None;
