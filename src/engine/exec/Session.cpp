@@ -1548,6 +1548,15 @@ bool SessionImpl::transactionLost()
 OraError SessionImpl::toldToClient(OraError error)
 {
     noticeLostTransaction();
+    // A page that reads as damaged or cannot be read is what a file replaced under the session
+    // gives a read made before the next call's look (a statement under way, or the catalog
+    // read again ahead of the look): looked at now, the session says its file was lost instead
+    // of, call after call, that the file is damaged.
+    if (!m_fileLost && m_db && (error.code == 1578 || error.code == 27072)) {
+        const FileChange change = examineFile(true);
+        if (change != FileChange::None)
+            noteFileLost(change, false);
+    }
     // A commit the hook refused fails as SQLite words it, wherever it was made.
     if (m_fileLost && error.code != 1116) {
         m_transactionLost = false;
