@@ -375,6 +375,42 @@ private slots:
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
     }
 
+    // Another file written over the database in place while a fetch is under way: the page
+    // the fetch reads next is not one of the file's, and the error that reaches the client is
+    // ORA-01116 saying what happened, not ORA-01578 (a damaged file), as is every later call's.
+    void fetchFromAFileReplacedUnderIt()
+    {
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        auto s = engine::connect(systemParams(sid));
+        run(*s, {QStringLiteral("CREATE TABLE big (n NUMBER, pad VARCHAR2(400))"),
+                 QStringLiteral(
+                     "INSERT INTO big SELECT LEVEL, RPAD('x', 400, 'x') FROM dual CONNECT BY LEVEL <= 5000"),
+                 QStringLiteral("COMMIT")});
+        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
+        auto st = s->prepare(QStringLiteral("SELECT n, pad FROM big"));
+        st->execute();
+        for (int row = 0; row < 10; ++row)
+            QVERIFY(st->next());
+        // The same size, another tag in the header, and no page after the first readable.
+        QByteArray other = fileBytes(path);
+        const int pageSize = (quint8(other.at(16)) << 8 | quint8(other.at(17))) == 1
+                                 ? 65536
+                                 : (quint8(other.at(16)) << 8 | quint8(other.at(17)));
+        other[63] = char(other.at(63) ^ 0x5a);
+        std::memset(other.data() + pageSize, 0xa5, size_t(other.size() - pageSize));
+        QVERIFY(writeOver(path, other));
+        QString message;
+        QCOMPARE(errorCode(
+                     [&] {
+                         while (st->next()) {
+                         }
+                     },
+                     &message),
+                 1116);
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("SELECT COUNT(*) FROM big")); }), 1116);
+    }
+
     // Another database put at the path while the old log holds frames: every logon refuses
     // with ORA-01122 naming the log, whether the session that lost the file has noticed (and
     // closed) or is still open and idle; none answers ORA-00600, and the other database opens
