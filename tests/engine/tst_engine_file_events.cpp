@@ -259,6 +259,158 @@ private slots:
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
     }
 
+    // An earlier copy of the same size written back in place (cp) after a checkpoint brought
+    // the log into the file, whole or in part, while a session idles: the header is the one the
+    // checkpoint left (no transaction grew the file), the pages are not. A logon refuses to lay
+    // the log over the copy, the idle session answers ORA-01116 at its next statement and its
+    // commit is refused, and the copy opens as it was once the log is moved aside. With nothing
+    // written back, the same checkpoints leave every session and logon as they were, also
+    // where the checkpoint passed over a page written again after the frames it brought in.
+    void earlierCopyOfTheSameSizeAfterCheckpoint_data()
+    {
+        QTest::addColumn<bool>("writtenBack");
+        QTest::addColumn<bool>("inPart");
+        QTest::addColumn<bool>("pageWrittenAgain");
+        QTest::newRow("whole log in the file, copy written back") << true << false << false;
+        QTest::newRow("part of the log in the file, copy written back") << true << true << false;
+        QTest::newRow("whole log in the file, nothing written back") << false << false << false;
+        QTest::newRow("part of the log in the file, nothing written back") << false << true << false;
+        QTest::newRow("part in the file, its page written again, nothing written back")
+            << false << true << true;
+    }
+    void earlierCopyOfTheSameSizeAfterCheckpoint()
+    {
+        QFETCH(bool, writtenBack);
+        QFETCH(bool, inPart);
+        QFETCH(bool, pageWrittenAgain);
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        const QString wal = path + QStringLiteral("-wal");
+        {
+            auto s = engine::connect(systemParams(sid));
+            run(*s, {QStringLiteral("CREATE TABLE t (batch NUMBER, n NUMBER)"),
+                     QStringLiteral("CREATE TABLE u (batch NUMBER, n NUMBER)"),
+                     QStringLiteral("INSERT INTO t SELECT 0, LEVEL FROM dual CONNECT BY LEVEL <= 25"),
+                     QStringLiteral("COMMIT")});
+            s->close();
+        }
+        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
+        const QByteArray copy = fileBytes(path);
+        auto idle = engine::connect(systemParams(sid));
+        QCOMPARE(scalar(*idle, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("25"));
+        auto commitBatch = [&](const QString &table, int batch) {
+            auto s = engine::connect(systemParams(sid));
+            run(*s, {QStringLiteral("INSERT INTO %1 SELECT %2, LEVEL FROM dual CONNECT BY LEVEL <= 25")
+                         .arg(table)
+                         .arg(batch),
+                     QStringLiteral("COMMIT")});
+            s->close();
+        };
+        commitBatch(QStringLiteral("t"), 1);
+        commitBatch(QStringLiteral("t"), 2);
+        if (inPart) {
+            // A reader keeps the frames so far: the checkpoint brings in those alone.
+            sqlite3 *reader = nullptr;
+            QCOMPARE(
+                sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+                SQLITE_OK);
+            auto closeReader = qScopeGuard([&] { sqlite3_close(reader); });
+            QCOMPARE(
+                sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            commitBatch(pageWrittenAgain ? QStringLiteral("t") : QStringLiteral("u"), 3);
+            sqlite3 *db = nullptr;
+            QCOMPARE(
+                sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                SQLITE_OK);
+            int logged = -1, copied = -1;
+            QCOMPARE(sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+            sqlite3_close(db);
+            QCOMPARE(rc, SQLITE_OK);
+            QVERIFY2(copied > 0 && copied < logged,
+                     qPrintable(QStringLiteral("%1 of %2").arg(copied).arg(logged)));
+        } else {
+            commitBatch(QStringLiteral("u"), 3);
+            QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_FULL));
+        }
+        if (writtenBack) {
+            QCOMPARE(fileBytes(path).size(), copy.size());
+            QVERIFY(writeOver(path, copy));
+        }
+
+        // A logon of its own before the idle session has looked.
+        const Logon l = logOn(sid);
+        if (writtenBack) {
+            QCOMPARE(l.code, 1122);
+            QVERIFY2(saysWhatToDo(l, wal), qPrintable(l.message));
+        } else {
+            QVERIFY2(l.code == 0, qPrintable(l.message));
+        }
+        QString message;
+        const int inserted =
+            errorCode([&] { idle->execute(QStringLiteral("INSERT INTO t VALUES (-1, -1)")); }, &message);
+        const int committed = errorCode([&] { idle->execute(QStringLiteral("COMMIT")); }, &message);
+        idle->close();
+        idle.reset();
+        if (!writtenBack) {
+            QCOMPARE(inserted, 0);
+            QVERIFY2(committed == 0, qPrintable(message));
+            auto s = engine::connect(systemParams(sid));
+            QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")),
+                     pageWrittenAgain ? QStringLiteral("101") : QStringLiteral("76"));
+            s->close();
+            QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+            return;
+        }
+        QCOMPARE(inserted, 1116);
+        QCOMPARE(committed, 1116);
+        QVERIFY(moveFile(wal, wal + QStringLiteral(".aside")));
+        QFile::remove(path + QStringLiteral("-shm"));
+        auto s = engine::connect(systemParams(sid));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) || '/' || MAX(batch) FROM t")),
+                 QStringLiteral("25/0"));
+        s->close();
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
+    // Another file written over the database in place while a fetch is under way: the page
+    // the fetch reads next is not one of the file's, and the error that reaches the client is
+    // ORA-01116 saying what happened, not ORA-01578 (a damaged file), as is every later call's.
+    void fetchFromAFileReplacedUnderIt()
+    {
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        auto s = engine::connect(systemParams(sid));
+        run(*s, {QStringLiteral("CREATE TABLE big (n NUMBER, pad VARCHAR2(400))"),
+                 QStringLiteral(
+                     "INSERT INTO big SELECT LEVEL, RPAD('x', 400, 'x') FROM dual CONNECT BY LEVEL <= 5000"),
+                 QStringLiteral("COMMIT")});
+        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
+        auto st = s->prepare(QStringLiteral("SELECT n, pad FROM big"));
+        st->execute();
+        for (int row = 0; row < 10; ++row)
+            QVERIFY(st->next());
+        // The same size, another tag in the header, and no page after the first readable.
+        QByteArray other = fileBytes(path);
+        const int pageSize = (quint8(other.at(16)) << 8 | quint8(other.at(17))) == 1
+                                 ? 65536
+                                 : (quint8(other.at(16)) << 8 | quint8(other.at(17)));
+        other[63] = char(other.at(63) ^ 0x5a);
+        std::memset(other.data() + pageSize, 0xa5, size_t(other.size() - pageSize));
+        QVERIFY(writeOver(path, other));
+        QString message;
+        QCOMPARE(errorCode(
+                     [&] {
+                         while (st->next()) {
+                         }
+                     },
+                     &message),
+                 1116);
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("SELECT COUNT(*) FROM big")); }), 1116);
+    }
+
     // Another database put at the path while the old log holds frames: every logon refuses
     // with ORA-01122 naming the log, whether the session that lost the file has noticed (and
     // closed) or is still open and idle; none answers ORA-00600, and the other database opens
@@ -391,8 +543,9 @@ private slots:
     // checks every acknowledged commit is in the file the user keeps (when that is the
     // session's file), no session acknowledges anything once it has said its file is lost,
     // and the next logon opens a sound file or refuses saying what to do. An earlier copy put
-    // back unseen by any session (an idle one) may be opened with its log whole: that is the
-    // file as every acknowledged commit left it, which SQLite cannot tell from a crash.
+    // back before any checkpoint, unseen by any session (an idle one), may be opened with its
+    // log whole: that is the file as every acknowledged commit left it, which SQLite cannot
+    // tell from a crash.
     void fileEventsMatrix_data()
     {
         QTest::addColumn<int>("event");
@@ -507,18 +660,11 @@ private slots:
             QVERIFY(moveIn(path, fileBytes(other)));
             break;
         }
-        // Sessions at work notice at their next statement. A session that only reads cannot
-        // tell an earlier copy of the same size written back in place after a checkpoint from
-        // what the checkpoint wrote (the per-statement look compares header and checkpoint
-        // record only).
-        bool noticed = true;
+        // Sessions at work notice at their next statement, a session that only reads as well.
         if (Sessions(sessions) != Sessions::Idle)
             for (auto &c : children)
-                noticed = c->waitForLine([](const QString &l) { return l.startsWith(QLatin1String("E ")); },
-                                         Sessions(sessions) == Sessions::Reading ? 20000 : 120000) &&
-                          noticed;
-        if (!(Sessions(sessions) == Sessions::Reading && ev == Event::EarlierAfter))
-            QVERIFY(noticed);
+                QVERIFY(c->waitForLine([](const QString &l) { return l.startsWith(QLatin1String("E ")); },
+                                       120000));
 
         // The user: logs on again, and where refused does what the message says.
         const Logon first = logOn(sid);
@@ -547,18 +693,12 @@ private slots:
             if (Sessions(sessions) == Sessions::Idle) {
                 c->send("INSERT INTO t VALUES (-1, -1)");
                 c->send("commit");
-                // (the look at each call compares header and checkpoint record only)
-                if (ev == Event::EarlierAfter)
-                    QEXPECT_FAIL("",
-                                 "an idle session does not tell a copy of the same size written back in "
-                                 "place after a checkpoint from the checkpoint's writes",
-                                 Abort);
                 QVERIFY(c->waitForLines(QStringLiteral("E "), 2));
                 c->send("quit");
             }
-            if (noticed) // (one that has not is ended below)
-                QVERIFY(c->finished());
+            const bool ended = c->finished();
             c->waitForLine([](const QString &) { return false; }, 0);
+            QVERIFY2(ended, qPrintable(c->lines().mid(qMax(0, c->lines().size() - 12)).join(u'\n')));
             QVERIFY2(!acknowledgedAfterLoss(c->lines()), qPrintable(c->lines().join(u'\n')));
             QVERIFY2(!c->lines().join(u'\n').contains(QLatin1String("ORA-00600")),
                      qPrintable(c->lines().join(u'\n')));
@@ -602,8 +742,7 @@ private slots:
                     content = QStringLiteral("every acknowledged commit");
                 } else {
                     // The copy as it was, or (no session having seen it put back) the log whole.
-                    QVERIFY2(restored ||
-                                 (missing.isEmpty() && (Sessions(sessions) == Sessions::Idle || !noticed)),
+                    QVERIFY2(restored || (missing.isEmpty() && Sessions(sessions) == Sessions::Idle),
                              qPrintable(QStringLiteral("%1 batches present, %2 acknowledged missing")
                                             .arg(present.size())
                                             .arg(missing.size())));
@@ -617,8 +756,6 @@ private slots:
             return l.code == 0 ? QStringLiteral("opens")
                                : QStringLiteral("ORA-%1").arg(l.code, 5, 10, QLatin1Char('0'));
         };
-        if (!noticed)
-            content += QStringLiteral(" (the reader did not notice)");
         matrixTable() << QStringLiteral("%1 | first logon %2 | after advice %3 | kept: %4 | %5 acknowledged")
                              .arg(QString::fromUtf8(QTest::currentDataTag()), said(first),
                                   Next(next) == Next::FollowsAdvice ? said(after) : QStringLiteral("-"),

@@ -2,8 +2,10 @@
 
 #include "engine/catalog/PrivateFile.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -25,6 +27,10 @@ constexpr qint64 kLogHeader = 32;
 constexpr qint64 kFrameHeader = 24;
 // A record file larger than this is read from its end: the last losses are the ones that count.
 constexpr qint64 kRecordTail = 64 * 1024;
+// What a look at the checkpointed pages reads at most: frame headers from the newest, and
+// pages compared.
+constexpr quint32 kFramesLooked = 4096;
+constexpr int kPagesCompared = 4;
 
 QString recordPath(const QString &path)
 {
@@ -200,7 +206,7 @@ LogState sharedLogState(sqlite3 *db)
     volatile void *region = nullptr;
     if (file->pMethods->xShmMap(file, 0, 32 * 1024, 0, &region) != SQLITE_OK || !region)
         return state;
-    unsigned char bytes[100];
+    unsigned char bytes[132];
     std::memcpy(bytes, const_cast<const void *>(region), sizeof bytes);
     if (std::memcmp(bytes, bytes + 48, 48) != 0 || bytes[12] == 0)
         return state; // being written, or not set up yet
@@ -208,7 +214,64 @@ LogState sharedLogState(sqlite3 *db)
     std::memcpy(&state.frames, bytes + 16, 4);
     std::memcpy(&state.salt, bytes + 32, 8);
     std::memcpy(&state.backfill, bytes + 96, 4);
+    std::memcpy(&state.backfillAttempted, bytes + 128, 4);
+    quint16 page = 0;
+    std::memcpy(&page, bytes + 14, 2);
+    state.pageSize = (page & 0xfe00u) + (quint32(page & 1u) << 16);
     return state;
+}
+
+QList<CheckpointedPage> checkpointedPages(sqlite3_file *log, const LogState &state)
+{
+    QList<CheckpointedPage> pages;
+    if (!state.known || state.backfill == 0 || state.backfill > state.frames || state.pageSize < 512 ||
+        state.pageSize > 65536 || !log || !log->pMethods)
+        return pages;
+    const qint64 frameSize = qint64(state.pageSize) + kFrameHeader;
+    // A checkpoint writes each page's newest frame up to the end of the log as it saw it, and
+    // only when that frame is among those it brings in and within the size the database had
+    // there. So a page whose newest frame up to `backfill` is the newest in the whole log, and
+    // which no commit from that frame on left outside the database, is that frame in the file.
+    QSet<quint32> later;
+    quint32 smallest = ~quint32(0); // the least size (in pages) a commit from the frame on left
+    const quint32 lowest = state.frames > kFramesLooked ? state.frames - kFramesLooked : 0;
+    for (quint32 frame = state.frames; frame > lowest && pages.size() < kPagesCompared; --frame) {
+        const qint64 at = kLogHeader + qint64(frame - 1) * frameSize;
+        unsigned char header[kFrameHeader];
+        if (log->pMethods->xRead(log, header, int(kFrameHeader), at) != SQLITE_OK ||
+            std::memcmp(header + 8, &state.salt, 8) != 0)
+            break; // the log started anew under the look: the caller's second look tells
+        const quint32 page = bigEndian32(header);
+        const quint32 size = bigEndian32(header + 4);
+        if (size != 0)
+            smallest = std::min(smallest, size);
+        if (frame <= state.backfill && page != 0 && page <= smallest && !later.contains(page)) {
+            CheckpointedPage p{page, QByteArray(qsizetype(state.pageSize), '\0')};
+            if (log->pMethods->xRead(log, p.bytes.data(), int(state.pageSize), at + kFrameHeader) !=
+                SQLITE_OK)
+                break;
+            pages.append(std::move(p));
+        }
+        later.insert(page);
+    }
+    return pages;
+}
+
+Checkpointed compareCheckpointed(sqlite3_file *file, const QList<CheckpointedPage> &pages)
+{
+    if (pages.isEmpty() || !file || !file->pMethods)
+        return Checkpointed::Unknown;
+    QByteArray inFile(pages.first().bytes.size(), '\0');
+    for (const CheckpointedPage &p : pages) {
+        const qsizetype size = p.bytes.size();
+        // Shorter than the page: not the file the checkpoint wrote it into.
+        const int read = file->pMethods->xRead(file, inFile.data(), int(size), qint64(p.page - 1) * size);
+        if (read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ)
+            return Checkpointed::Unknown;
+        if (read != SQLITE_OK || std::memcmp(inFile.constData(), p.bytes.constData(), size_t(size)) != 0)
+            return Checkpointed::Missing;
+    }
+    return Checkpointed::Held;
 }
 
 LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 inode)
@@ -283,6 +346,17 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
             if (first.found && last.found &&
                 (tag != first.tag || tag != last.tag || counter < qint64(first.counter) - 1 ||
                  counter > qint64(last.counter)))
+                verdict = LogVerdict::Other;
+        }
+        // An earlier copy written back after a checkpoint: the same header, and the log's
+        // frames over it would undo the restore or mix two images.
+        sqlite3_file *logFile = nullptr;
+        if (verdict == LogVerdict::Own && fileRead &&
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &logFile) == SQLITE_OK) {
+            const LogState before = sharedLogState(db);
+            if (before.known && before.salt == log.salt && before.backfill == before.backfillAttempted &&
+                compareCheckpointed(file, checkpointedPages(logFile, before)) == Checkpointed::Missing &&
+                sharedLogState(db) == before)
                 verdict = LogVerdict::Other;
         }
     }

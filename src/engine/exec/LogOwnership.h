@@ -16,13 +16,20 @@
 // - by another process keeping the log's index without having the file at the path open;
 // - by what both the log and the file carry: the header page in the log's frames holds the
 //   file's random tag and SQLite's change counter, one more than the file's at the log's
-//   start and never more than the newest frame's afterwards.
+//   start and never more than the newest frame's afterwards;
+// - by what the log's checkpoints wrote into the file (`checkpointedPages`): an earlier copy
+//   written back over the file after a checkpoint has the same header (a transaction that
+//   leaves the file's size alone does not write the header page), but not the pages the
+//   checkpoint wrote.
 //
 // `path` is the database file's; the record lives beside it, "<path>-walowner".
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_file;
 
 namespace engine::exec::logfiles {
 
@@ -30,11 +37,38 @@ namespace engine::exec::logfiles {
 struct LogState
 {
     bool known = false;
-    quint64 salt = 0;     // the two salt words as the log's header holds them (raw bytes)
-    quint32 frames = 0;   // valid frames
-    quint32 backfill = 0; // frames already written into the file
+    quint64 salt = 0;              // the two salt words as the log's header holds them (raw bytes)
+    quint32 frames = 0;            // valid frames
+    quint32 backfill = 0;          // frames already written into the file
+    quint32 backfillAttempted = 0; // past backfill while a checkpoint is writing the file
+    quint32 pageSize = 0;
+    bool operator==(const LogState &) const = default;
 };
 LogState sharedLogState(sqlite3 *db);
+
+// What the log's checkpoints wrote into the database file: each page a checkpoint wrote is
+// the newest frame of that page up to the frames brought in, unless a later frame of the page
+// was in the log then or a later commit left the database shorter. A few such pages, the
+// newest first, as the log holds them; none where no page can be told (nothing brought in
+// yet, the log started anew, or more frames than are looked at). `log` is SQLite's own file of
+// the log, `state` as read just before; the caller reads the state again after and trusts the
+// pages only when it is the same and no checkpoint was writing (backfill == backfillAttempted).
+struct CheckpointedPage
+{
+    quint32 page = 0;
+    QByteArray bytes;
+};
+QList<CheckpointedPage> checkpointedPages(sqlite3_file *log, const LogState &state);
+
+// Whether the file holds those pages. Missing: it is not the file the checkpoints wrote (an
+// earlier copy, another file). Unknown: no pages, or the file could not be read.
+enum class Checkpointed
+{
+    Unknown,
+    Held,
+    Missing
+};
+Checkpointed compareCheckpointed(sqlite3_file *file, const QList<CheckpointedPage> &pages);
 
 enum class LogVerdict
 {

@@ -863,6 +863,7 @@ struct WalShared
     quint32 nPage = 0;
     quint32 pageSize = 0;
     quint32 salt = 0;
+    quint32 salt2 = 0;
     quint32 backfill = 0;
     quint32 backfillAttempted = 0;
     bool operator==(const WalShared &) const = default;
@@ -893,6 +894,7 @@ WalShared walShared(sqlite3_file *file)
     w.mxFrame = u32(16);
     w.nPage = u32(20);
     w.salt = u32(32);
+    w.salt2 = u32(36);
     w.backfill = u32(96);
     w.backfillAttempted = u32(128);
     return w;
@@ -907,6 +909,9 @@ void SessionImpl::FileStamp::reset()
     fd = -1;
     path.clear();
     settled = false;
+    pagesKnown = false;
+    pages.clear();
+    pagesHeld = false;
 }
 
 bool SessionImpl::FileStamp::same(const struct stat &st) const
@@ -965,7 +970,8 @@ SessionImpl::FileChange SessionImpl::examineFile(bool wholeHeader)
     // Every write to the file, and every change of its times, sets its change time to the
     // system's time then. A file showing the status it had when its header was read, at a change
     // time already past by more than the file system's steps of time, has not been written since.
-    if (!wholeHeader && stamp.settled && stamp.same(st)) {
+    const bool unwritten = stamp.settled && stamp.same(st);
+    if (!wholeHeader && unwritten) {
         std::memcpy(header, stamp.header, sizeof header);
         stamp.lookedAt = monotonic;
     } else {
@@ -1024,6 +1030,44 @@ SessionImpl::FileChange SessionImpl::examineFile(bool wholeHeader)
     if (m_fileMark.known && after.mxFrame > 0 && after.backfill == after.mxFrame &&
         qint64(st.st_size) != qint64(after.nPage) * after.pageSize)
         return FileChange::Earlier;
+    // A transaction that leaves the file's size alone does not write its header page: an
+    // earlier copy of the same size written back over the file after a checkpoint has the
+    // header the checkpoint left, but not the pages it wrote. They are read from the log once
+    // for each checkpoint's end, and compared with the file while it has not been seen
+    // unwritten since they were.
+    if (m_fileMark.known && after.backfill > 0) {
+        if (!stamp.pagesKnown || stamp.pagesSalt != after.salt || stamp.pagesSalt2 != after.salt2 ||
+            stamp.pagesBackfill != after.backfill) {
+            sqlite3_file *log = nullptr;
+            if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
+                log = nullptr;
+            exec::logfiles::LogState state;
+            state.known = true;
+            std::memcpy(&state.salt, &after.salt, 4);
+            std::memcpy(reinterpret_cast<char *>(&state.salt) + 4, &after.salt2, 4);
+            state.frames = after.mxFrame;
+            state.backfill = after.backfill;
+            state.backfillAttempted = after.backfillAttempted;
+            state.pageSize = after.pageSize;
+            stamp.pages = exec::logfiles::checkpointedPages(log, state);
+            stamp.pagesKnown = true;
+            stamp.pagesSalt = after.salt;
+            stamp.pagesSalt2 = after.salt2;
+            stamp.pagesBackfill = after.backfill;
+            stamp.pagesHeld = false;
+        }
+        if (!stamp.pages.isEmpty() && !(stamp.pagesHeld && unwritten)) {
+            const exec::logfiles::Checkpointed look = exec::logfiles::compareCheckpointed(file, stamp.pages);
+            if (walShared(file) != after) {
+                // A checkpoint or a new log under the look: the next one tells.
+                stamp.pagesKnown = false;
+                return FileChange::None;
+            }
+            if (look == exec::logfiles::Checkpointed::Missing)
+                return FileChange::Earlier;
+            stamp.pagesHeld = look == exec::logfiles::Checkpointed::Held && stamp.settled;
+        }
+    }
     m_fileMark = FileMark{true, counter, after.salt, after.backfill};
     return FileChange::None;
 }
@@ -1504,6 +1548,15 @@ bool SessionImpl::transactionLost()
 OraError SessionImpl::toldToClient(OraError error)
 {
     noticeLostTransaction();
+    // A page that reads as damaged or cannot be read is what a file replaced under the session
+    // gives a read made before the next call's look (a statement under way, or the catalog
+    // read again ahead of the look): looked at now, the session says its file was lost instead
+    // of, call after call, that the file is damaged.
+    if (!m_fileLost && m_db && (error.code == 1578 || error.code == 27072)) {
+        const FileChange change = examineFile(true);
+        if (change != FileChange::None)
+            noteFileLost(change, false);
+    }
     // A commit the hook refused fails as SQLite words it, wherever it was made.
     if (m_fileLost && error.code != 1116) {
         m_transactionLost = false;

@@ -9,6 +9,7 @@
 #include "engine/catalog/Catalog.h"
 #include "engine/catalog/Database.h"
 #include "engine/catalog/SystemViews.h"
+#include "engine/exec/LogOwnership.h"
 #include "engine/exec/TranslationCache.h"
 #include "engine/functions/Functions.h"
 #include "engine/sql/Ast.h"
@@ -479,6 +480,13 @@ private:
         qint64 size = 0, links = 0;
         qint64 ctimeSec = 0, ctimeNsec = 0, mtimeSec = 0, mtimeNsec = 0;
         unsigned char header[40] = {};
+        // The pages the log's checkpoints wrote, as the log of those salt words held them with
+        // that many frames brought into the file; and whether the file held them at a look
+        // whose status was settled and is the one above.
+        bool pagesKnown = false;
+        quint32 pagesSalt = 0, pagesSalt2 = 0, pagesBackfill = 0;
+        QList<exec::logfiles::CheckpointedPage> pages;
+        bool pagesHeld = false;
         FileStamp() = default;
         FileStamp(const FileStamp &) = delete;
         FileStamp &operator=(const FileStamp &) = delete;
