@@ -139,6 +139,19 @@ void TestEngineDatetimeZones::values_data()
         "15-JAN-00 05.00.00.000000000 PM +00:00");
     row("FROM_TZ(TIMESTAMP '2000-07-01 12:00:00', 'US/Pacific') AT TIME ZONE 'UTC'",
         "01-JUL-00 07.00.00.000000000 PM UTC");
+    // New Zealand keeps daylight saving from the last Sunday of September to the first of April
+    row("FROM_TZ(TIMESTAMP '2020-01-15 12:00:00', 'Pacific/Auckland') AT TIME ZONE 'UTC'",
+        "14-JAN-20 11.00.00.000000000 PM UTC");
+    row("FROM_TZ(TIMESTAMP '2020-07-15 12:00:00', 'Pacific/Auckland') AT TIME ZONE 'UTC'",
+        "15-JUL-20 12.00.00.000000000 AM UTC");
+    row("TO_CHAR(FROM_TZ(TIMESTAMP '2021-09-26 03:30:00', 'Pacific/Auckland'), 'TZH:TZM TZD')",
+        "+13:00 NZDT");
+    row("TO_CHAR(FROM_TZ(TIMESTAMP '2021-09-26 01:30:00', 'Pacific/Auckland'), 'TZH:TZM TZD')",
+        "+12:00 NZST");
+    row("TO_CHAR(FROM_TZ(TIMESTAMP '2021-04-04 01:30:00', 'Pacific/Auckland'), 'TZH:TZM TZD')",
+        "+13:00 NZDT");
+    row("TO_CHAR(FROM_TZ(TIMESTAMP '2021-04-04 03:30:00', 'Pacific/Auckland'), 'TZH:TZM TZD')",
+        "+12:00 NZST");
     row("TIMESTAMP '2000-01-01 01:00:00 +00:00' AT LOCAL", "01-JAN-00 10.00.00.000000000 AM +09:00");
     row("CAST(TIMESTAMP '2000-01-01 10:00:00' AS TIMESTAMP WITH TIME ZONE)",
         "01-JAN-00 10.00.00.000000 AM +09:00");
