@@ -47,7 +47,9 @@ struct Rule
     const char *why;
     const char *tol = "";
     bool nulls = false;
-    bool zoned = false; // run under ALTER SESSION SET TIME_ZONE = %O
+    // the session setting it runs under: 'z' TIME_ZONE = %O, 't' NLS_TERRITORY = %Y, 'l' NLS_DATE_LANGUAGE = the
+    // language of %m and %d; the session's own setting again after
+    char session = 0;
 };
 
 // Placeholders, drawn once per check: %k a small whole number (-30..30), %K a positive one (1..8),
@@ -334,7 +336,7 @@ const std::vector<Rule> &rules()
          "SESSIONTIMEZONE || ' ' || TZ_OFFSET(SESSIONTIMEZONE) || ' ' || TO_CHAR(CURRENT_TIMESTAMP, "
          "'TZH:TZM') || ' ' || TO_CHAR(%0 AT LOCAL, 'TZH:TZM')",
          "%O || ' ' || %O || ' ' || %O || ' ' || %O", "", Ty::Str, "z",
-         "the session's zone is the one ALTER SESSION SET TIME_ZONE set", "", false, true},
+         "the session's zone is the one ALTER SESSION SET TIME_ZONE set", "", false, 'z'},
         {Mode::Row,
          "ABS(CURRENT_DATE - CAST(SYS_EXTRACT_UTC(SYSTIMESTAMP) AS DATE) - %M / 1440) * 86400 < 2 AND "
          "ABS(CAST(LOCALTIMESTAMP AS DATE) - CURRENT_DATE) * 86400 < 2 AND "
@@ -343,15 +345,39 @@ const std::vector<Rule> &rules()
          "", "", Ty::Bool, "",
          "CURRENT_DATE, LOCALTIMESTAMP and CURRENT_TIMESTAMP are the clock's UTC time in the "
          "session's zone",
-         "", false, true},
+         "", false, 'z'},
         {Mode::Row, "CAST(CAST(%0 AS TIMESTAMP WITH LOCAL TIME ZONE) AS TIMESTAMP)",
          "SYS_EXTRACT_UTC(%0) + NUMTODSINTERVAL(%M, 'MINUTE')", "", Ty::Ts, "z",
-         "WITH LOCAL TIME ZONE shows the instant in the session's zone", "", false, true},
+         "WITH LOCAL TIME ZONE shows the instant in the session's zone", "", false, 'z'},
         {Mode::Row, "SYS_EXTRACT_UTC(CAST(%0 AS TIMESTAMP WITH TIME ZONE))",
          "%0 - NUMTODSINTERVAL(%M, 'MINUTE')", "", Ty::Ts, "t",
-         "a TIMESTAMP without a zone is taken in the session's zone", "", false, true},
+         "a TIMESTAMP without a zone is taken in the session's zone", "", false, 'z'},
         {Mode::Row, "FROM_TZ(CAST(%0 AS TIMESTAMP), SESSIONTIMEZONE) = FROM_TZ(CAST(%0 AS TIMESTAMP), %O)",
-         "", "", Ty::Bool, "d", "SESSIONTIMEZONE names the session's zone", "", false, true},
+         "", "", Ty::Bool, "d", "SESSIONTIMEZONE names the session's zone", "", false, 'z'},
+        // the territory's and the date language's defaults
+        {Mode::Row, "TO_CHAR(%0, 'FM999990D00')",
+         "TRANSLATE(TO_CHAR(%0, 'FM999990D00', 'NLS_NUMERIC_CHARACTERS=''.,'''), '.', %P)", "ABS(%0) < 1E6",
+         Ty::Str, "n", "D writes the territory's decimal character", "", false, 't'},
+        {Mode::Row, "TO_CHAR(%0, 'FML999990D00')",
+         "%C || TO_CHAR(%0, 'FM999990D00')", "%0 >= 0 AND %0 < 1E6", Ty::Str, "n",
+         "L writes the territory's currency", "", false, 't'},
+        {Mode::Row, "TO_NUMBER(TO_CHAR(%0, 'FM999G999G990D00'), 'FM999G999G990D00')", "ROUND(%0, 2)",
+         "ABS(%0) < 1E9", Ty::Num, "n",
+         "TO_NUMBER reads back what TO_CHAR wrote with the territory's characters", "", false, 't'},
+        {Mode::Row, "TO_NUMBER(TO_CHAR(%0, 'D'))", "MOD(TRUNC(%0) - TRUNC(%0, 'IW') + %w, 7) + 1", "", Ty::Num, "d",
+         "D counts the days from the territory's first day of the week (Sunday in AMERICA and JAPAN, Monday "
+         "elsewhere)",
+         "", false, 't'},
+        {Mode::Row, "TRUNC(%0, 'D')", "TRUNC(%0) - MOD(TRUNC(%0) - TRUNC(%0, 'IW') + %w, 7)", "", Ty::Date, "d",
+         "TRUNC(d, 'D') is the territory's first day of d's week", "", false, 't'},
+        {Mode::Row, "TO_CHAR(%0) || ' ' || (SELECT VALUE FROM NLS_SESSION_PARAMETERS WHERE PARAMETER = "
+         "'NLS_TERRITORY')",
+         "TO_CHAR(%0, %G) || ' ' || %Y", "", Ty::Str, "d",
+         "a date converts to text in the territory's NLS_DATE_FORMAT", "", false, 't'},
+        {Mode::Row, "TO_CHAR(%0, 'FMMonth') || ' ' || TO_CHAR(%0, 'FMDay')", "%m || ' ' || %d", "", Ty::Str, "d",
+         "the session's date language names the months and days", "", false, 'l'},
+        {Mode::Row, "TO_DATE(TO_CHAR(%0, %F), %F)", "TRUNC(%0)", "", Ty::Date, "d",
+         "TO_DATE reads back the names TO_CHAR wrote in the session's date language", "", false, 'l'},
         // aggregates over a table's rows, each group against the same aggregates written out
         {Mode::Group, "VARIANCE(%0)",
          "CASE WHEN COUNT(%0) > 1 THEN (SUM(%0 * %0) - SUM(%0) * SUM(%0) / COUNT(%0)) / (COUNT(%0) - 1) WHEN "
@@ -535,6 +561,27 @@ const std::vector<Language> &languages()
     return l;
 }
 
+// The territories the engine ships and what they set: decimal character, currency, first day of the week
+// and date format.
+struct Territory
+{
+    const char *name;
+    const char *decimal;
+    const char *currency;
+    bool sundayFirst;
+    const char *dateFormat;
+};
+
+const std::vector<Territory> &territories()
+{
+    static const std::vector<Territory> t = {
+        {"AMERICA", ".", "$", true, "DD-MON-RR"},      {"JAPAN", ".", "￥", true, "RR-MM-DD"},
+        {"GERMANY", ",", "€", false, "DD.MM.RR"},     {"FRANCE", ",", "€", false, "DD/MM/RR"},
+        {"UNITED KINGDOM", ".", "£", false, "DD-MON-RR"},
+    };
+    return t;
+}
+
 // A pattern the tester's matcher reads as the engine must: no alternative that is a prefix of another
 // (POSIX's longest match and a backtracking matcher's first agree), none that matches an empty text.
 struct Pattern
@@ -694,6 +741,7 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
         {QStringLiteral("YST"), QStringLiteral("-9")},  {QStringLiteral("NST"), QStringLiteral("-3.5")}};
     const auto &zoneA = m_rng.pick(newTime), &zoneB = m_rng.pick(newTime);
     const Language &language = m_rng.pick(languages());
+    const Territory &territory = m_rng.pick(territories());
     static const std::vector<QString> nameFormats = {
         QStringLiteral("DD MONTH YYYY"), QStringLiteral("DD-MON-YYYY"), QStringLiteral("fmMonth DD, YYYY"),
         QStringLiteral("YYYY MON DD")};
@@ -786,6 +834,21 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
         case 'x':
             filled += needle;
             break;
+        case 'Y':
+            filled += quoted(QLatin1String(territory.name));
+            break;
+        case 'P':
+            filled += quoted(QLatin1String(territory.decimal));
+            break;
+        case 'C':
+            filled += quoted(QString::fromUtf8(territory.currency));
+            break;
+        case 'w':
+            filled += territory.sundayFirst ? u'1' : u'0';
+            break;
+        case 'G':
+            filled += quoted(QLatin1String(territory.dateFormat));
+            break;
         case 'T':
         case 'U':
             filled += u'%';
@@ -855,7 +918,10 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
         filled = parts.join(kPart);
     }
     c.ty = rule.ty;
-    c.nls = rule.zoned ? offset.first : QString();
+    c.nls = rule.session == 'z'   ? QStringLiteral("TIME_ZONE = ") + quoted(offset.first)
+            : rule.session == 't' ? QStringLiteral("NLS_TERRITORY = ") + quoted(QLatin1String(territory.name))
+            : rule.session == 'l' ? QStringLiteral("NLS_DATE_LANGUAGE = ") + quoted(QLatin1String(language.name))
+                                  : QString();
     c.value = op(Ty::Clob, filled, inputs);
 }
 
@@ -1090,14 +1156,22 @@ Verdict Tester::evaluateBuiltins(engine::Session &s, const Check &c)
     }
     // a rule about the session's zone runs under a zone of its own, and the session's default after
     if (!c.nls.isEmpty()) {
-        const Answer set = ask(s, QStringLiteral("ALTER SESSION SET TIME_ZONE = %1").arg(quoted(c.nls)), v);
+        const Answer set = ask(s, QStringLiteral("ALTER SESSION SET ") + c.nls, v);
         if (!set.ok)
             return v;
     }
     const Answer a = ask(s, sql, v);
     if (!c.nls.isEmpty()) {
-        const QString back = QStringLiteral("ALTER SESSION SET TIME_ZONE = LOCAL");
-        control(s, back, v);
+        // a territory sets the formats the tester's sessions set too
+        QStringList back;
+        if (c.nls.startsWith(QLatin1String("TIME_ZONE")))
+            back << QStringLiteral("ALTER SESSION SET TIME_ZONE = LOCAL");
+        else if (c.nls.startsWith(QLatin1String("NLS_TERRITORY")))
+            back << QStringLiteral("ALTER SESSION SET NLS_TERRITORY = 'AMERICA'") << sessionSetup();
+        else
+            back << QStringLiteral("ALTER SESSION SET NLS_DATE_LANGUAGE = 'AMERICAN'");
+        for (const QString &statement : back)
+            control(s, statement, v);
     }
     if (!a.ok)
         return v;
