@@ -27,11 +27,13 @@ constexpr QChar kPart = u'\x1e';
 
 enum class Mode
 {
-    Row,   // SELECT lhs, rhs FROM source WHERE pre: alike on every row
-    Group, // SELECT lhs, rhs FROM table [WHERE pre] [GROUP BY key]: alike on every group
-    Query, // two whole queries over the table (%T): the same rows
-    Regex, // the regular-expression functions against the tester's own matcher
-    Bytes, // RAWTOHEX, DUMP and VSIZE against the tester's count of the bytes
+    Row,    // SELECT lhs, rhs FROM source WHERE pre: alike on every row
+    Group,  // SELECT lhs, rhs FROM table [WHERE pre] [GROUP BY key]: alike on every group
+    Query,  // two whole queries over the table (%T): the same rows
+    Regex,  // the regular-expression functions against the tester's own matcher
+    Bytes,  // RAWTOHEX, DUMP and VSIZE against the tester's count of the bytes
+    Format, // TO_CHAR's date elements and roman numerals against the tester's own formatter
+    Store,  // values stored into columns of the less common types against the conversions they stand for
 };
 
 // lhs and rhs must show alike where pre holds and no input is NULL (unless nulls); with tol, they are
@@ -47,8 +49,8 @@ struct Rule
     const char *why;
     const char *tol = "";
     bool nulls = false;
-    // the session setting it runs under: 'z' TIME_ZONE = %O, 't' NLS_TERRITORY = %Y, 'l' NLS_DATE_LANGUAGE = the
-    // language of %m and %d; the session's own setting again after
+    // the session setting it runs under: 'z' TIME_ZONE = %O, 't' NLS_TERRITORY = %Y, 'l' NLS_DATE_LANGUAGE =
+    // the language of %m and %d; the session's own setting again after
     char session = 0;
 };
 
@@ -354,28 +356,88 @@ const std::vector<Rule> &rules()
          "a TIMESTAMP without a zone is taken in the session's zone", "", false, 'z'},
         {Mode::Row, "FROM_TZ(CAST(%0 AS TIMESTAMP), SESSIONTIMEZONE) = FROM_TZ(CAST(%0 AS TIMESTAMP), %O)",
          "", "", Ty::Bool, "d", "SESSIONTIMEZONE names the session's zone", "", false, 'z'},
+        // number format models against the same number written another way
+        {Mode::Row, "TO_CHAR(%0, 'FMS9999990')",
+         "CASE WHEN %0 < 0 THEN '-' ELSE '+' END || TO_CHAR(ABS(%0), 'FM9999990')",
+         "%0 = TRUNC(%0) AND ABS(%0) < 1E7", Ty::Str, "n", "S writes the sign, + or -"},
+        {Mode::Row, "TO_CHAR(%0, 'FM9999990S')",
+         "TO_CHAR(ABS(%0), 'FM9999990') || CASE WHEN %0 < 0 THEN '-' ELSE '+' END",
+         "%0 = TRUNC(%0) AND ABS(%0) < 1E7", Ty::Str, "n", "a trailing S writes the sign after the digits"},
+        {Mode::Row, "TO_CHAR(%0, 'FM9999990MI')",
+         "TO_CHAR(ABS(%0), 'FM9999990') || CASE WHEN %0 < 0 THEN '-' END", "%0 = TRUNC(%0) AND ABS(%0) < 1E7",
+         Ty::Str, "n", "MI writes a trailing minus for a negative number"},
+        {Mode::Row, "TO_CHAR(%0, 'FM9999990PR')",
+         "CASE WHEN %0 < 0 THEN '<' || TO_CHAR(-%0, 'FM9999990') || '>' ELSE TO_CHAR(%0, 'FM9999990') END",
+         "%0 = TRUNC(%0) AND ABS(%0) < 1E7", Ty::Str, "n", "PR writes a negative number in angle brackets"},
+        {Mode::Row, "TO_CHAR(%0, 'FM$9999990.00')",
+         "CASE WHEN %0 < 0 THEN '-' END || '$' || TO_CHAR(ABS(%0), 'FM9999990.00')",
+         "ABS(%0) < 1E7 AND ROUND(%0, 2) <> 0", Ty::Str, "n", "$ writes a dollar sign after the minus"},
+        {Mode::Row, "TO_CHAR(%0, 'FM99999990V99')", "TO_CHAR(ROUND(%0 * 100), 'FM9999999000')",
+         "ABS(%0) < 1E6", Ty::Str, "n",
+         "V99 writes the number times 100, rounded, with the two digits after V always"},
+        {Mode::Row, "TO_CHAR(%0, 'FM999,999,990.00')",
+         "TO_CHAR(%0, 'FM999G999G990D00', 'NLS_NUMERIC_CHARACTERS=''.,''')", "ABS(%0) < 1E9", Ty::Str, "n",
+         "the literal , and . are G and D with those characters"},
+        {Mode::Row, "TO_CHAR(%0, '999')", "'####'", "ABS(ROUND(%0)) >= 1000", Ty::Str, "n",
+         "a number too wide for its format is as many #s as the format is wide, with the sign's place"},
+        {Mode::Row, "TO_CHAR(%0, 'TM9')", "TO_CHAR(%0)", "ABS(%0) < 1E60 AND (%0 = 0 OR ABS(%0) > 1E-60)",
+         Ty::Str, "n", "TM9 is the text TO_CHAR gives without a format"},
+        {Mode::Row, "TO_NUMBER(TO_CHAR(%0, 'TME'))", "%0", "", Ty::Num, "n",
+         "TME writes the number in scientific notation (to 38 digits at least)", "ABS(%0) * 1E-37"},
+        {Mode::Row, "TO_NUMBER(TO_CHAR(%0, '9.9999EEEE'))", "%0",
+         "ABS(%0) < 1E100 AND (%0 = 0 OR ABS(%0) > 1E-100)", Ty::Num, "n",
+         "EEEE keeps five significant digits", "ABS(%0) * 1E-4"},
+        {Mode::Row, "TO_NUMBER(TO_CHAR(%0, %V), %V)", "ROUND(%0, 2)", "ABS(%0) < 1E7", Ty::Num, "n",
+         "TO_NUMBER reads back what TO_CHAR wrote with the same format"},
+        {Mode::Row, "TO_CHAR(%0, 'FM0XXXXXXX')", "LPAD(TO_CHAR(%0, 'FMXXXXXXXX'), 8, '0')",
+         "%0 = TRUNC(%0) AND %0 BETWEEN 0 AND 4294967295", Ty::Str, "n",
+         "0 before X pads the hexadecimal digits with zeros"},
+        // calls nested deeper than SQLite's parser takes, and their shallow form
+        {Mode::Row,
+         "UPPER(LOWER(UPPER(LOWER(UPPER(LOWER(UPPER(LOWER(UPPER(LOWER(UPPER(LOWER(UPPER(LOWER(UPPER(LOWER("
+         "UPPER(LOWER("
+         "UPPER(%0)))))))))))))))))))",
+         "UPPER(%0)", "", Ty::Str, "s", "UPPER(LOWER(x)) is UPPER(x), however deep"},
+        {Mode::Row,
+         "ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(-%0))))))))))))))))"
+         "))))",
+         "ABS(%0)", "", Ty::Num, "n", "ABS of ABS is ABS, however deep"},
+        // interval precisions and zone names
+        {Mode::Row,
+         "CAST(NUMTODSINTERVAL(%0, 'SECOND') AS INTERVAL DAY(9) TO SECOND(2)) = NUMTODSINTERVAL(ROUND(%0, "
+         "2), 'SECOND')",
+         "", "ABS(%0) < 1E9 AND ABS(%0 * 100 - TRUNC(%0 * 100)) <> 0.5", Ty::Bool, "n",
+         "a shorter second's fraction rounds the interval"},
+        {Mode::Row,
+         "CAST(NUMTOYMINTERVAL(%0, 'MONTH') AS INTERVAL YEAR(4) TO MONTH) = NUMTOYMINTERVAL(%0, 'MONTH')", "",
+         "%0 = TRUNC(%0) AND ABS(%0) < 100000", Ty::Bool, "n", "a wider precision keeps the interval"},
+        {Mode::Row, "TO_CHAR(FROM_TZ(CAST(%0 AS TIMESTAMP), %Z), 'TZR TZD')",
+         "UPPER(%Z) || ' ' || CASE WHEN EXTRACT(MONTH FROM %0) IN (12, 1, 2) THEN %X ELSE %J END",
+         "EXTRACT(MONTH FROM %0) IN (12, 1, 2, 6, 7, 8)", Ty::Str, "d",
+         "TZR names the region, TZD its abbreviation for the time of year"},
         // the territory's and the date language's defaults
         {Mode::Row, "TO_CHAR(%0, 'FM999990D00')",
          "TRANSLATE(TO_CHAR(%0, 'FM999990D00', 'NLS_NUMERIC_CHARACTERS=''.,'''), '.', %P)", "ABS(%0) < 1E6",
          Ty::Str, "n", "D writes the territory's decimal character", "", false, 't'},
-        {Mode::Row, "TO_CHAR(%0, 'FML999990D00')",
-         "%C || TO_CHAR(%0, 'FM999990D00')", "%0 >= 0 AND %0 < 1E6", Ty::Str, "n",
-         "L writes the territory's currency", "", false, 't'},
+        {Mode::Row, "TO_CHAR(%0, 'FML999990D00')", "%C || TO_CHAR(%0, 'FM999990D00')", "%0 >= 0 AND %0 < 1E6",
+         Ty::Str, "n", "L writes the territory's currency", "", false, 't'},
         {Mode::Row, "TO_NUMBER(TO_CHAR(%0, 'FM999G999G990D00'), 'FM999G999G990D00')", "ROUND(%0, 2)",
          "ABS(%0) < 1E9", Ty::Num, "n",
          "TO_NUMBER reads back what TO_CHAR wrote with the territory's characters", "", false, 't'},
-        {Mode::Row, "TO_NUMBER(TO_CHAR(%0, 'D'))", "MOD(TRUNC(%0) - TRUNC(%0, 'IW') + %w, 7) + 1", "", Ty::Num, "d",
+        {Mode::Row, "TO_NUMBER(TO_CHAR(%0, 'D'))", "MOD(TRUNC(%0) - TRUNC(%0, 'IW') + %w, 7) + 1", "",
+         Ty::Num, "d",
          "D counts the days from the territory's first day of the week (Sunday in AMERICA and JAPAN, Monday "
          "elsewhere)",
          "", false, 't'},
-        {Mode::Row, "TRUNC(%0, 'D')", "TRUNC(%0) - MOD(TRUNC(%0) - TRUNC(%0, 'IW') + %w, 7)", "", Ty::Date, "d",
-         "TRUNC(d, 'D') is the territory's first day of d's week", "", false, 't'},
-        {Mode::Row, "TO_CHAR(%0) || ' ' || (SELECT VALUE FROM NLS_SESSION_PARAMETERS WHERE PARAMETER = "
+        {Mode::Row, "TRUNC(%0, 'D')", "TRUNC(%0) - MOD(TRUNC(%0) - TRUNC(%0, 'IW') + %w, 7)", "", Ty::Date,
+         "d", "TRUNC(d, 'D') is the territory's first day of d's week", "", false, 't'},
+        {Mode::Row,
+         "TO_CHAR(%0) || ' ' || (SELECT VALUE FROM NLS_SESSION_PARAMETERS WHERE PARAMETER = "
          "'NLS_TERRITORY')",
          "TO_CHAR(%0, %G) || ' ' || %Y", "", Ty::Str, "d",
          "a date converts to text in the territory's NLS_DATE_FORMAT", "", false, 't'},
-        {Mode::Row, "TO_CHAR(%0, 'FMMonth') || ' ' || TO_CHAR(%0, 'FMDay')", "%m || ' ' || %d", "", Ty::Str, "d",
-         "the session's date language names the months and days", "", false, 'l'},
+        {Mode::Row, "TO_CHAR(%0, 'FMMonth') || ' ' || TO_CHAR(%0, 'FMDay')", "%m || ' ' || %d", "", Ty::Str,
+         "d", "the session's date language names the months and days", "", false, 'l'},
         {Mode::Row, "TO_DATE(TO_CHAR(%0, %F), %F)", "TRUNC(%0)", "", Ty::Date, "d",
          "TO_DATE reads back the names TO_CHAR wrote in the session's date language", "", false, 'l'},
         // aggregates over a table's rows, each group against the same aggregates written out
@@ -462,6 +524,18 @@ const std::vector<Rule> &rules()
          "WHERE DECODE(%1, x.k, 1, 0) = 1",
          "", Ty::Str, "sk", "LISTAGG over a partition is the aggregate of its group"},
         {Mode::Query,
+         "SELECT CASE WHEN (w1 IS NULL AND w2 IS NULL OR ABS(w1 - w2) <= 1E-9 * (1 + m)) THEN 'T' ELSE 'F: ' "
+         "|| w1 "
+         "|| ' ' || w2 END FROM (SELECT VARIANCE(%0) OVER (ORDER BY %1 RANGE BETWEEN 1 PRECEDING AND CURRENT "
+         "ROW) "
+         "w1, (SELECT VARIANCE(%2) FROM %U WHERE %3 BETWEEN %1 - 1 AND %1 AND %3 = ROUND(%3, 2) AND ABS(%2) "
+         "< 1E15) "
+         "w2, (SELECT NVL(SUM(%2 * %2), 0) FROM %U WHERE ABS(%2) < 1E15) m FROM %T WHERE %1 = ROUND(%1, 2) "
+         "AND "
+         "ABS(%1) < 1E9 AND ABS(%0) < 1E15)",
+         "SELECT 'T' FROM %T WHERE %1 = ROUND(%1, 2) AND ABS(%1) < 1E9 AND ABS(%0) < 1E15", "", Ty::Num, "nn",
+         "a moving VARIANCE is the VARIANCE of the rows its RANGE frame holds"},
+        {Mode::Query,
          "SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY %0) OVER (PARTITION BY %1), COUNT(DISTINCT %0) "
          "OVER "
          "(PARTITION BY %1) FROM %T",
@@ -517,17 +591,18 @@ struct Zone
     const char *name;
     int winter; // minutes east of UTC in December to February
     int summer; // in June to August
+    const char *winterName, *summerName;
 };
 
 const std::vector<Zone> &zones()
 {
     static const std::vector<Zone> z = {
-        {"Europe/London", 0, 60},         {"Europe/Paris", 60, 120},
-        {"America/New_York", -300, -240}, {"America/Los_Angeles", -480, -420},
-        {"US/Pacific", -480, -420},       {"Australia/Sydney", 660, 600},
-        {"Pacific/Auckland", 780, 720},   {"Asia/Tokyo", 540, 540},
-        {"Asia/Kolkata", 330, 330},       {"America/Chicago", -360, -300},
-        {"Europe/Helsinki", 120, 180},    {"America/Phoenix", -420, -420},
+        {"Europe/London", 0, 60, "GMT", "BST"},         {"Europe/Paris", 60, 120, "CET", "CEST"},
+        {"America/New_York", -300, -240, "EST", "EDT"}, {"America/Los_Angeles", -480, -420, "PST", "PDT"},
+        {"US/Pacific", -480, -420, "PST", "PDT"},       {"Australia/Sydney", 660, 600, "AEDT", "AEST"},
+        {"Pacific/Auckland", 780, 720, "NZDT", "NZST"}, {"Asia/Tokyo", 540, 540, "JST", "JST"},
+        {"Asia/Kolkata", 330, 330, "IST", "IST"},       {"America/Chicago", -360, -300, "CST", "CDT"},
+        {"Europe/Helsinki", 120, 180, "EET", "EEST"},   {"America/Phoenix", -420, -420, "MST", "MST"},
     };
     return z;
 }
@@ -575,8 +650,8 @@ struct Territory
 const std::vector<Territory> &territories()
 {
     static const std::vector<Territory> t = {
-        {"AMERICA", ".", "$", true, "DD-MON-RR"},      {"JAPAN", ".", "￥", true, "RR-MM-DD"},
-        {"GERMANY", ",", "€", false, "DD.MM.RR"},     {"FRANCE", ",", "€", false, "DD/MM/RR"},
+        {"AMERICA", ".", "$", true, "DD-MON-RR"},         {"JAPAN", ".", "￥", true, "RR-MM-DD"},
+        {"GERMANY", ",", "€", false, "DD.MM.RR"},         {"FRANCE", ",", "€", false, "DD/MM/RR"},
         {"UNITED KINGDOM", ".", "£", false, "DD-MON-RR"},
     };
     return t;
@@ -648,12 +723,189 @@ int numberBytes(QString text)
     return 1 + pairs + (negative && pairs < 20 ? 1 : 0);
 }
 
+QString spelledNumber(qint64 n)
+{
+    static const char *ones[] = {"ZERO",    "ONE",     "TWO",       "THREE",    "FOUR",
+                                 "FIVE",    "SIX",     "SEVEN",     "EIGHT",    "NINE",
+                                 "TEN",     "ELEVEN",  "TWELVE",    "THIRTEEN", "FOURTEEN",
+                                 "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+    static const char *tens[] = {"",      "",      "TWENTY",  "THIRTY", "FORTY",
+                                 "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+    auto small = [&](qint64 k) {
+        QStringList parts;
+        if (k >= 100) {
+            parts << QLatin1String(ones[k / 100]) + QStringLiteral(" HUNDRED");
+            k %= 100;
+        }
+        if (k >= 20)
+            parts << QLatin1String(tens[k / 10]) + (k % 10 ? u'-' + QLatin1String(ones[k % 10]) : QString());
+        else if (k > 0)
+            parts << QLatin1String(ones[k]);
+        return parts.join(u' ');
+    };
+    if (n == 0)
+        return QStringLiteral("ZERO");
+    QStringList parts;
+    if (n >= 1000000) {
+        parts << small(n / 1000000) + QStringLiteral(" MILLION");
+        n %= 1000000;
+    }
+    if (n >= 1000) {
+        parts << small(n / 1000) + QStringLiteral(" THOUSAND");
+        n %= 1000;
+    }
+    if (n > 0)
+        parts << small(n);
+    return parts.join(u' ');
+}
+
+QString spelledOrdinal(const QString &spelled)
+{
+    const qsizetype cut = std::max(spelled.lastIndexOf(u' '), spelled.lastIndexOf(u'-')) + 1;
+    const QString last = spelled.mid(cut);
+    static const std::vector<std::pair<QString, QString>> odd = {
+        {QStringLiteral("ONE"), QStringLiteral("FIRST")},
+        {QStringLiteral("TWO"), QStringLiteral("SECOND")},
+        {QStringLiteral("THREE"), QStringLiteral("THIRD")},
+        {QStringLiteral("FIVE"), QStringLiteral("FIFTH")},
+        {QStringLiteral("EIGHT"), QStringLiteral("EIGHTH")},
+        {QStringLiteral("NINE"), QStringLiteral("NINTH")},
+        {QStringLiteral("TWELVE"), QStringLiteral("TWELFTH")}};
+    for (const auto &[word, ordinal] : odd)
+        if (last == word)
+            return spelled.left(cut) + ordinal;
+    if (last.endsWith(u'Y'))
+        return spelled.left(cut) + last.chopped(1) + QStringLiteral("IETH");
+    return spelled + QStringLiteral("TH");
+}
+
+QString ordinalSuffix(qint64 n)
+{
+    if (n % 100 >= 11 && n % 100 <= 13)
+        return QStringLiteral("TH");
+    switch (n % 10) {
+    case 1:
+        return QStringLiteral("ST");
+    case 2:
+        return QStringLiteral("ND");
+    case 3:
+        return QStringLiteral("RD");
+    default:
+        return QStringLiteral("TH");
+    }
+}
+
+QString roman(int n)
+{
+    static const std::vector<std::pair<int, const char *>> steps = {
+        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+        {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+    QString out;
+    for (const auto &[value, digits] : steps)
+        for (; n >= value; n -= value)
+            out += QLatin1String(digits);
+    return out;
+}
+
+// What TO_CHAR writes of one date element in AMERICAN, from the date and time the tester reads itself.
+QString dateElementText(const QString &element, const QDate &d, int hour, int minute, int second);
+
+// The element under FM (a toggle): numbers without their leading zeros, names without their padding.
+QString dateElement(const QString &element, bool fm, const QDate &d, int hour, int minute, int second)
+{
+    QString t = dateElementText(element, d, hour, minute, second);
+    const QString e = element.toUpper();
+    if (fm) {
+        if (!t.isEmpty() && t.at(0).isDigit() && e != QLatin1String("Y,YYY")) {
+            qsizetype zeros = 0;
+            while (zeros + 1 < t.size() && t.at(zeros) == u'0' && t.at(zeros + 1).isDigit())
+                ++zeros;
+            t.remove(0, zeros);
+        }
+        return t;
+    }
+    if (e == QLatin1String("MONTH"))
+        return t.leftJustified(9);
+    if (e == QLatin1String("RM"))
+        return t.leftJustified(4);
+    return t;
+}
+
+QString dateElementText(const QString &element, const QDate &d, int hour, int minute, int second)
+{
+    const bool lower = element.at(element.size() - 1).isLower();
+    auto cased = [&](const QString &t) { return lower ? t.toLower() : t; };
+    const QString e = element.toUpper();
+    static const char *months[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                   "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    static const char *days[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+    const QString dd = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+    int isoYear = 0;
+    const int isoWeek = d.weekNumber(&isoYear);
+    if (e == QLatin1String("DDTH"))
+        return dd + cased(ordinalSuffix(d.day()));
+    if (e == QLatin1String("DDSP"))
+        return cased(spelledNumber(d.day()));
+    if (e == QLatin1String("DDSPTH"))
+        return cased(spelledOrdinal(spelledNumber(d.day())));
+    if (e == QLatin1String("RM"))
+        return cased(roman(d.month()));
+    if (e == QLatin1String("W"))
+        return QString::number((d.day() + 6) / 7);
+    if (e == QLatin1String("IW"))
+        return QStringLiteral("%1").arg(isoWeek, 2, 10, QLatin1Char('0'));
+    if (e == QLatin1String("IYYY"))
+        return QStringLiteral("%1").arg(isoYear, 4, 10, QLatin1Char('0'));
+    if (e == QLatin1String("IY"))
+        return QStringLiteral("%1").arg(isoYear % 100, 2, 10, QLatin1Char('0'));
+    if (e == QLatin1String("I"))
+        return QString::number(isoYear % 10);
+    if (e == QLatin1String("CC"))
+        return QStringLiteral("%1").arg((d.year() + 99) / 100, 2, 10, QLatin1Char('0'));
+    if (e == QLatin1String("Y,YYY"))
+        return QStringLiteral("%1,%2").arg(d.year() / 1000).arg(d.year() % 1000, 3, 10, QLatin1Char('0'));
+    if (e == QLatin1String("YYY"))
+        return QStringLiteral("%1").arg(d.year() % 1000, 3, 10, QLatin1Char('0'));
+    if (e == QLatin1String("Y"))
+        return QString::number(d.year() % 10);
+    if (e == QLatin1String("YYYYSP"))
+        return cased(spelledNumber(d.year()));
+    if (e == QLatin1String("JSP"))
+        return cased(spelledNumber(d.toJulianDay()));
+    if (e == QLatin1String("MMSP"))
+        return cased(spelledNumber(d.month()));
+    if (e == QLatin1String("MM"))
+        return QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+    if (e == QLatin1String("DY"))
+        return element == QLatin1String("Dy")
+                   ? QString(QLatin1String(days[d.dayOfWeek() - 1])).left(1) +
+                         QString(QLatin1String(days[d.dayOfWeek() - 1])).mid(1).toLower()
+                   : QString::fromLatin1(days[d.dayOfWeek() - 1]);
+    if (e == QLatin1String("HH12"))
+        return QStringLiteral("%1").arg((hour + 11) % 12 + 1, 2, 10, QLatin1Char('0'));
+    if (e == QLatin1String("A.M."))
+        return hour < 12 ? QStringLiteral("A.M.") : QStringLiteral("P.M.");
+    if (e == QLatin1String("AM"))
+        return cased(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+    if (e == QLatin1String("SSSSS"))
+        return QStringLiteral("%1").arg(hour * 3600 + minute * 60 + second, 5, 10, QLatin1Char('0'));
+    if (e == QLatin1String("DDD"))
+        return QStringLiteral("%1").arg(d.dayOfYear(), 3, 10, QLatin1Char('0'));
+    if (e == QLatin1String("Q"))
+        return QString::number((d.month() + 2) / 3);
+    if (e == QLatin1String("MONTH"))
+        return cased(QLatin1String(months[d.month() - 1]));
+    return QString();
+}
+
 } // namespace
 
 void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
 {
     const Table &table = schema.tables[std::size_t(m_rng.below(int(schema.tables.size())))];
-    const int pick = m_rng.below(int(rules().size()) + 12);
+    // after the rules: 8 in a draw for the regular expressions, 4 for the bytes, 7 for the formats, 5 for
+    // storing
+    const int pick = m_rng.below(int(rules().size()) + 24);
     auto tyOf = [](char t) {
         switch (t) {
         case 'n':
@@ -683,6 +935,51 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
     };
 
     // the models: one in six checks each
+    if (pick >= int(rules().size()) + 12) {
+        c.src = g.tableSource(table);
+        const bool store = pick >= int(rules().size()) + 19;
+        c.form = store ? -4 : -3;
+        if (store) {
+            // one value of each kind, from the row, to be stored
+            std::vector<NodePtr> inputs;
+            for (Ty ty : {Ty::Num, Ty::Str, Ty::Date, Ty::Ts, Ty::TsTz})
+                inputs.push_back(m_rng.chance(60) ? columnOf(ty) : g.plsqlExpr(ty, c.src.cols, 1));
+            c.value = op(Ty::Clob, QStringLiteral("%0\x1e%1\x1e%2\x1e%3\x1e%4"), inputs);
+            return;
+        }
+        // a date, a timestamp or a number, and the elements to write it with
+        const int kind = m_rng.below(5);
+        const Ty ty = kind < 2 ? Ty::Date : kind < 4 ? Ty::Ts : Ty::Num;
+        NodePtr input = m_rng.chance(60) ? columnOf(ty) : g.constantExpr(ty, m_rng.between(0, 1));
+        if (ty == Ty::Date && m_rng.chance(50))
+            input = op(Ty::Date,
+                       QStringLiteral("ADD_MONTHS(%0, ") + QString::number(m_rng.between(-400, 400)) + u')',
+                       {input});
+        c.value = op(Ty::Clob, QStringLiteral("%0"), {input});
+        c.ty = ty;
+        static const std::vector<QString> dateElements = {
+            QStringLiteral("DDTH"),   QStringLiteral("ddth"),   QStringLiteral("DDSP"),
+            QStringLiteral("ddsp"),   QStringLiteral("DDSPTH"), QStringLiteral("ddspth"),
+            QStringLiteral("RM"),     QStringLiteral("rm"),     QStringLiteral("W"),
+            QStringLiteral("IW"),     QStringLiteral("IYYY"),   QStringLiteral("CC"),
+            QStringLiteral("Y,YYY"),  QStringLiteral("YYY"),    QStringLiteral("Y"),
+            QStringLiteral("YYYYSP"), QStringLiteral("JSP"),    QStringLiteral("MMSP"),
+            QStringLiteral("DY"),     QStringLiteral("Dy"),     QStringLiteral("HH12"),
+            QStringLiteral("A.M."),   QStringLiteral("am"),     QStringLiteral("SSSSS"),
+            QStringLiteral("DDD"),    QStringLiteral("Q"),      QStringLiteral("MONTH"),
+            QStringLiteral("month"),  QStringLiteral("MM"),     QStringLiteral("IY"),
+            QStringLiteral("I")};
+        c.drawn.clear();
+        if (ty == Ty::Num) {
+            c.drawn << (m_rng.chance(50) ? QStringLiteral("FMRN") : QStringLiteral("FMrn"));
+        } else {
+            const int n = m_rng.between(1, 4);
+            // FM, a toggle, before some of them
+            for (int i = 0; i < n; ++i)
+                c.drawn << (m_rng.chance(30) ? QStringLiteral("FM") : QString()) + m_rng.pick(dateElements);
+        }
+        return;
+    }
     if (pick >= int(rules().size())) {
         c.src = g.tableSource(table);
         const bool regex = pick < int(rules().size()) + 8;
@@ -750,6 +1047,12 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
                                                  QStringLiteral("'NLS_NUMERIC_CHARACTERS=''. '''"),
                                                  QStringLiteral("'NLS_NUMERIC_CHARACTERS=''.,'''")};
     const QString numericChars = m_rng.pick(numeric);
+    static const std::vector<QString> numberFormats = {
+        QStringLiteral("FMS9999990.00"), QStringLiteral("FM9999990.00MI"), QStringLiteral("FM9999990.00PR"),
+        QStringLiteral("FM$9999990.00"), QStringLiteral("9999990.00S"),    QStringLiteral("FML9999990.00"),
+        QStringLiteral("FMU9999990.00"), QStringLiteral("FMC9999990.00"),  QStringLiteral("9G999G990D00"),
+        QStringLiteral("FM0000000.00"),  QStringLiteral("99999999.99")};
+    const QString numberFormat = m_rng.pick(numberFormats);
     static const std::vector<QString> needles = {QStringLiteral("'a'"),  QStringLiteral("'b'"),
                                                  QStringLiteral("'ab'"), QStringLiteral("' '"),
                                                  QStringLiteral("'日'"), QStringLiteral("'x'")};
@@ -837,6 +1140,15 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
         case 'Y':
             filled += quoted(QLatin1String(territory.name));
             break;
+        case 'X':
+            filled += quoted(QLatin1String(zone.winterName));
+            break;
+        case 'J':
+            filled += quoted(QLatin1String(zone.summerName));
+            break;
+        case 'V':
+            filled += quoted(numberFormat);
+            break;
         case 'P':
             filled += quoted(QLatin1String(territory.decimal));
             break;
@@ -920,8 +1232,9 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
     c.ty = rule.ty;
     c.nls = rule.session == 'z'   ? QStringLiteral("TIME_ZONE = ") + quoted(offset.first)
             : rule.session == 't' ? QStringLiteral("NLS_TERRITORY = ") + quoted(QLatin1String(territory.name))
-            : rule.session == 'l' ? QStringLiteral("NLS_DATE_LANGUAGE = ") + quoted(QLatin1String(language.name))
-                                  : QString();
+            : rule.session == 'l'
+                ? QStringLiteral("NLS_DATE_LANGUAGE = ") + quoted(QLatin1String(language.name))
+                : QString();
     c.value = op(Ty::Clob, filled, inputs);
 }
 
@@ -1091,6 +1404,141 @@ Verdict Tester::evaluateBuiltins(engine::Session &s, const Check &c)
                     v.code = kFindingKinds + 10 + i;
                     return v;
                 }
+            }
+        }
+        return v;
+    }
+
+    if (c.form == -3) {
+        // TO_CHAR's elements against the tester's formatter, over the date and time the engine shows
+        const QString text = c.value->render();
+        if (c.drawn.isEmpty())
+            return v;
+        QStringList quotedElements;
+        for (const QString &e : c.drawn)
+            quotedElements << e;
+        const QString format = quotedElements.join(QStringLiteral("\"|\""));
+        const QString sql =
+            c.ty == Ty::Num
+                ? QStringLiteral("SELECT TO_CHAR(ROUND(%1)), TO_CHAR(%1, '%2') FROM %3 WHERE ROUND(%1) "
+                                 "BETWEEN 1 AND 3999")
+                      .arg(text, format, from)
+                : QStringLiteral(
+                      "SELECT TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS'), TO_CHAR(%1, '%2') FROM %3 WHERE "
+                      "EXTRACT(YEAR FROM %1) > 0")
+                      .arg(text, format, from);
+        const Answer a = ask(s, sql, v);
+        if (!a.ok)
+            return v;
+        for (const QString &row : a.rows) {
+            const QStringList f = row.split(kSep);
+            if (f.size() != 2 || f[0] == kNull)
+                continue;
+            QStringList expected;
+            if (c.ty == Ty::Num) {
+                const QString r = roman(f[0].toInt());
+                expected << (c.drawn.front().endsWith(QLatin1String("rn")) ? r.toLower() : r);
+            } else {
+                const QDateTime t = QDateTime::fromString(f[0], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (!t.isValid())
+                    continue;
+                bool fm = false;
+                for (const QString &e : c.drawn) {
+                    if (e.startsWith(QLatin1String("FM")))
+                        fm = !fm;
+                    expected << dateElement(e.startsWith(QLatin1String("FM")) ? e.mid(2) : e, fm, t.date(),
+                                            t.time().hour(), t.time().minute(), t.time().second());
+                }
+            }
+            const QString want = expected.join(u'|');
+            if (f[1] != want) {
+                differs(
+                    f[1], want, QStringLiteral("TO_CHAR(%1, '%2') of %3").arg(text, format, f[0]),
+                    QStringLiteral("the tester's formatter"),
+                    QStringLiteral("each element writes the documented field of the value (English names, "
+                                   "ordinals, spelled numbers, ISO weeks, roman numerals)"));
+                return v;
+            }
+        }
+        return v;
+    }
+
+    if (c.form == -4) {
+        // values stored into columns of the less common types, read back against the conversions they stand
+        // for
+        const QStringList in = c.value->render().split(kPart);
+        if (in.size() != 5)
+            return v;
+        const QString table = QStringLiteral("FZ_BSTORE");
+        Verdict ignored;
+        ask(s, QStringLiteral("DROP TABLE ") + table, ignored);
+        const Answer made =
+            ask(s,
+                QStringLiteral("CREATE TABLE %1 (N NUMBER, F BINARY_FLOAT, D BINARY_DOUBLE, N2 "
+                               "NUMBER(9,2), R RAW(200), C CHAR(10), YM INTERVAL YEAR(9) TO MONTH, DS "
+                               "INTERVAL DAY(9) TO SECOND(9), T3 TIMESTAMP(3), T9 TIMESTAMP(9), DT DATE, S "
+                               "VARCHAR2(4000), L TIMESTAMP "
+                               "WITH LOCAL TIME ZONE, Z TIMESTAMP WITH TIME ZONE)")
+                    .arg(table),
+                v);
+        if (!made.ok)
+            return v;
+        auto dropped = [&] { control(s, QStringLiteral("DROP TABLE ") + table, v); };
+        const QString &n = in[0], &str = in[1], &d = in[2], &ts = in[3], &z = in[4];
+        const QString ins =
+            QStringLiteral(
+                "INSERT INTO %1 SELECT %2, %2, %2, %2, UTL_RAW.CAST_TO_RAW(TO_CHAR(%3)), %3, "
+                "NUMTOYMINTERVAL(TRUNC(%2), 'MONTH'), NUMTODSINTERVAL(%2, 'SECOND'), %5, %5, %4, %3, %6, %6 "
+                "FROM %7 WHERE ABS(%2) < 1E7 AND LENGTH(%3) <= 10 AND LENGTHB(TO_CHAR(%3)) <= 200")
+                .arg(table, n, str, d, ts, z, from);
+        const Answer put = ask(s, ins, v);
+        if (!put.ok) {
+            dropped();
+            return v;
+        }
+        // each column against the conversion a stored value goes through
+        const QString check =
+            QStringLiteral(
+                "SELECT TO_CHAR(F) || '/' || TO_CHAR(TO_BINARY_FLOAT(N)), TO_CHAR(D) || '/' || "
+                "TO_CHAR(TO_BINARY_DOUBLE(N)), "
+                "TO_CHAR(N2) || '/' || TO_CHAR(ROUND(N, 2)), RAWTOHEX(R) || '/' || "
+                "RAWTOHEX(UTL_RAW.CAST_TO_RAW(TO_CHAR(S)))"
+                ", CASE WHEN S IS NULL OR C = CAST(S AS CHAR(10)) AND LENGTHB(TO_CHAR(C)) = 10 THEN 'T' ELSE "
+                "'[' || C || ']' END || '/T', TO_CHAR(YM) || '/' || TO_CHAR(NUMTOYMINTERVAL(TRUNC(N), "
+                "'MONTH')), "
+                "CASE WHEN DS = NUMTODSINTERVAL(N, 'SECOND') THEN 'T' ELSE TO_CHAR(DS) END || '/T', "
+                "TO_CHAR(T3, 'YYYY-MM-DD HH24:MI:SS.FF9') || '/' || TO_CHAR(CAST(T9 AS TIMESTAMP(3)), "
+                "'YYYY-MM-DD "
+                "HH24:MI:SS.FF9'), "
+                "CASE WHEN Z IS NULL OR CAST(L AS TIMESTAMP WITH TIME ZONE) = Z THEN 'T' ELSE TO_CHAR(L) || "
+                "' ' || TO_CHAR(Z) END || "
+                "'/T' FROM %1")
+                .arg(table);
+        const Answer got = ask(s, check, v);
+        dropped();
+        if (!got.ok || v.status != Verdict::Agrees)
+            return v;
+        static const char *names[] = {"a BINARY_FLOAT column",
+                                      "a BINARY_DOUBLE column",
+                                      "a NUMBER(9,2) column",
+                                      "a RAW column",
+                                      "a CHAR(10) column",
+                                      "an INTERVAL YEAR TO MONTH column",
+                                      "an INTERVAL DAY TO SECOND column",
+                                      "a TIMESTAMP(3) column",
+                                      "a TIMESTAMP WITH LOCAL TIME ZONE column"};
+        for (const QString &row : got.rows) {
+            const QStringList f = row.split(kSep);
+            for (qsizetype i = 0; i < f.size() && i < 9; ++i) {
+                const QStringList pair = f[i].split(u'/');
+                if (f[i] == kNull || pair.size() != 2 || pair[0] == pair[1])
+                    continue;
+                differs(pair[0], pair[1],
+                        QStringLiteral("the value read back from %1").arg(QLatin1String(names[i])),
+                        QStringLiteral("the conversion to its type"),
+                        QStringLiteral("a column keeps what the conversion to its type makes of the value "
+                                       "(rounding, padding, the binary value, the instant)"));
+                return v;
             }
         }
         return v;
