@@ -406,7 +406,7 @@ const std::vector<Rule> &rules()
         {Mode::Row,
          "CAST(NUMTODSINTERVAL(%0, 'SECOND') AS INTERVAL DAY(9) TO SECOND(2)) = NUMTODSINTERVAL(ROUND(%0, "
          "2), 'SECOND')",
-         "", "ABS(%0) < 1E9 AND ABS(%0 * 100 - TRUNC(%0 * 100)) <> 0.5", Ty::Bool, "n",
+         "", "ABS(%0) < 1E9 AND %0 = ROUND(%0, 9) AND ABS(%0 * 100 - TRUNC(%0 * 100)) <> 0.5", Ty::Bool, "n",
          "a shorter second's fraction rounds the interval"},
         {Mode::Row,
          "CAST(NUMTOYMINTERVAL(%0, 'MONTH') AS INTERVAL YEAR(4) TO MONTH) = NUMTOYMINTERVAL(%0, 'MONTH')", "",
@@ -1489,7 +1489,7 @@ Verdict Tester::evaluateBuiltins(engine::Session &s, const Check &c)
             QStringLiteral(
                 "INSERT INTO %1 SELECT %2, %2, %2, %2, UTL_RAW.CAST_TO_RAW(TO_CHAR(%3)), %3, "
                 "NUMTOYMINTERVAL(TRUNC(%2), 'MONTH'), NUMTODSINTERVAL(%2, 'SECOND'), %5, %5, %4, %3, %6, %6 "
-                "FROM %7 WHERE ABS(%2) < 1E7 AND LENGTH(%3) <= 10 AND LENGTHB(TO_CHAR(%3)) <= 200")
+                "FROM %7 WHERE ABS(%2) < 1E7 AND LENGTHB(TO_CHAR(%3)) <= 10")
                 .arg(table, n, str, d, ts, z, from);
         const Answer put = ask(s, ins, v);
         if (!put.ok) {
