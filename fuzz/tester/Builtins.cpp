@@ -34,6 +34,7 @@ enum class Mode
     Bytes,  // RAWTOHEX, DUMP and VSIZE against the tester's count of the bytes
     Format, // TO_CHAR's date elements and roman numerals against the tester's own formatter
     Store,  // values stored into columns of the less common types against the conversions they stand for
+    Error,  // a call the documentation refuses: rhs is the error it answers
 };
 
 // lhs and rhs must show alike where pre holds and no input is NULL (unless nulls); with tol, they are
@@ -415,6 +416,109 @@ const std::vector<Rule> &rules()
          "UPPER(%Z) || ' ' || CASE WHEN EXTRACT(MONTH FROM %0) IN (12, 1, 2) THEN %X ELSE %J END",
          "EXTRACT(MONTH FROM %0) IN (12, 1, 2, 6, 7, 8)", Ty::Str, "d",
          "TZR names the region, TZD its abbreviation for the time of year"},
+        // date and timestamp texts read back through more of the format elements
+        {Mode::Row, "TO_DATE(TO_CHAR(%0, 'YYYYMMDD HH12MISS AM'), 'YYYYMMDD HH12MISS AM')", "%0", "",
+         Ty::Date, "d", "TO_DATE reads back what TO_CHAR wrote in the same format"},
+        {Mode::Row, "TO_DATE(TO_CHAR(%0, 'FXYYYY-MM-DD'), 'FXYYYY-MM-DD')", "TRUNC(%0)", "", Ty::Date, "d",
+         "TO_DATE reads back what TO_CHAR wrote in the same exact format"},
+        {Mode::Row, "TO_DATE(TO_CHAR(%0, 'YYYY DDD SSSSS'), 'YYYY DDD SSSSS')", "%0", "", Ty::Date, "d",
+         "a year, its day and the day's seconds are the date and time"},
+        {Mode::Row, "TO_DATE(TO_CHAR(%0, 'Y,YYY/MM/DD'), 'Y,YYY/MM/DD')", "TRUNC(%0)", "", Ty::Date, "d",
+         "Y,YYY reads back the year with its comma"},
+        {Mode::Row, "TO_DATE(TO_CHAR(%0, 'MM/DD/YYYY HH:MI A.M.'), 'MM/DD/YYYY HH:MI A.M.')",
+         "TRUNC(%0, 'MI')", "", Ty::Date, "d",
+         "a 12-hour time with its meridian reads back as the 24-hour time"},
+        {Mode::Row, "TO_DATE(TO_CHAR(%0, 'fmDAY, DD MONTH YYYY'), 'DAY, DD MONTH YYYY')", "TRUNC(%0)", "",
+         Ty::Date, "d", "a day's name that matches its date is read past"},
+        {Mode::Row, "TO_DATE(LOWER(TO_CHAR(%0, 'DD-MON-YYYY')), 'DD-MON-YYYY')", "TRUNC(%0)", "", Ty::Date,
+         "d", "month names are read regardless of case"},
+        {Mode::Row, "TO_DATE(TO_CHAR(%0, 'YYYY/MM/DD HH24.MI.SS'), 'YYYY-MM-DD HH24:MI:SS')", "%0", "",
+         Ty::Date, "d", "without FX, other punctuation in the text than in the format is accepted"},
+        {Mode::Row, "TO_TIMESTAMP(TO_CHAR(%0, 'YYYY-MM-DD HH24:MI:SS.FF'), 'YYYY-MM-DD HH24:MI:SS.FF')", "%0",
+         "", Ty::Ts, "t", "TO_TIMESTAMP reads back every fractional digit TO_CHAR wrote"},
+        {Mode::Row, "TO_TIMESTAMP(TO_CHAR(%0, 'DD-MON-RR HH.MI.SSXFF AM'), 'DD-MON-RR HH.MI.SSXFF AM')", "%0",
+         "EXTRACT(YEAR FROM %0) BETWEEN 1950 AND 2049", Ty::Ts, "t",
+         "TO_TIMESTAMP reads back the default-style text with X as the radix"},
+        {Mode::Row,
+         "TO_TIMESTAMP_TZ(TO_CHAR(%0, 'YYYY-MM-DD HH24:MI:SS.FF TZR'), 'YYYY-MM-DD HH24:MI:SS.FF TZR') = %0",
+         "", "", Ty::Bool, "z", "TO_TIMESTAMP_TZ reads back the zone TZR wrote"},
+        {Mode::Row,
+         "TO_CHAR(TO_TIMESTAMP_TZ(TO_CHAR(CAST(%0 AS TIMESTAMP), 'YYYY-MM-DD HH24:MI:SS') || ' ' || %Z, "
+         "'YYYY-MM-DD HH24:MI:SS TZR'), 'TZH:TZM')",
+         "TO_CHAR(FROM_TZ(CAST(%0 AS TIMESTAMP), %Z), 'TZH:TZM')", "", Ty::Str, "d",
+         "a region read from a text has the offset FROM_TZ gives it"},
+        // regular expressions' match parameters
+        {Mode::Row, "REGEXP_COUNT(%0 || CHR(10) || %0, '^' || %x, 1, 'm')",
+         "2 * CASE WHEN %0 LIKE %x || '%' THEN 1 ELSE 0 END", "INSTR(%0, CHR(10)) = 0", Ty::Num, "s",
+         "under 'm', ^ matches at the start of each line"},
+        {Mode::Row, "REGEXP_COUNT(%0, 'a b', 1, 'x')", "REGEXP_COUNT(%0, 'ab')", "", Ty::Num, "s",
+         "under 'x', blanks in the pattern are ignored"},
+        {Mode::Row, "REGEXP_INSTR(%0 || CHR(10) || 'q', '.q', 1, 1, 0, 'n')", "LENGTH(%0) + 1", "", Ty::Num,
+         "s", "under 'n', . matches a line break"},
+        // calls the documentation refuses, and the error each answers
+        {Mode::Error, "CASE WHEN REGEXP_LIKE('a', '(a') THEN 1 END", "12725", "", Ty::Num, "",
+         "a parenthesis without its match is ORA-12725"},
+        {Mode::Error, "CASE WHEN REGEXP_LIKE('a', '[a') THEN 1 END", "12726", "", Ty::Num, "",
+         "a bracket without its match is ORA-12726"},
+        {Mode::Error, "REGEXP_SUBSTR('aa', '(a)\\2')", "12727", "", Ty::Str, "",
+         "a back reference past the groups is ORA-12727"},
+        {Mode::Error, "REGEXP_COUNT('a', '[b-a]')", "12728", "", Ty::Num, "",
+         "a range from high to low is ORA-12728"},
+        {Mode::Error, "REGEXP_COUNT('a', '[[:foo:]]')", "12729", "", Ty::Num, "",
+         "an unknown character class is ORA-12729"},
+        {Mode::Error, "REGEXP_SUBSTR('abc', 'b', 0)", "1428", "", Ty::Str, "",
+         "a position of 0 is ORA-01428"},
+        {Mode::Error, "REGEXP_INSTR('abc', 'b', 1, 0)", "1428", "", Ty::Num, "",
+         "an occurrence of 0 is ORA-01428"},
+        {Mode::Error, "REGEXP_COUNT('abc', 'b', 1, 'z')", "1760", "", Ty::Num, "",
+         "an unknown match parameter is ORA-01760"},
+        {Mode::Error, "TO_DATE('2020-13-01', 'YYYY-MM-DD')", "1843", "", Ty::Date, "",
+         "month 13 is ORA-01843"},
+        {Mode::Error, "TO_DATE('2021-02-29', 'YYYY-MM-DD')", "1839", "", Ty::Date, "",
+         "29 February of a common year is ORA-01839"},
+        {Mode::Error, "TO_DATE('32-01-2020', 'DD-MM-YYYY')", "1847", "", Ty::Date, "", "day 32 is ORA-01847"},
+        {Mode::Error, "TO_DATE('2020-01-01 25', 'YYYY-MM-DD HH24')", "1850", "", Ty::Date, "",
+         "hour 25 is ORA-01850"},
+        {Mode::Error, "TO_DATE('2020-01-01 10:60', 'YYYY-MM-DD HH24:MI')", "1851", "", Ty::Date, "",
+         "minute 60 is ORA-01851"},
+        {Mode::Error, "TO_DATE('2020-01-01 10:10:60', 'YYYY-MM-DD HH24:MI:SS')", "1852", "", Ty::Date, "",
+         "second 60 is ORA-01852"},
+        {Mode::Error, "TO_DATE('01-JAN-2020 10', 'DD-MON-YYYY')", "1830", "", Ty::Date, "",
+         "text left over after the format is ORA-01830"},
+        {Mode::Error, "TO_NUMBER('12a')", "1722", "", Ty::Num, "", "a text that is no number is ORA-01722"},
+        {Mode::Error, "TO_CHAR(DATE '2020-01-01', 'DD', 'NLS_DATE_LANGUAGE=KLINGON')", "12702", "", Ty::Str,
+         "", "an unknown language in an NLS argument is ORA-12702"},
+        {Mode::Error, "TO_CHAR(1, '9', 'NLS_FOO=1')", "12702", "", Ty::Str, "",
+         "an unknown parameter in an NLS argument is ORA-12702"},
+        {Mode::Error, "FROM_TZ(TIMESTAMP '2020-01-01 00:00:00', 'Mars/Olympus')", "1882", "", Ty::Ts, "",
+         "an unknown region is ORA-01882"},
+        {Mode::Error, "SQRT(-1)", "1428", "", Ty::Num, "", "the root of a negative number is ORA-01428"},
+        {Mode::Error, "LN(0)", "1428", "", Ty::Num, "", "the logarithm of 0 is ORA-01428"},
+        {Mode::Error, "ASIN(2)", "1428", "", Ty::Num, "", "ASIN past 1 is ORA-01428"},
+        {Mode::Error, "POWER(-8, 1 / 3)", "1428", "", Ty::Num, "",
+         "a negative number to a fractional power is ORA-01428"},
+        {Mode::Error, "NEXT_DAY(DATE '2020-01-01', 'FOO')", "1846", "", Ty::Date, "",
+         "an unknown day name is ORA-01846"},
+        {Mode::Error, "UNISTR('\\zz')", "30186", "", Ty::Str, "",
+         "a backslash not followed by four hexadecimal digits is ORA-30186"},
+        {Mode::Error, "HEXTORAW('XYZ')", "1465", "", Ty::Str, "",
+         "a text that is no hexadecimal is ORA-01465"},
+        {Mode::Error, "TO_DSINTERVAL('abc')", "1867", "", Ty::Str, "",
+         "a text that is no interval is ORA-01867"},
+        {Mode::Error, "CAST(12345 AS NUMBER(3))", "1438", "", Ty::Num, "",
+         "a value wider than the precision is ORA-01438"},
+        {Mode::Error,
+         "(SELECT LISTAGG(RPAD('a', 3000, 'a'), ',') WITHIN GROUP (ORDER BY 1) FROM (SELECT 1 FROM DUAL "
+         "CONNECT BY "
+         "LEVEL <= 2))",
+         "1489", "", Ty::Str, "", "a LISTAGG past 4000 bytes is ORA-01489"},
+        {Mode::Error, "NUMTODSINTERVAL(1E12, 'DAY')", "1873", "", Ty::Str, "",
+         "an interval past its leading precision is ORA-01873"},
+        // escapes of UNISTR and ASCIISTR
+        {Mode::Row, "UNISTR(REPLACE(%0, '\\', '\\\\'))", "%0", "", Ty::Str, "s",
+         "UNISTR reads a doubled backslash as one"},
+        {Mode::Row, "ASCIISTR('日本a\\b')", "'\\65E5\\672Ca\\005Cb'", "", Ty::Str, "",
+         "ASCIISTR writes other characters, the backslash among them, as \\ and four hexadecimal digits"},
         // the territory's and the date language's defaults
         {Mode::Row, "TO_CHAR(%0, 'FM999990D00')",
          "TRANSLATE(TO_CHAR(%0, 'FM999990D00', 'NLS_NUMERIC_CHARACTERS=''.,'''), '.', %P)", "ABS(%0) < 1E6",
@@ -436,6 +540,14 @@ const std::vector<Rule> &rules()
          "'NLS_TERRITORY')",
          "TO_CHAR(%0, %G) || ' ' || %Y", "", Ty::Str, "d",
          "a date converts to text in the territory's NLS_DATE_FORMAT", "", false, 't'},
+        {Mode::Row,
+         "(SELECT VALUE FROM NLS_SESSION_PARAMETERS WHERE PARAMETER = 'NLS_NUMERIC_CHARACTERS') || ' ' || "
+         "(SELECT "
+         "VALUE FROM NLS_SESSION_PARAMETERS WHERE PARAMETER = 'NLS_CURRENCY') || ' ' || (SELECT VALUE FROM "
+         "NLS_SESSION_PARAMETERS WHERE PARAMETER = 'NLS_ISO_CURRENCY') || ' ' || (SELECT VALUE FROM "
+         "NLS_SESSION_PARAMETERS WHERE PARAMETER = 'NLS_DATE_FORMAT')",
+         "%E || ' ' || %C || ' ' || %Y || ' ' || %G", "", Ty::Str, "",
+         "a territory sets its numeric characters, currency, ISO currency and date format", "", false, 't'},
         {Mode::Row, "TO_CHAR(%0, 'FMMonth') || ' ' || TO_CHAR(%0, 'FMDay')", "%m || ' ' || %d", "", Ty::Str,
          "d", "the session's date language names the months and days", "", false, 'l'},
         {Mode::Row, "TO_DATE(TO_CHAR(%0, %F), %F)", "TRUNC(%0)", "", Ty::Date, "d",
@@ -487,6 +599,11 @@ const std::vector<Rule> &rules()
          "BY %0 DESC) || '~', '~') - 1)",
          "MAX(%0)", "INSTR(%0, '~') = 0", Ty::Str, "s",
          "LISTAGG ordered by the values descending starts with the greatest"},
+        {Mode::Group, "LENGTH(LISTAGG(%0) WITHIN GROUP (ORDER BY LENGTH(%0) DESC NULLS FIRST, %0 DESC))",
+         "SUM(LENGTH(%0))", "", Ty::Num, "s", "LISTAGG without a separator is the values one after another"},
+        {Mode::Group, "LENGTH(LISTAGG(TO_CHAR(%0, 'YYYYMMDD'), ',') WITHIN GROUP (ORDER BY %0 DESC))",
+         "CASE WHEN COUNT(%0) > 0 THEN 9 * COUNT(%0) - 1 END", "EXTRACT(YEAR FROM %0) BETWEEN 1000 AND 9999",
+         Ty::Num, "d", "LISTAGG of eight-character texts with a separator"},
         {Mode::Group, "LENGTH(LISTAGG(%0, ';') WITHIN GROUP (ORDER BY %0))",
          "SUM(LENGTH(TO_CHAR(%0))) + COUNT(%0) - 1", "", Ty::Num, "n",
          "LISTAGG of numbers is their texts and a separator between each two"},
@@ -535,6 +652,24 @@ const std::vector<Rule> &rules()
          "ABS(%1) < 1E9 AND ABS(%0) < 1E15)",
          "SELECT 'T' FROM %T WHERE %1 = ROUND(%1, 2) AND ABS(%1) < 1E9 AND ABS(%0) < 1E15", "", Ty::Num, "nn",
          "a moving VARIANCE is the VARIANCE of the rows its RANGE frame holds"},
+        {Mode::Query,
+         "SELECT NTH_VALUE(%0, 1) FROM LAST OVER (PARTITION BY %1 ORDER BY %0 NULLS FIRST ROWS BETWEEN "
+         "UNBOUNDED "
+         "PRECEDING AND UNBOUNDED FOLLOWING), FIRST_VALUE(%0 IGNORE NULLS) OVER (PARTITION BY %1 ORDER BY %0 "
+         "NULLS "
+         "FIRST ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING), LAST_VALUE(%0 IGNORE NULLS) OVER "
+         "(PARTITION BY %1 ORDER BY %0 ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING), MEDIAN(%0) "
+         "OVER "
+         "(PARTITION BY %1), PERCENTILE_DISC(0.5) WITHIN GROUP (ORDER BY %0) OVER (PARTITION BY %1), MAX(%0) "
+         "KEEP "
+         "(DENSE_RANK FIRST ORDER BY %0 DESC NULLS LAST) OVER (PARTITION BY %1) FROM %T",
+         "SELECT x.mx, x.mn, x.mx, x.md, x.pd, x.mx FROM %T, (SELECT %1 k, MAX(%0) mx, MIN(%0) mn, "
+         "MEDIAN(%0) md, "
+         "PERCENTILE_DISC(0.5) WITHIN GROUP (ORDER BY %0) pd FROM %T GROUP BY %1) x WHERE DECODE(%1, x.k, 1, "
+         "0) = 1",
+         "", Ty::Num, "nk",
+         "the last value ordered ascending is the greatest, the first ignoring NULLs the least, and the "
+         "partition's MEDIAN, PERCENTILE_DISC and KEEP are its group's"},
         {Mode::Query,
          "SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY %0) OVER (PARTITION BY %1), COUNT(DISTINCT %0) "
          "OVER "
@@ -645,14 +780,15 @@ struct Territory
     const char *currency;
     bool sundayFirst;
     const char *dateFormat;
+    const char *numeric; // NLS_NUMERIC_CHARACTERS
 };
 
 const std::vector<Territory> &territories()
 {
     static const std::vector<Territory> t = {
-        {"AMERICA", ".", "$", true, "DD-MON-RR"},         {"JAPAN", ".", "￥", true, "RR-MM-DD"},
-        {"GERMANY", ",", "€", false, "DD.MM.RR"},         {"FRANCE", ",", "€", false, "DD/MM/RR"},
-        {"UNITED KINGDOM", ".", "£", false, "DD-MON-RR"},
+        {"AMERICA", ".", "$", true, "DD-MON-RR", ".,"},         {"JAPAN", ".", "￥", true, "RR-MM-DD", ".,"},
+        {"GERMANY", ",", "€", false, "DD.MM.RR", ",."},         {"FRANCE", ",", "€", false, "DD/MM/RR", ", "},
+        {"UNITED KINGDOM", ".", "£", false, "DD-MON-RR", ".,"},
     };
     return t;
 }
@@ -1161,6 +1297,9 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
         case 'G':
             filled += quoted(QLatin1String(territory.dateFormat));
             break;
+        case 'E':
+            filled += quoted(QLatin1String(territory.numeric));
+            break;
         case 'T':
         case 'U':
             filled += u'%';
@@ -1554,6 +1693,28 @@ Verdict Tester::evaluateBuiltins(engine::Session &s, const Check &c)
         return v;
     const QString why = QString::fromUtf8(rule.why);
 
+    if (rule.mode == Mode::Error) {
+        const QString sql = QStringLiteral("SELECT %1 FROM DUAL").arg(sides[0]);
+        const int wanted = sides[1].toInt();
+        v.statements << sql;
+        const Answer a = guarded(s, sql, [&](Answer &) {
+            std::unique_ptr<engine::Statement> st = s.prepare(sql);
+            st->execute();
+            while (st->next()) {
+            }
+            st->close();
+        });
+        if (a.code == wanted)
+            return v;
+        judge(a, sql, v, Verdict::Differs);
+        if (v.status == Verdict::Internal)
+            return v;
+        v.status = Verdict::Differs;
+        v.detail = QStringLiteral("%1 answers %2; expected ORA-%3, because %4")
+                       .arg(sides[0], a.ok ? QStringLiteral("a value") : a.error,
+                            QStringLiteral("%1").arg(wanted, 5, 10, QLatin1Char('0')), why);
+        return v;
+    }
     if (rule.mode == Mode::Query) {
         if (c.src.from.isEmpty())
             return v;
