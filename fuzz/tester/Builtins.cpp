@@ -7,13 +7,23 @@
 //   the documented answer is a binary floating-point one;
 // - two whole queries that must give the same rows (a nested aggregate against an inline view);
 // - a model in the tester: the regular-expression functions against QRegularExpression over the
-//   same texts and patterns, RAWTOHEX, DUMP and VSIZE against the bytes the tester counts itself.
+//   same texts and patterns, RAWTOHEX, DUMP and VSIZE against the bytes the tester counts itself,
+//   TO_CHAR's date elements (ordinals, spelled numbers, ISO weeks, FM) and roman numerals against a
+//   formatter of its own, values stored into columns of the rarer types against the conversions;
+// - for calls the documentation refuses, the error it names;
+// - forms under a session zone, territory or date language of their own, against what they set.
 // A finding's detail names both answers and the rule that ties them, so a reduced script says which
-// side is right. Forms with no second answer, left out: SYS_GUID's value (random; only its length and
-// that two calls differ are checked), TZ_OFFSET of a region with daylight saving (today's offset,
-// depends on the day the tester runs), DUMP of a DATE expression (its internal type differs from a
-// column's), SOUNDEX's digits (the algorithm's variants disagree on adjacent letters; only its shape is
-// checked), and wall-clock times in the months where a region changes its offset.
+// side is right.
+//
+// Left without a second answer, so not checked:
+// - SYS_GUID's value (random: only its length and that two calls differ), TZ_OFFSET of a region with
+//   daylight saving (it depends on the day the tester runs), DUMP of a DATE expression (its internal type
+//   differs from a column's), SOUNDEX's digits (the algorithm's variants disagree on adjacent letters:
+//   only its shape), YEAR spelled out (the documentation gives no rule), wall-clock times in the months a
+//   region changes its offset;
+// - what the documentation leaves open: the sign of a negative number that TO_CHAR rounds to zero,
+//   COUNT ... KEEP over no rows, what [[:upper:]] matches under 'i', the error of BIN_TO_NUM of a digit
+//   other than 0 or 1, of WIDTH_BUCKET with no buckets and of REGEXP_INSTR's return option past 1.
 #include "Common.h"
 #include "Tester.h"
 
