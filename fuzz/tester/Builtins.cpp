@@ -465,6 +465,32 @@ const std::vector<Rule> &rules()
          "under 'x', blanks in the pattern are ignored"},
         {Mode::Row, "REGEXP_INSTR(%0 || CHR(10) || 'q', '.q', 1, 1, 0, 'n')", "LENGTH(%0) + 1", "", Ty::Num,
          "s", "under 'n', . matches a line break"},
+        {Mode::Row,
+         "EXTRACT(YEAR FROM %0) || '-' || EXTRACT(MONTH FROM %0) || '-' || EXTRACT(DAY FROM %0) || ' ' || "
+         "EXTRACT(MINUTE FROM %0) || ' ' || EXTRACT(SECOND FROM %0)",
+         "EXTRACT(YEAR FROM SYS_EXTRACT_UTC(%0)) || '-' || EXTRACT(MONTH FROM SYS_EXTRACT_UTC(%0)) || '-' || "
+         "EXTRACT(DAY FROM SYS_EXTRACT_UTC(%0)) || ' ' || EXTRACT(MINUTE FROM SYS_EXTRACT_UTC(%0)) || ' ' || "
+         "EXTRACT(SECOND FROM SYS_EXTRACT_UTC(%0))",
+         "", Ty::Str, "z", "EXTRACT of a zoned value's fields gives them in UTC"},
+        {Mode::Row,
+         "EXTRACT(TIMEZONE_REGION FROM FROM_TZ(CAST(%0 AS TIMESTAMP), %Z)) || ' ' || EXTRACT(TIMEZONE_ABBR "
+         "FROM "
+         "FROM_TZ(CAST(%0 AS TIMESTAMP), %Z))",
+         "UPPER(%Z) || ' ' || CASE WHEN EXTRACT(MONTH FROM %0) IN (12, 1, 2) THEN %X ELSE %J END",
+         "EXTRACT(MONTH FROM %0) IN (12, 1, 2, 6, 7, 8)", Ty::Str, "d",
+         "TIMEZONE_REGION is the region, TIMEZONE_ABBR its abbreviation for the time of year"},
+        {Mode::Row, "SUBSTRB(TO_NCHAR(%0), 1, LENGTHB(SUBSTR(TO_NCHAR(%0), 1, %K)))",
+         "SUBSTR(TO_NCHAR(%0), 1, %K)", "", Ty::Str, "s",
+         "the bytes of the first K national characters are those characters"},
+        {Mode::Row, "INSTRB(TO_NCHAR(%0), %x)",
+         "CASE WHEN INSTR(TO_NCHAR(%0), %x) > 0 THEN NVL(LENGTHB(SUBSTR(TO_NCHAR(%0), 1, INSTR(TO_NCHAR(%0), "
+         "%x) - "
+         "1)), 0) + 1 ELSE 0 END",
+         "", Ty::Num, "s", "INSTRB counts the bytes (two a character) before the text INSTR finds"},
+        {Mode::Row, "INSTRB(%0, %x, -1)",
+         "CASE WHEN INSTR(%0, %x, -1) > 0 THEN NVL(LENGTHB(SUBSTR(%0, 1, INSTR(%0, %x, -1) - 1)), 0) + 1 "
+         "ELSE 0 END",
+         "", Ty::Num, "s", "INSTRB from the end counts the bytes before the last occurrence INSTR finds"},
         // calls the documentation refuses, and the error each answers
         {Mode::Error, "CASE WHEN REGEXP_LIKE('a', '(a') THEN 1 END", "12725", "", Ty::Num, "",
          "a parenthesis without its match is ORA-12725"},
@@ -680,6 +706,34 @@ const std::vector<Rule> &rules()
          "", Ty::Num, "nk",
          "the last value ordered ascending is the greatest, the first ignoring NULLs the least, and the "
          "partition's MEDIAN, PERCENTILE_DISC and KEEP are its group's"},
+        {Mode::Query,
+         "SELECT CASE WHEN DECODE(s1, s2, 1, 0) = 1 AND DECODE(n1, n2, 1, 0) = 1 AND c1 = c2 AND (v1 IS NULL "
+         "AND v2 IS "
+         "NULL OR ABS(v1 - v2) <= 1E-9 * (1 + ABS(v2))) AND (a1 IS NULL AND a2 IS NULL OR ABS(a1 - a2) <= "
+         "1E-30 * (1 "
+         "+ ABS(a2))) THEN 'T' ELSE 'F: ' || s1 || ' ' || s2 || ' ' || n1 || ' ' || n2 || ' ' || c1 || ' ' "
+         "|| c2 || "
+         "' ' || v1 || ' ' || v2 || ' ' || a1 || ' ' || a2 END FROM (SELECT s1, n1, c1, v1, a1, CASE WHEN x "
+         "IS NULL "
+         "AND p IS NULL THEN NULL ELSE NVL(x, 0) + NVL(p, 0) END s2, CASE WHEN r = 1 THEN x ELSE p END n2, "
+         "NVL2(x, "
+         "1, 0) + NVL2(p, 1, 0) c2, CASE WHEN x IS NOT NULL AND p IS NOT NULL THEN (x - p) * (x - p) / 2 "
+         "WHEN x IS "
+         "NOT NULL OR p IS NOT NULL THEN 0 END v2, (NVL(x, 0) + NVL(p, 0)) / NULLIF(NVL2(x, 1, 0) + NVL2(p, "
+         "1, 0), "
+         "0) a2 FROM (SELECT %0 x, LAG(%0) OVER (ORDER BY %1, ROWID) p, ROW_NUMBER() OVER (ORDER BY %1, "
+         "ROWID) r, "
+         "SUM(%0) OVER (ORDER BY %1, ROWID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) s1, NTH_VALUE(%0, 1) "
+         "OVER "
+         "(ORDER BY %1, ROWID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) n1, COUNT(%0) OVER (ORDER BY %1, "
+         "ROWID ROWS "
+         "BETWEEN 1 PRECEDING AND CURRENT ROW) c1, VARIANCE(%0) OVER (ORDER BY %1, ROWID ROWS BETWEEN 1 "
+         "PRECEDING "
+         "AND CURRENT ROW) v1, AVG(%0) OVER (ORDER BY %1, ROWID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) a1 "
+         "FROM "
+         "%T WHERE ABS(%0) < 1E15 OR %0 IS NULL))",
+         "SELECT 'T' FROM %T WHERE ABS(%0) < 1E15 OR %0 IS NULL", "", Ty::Num, "nk",
+         "a frame of the row before and the current row holds what LAG and the row itself hold"},
         {Mode::Query,
          "SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY %0) OVER (PARTITION BY %1), COUNT(DISTINCT %0) "
          "OVER "
