@@ -332,6 +332,12 @@ void TestEngineSqlFunctions::analytic_data()
            "(PARTITION BY department_id), MAX(salary) KEEP (DENSE_RANK LAST ORDER BY commission_pct) OVER "
            "(PARTITION BY department_id) FROM employees WHERE department_id IN (30, 80) ORDER BY 1"
         << "30|2500|11000/80|6100|14000";
+    QTest::newRow("keep ranks one instant in two zones as one")
+        << "WITH t AS (SELECT 6 v, TIMESTAMP '2019-12-31 20:00:00 -05:00' k FROM DUAL UNION ALL SELECT NULL, "
+           "TIMESTAMP '2020-01-01 01:00:00 +00:00' FROM DUAL UNION ALL SELECT 1, TIMESTAMP '2020-01-01 "
+           "02:00:00 +00:00' FROM DUAL) SELECT MAX(v) KEEP (DENSE_RANK FIRST ORDER BY k), COUNT(*) KEEP "
+           "(DENSE_RANK FIRST ORDER BY k), SUM(v) KEEP (DENSE_RANK LAST ORDER BY k DESC) FROM t"
+        << "6|2|6";
     QTest::newRow("listagg over a partition")
         << "SELECT DISTINCT department_id, LISTAGG(last_name, '; ') WITHIN GROUP (ORDER BY last_name) OVER "
            "(PARTITION BY department_id) FROM employees WHERE department_id IN (30, 60) ORDER BY 1"

@@ -2025,8 +2025,14 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
     }
     if (n == QLatin1String("DATE"))
         return toDate(x, e.offset);
-    if (n == QLatin1String("TIMESTAMP"))
-        return toTs(x, e.offset);
+    if (n == QLatin1String("TIMESTAMP")) {
+        // TIMESTAMP(f) keeps f fractional digits, rounded, as a column of that type does
+        TExpr v = toTs(x, e.offset);
+        if (t.fraction >= 0 && t.fraction < 9 && v.kind != TExpr::Kind::Null)
+            v.sql = QStringLiteral("ora_round_ts(") + v.sql + QStringLiteral(", ") +
+                    QString::number(t.fraction) + QLatin1Char(')');
+        return v;
+    }
     if (n == QLatin1String("RAW"))
         return toRaw(x, e.offset);
     if (n == QLatin1String("CLOB") || n == QLatin1String("NCLOB")) {

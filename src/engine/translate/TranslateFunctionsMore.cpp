@@ -182,8 +182,11 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
             parts << quoteLiteral(fnName) << (e.keepLast ? QStringLiteral("1") : QStringLiteral("0"))
                   << (numeric ? QStringLiteral("1") : QStringLiteral("0")) << value.sql;
             for (const auto &o : e.keep->orderBy) {
-                const TExpr k = expr(o.expr.get(), scope);
+                TExpr k = expr(o.expr.get(), scope);
                 refuseLob(k.info, o.expr ? o.expr->offset : e.offset);
+                // one instant given in two zones is one rank
+                if (catOf(k) == Cat::Tz)
+                    k.sql = QStringLiteral("ora_tz_utc(") + k.sql + QLatin1Char(')');
                 const bool nullsFirst = o.nulls == 1 || (o.nulls == 0 && o.descending);
                 parts << sortKey(k.sql, k.info, exactNumber(k) || k.kind != TExpr::Kind::Typed)
                       << QString::number((o.descending ? 1 : 0) + (nullsFirst ? 2 : 0));

@@ -18,6 +18,7 @@ enum Rule
     UsDst = 1, // second Sunday of March to the first Sunday of November, 02:00 local
     EuDst = 2, // last Sunday of March to the last Sunday of October, 01:00 UTC
     AuDst = 3, // first Sunday of October to the first Sunday of April, 02:00 standard time
+    NzDst = 4, // last Sunday of September to the first Sunday of April, 02:00 standard time
 };
 
 struct RegionRow
@@ -87,7 +88,7 @@ const RegionRow kRegions[] = {
     {"Australia/Melbourne", 600, AuDst, "AEST", "AEDT"},
     {"Australia/Brisbane", 600, NoDst, "AEST", "AEST"},
     {"Australia/Perth", 480, NoDst, "AWST", "AWST"},
-    {"Pacific/Auckland", 720, NoDst, "NZST", "NZST"},
+    {"Pacific/Auckland", 720, NzDst, "NZST", "NZDT"},
     {"Africa/Cairo", 120, NoDst, "EET", "EET"},
     {"Africa/Johannesburg", 120, NoDst, "SAST", "SAST"},
 };
@@ -146,6 +147,11 @@ bool daylight(const RegionRow &r, qint64 utc)
     case AuDst: {
         const qint64 end = epochSeconds(year, 4, nthSunday(year, 4, 1), 2) - std;
         const qint64 start = epochSeconds(year, 10, nthSunday(year, 10, 1), 2) - std;
+        return utc < end || utc >= start;
+    }
+    case NzDst: {
+        const qint64 end = epochSeconds(year, 4, nthSunday(year, 4, 1), 2) - std;
+        const qint64 start = epochSeconds(year, 9, lastSunday(year, 9), 2) - std;
         return utc < end || utc >= start;
     }
     default:
