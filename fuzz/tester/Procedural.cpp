@@ -28,6 +28,8 @@ enum Form
     RefCursor,    // SYS_REFCURSOR opened for dynamic SQL with a bind, or a strong REF CURSOR
     Dynamic,      // EXECUTE IMMEDIATE ... INTO ... USING against the same query written statically
     ForallUpdate, // FORALL over ROWIDs and over values, SQL%ROWCOUNT and SQL%BULK_ROWCOUNT
+    CurrentOf,    // a FOR UPDATE cursor, UPDATE ... WHERE CURRENT OF
+    DynamicDml,   // EXECUTE IMMEDIATE of an UPDATE ... RETURNING BULK COLLECT INTO, with a bind
     ForallSave,   // FORALL ... SAVE EXCEPTIONS and the same inserts row by row, against a model
     Subprograms,  // local subprograms: defaults, named notation, overloading, IN OUT, NOCOPY
     Package,      // a package's state across calls, its initialization, overloading, $IF on its constant
@@ -35,12 +37,13 @@ enum Form
     Raising,      // exceptions through a subprogram, SQLCODE/SQLERRM, PRAGMA EXCEPTION_INIT
     Varray,       // VARRAY limits: EXTEND, EXTEND(n, i), TRIM(n), LIMIT, DELETE
     Records,      // records with defaults, nested records, tables of records keyed by number and text
-    Triggers,     // row and statement triggers, WHEN, :NEW/:OLD, INSERTING/DELETING
+    Triggers,     // row, statement and compound triggers, WHEN, :NEW/:OLD, INSERTING/DELETING
+    Multisets,    // nested tables: MULTISET operators, SET, MEMBER OF, SUBMULTISET OF, =, IS A SET
     kForms
 };
 
 // The forms over a table's rows come first.
-constexpr int kTableForms = ForallUpdate + 1;
+constexpr int kTableForms = DynamicDml + 1;
 
 // The ranges of each form's drawn values.
 const std::vector<std::pair<int, int>> &ranges(int form)
@@ -53,6 +56,8 @@ const std::vector<std::pair<int, int>> &ranges(int form)
         {{0, 1}}, // RefCursor: strong
         {{0, 2}}, // Dynamic: the bound value
         {},       // ForallUpdate
+        {},       // CurrentOf
+        {{0, 2}}, // DynamicDml: the bound value
         {{2, 6}, {1, 7}, {1, 5}, {0, 6}, {1, 5}, {0, 6}, {1, 5}, {0, 6}, {1, 5}, {0, 6}}, // ForallSave
         {{-5, 9}, {-5, 9}, {-5, 9}, {-9, 9}, {1, 5}, {0, 12}},                            // Subprograms
         {{-3, 9}, {-3, 9}, {-3, 9}, {1, 4}, {0, 1}},                                      // Package
@@ -61,6 +66,7 @@ const std::vector<std::pair<int, int>> &ranges(int form)
         {{1, 5}, {0, 7}, {-3, 9}, {0, 3}, {0, 3}, {0, 3}},                                // Varray
         {{-9, 9}, {-9, 9}, {0, 6}},                                                       // Records
         {{-2, 5}, {-2, 5}, {-2, 5}, {0, 4}, {-2, 3}, {0, 4}, {0, 4}},                     // Triggers
+        {{0, 4}, {0, 4}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}}, // Multisets
     };
     return all.at(std::size_t(form));
 }
@@ -266,6 +272,33 @@ Plan tableForm(int form, const Rows &t, const std::vector<int> &p)
         plan.why = QStringLiteral("the rows and the rows of each value counted by plain queries (GROUP BY)");
         break;
     }
+    case CurrentOf:
+        // each row the cursor locks updated through it and read back by its ROWID (RETURNING of a
+        // positioned UPDATE is declared unsupported)
+        plan.blocks
+            << QStringLiteral(
+                   "DECLARE CURSOR cr IS SELECT a.ROWID FZ_RID, a.%2 FROM %1 a WHERE (%3) FOR UPDATE; "
+                   "v %1.%2%TYPE; %4BEGIN SAVEPOINT fz_current; FOR rec IN cr LOOP "
+                   "UPDATE %1 SET %2 = %2 WHERE CURRENT OF cr; IF SQL%ROWCOUNT = 1 THEN "
+                   "SELECT %2 INTO v FROM %1 WHERE ROWID = rec.FZ_RID; %5END IF; END LOOP; "
+                   "ROLLBACK TO fz_current; %6; END;")
+                   .arg(t.table, t.col, t.pred, t.decl(), t.acc(QStringLiteral("v")), t.result());
+        break;
+    case DynamicDml:
+        plan.blocks
+            << QStringLiteral(
+                   "DECLARE TYPE vt IS TABLE OF %1.%2%TYPE; t vt; k PLS_INTEGER; %3BEGIN "
+                   "SAVEPOINT fz_dynamic; EXECUTE IMMEDIATE 'UPDATE %1 a SET a.%2 = a.%2 WHERE (%4) "
+                   "AND :one = 1 RETURNING a.%2 INTO :r' USING %5 RETURNING BULK COLLECT INTO t; "
+                   "k := SQL%ROWCOUNT; ROLLBACK TO fz_dynamic; FOR i IN 1 .. t.COUNT LOOP %6END LOOP; "
+                   "IF k <> c THEN c := -k; END IF; %7; END;")
+                   .arg(t.table, t.col, t.decl(), quoted(t.pred), QString::number(p[0]),
+                        t.acc(QStringLiteral("t(i)")), t.result());
+        if (p[0] != 1)
+            plan.finish = [](const QString &) -> QString { return QStringLiteral("0:0:"); };
+        plan.why = p[0] == 1 ? because + QStringLiteral(", as the UPDATE's RETURNING gives them")
+                             : QStringLiteral("the bind makes the condition false: no rows");
+        break;
     default:
         break;
     }
@@ -412,24 +445,30 @@ Plan package(const std::vector<int> &p)
                "FUNCTION total RETURN VARCHAR2 IS BEGIN RETURN n || ':' || trail; END; "
                "BEGIN n := n * 2; trail := 'i'; END %1;")
                .arg(name);
-    plan.blocks
-        << QStringLiteral("BEGIN %1.add; %1.add(%2); %1.add(RPAD('x', %3, 'x')); %1.n := %1.n + 1; "
-                          ":R := %1.total; END;")
-               .arg(name)
-               .arg(k1)
-               .arg(len)
-        << QStringLiteral(
-               "BEGIN %1.add(k => %2); :R := %1.total || $IF %1.flag $THEN ':on' $ELSE ':off' $END; END;")
-               .arg(name)
-               .arg(k2);
+    plan.blocks << QStringLiteral("BEGIN %1.add; %1.add(%2); %1.add(RPAD('x', %3, 'x')); %1.n := %1.n + 1; "
+                                  ":R := %1.total; END;")
+                       .arg(name)
+                       .arg(k1)
+                       .arg(len)
+                << QStringLiteral(
+                       "DECLARE x VARCHAR2(100); BEGIN %1.add(k => %2); SELECT %1_F(1, step => 1) INTO x "
+                       "FROM DUAL; :R := x || $IF %1.flag $THEN ':on' $ELSE ':off' $END; END;")
+                       .arg(name)
+                       .arg(k2);
+    // a stored function that changes the package's state, called from SQL
+    plan.setup << QStringLiteral(
+                      "CREATE OR REPLACE FUNCTION %1_F(k PLS_INTEGER, step PLS_INTEGER DEFAULT 0) RETURN "
+                      "VARCHAR2 IS BEGIN %1.add(k + step); RETURN %1.total; END;")
+                      .arg(name);
     const int n1 = init * 2 + 1 + k1 + len + 1;
-    plan.expected = QStringLiteral("%1:inns|%2:innsn:%3")
+    plan.expected = QStringLiteral("%1:inns|%2:innsnn:%3")
                         .arg(n1)
-                        .arg(n1 + k2)
+                        .arg(n1 + k2 + 2)
                         .arg(flag ? QStringLiteral("on") : QStringLiteral("off"));
     plan.why =
         QStringLiteral("the tester's model of the package's state: initialized once, kept between calls");
-    plan.teardown << QStringLiteral("DROP PACKAGE %1").arg(name);
+    plan.teardown << QStringLiteral("DROP FUNCTION %1_F").arg(name)
+                  << QStringLiteral("DROP PACKAGE %1").arg(name);
     return plan;
 }
 
@@ -632,6 +671,11 @@ Plan triggers(const std::vector<int> &p)
                       "CREATE OR REPLACE TRIGGER %1_S AFTER INSERT OR DELETE ON %1 DECLARE m VARCHAR2(10); "
                       "BEGIN IF INSERTING THEN m := 'ins'; ELSIF DELETING THEN m := 'del'; END IF; "
                       "INSERT INTO %2 VALUES (m); END;")
+                      .arg(t, log)
+               << QStringLiteral(
+                      "CREATE OR REPLACE TRIGGER %1_C FOR UPDATE ON %1 COMPOUND TRIGGER n PLS_INTEGER := 0; "
+                      "BEFORE EACH ROW IS BEGIN n := n + 1; END BEFORE EACH ROW; AFTER STATEMENT IS BEGIN "
+                      "INSERT INTO %2 VALUES ('c' || n); END AFTER STATEMENT; END;")
                       .arg(t, log);
     plan.blocks << QStringLiteral(
                        "DECLARE r VARCHAR2(4000); BEGIN INSERT INTO %1 VALUES (1, %3, NULL); "
@@ -669,7 +713,7 @@ Plan triggers(const std::vector<int> &p)
     }
     rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const R &r) { return r.id == gone; }),
                rows.end());
-    msgs << QStringLiteral("del");
+    msgs << QStringLiteral("c%1").arg(std::min(std::max(upTo, 0), 3)) << QStringLiteral("del");
     // as the engine sorts text: by the codes of its characters
     std::sort(msgs.begin(), msgs.end(),
               [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
@@ -681,8 +725,94 @@ Plan triggers(const std::vector<int> &p)
     plan.expected = r;
     plan.why =
         QStringLiteral("the tester's model of the triggers (BEFORE row with WHEN setting :NEW, AFTER row "
-                       "logging :OLD and :NEW, AFTER statement once per statement even with no row)");
+                       "logging :OLD and :NEW, AFTER statement once per statement even with no row, a "
+                       "compound trigger's state through one statement)");
     plan.teardown << QStringLiteral("DROP TABLE %1").arg(t) << QStringLiteral("DROP TABLE %1").arg(log);
+    return plan;
+}
+
+Plan multisets(const std::vector<int> &p)
+{
+    // the sizes of a and b, their elements, and a value looked for
+    const int na = p[0], nb = p[1], x = p[10];
+    std::vector<int> a(p.begin() + 2, p.begin() + 2 + na), b(p.begin() + 6, p.begin() + 6 + nb);
+    auto list = [](const std::vector<int> &v) {
+        QStringList out;
+        for (int e : v)
+            out << QString::number(e);
+        return out.join(QStringLiteral(", "));
+    };
+    Plan plan;
+    plan.blocks
+        << QStringLiteral(
+               "DECLARE TYPE nt IS TABLE OF PLS_INTEGER; a nt := nt(%1); b nt := nt(%2); u nt; "
+               "r VARCHAR2(4000); s PLS_INTEGER; PROCEDURE show(v nt) IS BEGIN s := 0; "
+               "FOR i IN 1 .. v.COUNT LOOP s := s + v(i) * v(i) + 1; END LOOP; "
+               "r := r || v.COUNT || '/' || s || ','; END; BEGIN "
+               "show(a MULTISET UNION b); show(a MULTISET UNION DISTINCT b); show(a MULTISET INTERSECT b); "
+               "show(a MULTISET INTERSECT DISTINCT b); show(a MULTISET EXCEPT b); "
+               "show(a MULTISET EXCEPT DISTINCT b); u := SET(a); show(u); "
+               "r := r || NVL(CARDINALITY(a), -1) || CASE WHEN %3 MEMBER OF a THEN 'm' ELSE '-' END || "
+               "CASE WHEN a SUBMULTISET OF b THEN 's' ELSE '-' END || CASE WHEN a = b THEN 'e' ELSE '-' END "
+               "|| CASE WHEN a IS A SET THEN 'a' ELSE '-' END || CASE WHEN b IS EMPTY THEN 'z' ELSE '-' END; "
+               ":R := r; END;")
+               .arg(list(a), list(b), QString::number(x));
+    std::map<int, int> ca, cb;
+    for (int e : a)
+        ++ca[e];
+    for (int e : b)
+        ++cb[e];
+    auto in = [](const std::map<int, int> &m, int e) {
+        const auto it = m.find(e);
+        return it == m.end() ? 0 : it->second;
+    };
+    QString r;
+    auto show = [&](const std::map<int, int> &m) {
+        int n = 0, s = 0;
+        for (const auto &[e, k] : m) {
+            n += k;
+            s += k * (e * e + 1);
+        }
+        r += QStringLiteral("%1/%2,").arg(n).arg(s);
+    };
+    auto distinctOf = [](std::map<int, int> m) {
+        for (auto &[e, k] : m)
+            k = k > 0 ? 1 : 0;
+        return m;
+    };
+    std::map<int, int> m;
+    for (int e = 0; e <= 3; ++e)
+        m[e] = in(ca, e) + in(cb, e);
+    show(m);
+    show(distinctOf(m));
+    for (int e = 0; e <= 3; ++e)
+        m[e] = std::min(in(ca, e), in(cb, e));
+    show(m);
+    show(distinctOf(m));
+    for (int e = 0; e <= 3; ++e)
+        m[e] = std::max(0, in(ca, e) - in(cb, e));
+    show(m);
+    // EXCEPT DISTINCT: the distinct elements of a that b does not hold
+    for (int e = 0; e <= 3; ++e)
+        m[e] = in(ca, e) && !in(cb, e) ? 1 : 0;
+    show(m);
+    show(distinctOf(ca));
+    bool sub = true, isSet = true;
+    for (const auto &[e, k] : ca) {
+        sub = sub && k <= in(cb, e);
+        isSet = isSet && k <= 1;
+    }
+    // CARDINALITY of an empty nested table is NULL
+    r += QString::number(na ? na : -1);
+    r += in(ca, x) ? u'm' : u'-';
+    r += sub ? u's' : u'-';
+    r += ca == cb ? u'e' : u'-';
+    r += isSet ? u'a' : u'-';
+    r += nb == 0 ? u'z' : u'-';
+    plan.expected = r;
+    plan.why =
+        QStringLiteral("the tester's model of the nested tables as multisets (CARDINALITY of an empty one is "
+                       "NULL, = and SUBMULTISET OF count each element's copies)");
     return plan;
 }
 
@@ -697,7 +827,7 @@ void Tester::makeProcedural(Generator &g, const Schema &schema, Check &c)
         for (const Column &col : table.columns)
             if ((col.ty == Ty::Num || col.ty == Ty::Str || col.ty == Ty::Date || col.ty == Ty::Ts) &&
                 // a key another table refers to is never updated, even to itself
-                !(c.form == ForallUpdate && col.name == QLatin1String("ID")))
+                !(c.form >= ForallUpdate && col.name == QLatin1String("ID")))
                 measured.push_back(&col);
         if (measured.empty()) {
             c.form = Subprograms;
@@ -761,6 +891,9 @@ Verdict Tester::evaluateProcedural(engine::Session &s, const Check &c)
             break;
         case Records:
             plan = records(p);
+            break;
+        case Multisets:
+            plan = multisets(p);
             break;
         default:
             plan = triggers(p);
