@@ -6,7 +6,9 @@
 // code: the same rows counted and summed by one plain query, the same computation written
 // another way (FORALL against row by row), or the tester's own model of what the block does.
 //
-// Autonomous transactions are not among the forms: the engine declares them unsupported.
+// Not among the forms, having no second answer here: autonomous transactions (the engine declares
+// them unsupported, as it does RETURNING of a positioned UPDATE or DELETE), the debugger's stepping
+// (it runs only under a debugging session) and the dictionary's description of arguments.
 #include "Common.h"
 #include "Tester.h"
 
@@ -39,6 +41,7 @@ enum Form
     Records,      // records with defaults, nested records, tables of records keyed by number and text
     Triggers,     // row, statement and compound triggers, WHEN, :NEW/:OLD, INSERTING/DELETING
     Multisets,    // nested tables: MULTISET operators, SET, MEMBER OF, SUBMULTISET OF, =, IS A SET
+    Utilities,    // DBMS_UTILITY's COMMA_TO_TABLE, TABLE_TO_COMMA, FORMAT_ERROR_STACK; DBMS_OUTPUT's lines
     kForms
 };
 
@@ -67,6 +70,7 @@ const std::vector<std::pair<int, int>> &ranges(int form)
         {{-9, 9}, {-9, 9}, {0, 6}},                                                       // Records
         {{-2, 5}, {-2, 5}, {-2, 5}, {0, 4}, {-2, 3}, {0, 4}, {0, 4}},                     // Triggers
         {{0, 4}, {0, 4}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}}, // Multisets
+        {{1, 4}, {0, 5}, {0, 5}, {0, 5}, {0, 5}, {0, 999}},                                       // Utilities
     };
     return all.at(std::size_t(form));
 }
@@ -816,6 +820,42 @@ Plan multisets(const std::vector<int> &p)
     return plan;
 }
 
+Plan utilities(const std::vector<int> &p)
+{
+    // how many names, which, and an error number
+    static const char *pool[] = {"a1", "bb", "c_3", "D4", "e$", "f#"};
+    const int n = p[0], errNo = 20000 + p[5];
+    QStringList names;
+    for (int i = 0; i < n; ++i)
+        names << QLatin1String(pool[std::clamp(p[std::size_t(1 + i)], 0, 5)]);
+    Plan plan;
+    plan.blocks
+        << QStringLiteral(
+               "DECLARE tab DBMS_UTILITY.UNCL_ARRAY; n BINARY_INTEGER; list VARCHAR2(4000); "
+               "lines DBMS_OUTPUT.CHARARR; k INTEGER := 100; r VARCHAR2(4000); BEGIN "
+               "DBMS_UTILITY.COMMA_TO_TABLE('%1', n, tab); r := n || ':'; FOR i IN 1 .. n LOOP "
+               "r := r || tab(i) || ';'; END LOOP; DBMS_UTILITY.TABLE_TO_COMMA(tab, n, list); "
+               "r := r || n || list || ':'; DBMS_OUTPUT.DISABLE; DBMS_OUTPUT.ENABLE; DBMS_OUTPUT.PUT('x'); "
+               "DBMS_OUTPUT.PUT_LINE('y' || n); DBMS_OUTPUT.NEW_LINE; DBMS_OUTPUT.PUT_LINE('z'); "
+               "DBMS_OUTPUT.GET_LINES(lines, k); r := r || k; FOR i IN 1 .. k LOOP "
+               "r := r || '[' || lines(i) || ']'; END LOOP; DBMS_OUTPUT.DISABLE; "
+               "BEGIN RAISE_APPLICATION_ERROR(-%2, 'm'); EXCEPTION WHEN OTHERS THEN "
+               "r := r || ':' || DBMS_UTILITY.FORMAT_ERROR_STACK; END; :R := r; END;")
+               .arg(names.join(u','), QString::number(errNo));
+    QString r = QString::number(n) + u':';
+    for (const QString &name : names)
+        r += name + u';';
+    r += QString::number(n) + names.join(u',') + u':';
+    r += QStringLiteral("3[xy%1][][z]").arg(n);
+    r += QStringLiteral(":ORA-%1: m\n").arg(errNo);
+    plan.expected = r;
+    plan.why =
+        QStringLiteral("the tester's model of the built-in packages (COMMA_TO_TABLE and TABLE_TO_COMMA "
+                       "give the names back, DBMS_OUTPUT's lines as written, an empty one as NULL, "
+                       "FORMAT_ERROR_STACK the error and a line break)");
+    return plan;
+}
+
 } // namespace
 
 void Tester::makeProcedural(Generator &g, const Schema &schema, Check &c)
@@ -894,6 +934,9 @@ Verdict Tester::evaluateProcedural(engine::Session &s, const Check &c)
             break;
         case Multisets:
             plan = multisets(p);
+            break;
+        case Utilities:
+            plan = utilities(p);
             break;
         default:
             plan = triggers(p);
