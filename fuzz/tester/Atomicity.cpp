@@ -256,8 +256,10 @@ Verdict Tester::evaluateAtomicity(engine::Session &s, const Check &c)
     auto differs = [&](const QStringList &expected, const QStringList &got, const QString &what) {
         if (v.status == Verdict::Differs || v.status == Verdict::Internal)
             return;
-        v.status = Verdict::Differs;
-        v.detail = describeDifference(expected, got, QStringLiteral("expected"), what);
+        v.wrong(shownRows(sorted(got)), shownRows(sorted(expected)),
+                QStringLiteral("the tester's model of the rows: a statement that failed or was rolled back "
+                               "leaves them as they were, one that succeeded as it says"),
+                describeDifference(expected, got, QStringLiteral("expected"), what));
     };
     auto snapshot = [&](QStringList &rows) {
         const Answer a = ask(

@@ -12,6 +12,8 @@
 
 namespace tester {
 
+struct Verdict;
+
 // A NULL in a row as the tester shows it, and the separator of a row's values.
 extern const QString kNull;
 inline constexpr QChar kSep = u'\x1f';
@@ -27,6 +29,10 @@ QString selectList(const std::vector<NodePtr> &select);
 // What is in one list of rows and not in the other, for a finding's detail.
 QString describeDifference(const QStringList &a, const QStringList &b, const QString &aName,
                            const QString &bName);
+// Rows as a finding shows an answer: their count and the first of them.
+QString shownRows(const QStringList &rows);
+// The lines of a finding's script that name the engine's answer, the expected one and why.
+QStringList expectationNote(const Verdict &v);
 QStringList sorted(QStringList l);
 QStringList distinct(QStringList l);
 

@@ -151,17 +151,23 @@ QString holds(const QString &f)
     return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(f);
 }
 
-void differs(Verdict &v, const QString &detail)
+// The forms ask one question: each answers what the other does, whichever the engine gets wrong.
+const QString kSameQuestion =
+    QStringLiteral("the two forms ask one question (an equivalence of the language), so each must give the "
+                   "other's answer");
+
+void differs(Verdict &v, const QString &detail, const QString &answered = {}, const QString &expected = {})
 {
-    v.status = Verdict::Differs;
-    v.detail = detail;
+    v.wrong(answered.isEmpty() ? detail : answered, expected.isEmpty() ? detail : expected, kSameQuestion,
+            detail);
 }
 
 bool sameLists(Verdict &v, const QStringList &a, const QStringList &b, const QString &an, const QString &bn)
 {
     if (sorted(a) == sorted(b))
         return true;
-    differs(v, describeDifference(a, b, an, bn));
+    differs(v, describeDifference(a, b, an, bn), an + QStringLiteral(": ") + shownRows(sorted(a)),
+            bn + QStringLiteral(": ") + shownRows(sorted(b)));
     return false;
 }
 
@@ -199,9 +205,12 @@ bool judgeShown(const Ask &ask, Verdict &v, const Source &src, const QString &se
             for (int j = 0; j < i; ++j)
                 if (forms[std::size_t(j)].group == forms[std::size_t(i)].group) {
                     if (f[at + i] != f[at + j]) {
-                        differs(v, QStringLiteral("%1 gives %2 where %3 gives %4, in the row [%5]")
-                                       .arg(forms[std::size_t(i)].name, f[at + i], forms[std::size_t(j)].name,
-                                            f[at + j], QStringList(f.mid(0, at)).join(u'|')));
+                        differs(v,
+                                QStringLiteral("%1 gives %2 where %3 gives %4, in the row [%5]")
+                                    .arg(forms[std::size_t(i)].name, f[at + i], forms[std::size_t(j)].name,
+                                         f[at + j], QStringList(f.mid(0, at)).join(u'|')),
+                                forms[std::size_t(i)].name + QStringLiteral(": ") + f[at + i],
+                                forms[std::size_t(j)].name + QStringLiteral(": ") + f[at + j]);
                         return false;
                     }
                     break;
@@ -396,8 +405,11 @@ bool count(const Ask &ask, Verdict &v, const Check &c)
     for (const QString &row : all) {
         const QStringList f = row.split(kSep);
         if (f.value(1) != f.value(2)) {
-            differs(v, QStringLiteral("COUNT(x) gives %1 where a SUM of CASE gives %2, in the group [%3]")
-                           .arg(f.value(1), f.value(2), f.value(0)));
+            differs(v,
+                    QStringLiteral("COUNT(x) gives %1 where a SUM of CASE gives %2, in the group [%3]")
+                        .arg(f.value(1), f.value(2), f.value(0)),
+                    QStringLiteral("COUNT(x): ") + f.value(1),
+                    QStringLiteral("a SUM of CASE: ") + f.value(2));
             return false;
         }
     }

@@ -587,12 +587,18 @@ Verdict Tester::evaluateFlow(engine::Session &s, const Check &c)
     // a refusal's detail is its message, which starts with its ORA- number
     const QString got =
         v.status == Verdict::Refused ? v.detail.section(QStringLiteral(" in: "), 0, 0) : value;
-    v = Verdict{.status = Verdict::Agrees, .detail = {}, .statements = v.statements, .code = 0};
+    v = Verdict{.status = Verdict::Agrees,
+                .detail = {},
+                .statements = v.statements,
+                .code = 0,
+                .answered = {},
+                .expected = {},
+                .why = {}};
     const QString want =
         b.code ? QStringLiteral("ORA-%1").arg(b.code, 5, 10, QLatin1Char('0')) : orNull(b.expected);
     if (b.code ? !got.startsWith(want) : got != want) {
-        v.status = Verdict::Differs;
-        v.detail = QStringLiteral("the block answered %1, the flow followed by the tester %2").arg(got, want);
+        v.wrong(got, want, QStringLiteral("the tester's own run of the same flow over the values drawn"),
+                QStringLiteral("the block answered %1, the flow followed by the tester %2").arg(got, want));
     }
     return v;
 }
@@ -928,11 +934,12 @@ Verdict Tester::evaluateConstraint(engine::Session &s, const Check &c)
                 QStringList want;
                 for (int code : codes)
                     want << QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0'));
-                v.status = Verdict::Differs;
-                v.detail =
-                    QStringLiteral("%1 answered %2; the rows before it call for %3")
-                        .arg(sql, a.ok ? QStringLiteral("success") : a.error,
-                             codes.empty() ? QStringLiteral("success") : want.join(QStringLiteral(" or ")));
+                const QString wanted =
+                    codes.empty() ? QStringLiteral("success") : want.join(QStringLiteral(" or "));
+                v.wrong(a.ok ? QStringLiteral("success") : a.error, wanted,
+                        QStringLiteral("the tester's model of the rows and the constraints"),
+                        QStringLiteral("%1 answered %2; the rows before it call for %3")
+                            .arg(sql, a.ok ? QStringLiteral("success") : a.error, wanted));
                 return;
             }
             if (a.ok)
@@ -946,10 +953,11 @@ Verdict Tester::evaluateConstraint(engine::Session &s, const Check &c)
                     return;
                 const QStringList want = shown(t ? m.child : m.parent);
                 if (sorted(rows.rows) != want) {
-                    v.status = Verdict::Differs;
-                    v.detail = QStringLiteral("after %1: ").arg(sql) +
-                               describeDifference(rows.rows, want, QStringLiteral("the table"),
-                                                  QStringLiteral("the rows the tester kept"));
+                    v.wrong(shownRows(sorted(rows.rows)), shownRows(want),
+                            QStringLiteral("the tester's model of the rows after %1").arg(sql),
+                            QStringLiteral("after %1: ").arg(sql) +
+                                describeDifference(rows.rows, want, QStringLiteral("the table"),
+                                                   QStringLiteral("the rows the tester kept")));
                     return;
                 }
             }

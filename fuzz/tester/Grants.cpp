@@ -769,9 +769,12 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
     auto differs = [&](int category, const QString &detail, int sub = 0) {
         if (v.status == Verdict::Differs || v.status == Verdict::Internal)
             return;
-        v.status = Verdict::Differs;
+        v.wrong(
+            detail, QStringLiteral("what the model of the grants allows (see the summary above)"),
+            QStringLiteral("the tester's model of the privileges granted and revoked, directly and through "
+                           "roles, and of the names they resolve"),
+            detail);
         v.code = kFindingKinds + category * 100000 + std::clamp(sub, 0, 99999);
-        v.detail = detail;
     };
     auto cleanup = [&](bool shown) {
         QStringList drops;

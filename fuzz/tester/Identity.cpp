@@ -417,10 +417,11 @@ Verdict Tester::evaluateIdentity(engine::Session &s, const Check &c)
             const QString expected = f[0] + kSep + QString::number(f[0].toUcs4().size()) + kSep +
                                      QString::number(bytesOf(f[0], national));
             if (row != expected) {
-                v.status = Verdict::Differs;
-                v.detail =
-                    describeDifference({row}, {expected}, QStringLiteral("the engine's LENGTH and LENGTHB"),
-                                       QStringLiteral("the text's characters and bytes"));
+                v.wrong(QString(row).replace(kSep, u'|'), QString(expected).replace(kSep, u'|'),
+                        QStringLiteral("the text's characters and bytes, counted by the tester"),
+                        describeDifference({row}, {expected},
+                                           QStringLiteral("the engine's LENGTH and LENGTHB"),
+                                           QStringLiteral("the text's characters and bytes")));
                 return v;
             }
         }
@@ -440,9 +441,10 @@ Verdict Tester::evaluateIdentity(engine::Session &s, const Check &c)
         const QStringList f = row.split(kSep);
         if (f.size() == 2 && f[0] != f[1]) {
             restore();
-            v.status = Verdict::Differs;
-            v.detail = describeDifference({f[0]}, {f[1]}, QStringLiteral("the function"),
-                                          QStringLiteral("its identity"));
+            v.wrong(f[0], f[1],
+                    QStringLiteral("the function's documented rule, written as another expression"),
+                    describeDifference({f[0]}, {f[1]}, QStringLiteral("the function"),
+                                       QStringLiteral("its identity")));
             return v;
         }
     }
@@ -469,9 +471,10 @@ Verdict Tester::evaluateIdentity(engine::Session &s, const Check &c)
     for (const QString &pair : inPlsql.split(u'|', Qt::SkipEmptyParts)) {
         const QStringList f = pair.split(u'=');
         if (f.size() == 2 && f[0] != f[1]) {
-            v.status = Verdict::Differs;
-            v.detail = describeDifference({f[0]}, {f[1]}, QStringLiteral("the function in PL/SQL"),
-                                          QStringLiteral("its identity in PL/SQL"));
+            v.wrong(f[0], f[1],
+                    QStringLiteral("the function's documented rule, written as another expression"),
+                    describeDifference({f[0]}, {f[1]}, QStringLiteral("the function in PL/SQL"),
+                                       QStringLiteral("its identity in PL/SQL")));
             return v;
         }
     }

@@ -1397,8 +1397,11 @@ Verdict Tester::evaluateReference(engine::Session &s, const Check &c)
     const std::vector<Shown> types = typesOf(c);
     const QStringList a = normalised(mine.rows, types), b = normalised(theirs, types);
     if (a != b) {
-        v.status = Verdict::Differs;
-        v.detail = describeDifference(a, b, QStringLiteral("the engine"), QStringLiteral("PostgreSQL"));
+        v.wrong(
+            shownRows(a), shownRows(b),
+            QStringLiteral("PostgreSQL's answer to the same query (its text above), over tables both hold "
+                           "alike and values both define alike"),
+            describeDifference(a, b, QStringLiteral("the engine"), QStringLiteral("PostgreSQL")));
     }
     return v;
 }

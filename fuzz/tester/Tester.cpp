@@ -127,6 +127,32 @@ QString describeDifference(const QStringList &a, const QStringList &b, const QSt
         .arg(show(onlyA), show(onlyB));
 }
 
+QString shownRows(const QStringList &rows)
+{
+    QStringList shown;
+    for (qsizetype k = 0; k < rows.size() && k < 20; ++k)
+        shown << QString(rows[k]).replace(kSep, u'|');
+    return QStringLiteral("%1 row%2")
+               .arg(rows.size())
+               .arg(rows.size() == 1 ? QString() : QStringLiteral("s")) +
+           (rows.isEmpty() ? QString()
+                           : QStringLiteral(": [") + shown.join(QStringLiteral(" / ")) +
+                                 (rows.size() > 20 ? QStringLiteral(" / ...]") : QStringLiteral("]")));
+}
+
+void Verdict::wrong(const QString &engineAnswer, const QString &expectedAnswer, const QString &reason,
+                    const QString &summary)
+{
+    status = Differs;
+    answered = engineAnswer;
+    expected = expectedAnswer;
+    why = reason;
+    detail =
+        summary.isEmpty()
+            ? QStringLiteral("the engine answered %1 where %2 is expected").arg(engineAnswer, expectedAnswer)
+            : summary;
+}
+
 QStringList sorted(QStringList l)
 {
     l.sort();
@@ -161,7 +187,8 @@ QString oracleName(Oracle o)
                                   "PL/SQL control flow",
                                   "constraints",
                                   "grants and names",
-                                  "built-in functions"};
+                                  "built-in functions",
+                                  "PL/SQL forms"};
     return QString::fromLatin1(names[int(o)]);
 }
 
@@ -385,6 +412,11 @@ QString Tester::runBlock(engine::Session &s, const QString &block, Verdict &v, b
     const bool drift = sqlAnswered && a.code != 6550 && !outOfRange.contains(a.code) &&
                        !(a.code == 6502 && a.error.contains(QLatin1String("buffer too small")));
     judge(a, block, v, drift ? Verdict::Differs : Verdict::Refused);
+    if (drift && v.status == Verdict::Differs && v.why.isEmpty()) {
+        v.answered = a.error;
+        v.expected = QStringLiteral("the value SQL gives the same expression");
+        v.why = QStringLiteral("SQL evaluates the expression without this error; PL/SQL must as well");
+    }
     return a.ok ? a.rows.front() : QString();
 }
 
@@ -407,14 +439,17 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         return evaluateGrants(s, c);
     case Oracle::Builtins:
         return evaluateBuiltins(s, c);
+    case Oracle::Procedural:
+        return evaluateProcedural(s, c);
     default:
         break;
     }
     Verdict v;
     const Source &src = c.src;
-    auto fail = [&](const QStringList &a, const QStringList &b, const QString &an, const QString &bn) {
-        v.status = Verdict::Differs;
-        v.detail = describeDifference(a, b, an, bn);
+    // a: the answer under test; b: the one the relation expects of it, for the reason given
+    auto fail = [&](const QStringList &a, const QStringList &b, const QString &an, const QString &bn,
+                    const QString &why) {
+        v.wrong(shownRows(sorted(a)), shownRows(sorted(b)), why, describeDifference(a, b, an, bn));
     };
     // Each part of a partition, run in turn; false when one was refused or broke.
     auto runParts = [&](const QString &head, const QString &tail, QStringList &rows) {
@@ -441,8 +476,11 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             return v;
         if (c.oracle == Oracle::TlpWhere ? sorted(whole.rows) != sorted(rows)
                                          : sorted(whole.rows) != distinct(rows))
-            fail(whole.rows, c.oracle == Oracle::TlpWhere ? rows : distinct(rows),
-                 QStringLiteral("the whole"), QStringLiteral("the parts"));
+            fail(
+                whole.rows, c.oracle == Oracle::TlpWhere ? rows : distinct(rows), QStringLiteral("the whole"),
+                QStringLiteral("the parts"),
+                QStringLiteral("the query's rows are those of its copies WHERE p, WHERE NOT p and WHERE p IS "
+                               "UNKNOWN together: each row meets exactly one"));
         return v;
     }
     case Oracle::TlpAggregate: {
@@ -466,7 +504,10 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         // SUM of three empty parts is NULL where COUNT of nothing is 0
         if (whole != combined &&
             !(c.agg == QLatin1String("COUNT") && whole == QLatin1String("0") && combined == kNull)) {
-            fail({whole}, {combined}, QStringLiteral("the whole"), QStringLiteral("the parts combined"));
+            fail({whole}, {combined}, QStringLiteral("the whole"), QStringLiteral("the parts combined"),
+                 QStringLiteral(
+                     "the aggregate of all rows is that of its values over the parts WHERE p, WHERE NOT p "
+                     "and WHERE p IS UNKNOWN (SUM of the COUNTs)"));
             return v;
         }
         if (c.agg == QLatin1String("MAX") || c.agg == QLatin1String("MIN")) {
@@ -478,8 +519,9 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             const QString count =
                 pluck(s, QStringLiteral("SELECT COUNT(*) FROM ") + src.from + where(src, beyond), v, &ok);
             if (ok && count != QLatin1String("0"))
-                fail({QStringLiteral("0")}, {count}, QStringLiteral("rows beyond ") + c.agg,
-                     QStringLiteral("rows found"));
+                fail({count}, {QStringLiteral("0")}, QStringLiteral("rows found beyond ") + c.agg,
+                     QStringLiteral("rows expected"),
+                     QStringLiteral("no row's value compares beyond the MAX or MIN of them all"));
         }
         return v;
     }
@@ -501,8 +543,10 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         if (!combined.ok)
             return v;
         if (sorted(whole.rows) != sorted(combined.rows))
-            fail(whole.rows, combined.rows, QStringLiteral("the whole"),
-                 QStringLiteral("the parts combined"));
+            fail(whole.rows, combined.rows, QStringLiteral("the whole"), QStringLiteral("the parts combined"),
+                 QStringLiteral(
+                     "each group's COUNT and MAX are the SUM and MAX of the group's figures over the "
+                     "parts WHERE p, WHERE NOT p and WHERE p IS UNKNOWN"));
         return v;
     }
     case Oracle::TlpHaving: {
@@ -522,8 +566,9 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             rows << a.rows;
         }
         if (sorted(whole.rows) != sorted(rows))
-            fail(whole.rows, rows, QStringLiteral("all groups"),
-                 QStringLiteral("the groups split by HAVING"));
+            fail(whole.rows, rows, QStringLiteral("all groups"), QStringLiteral("the groups split by HAVING"),
+                 QStringLiteral(
+                     "every group meets exactly one of HAVING p, HAVING NOT p and HAVING p IS UNKNOWN"));
         return v;
     }
     case Oracle::NoRec: {
@@ -543,7 +588,9 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         const QString ones = QString::number(each.rows.count(QStringLiteral("1")));
         if (counted != ones)
             fail({counted}, {ones}, QStringLiteral("COUNT(*) WHERE p"),
-                 QStringLiteral("the rows where p is true"));
+                 QStringLiteral("the rows where p is true"),
+                 QStringLiteral(
+                     "COUNT(*) WHERE p counts the rows for which CASE WHEN p THEN 1 ELSE 0 END is 1"));
         return v;
     }
     case Oracle::Index:
@@ -560,22 +607,24 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             const Answer indexed = ask(s, QStringLiteral("SELECT %1 FROM %2").arg(sel, src.from) + tail, v);
             control(s, QStringLiteral("DROP INDEX FZ_X"), v);
             if (indexed.ok && sorted(plain.rows) != sorted(indexed.rows))
-                fail(plain.rows, indexed.rows, QStringLiteral("without the index"),
-                     QStringLiteral("with it"));
+                fail(indexed.rows, plain.rows, QStringLiteral("with the index"), QStringLiteral("without it"),
+                     QStringLiteral("an index changes how rows are found, never which"));
             return v;
         }
         const Answer viewed = ask(s, QStringLiteral("SELECT %1 FROM %2 a").arg(sel, c.viewName) + tail, v);
         if (!viewed.ok)
             return v;
         if (sorted(plain.rows) != sorted(viewed.rows)) {
-            fail(plain.rows, viewed.rows, QStringLiteral("the table"), QStringLiteral("its view"));
+            fail(viewed.rows, plain.rows, QStringLiteral("its view"), QStringLiteral("the table"),
+                 QStringLiteral("a view of the whole table shows the table's rows"));
             return v;
         }
         const Answer inlined =
             ask(s, QStringLiteral("SELECT %1 FROM (SELECT * FROM %2) a").arg(sel, src.singleTable) + tail, v);
         if (inlined.ok && sorted(plain.rows) != sorted(inlined.rows))
-            fail(plain.rows, inlined.rows, QStringLiteral("the table"),
-                 QStringLiteral("an inline view of it"));
+            fail(inlined.rows, plain.rows, QStringLiteral("an inline view of it"),
+                 QStringLiteral("the table"),
+                 QStringLiteral("an inline view of the whole table shows the table's rows"));
         return v;
     }
     case Oracle::PlsqlRows: {
@@ -600,7 +649,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
                    "r := r || NVL(%2, '~N~') || '|'; END LOOP; DBMS_OUTPUT.PUT_LINE(r); END;")
                    .arg(src.singleTable, shown);
         if (v.status == Verdict::Agrees && joined != (inPlsql == kNull ? QString() : inPlsql))
-            fail({joined}, {inPlsql}, QStringLiteral("SQL"), QStringLiteral("PL/SQL"));
+            fail({inPlsql}, {joined}, QStringLiteral("PL/SQL"), QStringLiteral("SQL"),
+                 QStringLiteral("the expression's value over each row in SQL: PL/SQL evaluates it alike"));
         return v;
     }
     case Oracle::Order: {
@@ -624,8 +674,11 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         const QString count =
             pluck(s, QStringLiteral("SELECT COUNT(*) FROM %1 x, %1 y WHERE %2").arg(ordered, wrong), v, &ok);
         if (ok && count != QLatin1String("0"))
-            fail({QStringLiteral("0")}, {count}, QStringLiteral("pairs out of order"),
-                 QStringLiteral("pairs found"));
+            fail({count}, {QStringLiteral("0")}, QStringLiteral("pairs found out of order"),
+                 QStringLiteral("pairs expected"),
+                 QStringLiteral(
+                     "ORDER BY puts the rows in the order of the engine's own comparison of the key, "
+                     "NULLs as NULLS FIRST/LAST (or the default) says"));
         return v;
     }
     case Oracle::Dml: {
@@ -645,8 +698,10 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
             if (!control(s, QStringLiteral("ROLLBACK TO SAVEPOINT FZ_DML"), v).ok || !changed.ok)
                 return v;
             if (QString::number(changed.affected) != counted) {
-                fail({counted}, {QString::number(changed.affected)}, QStringLiteral("rows counted"),
-                     QStringLiteral("rows changed"));
+                fail({QString::number(changed.affected)}, {counted}, QStringLiteral("rows changed"),
+                     QStringLiteral("rows counted"),
+                     QStringLiteral(
+                         "UPDATE and DELETE WHERE p touch the rows SELECT COUNT(*) WHERE p counts"));
                 return v;
             }
         }
@@ -654,8 +709,9 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         const QString again =
             pluck(s, QStringLiteral("SELECT COUNT(*) FROM %1 a WHERE %2").arg(c.table, p), v, &ok);
         if (ok && again != counted)
-            fail({counted}, {again}, QStringLiteral("rows counted before"),
-                 QStringLiteral("rows counted after ROLLBACK TO SAVEPOINT"));
+            fail({again}, {counted}, QStringLiteral("rows counted after ROLLBACK TO SAVEPOINT"),
+                 QStringLiteral("rows counted before"),
+                 QStringLiteral("ROLLBACK TO SAVEPOINT puts back the rows as they were at the savepoint"));
         return v;
     }
     case Oracle::Plsql: {
@@ -672,7 +728,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
                    "DECLARE r VARCHAR2(4000); BEGIN r := %1; DBMS_OUTPUT.PUT_LINE(NVL(r, '<null>')); END;")
                    .arg(shown);
         if (v.status == Verdict::Agrees && inSql != inPlsql)
-            fail({inSql}, {inPlsql}, QStringLiteral("SQL"), QStringLiteral("PL/SQL"));
+            fail({inPlsql}, {inSql}, QStringLiteral("PL/SQL"), QStringLiteral("SQL"),
+                 QStringLiteral("the expression's value in SQL: PL/SQL evaluates it alike"));
         return v;
     }
     case Oracle::Equivalent:
@@ -683,6 +740,7 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
     case Oracle::Constraint:
     case Oracle::Grants:
     case Oracle::Builtins:
+    case Oracle::Procedural:
         break; // judged in their own files, above
     }
     return v;
@@ -700,7 +758,8 @@ bool showsAsCompared(Ty ty)
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
     // the grants relation's checks are long (a world of accounts each), so it is drawn seldom
-    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 8, 8, 9, 8, 6, 2, 12};
+    static const int weights[kOracles] = {20, 8,  12, 8, 7, 12, 5, 6, 8,  7, 7,
+                                          6,  18, 8,  8, 9, 8,  6, 2, 12, 10};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -900,6 +959,9 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
     case Oracle::Builtins:
         makeBuiltins(g, schema, c);
         break;
+    case Oracle::Procedural:
+        makeProcedural(g, schema, c);
+        break;
     }
     return c;
 }
@@ -1000,6 +1062,22 @@ QStringList Tester::reduceSetup(const QStringList &setup, const Check &c, const 
     return kept;
 }
 
+QStringList expectationNote(const Verdict &v)
+{
+    auto line = [](const QString &s) { return QString(s).replace(u'\n', u' '); };
+    if (v.status == Verdict::Internal)
+        return {
+            QStringLiteral("Expected: an answer or a clean Oracle error; ORA-00600, an SQLite error shown "
+                           "through, a crash or a statement still running is never Oracle's answer.")};
+    if (v.status != Verdict::Differs)
+        return {};
+    if (v.why.isEmpty())
+        return {QStringLiteral("Expected: the relation's other side above (it names no expected answer).")};
+    return {QStringLiteral("The engine's answer: ") + line(v.answered),
+            QStringLiteral("The expected answer: ") + line(v.expected),
+            QStringLiteral("  because: ") + line(v.why)};
+}
+
 void Tester::writeScript(const Check &c, const QStringList &setup, const Verdict &v)
 {
     QDir().mkpath(m_options.outDir);
@@ -1041,6 +1119,8 @@ void Tester::writeScript(const Check &c, const QStringList &setup, const Verdict
                 << "-- Check: " << oracleName(c.oracle) << ".\n"
                 << (c.oracle == Oracle::Reference ? referenceNote(c) : QString()) << "-- "
                 << QString(v.detail).replace(u'\n', u' ') << "\n";
+            for (const QString &line : expectationNote(v))
+                out << "-- " << line << "\n";
             if (parts.size() == 1) {
                 out << "-- Run it on an empty schema: quarnel-sql USER@SID " << QFileInfo(path).fileName()
                     << "\n";
@@ -1065,7 +1145,9 @@ void Tester::writeScript(const Check &c, const QStringList &setup, const Verdict
                 out << sql << "\n";
             else if (sql.startsWith(QLatin1String("BEGIN")) || sql.startsWith(QLatin1String("DECLARE")) ||
                      sql.startsWith(QLatin1String("CREATE OR REPLACE TRIGGER")) ||
-                     sql.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION")))
+                     sql.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION")) ||
+                     sql.startsWith(QLatin1String("CREATE OR REPLACE PROCEDURE")) ||
+                     sql.startsWith(QLatin1String("CREATE OR REPLACE PACKAGE")))
                 out << sql << "\n/\n";
             else
                 out << sql << ";\n";

@@ -39,8 +39,9 @@ enum class Oracle
     Constraint,   // what constraints refuse and keep against the tester's model of the rows
     Grants,       // what a grantee reaches through another user's views against a model of the grants
     Builtins,     // built-in functions, datatypes and conversions against identities, equivalents and models
+    Procedural,   // PL/SQL forms against plain SQL, another way of writing them, or a model
 };
-constexpr int kOracles = 20;
+constexpr int kOracles = 21;
 QString oracleName(Oracle o);
 
 // One check, kept whole so that a reduction can change it and run it again.
@@ -89,6 +90,17 @@ struct Verdict
     QString detail;
     QStringList statements; // what was run, in order, for the reproduction
     int code = 0;
+    // A wrong answer's two sides, which the finding's script names so that a reader can tell the
+    // engine's answer from the right one without reading the tester: what the engine answered,
+    // the answer the relation expects, and why that one is right (the equivalent form, the
+    // identity, PostgreSQL's answer, the tester's model). Every relation sets them through wrong().
+    QString answered;
+    QString expected;
+    QString why;
+    // Marks the verdict a wrong answer; detail is the one-line summary, made from the sides
+    // when empty.
+    void wrong(const QString &engineAnswer, const QString &expectedAnswer, const QString &reason,
+               const QString &summary = {});
 };
 
 struct Options
@@ -103,6 +115,9 @@ struct Options
     QString workDir;      // the databases; a temporary folder when empty
     bool verbose = false;
     int only = -1; // the one relation to check, or -1 for all
+    // The self-check: the PL/SQL forms' expected answers are spoiled, so that each of their
+    // checks is a finding, reduced and written out as any other.
+    bool plant = false;
 };
 
 struct Totals
@@ -147,6 +162,8 @@ private:
     Verdict evaluateGrants(engine::Session &s, const Check &c);
     void makeBuiltins(Generator &g, const Schema &schema, Check &c);
     Verdict evaluateBuiltins(engine::Session &s, const Check &c);
+    void makeProcedural(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateProcedural(engine::Session &s, const Check &c);
     // Starts the reference cluster at the first call; false (said once) when there is none.
     bool referenceReady();
     // A finding's PostgreSQL side for its script, as comment lines.

@@ -5,6 +5,7 @@
 //
 // Usage: engine_tester [--seed N] [--queries N] [--seconds N] [--out DIR] [--reduce N]
 //                      [--checks-per-database N] [--hang-seconds N] [--only RELATION] [--verbose]
+//                      [--plant]
 // Exit status: 0 no finding, 1 findings, 2 usage.
 #include "Tester.h"
 
@@ -21,7 +22,9 @@ int usage()
         stderr,
         "usage: engine_tester [--seed N] [--queries N] [--seconds N] [--out DIR] [--reduce N]\n"
         "                     [--checks-per-database N] [--hang-seconds N] [--only RELATION] [--verbose]\n"
-        "  --only runs one relation, named as the summary names it (\"grants and names\")\n");
+        "                     [--plant]\n"
+        "  --only runs one relation, named as the summary names it (\"grants and names\")\n"
+        "  --plant spoils the PL/SQL forms' expected answers: the self-check of the findings' scripts\n");
     return 2;
 }
 
@@ -76,6 +79,8 @@ int main(int argc, char **argv)
                 return usage();
         } else if (a == QLatin1String("--out") && i + 1 < args.size()) {
             o.outDir = args[++i];
+        } else if (a == QLatin1String("--plant")) {
+            o.plant = true;
         } else if (a == QLatin1String("--verbose")) {
             o.verbose = true;
         } else {

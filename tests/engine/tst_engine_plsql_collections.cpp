@@ -628,8 +628,11 @@ private slots:
         blockColumns();
         QTest::newRow("counts null elements") << "BEGIN :R := CARDINALITY(nums(1, NULL, 3)); END;"
                                               << "3";
-        QTest::newRow("empty") << "BEGIN :R := CARDINALITY(nums()); END;"
-                               << "0";
+        QTest::newRow("empty") << "BEGIN :R := NVL(TO_CHAR(CARDINALITY(nums())), 'null'); END;"
+                               << "null";
+        QTest::newRow("every element deleted") << "DECLARE v nums := nums(1); BEGIN v.DELETE(1); :R := "
+                                                  "NVL(TO_CHAR(CARDINALITY(v)), 'null'); END;"
+                                               << "null";
         QTest::newRow("null table")
             << "DECLARE u nums; BEGIN :R := NVL(TO_CHAR(CARDINALITY(u)), 'null'); END;"
             << "null";

@@ -160,6 +160,13 @@ private slots:
                            "SELECT pk.f FROM dual",
                            "SELECT pk.f FROM dual"}
             << QStringList{"", "", "one", "", "ORA-04068", "two"};
+        // a package made after another was dropped may get its number: it starts afresh
+        QTest::newRow("a package dropped, then another made")
+            << QStringList{"CREATE OR REPLACE PACKAGE pa AS n NUMBER := 1; END;",
+                           "BEGIN pa.n := 2; :R := pa.n; END;", "DROP PACKAGE pa",
+                           "CREATE OR REPLACE PACKAGE pb AS n NUMBER := 5; END;",
+                           "BEGIN pb.n := pb.n + 1; :R := pb.n; END;"}
+            << QStringList{"", "2", "", "", "6"};
         QTest::newRow("standalone procedure")
             << QStringList{"CREATE OR REPLACE PROCEDURE pr(x OUT VARCHAR2) IS BEGIN x := 'one'; END;",
                            "DECLARE v VARCHAR2(9); BEGIN pr(v); :R := v; END;",

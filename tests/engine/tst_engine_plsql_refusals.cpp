@@ -372,6 +372,19 @@ private slots:
                "FROM t';\nEND;"
             << "ORA-06550: line 5, column 8:\nPLS-00455: cursor 'C' cannot be used in dynamic SQL OPEN "
                "statement\nORA-06550: line 5, column 3:\nPL/SQL: Statement ignored";
+        // declared: RETURNING of a positioned UPDATE or DELETE is refused, and changes no row
+        QTest::newRow("RETURNING of UPDATE ... WHERE CURRENT OF")
+            << QStringList{}
+            << "DECLARE CURSOR k IS SELECT c FROM t WHERE id = 2 FOR UPDATE; TYPE nt IS TABLE OF NUMBER; v "
+               "nt; "
+               "n NUMBER; e VARCHAR2(200); s VARCHAR2(100); BEGIN FOR r IN k LOOP BEGIN UPDATE t SET c = c + "
+               "1 WHERE "
+               "CURRENT OF k RETURNING c BULK COLLECT INTO v; EXCEPTION WHEN OTHERS THEN e := SQLERRM; END; "
+               "BEGIN DELETE FROM t WHERE CURRENT OF k RETURNING c INTO n; EXCEPTION WHEN OTHERS THEN "
+               "e := e || '/' || SQLCODE; END; END LOOP; SELECT SUM(c) || ':' || COUNT(*) INTO s FROM t; "
+               ":R := e || ':' || s; END;"
+            << "ORA-03001: unimplemented feature: RETURNING INTO of UPDATE or DELETE ... WHERE CURRENT "
+               "OF/-3001:60:3";
         QTest::newRow("weak REF CURSOR opened for a string")
             << QStringList{}
             << "DECLARE c SYS_REFCURSOR; n NUMBER; BEGIN OPEN c FOR 'SELECT c FROM t WHERE id = 2'; FETCH c "

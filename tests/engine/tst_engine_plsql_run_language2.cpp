@@ -170,6 +170,26 @@ private slots:
                "|| "
                "'n'; END; :R := m || p || n; END;"
             << "pn10";
+        // a CHAR's length counts bytes unless it says CHAR (or is national): 'é' takes two of five
+        QTest::newRow("CHAR of bytes padded to its bytes")
+            << "DECLARE c CHAR(5) := 'é'; b CHAR(5 BYTE) := 'é'; BEGIN :R := LENGTH(c) || ':' || LENGTHB(c) "
+               "|| "
+               "':' || LENGTH(b); END;"
+            << "4:5:4";
+        QTest::newRow("CHAR of characters padded to its characters")
+            << "DECLARE c CHAR(5 CHAR) := 'é'; n NCHAR(3) := 'é'; BEGIN :R := LENGTH(c) || ':' || LENGTHB(c) "
+               "|| "
+               "':' || LENGTH(n); END;"
+            << "5:6:3";
+        QTest::newRow("a CHAR column's %TYPE holds what the column holds")
+            << "DECLARE r VARCHAR2(20); BEGIN EXECUTE IMMEDIATE 'CREATE TABLE cc (c CHAR(5), n NCHAR(3))'; "
+               "EXECUTE IMMEDIATE 'INSERT INTO cc VALUES (''é'', ''é'')'; EXECUTE IMMEDIATE 'DECLARE v "
+               "cc.c%TYPE "
+               ":= ''é''; w cc.n%TYPE := ''é''; k PLS_INTEGER; BEGIN SELECT COUNT(*) INTO k FROM cc WHERE c "
+               "= v "
+               "AND n = w; :x := LENGTH(v) || '':'' || LENGTH(w) || '':'' || k; END;' USING OUT r; :R := r; "
+               "END;"
+            << "4:3:1";
         QTest::newRow("PLS_INTEGER overflow") << "DECLARE x PLS_INTEGER := 2147483647; BEGIN x := x + 1; END;"
                                               << "ORA-01426: numeric overflow\nORA-06512: at line 1";
     }

@@ -79,6 +79,7 @@ TypeDesc typeOfColumn(const ColumnInfo &c)
         t.kind = VKind::Text;
         t.length = c.charLength > 0 ? c.charLength : -1;
         t.blankPadded = true;
+        t.charSemantics = c.type == OraType::NChar || (c.charLength > 0 && c.dataLength != c.charLength);
         break;
     case OraType::Varchar2:
     case OraType::NVarchar2:

@@ -82,7 +82,8 @@ std::optional<Value> Interpreter::nativeFunction(const QString &n, const std::ve
         const Value v = arg(0);
         const auto items = elementsOf(v);
         if (n == QLatin1String("CARDINALITY"))
-            return items ? Value::ofInt(qint64(items->size())) : Value();
+            // an empty nested table's is NULL, as a null collection's
+            return items && !items->empty() ? Value::ofInt(qint64(items->size())) : Value();
         if (!items)
             return nullCollectionLike(v, v);
         return collectionOf(v.collection->desc, distinctElements(*items));

@@ -51,7 +51,10 @@ PackageInstance *Interpreter::package(qint64 specId)
         PackageInstance *p = it->second.get();
         if (p->spec == spec && p->body == body)
             return p;
-        const bool discarded = p->initialised && stateful(*p);
+        // a dropped unit's number may be given again to another one, which this session never
+        // made an instance of: there is no state of it to discard
+        const bool sameUnit = p->spec && spec && p->spec->owner == spec->owner && p->spec->name == spec->name;
+        const bool discarded = sameUnit && p->initialised && stateful(*p);
         m_state.packages.erase(it);
         if (discarded)
             raise(4068);

@@ -139,6 +139,10 @@ void Interpreter::sqlStatement(const Stmt &st, Scope &scope)
         return;
     }
     if (!st.intoTargets.empty() && verb != QLatin1String("SELECT")) {
+        // the RETURNING path runs the statement as written: without its CURRENT OF row it would
+        // reach every row of the table
+        if (st.target)
+            unsupported(QStringLiteral("RETURNING INTO of UPDATE or DELETE ... WHERE CURRENT OF"));
         const EmbeddedSql *values = embeddedFor(scope, st.returningValuesKey);
         const EmbeddedSql *rowids = embeddedFor(scope, st.returningRowsKey);
         if (!values || st.returningValuesKey == -1 || (verb == QLatin1String("UPDATE") && !rowids))

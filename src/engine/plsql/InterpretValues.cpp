@@ -243,8 +243,10 @@ Value Interpreter::convert(const Value &v, const TypeDesc &t) const
             const qsizetype size = s.toUtf8().size();
             if (size > t.length && s.size() > t.length)
                 raise(6502, {QStringLiteral(": character string buffer too small")});
-            if (t.blankPadded && s.size() < t.length)
-                s = s.leftJustified(t.length, u' ');
+            // padded to its length in characters, or in bytes (of UTF-8, the database's set)
+            const qsizetype filled = t.charSemantics ? s.size() : size;
+            if (t.blankPadded && filled < t.length)
+                s += QString(t.length - filled, u' ');
         }
         Value text = Value::ofText(s);
         text.fixedChar = t.blankPadded && text.kind == VKind::Text;
@@ -401,13 +403,16 @@ TypeDesc Interpreter::scalarType(const TypeRef &r) const
         QStringLiteral("NUMBER"), QStringLiteral("NUMERIC"),      QStringLiteral("DECIMAL"),
         QStringLiteral("DEC"),    QStringLiteral("FLOAT"),        QStringLiteral("REAL"),
         QStringLiteral("DOUBLE"), QStringLiteral("BINARY_FLOAT"), QStringLiteral("BINARY_DOUBLE")};
+    const bool national = n.startsWith(u'N');
     if (texts.contains(n)) {
         t.kind = VKind::Text;
         t.length = r.length;
+        t.charSemantics = r.charSemantics || national || (!r.byteSemantics && m_host.nls().nlsLengthChar);
     } else if (n == QLatin1String("CHAR") || n == QLatin1String("NCHAR") || n == QLatin1String("CHARACTER")) {
         t.kind = VKind::Text;
         t.length = r.length > 0 ? r.length : 1;
         t.blankPadded = true;
+        t.charSemantics = r.charSemantics || national || (!r.byteSemantics && m_host.nls().nlsLengthChar);
     } else if (integers.contains(n)) {
         t.kind = VKind::Number;
         t.integer = true;

@@ -109,7 +109,8 @@ struct TypeRef
     int precision = -1; // NUMBER(p[,s])
     int scale = -1;
     bool charSemantics = false;
-    QString text; // as written
+    bool byteSemantics = false; // BYTE written: the session's NLS_LENGTH_SEMANTICS does not count
+    QString text;               // as written
     bool notNull = false;
     bool isEmpty() const { return names.isEmpty(); }
 };
@@ -150,11 +151,11 @@ struct Decl
     TypeRef type; // variables, constants, subtypes, collection elements, function results, cursor RETURN
     bool notNull = false;
     ExprPtr init;
-    std::vector<Param> params; // subprograms, cursors
-    std::vector<Param> fields; // records: fields as parameters (name, type, default)
-    TypeRef indexBy;           // associative arrays
+    std::vector<Param> params;   // subprograms, cursors
+    std::vector<Param> fields;   // records: fields as parameters (name, type, default)
+    TypeRef indexBy;             // associative arrays
     ExprPtr rangeLow, rangeHigh; // SUBTYPE … RANGE low..high
-    QString limit;             // VARRAY(n)
+    QString limit;               // VARRAY(n)
     std::vector<ExprPtr> pragmaArgs;
     // cursors: the query; subprograms: their body (null for a declaration only)
     QString sqlText;
@@ -242,8 +243,8 @@ struct Stmt
     ast::StatementPtr returningRows, returningValues;
     int returningRowsKey = -1, returningValuesKey = -1;
     bool saveExceptions = false; // FORALL … SAVE EXCEPTIONS
-    StmtPtr forallBody; // FORALL: its DML statement
-    QString forallForm; // "", "INDICES OF", "VALUES OF"
+    StmtPtr forallBody;          // FORALL: its DML statement
+    QString forallForm;          // "", "INDICES OF", "VALUES OF"
 };
 
 struct Handler

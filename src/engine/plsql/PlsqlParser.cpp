@@ -581,7 +581,7 @@ TypeRef PlParser::parseType()
             if (acceptWord("CHAR"))
                 t.charSemantics = true;
             else
-                acceptWord("BYTE");
+                t.byteSemantics = acceptWord("BYTE");
             expectOp(TokenOp::RParen, ")");
             if (numeric) {
                 t.precision = first;

@@ -63,6 +63,9 @@ struct TypeDesc
     VKind kind = VKind::Null;
     int length = -1; // VARCHAR2(n), CHAR(n), RAW(n)
     bool blankPadded = false;
+    // the length counts characters (n CHAR, the national types), not the bytes of the database's
+    // character set: a CHAR(n) of bytes is padded to n bytes
+    bool charSemantics = false;
     int precision = -1;
     int scale = Number::kNoScale;
     bool notNull = false;
