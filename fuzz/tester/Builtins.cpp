@@ -1449,9 +1449,11 @@ Verdict Tester::evaluateBuiltins(engine::Session &s, const Check &c)
     const QString from = c.src.from.isEmpty() ? QStringLiteral("DUAL") : c.src.from;
     auto differs = [&](const QString &engine, const QString &expected, const QString &form,
                        const QString &second, const QString &why) {
-        v.status = Verdict::Differs;
-        v.detail = QStringLiteral("%1 gives %2; expected %3, from %4, because %5")
-                       .arg(form, engine.isEmpty() ? QStringLiteral("''") : engine, expected, second, why);
+        const QString shown = engine.isEmpty() ? QStringLiteral("''") : engine;
+        v.wrong(form + QStringLiteral(" gives ") + shown, expected,
+                QStringLiteral("%1 gives it, and %2").arg(second, why),
+                QStringLiteral("%1 gives %2; expected %3, from %4, because %5")
+                    .arg(form, shown, expected, second, why));
     };
 
     if (c.form == -1) {
@@ -1773,10 +1775,11 @@ Verdict Tester::evaluateBuiltins(engine::Session &s, const Check &c)
         judge(a, sql, v, Verdict::Differs);
         if (v.status == Verdict::Internal)
             return v;
-        v.status = Verdict::Differs;
-        v.detail = QStringLiteral("%1 answers %2; expected ORA-%3, because %4")
-                       .arg(sides[0], a.ok ? QStringLiteral("a value") : a.error,
-                            QStringLiteral("%1").arg(wanted, 5, 10, QLatin1Char('0')), why);
+        const QString answered = a.ok ? QStringLiteral("a value") : a.error;
+        const QString expected = QStringLiteral("ORA-%1").arg(wanted, 5, 10, QLatin1Char('0'));
+        v.wrong(
+            sides[0] + QStringLiteral(" answers ") + answered, expected, why,
+            QStringLiteral("%1 answers %2; expected %3, because %4").arg(sides[0], answered, expected, why));
         return v;
     }
     if (rule.mode == Mode::Query) {
@@ -1795,9 +1798,10 @@ Verdict Tester::evaluateBuiltins(engine::Session &s, const Check &c)
         if (!b.ok)
             return v;
         if (sorted(a.rows) != sorted(b.rows)) {
-            v.status = Verdict::Differs;
-            v.detail = describeDifference(sorted(a.rows), sorted(b.rows), QStringLiteral("the first query"),
-                                          QStringLiteral("the second query, expected because ") + why);
+            v.wrong(shownRows(sorted(a.rows)), shownRows(sorted(b.rows)),
+                    QStringLiteral("the second query gives them, and ") + why,
+                    describeDifference(sorted(a.rows), sorted(b.rows), QStringLiteral("the first query"),
+                                       QStringLiteral("the second query, expected because ") + why));
         }
         return v;
     }
@@ -1852,12 +1856,10 @@ Verdict Tester::evaluateBuiltins(engine::Session &s, const Check &c)
         const QStringList f = row.split(kSep);
         if (cond) {
             if (f.size() == 1 && f[0] != QLatin1String("T")) {
-                v.status = Verdict::Differs;
-                v.detail =
-                    QStringLiteral("%1 is %2, expected true, because %3")
-                        .arg(lhs,
-                             f[0] == QLatin1String("F") ? QStringLiteral("false") : QStringLiteral("unknown"),
-                             why);
+                const QString truth =
+                    f[0] == QLatin1String("F") ? QStringLiteral("false") : QStringLiteral("unknown");
+                v.wrong(lhs + QStringLiteral(" is ") + truth, QStringLiteral("true"), why,
+                        QStringLiteral("%1 is %2, expected true, because %3").arg(lhs, truth, why));
                 return v;
             }
         } else if (tolerant) {
