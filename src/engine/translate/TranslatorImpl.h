@@ -395,6 +395,11 @@ private:
     Scope *m_contextScope = nullptr; // where m_context began: the scopes inside it see every source
     QStringList m_contextOwners{QString()};
 
+    // The one FROM table of a query that reads what a DML's RETURNING returns, and the DML's
+    // privilege, which reads it as SELECT would (ast::SelectStatement::returningOf).
+    const ast::TableSource *m_returnedTable = nullptr;
+    Privilege m_returnedBy = Privilege::Select;
+
     int m_aliasCounter = 0;
     int m_exprDepth = 0;
     QHash<QString, int> m_binds;
