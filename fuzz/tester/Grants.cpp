@@ -621,8 +621,8 @@ std::set<int> expected(const World &w, const Stmt &st, const Rendered &r, const 
     if (trig && (st.kind == Update || st.kind == Delete || st.kind == Static || st.kind == Dynamic ||
                  st.kind == Forall || st.kind == Returning))
         need |= Sel;
-    // whether RETURNING needs SELECT on the columns it returns is not judged
-    const bool returningOnly = st.kind == Returning && (held & need) == need && !(held & Sel);
+    // RETURNING needs no SELECT: the statement's own privilege reads the rows it changed, as on
+    // a server whose SQL92_SECURITY is FALSE (11g's default)
     if ((held & need) != need) {
         out.insert(1031);
         // what an ANY privilege alone shows of an object is not told apart
@@ -660,8 +660,6 @@ std::set<int> expected(const World &w, const Stmt &st, const Rendered &r, const 
     }
     if (out.empty())
         out.insert(0);
-    if (returningOnly)
-        out.insert(1031);
     return out;
 }
 

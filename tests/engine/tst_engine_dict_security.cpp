@@ -2077,6 +2077,99 @@ private slots:
     }
     void viewTextIsBoundInItsOwnersContext() { checkAccountSteps(); }
 
+    // RETURNING reads the rows its statement changed with the statement's own privilege, as on a
+    // server whose SQL92_SECURITY is FALSE (11g's default): INSERT, UPDATE or DELETE on the table,
+    // granted, through a role or as an ANY privilege, needs no SELECT; it returns those rows only,
+    // and SELECT of the table stays refused. Through a view, UPDATE and INSERT … RETURNING are
+    // ORA-03001 for everyone.
+    void returningNeedsOnlyTheStatementsPrivilege_data()
+    {
+        stepColumns();
+        const QStringList setup = {
+            "APP> CREATE TABLE acct (id NUMBER PRIMARY KEY, name VARCHAR2(20), pin VARCHAR2(20))",
+            "APP> INSERT INTO acct SELECT LEVEL, 'n' || LEVEL, 'P' || LEVEL FROM DUAL CONNECT BY LEVEL <= 4",
+            "APP> COMMIT",
+            "APP> CREATE VIEW v_acct AS SELECT id, name, pin FROM acct WHERE id < 9",
+            "SYSTEM> CREATE ROLE r_dml",
+            "SYSTEM> GRANT r_dml TO vo"};
+        const QStringList done = {"", "", "", "", "", ""};
+        const QString rows = QStringLiteral(
+            "APP> SELECT LISTAGG(id || name || pin, ',') WITHIN GROUP (ORDER BY id) FROM acct");
+        // every path of RETURNING as USER, and what stays refused
+        auto paths = [&](const QString &user) {
+            const QString u = user + QStringLiteral("> ");
+            return QStringList{
+                u + "BEGIN UPDATE app.acct SET name = 'u' WHERE id = 1 RETURNING pin INTO :R; END;",
+                u + "BEGIN EXECUTE IMMEDIATE 'UPDATE app.acct a SET a.name = ''d'' WHERE a.id = :1 "
+                    "RETURNING a.pin || a.name INTO :2' USING 2 RETURNING INTO :R; END;",
+                u + "DECLARE TYPE t IS TABLE OF VARCHAR2(20); p t; BEGIN UPDATE app.acct SET name = 'b' "
+                    "WHERE id >= 3 RETURNING pin BULK COLLECT INTO p; :R := p.COUNT || p(1) || p(p.LAST); "
+                    "END;",
+                u + "BEGIN UPDATE app.acct SET name = 'z' WHERE id = 99 RETURNING pin INTO :R; END;",
+                u + "BEGIN DELETE FROM app.acct WHERE id = 4 RETURNING pin INTO :R; END;",
+                u + "BEGIN EXECUTE IMMEDIATE 'DELETE FROM app.acct WHERE id = 3 RETURNING pin INTO :1' "
+                    "RETURNING INTO :R; END;",
+                u + "BEGIN INSERT INTO app.acct VALUES (5, 'i', 'P5') RETURNING pin || name INTO :R; END;",
+                u + "BEGIN UPDATE app.acct SET name = 's' WHERE id = 1 "
+                    "RETURNING (SELECT MAX(pin) FROM app.acct) INTO :R; END;",
+                u + "SELECT pin FROM app.acct WHERE id = 1",
+                u + "COMMIT",
+                rows};
+        };
+        const QStringList answers = {"P1",         "P2d",       "2P3P4", "<null>",        "P4", "P3", "P5i",
+                                     "~ORA-00942", "ORA-00942", "",      "1uP1,2dP2,5iP5"};
+        QTest::newRow("an ANY privilege")
+            << setup +
+                   QStringList{
+                       "SYSTEM> GRANT INSERT ANY TABLE, UPDATE ANY TABLE, DELETE ANY TABLE TO reader"} +
+                   paths("READER")
+            << done + QStringList{""} + answers;
+        QTest::newRow("an object grant")
+            << setup + QStringList{"APP> GRANT INSERT, UPDATE, DELETE ON acct TO scott"} + paths("SCOTT")
+            << done + QStringList{""} + QStringList(answers).replaceInStrings("ORA-00942", "ORA-01031");
+        QTest::newRow("through a role")
+            << setup + QStringList{"APP> GRANT INSERT, UPDATE, DELETE ON acct TO r_dml"} + paths("VO")
+            << done + QStringList{""} + QStringList(answers).replaceInStrings("ORA-00942", "ORA-01031");
+        // the statement's own privilege, not another's: nothing runs and nothing is returned
+        QTest::newRow("another statement's privilege")
+            << setup +
+                   QStringList{"APP> GRANT INSERT ON acct TO scott",
+                               "APP> GRANT UPDATE ON acct TO r_dml",
+                               "SCOTT> BEGIN UPDATE app.acct SET name = 'u' WHERE id = 1 RETURNING pin INTO "
+                               ":R; END;",
+                               "VO> BEGIN DELETE FROM app.acct WHERE id = 1 RETURNING pin INTO :R; END;",
+                               "VO> BEGIN EXECUTE IMMEDIATE 'DELETE FROM app.acct WHERE id = 2 RETURNING pin "
+                               "INTO :1' RETURNING INTO :R; END;",
+                               "VD> BEGIN UPDATE app.acct SET name = 'u' WHERE id = 1 RETURNING pin INTO :R; "
+                               "END;",
+                               rows}
+            << done + QStringList{"",
+                                  "",
+                                  "~ORA-01031",
+                                  "~ORA-01031",
+                                  "~ORA-01031",
+                                  "~ORA-00942",
+                                  "1n1P1,2n2P2,3n3P3,4n4P4"};
+        QTest::newRow("through a view, for the owner as for a grantee")
+            << setup +
+                   QStringList{
+                       "APP> GRANT UPDATE, DELETE ON v_acct TO scott",
+                       "SYSTEM> GRANT UPDATE ANY TABLE TO reader",
+                       "APP> BEGIN UPDATE v_acct SET name = 'u' WHERE id = 1 RETURNING pin INTO :R; "
+                       "END;",
+                       "SCOTT> BEGIN UPDATE app.v_acct SET name = 'u' WHERE id = 1 RETURNING pin INTO "
+                       ":R; END;",
+                       "SCOTT> BEGIN EXECUTE IMMEDIATE 'DELETE FROM app.v_acct WHERE id = 2 RETURNING "
+                       "pin INTO :1' RETURNING INTO :R; END;",
+                       "READER> BEGIN UPDATE app.v_acct SET name = 'u' WHERE id = 1 RETURNING pin INTO "
+                       ":R; END;",
+                       "SCOTT> COMMIT",
+                       rows}
+            << done + QStringList{"",   "",           "~ORA-03001", "~ORA-03001",
+                                  "P2", "~ORA-03001", "",           "1n1P1,3n3P3,4n4P4"};
+    }
+    void returningNeedsOnlyTheStatementsPrivilege() { checkAccountSteps(); }
+
     // ALL_SOURCE and ALL_ERRORS show a body only to its owner and to those who may create or debug
     // it; EXECUTE shows the package specification. A trigger's source shows to its owner and by CREATE ANY
     // TRIGGER, never through a grant on an object of its name.

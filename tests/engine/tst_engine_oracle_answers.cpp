@@ -216,6 +216,94 @@ void TestEngineOracleAnswers::answers_data()
         << "SELECT d, j FROM s4 ORDER BY d"
         << "20|a/30|";
 
+    // A group function belongs to the query block it is written in, also where its arguments
+    // read only an outer query's columns: one value per outer row, never one outer row
+    QTest::newRow("group function of outer columns in the select list")
+        << QStringList() << "SELECT (SELECT MAX(g.d) FROM dual) FROM g ORDER BY 1"
+        << "10/10/20" << QString() << QString();
+    QTest::newRow("group function of outer columns over the subquery's rows")
+        << QStringList() << "SELECT g.j, (SELECT COUNT(g.d) FROM g b WHERE b.j = 'a') FROM g ORDER BY 1"
+        << "a|2/a|2/b|2" << QString() << QString();
+    QTest::newRow("group function of outer columns beside the subquery's own")
+        << QStringList() << "SELECT (SELECT SUM(b.d * g.d) FROM g b WHERE b.j = 'b') FROM g ORDER BY 1"
+        << "100/100/200" << QString() << QString();
+    QTest::newRow("group function of outer columns in a subquery of WHERE")
+        << QStringList() << "SELECT j FROM g WHERE d = (SELECT MAX(g.d) FROM dual) ORDER BY j"
+        << "a/a/b" << QString() << QString();
+    QTest::newRow("group function of outer columns in a subquery's HAVING")
+        << QStringList() << "SELECT d, j FROM g WHERE EXISTS (SELECT 1 FROM dual HAVING MAX(g.d) > 15)"
+        << "20|a" << QString() << QString();
+    QTest::newRow("group function of outer columns in a grouped subquery")
+        << QStringList()
+        << "SELECT j, (SELECT SUM(g.d) FROM g b WHERE b.j = g.j GROUP BY b.j) FROM g ORDER BY 1, 2"
+        << "a|20/a|40/b|10" << QString() << QString();
+    QTest::newRow("group function of outer columns in a rollup's HAVING")
+        << QStringList()
+        << "SELECT (SELECT MAX(d) FROM g b GROUP BY ROLLUP(b.j) HAVING MAX(g.d) > 15 AND b.j IS NULL) "
+           "FROM g ORDER BY 1"
+        << "20//" << QString() << QString();
+    QTest::newRow("group function of grouped outer columns")
+        << QStringList() << "SELECT d, (SELECT COUNT(g.d) FROM dual) FROM g GROUP BY d ORDER BY d"
+        << "10|1/20|1" << QString() << QString();
+    QTest::newRow("group function of outer columns inside another subquery's")
+        << QStringList() << "SELECT (SELECT MAX((SELECT MIN(g.d) FROM dual)) FROM dual) FROM g ORDER BY 1"
+        << "10/10/20" << QString() << QString();
+    QTest::newRow("group function of an inline view's columns")
+        << QStringList() << "SELECT (SELECT MAX(x.d) FROM dual) FROM (SELECT d FROM g) x ORDER BY 1"
+        << "10/10/20" << QString() << QString();
+    QTest::newRow("group function of outer columns under ROWNUM")
+        << QStringList() << "SELECT (SELECT MAX(g.d) FROM g b WHERE ROWNUM <= 1) FROM g ORDER BY 1"
+        << "10/10/20" << QString() << QString();
+    QTest::newRow("KEEP, LISTAGG and statistical group functions of outer columns")
+        << QStringList()
+        << "SELECT (SELECT MAX(g.j) KEEP (DENSE_RANK FIRST ORDER BY g.d) || "
+           "LISTAGG(g.j, ',') WITHIN GROUP (ORDER BY g.j) || (VARIANCE(g.d) + MEDIAN(g.d)) FROM dual) "
+           "FROM g ORDER BY 1"
+        << "aa10/aa20/bb10" << QString() << QString();
+    QTest::newRow("analytic function of outer columns")
+        << QStringList() << "SELECT (SELECT MAX(g.d) OVER () FROM dual) FROM g ORDER BY 1"
+        << "10/10/20" << QString() << QString();
+    QTest::newRow("group function of outer columns in a view")
+        << QStringList{"CREATE VIEW agv AS SELECT j, (SELECT MAX(g.d) FROM dual) m FROM g"}
+        << "SELECT COUNT(*), SUM(m) FROM agv"
+        << "3|40" << QString() << QString();
+    QTest::newRow("group function of the target in UPDATE SET")
+        << QStringList{"CREATE TABLE ag1 (v NUMBER, w VARCHAR2(5))", "INSERT INTO ag1 VALUES (1, 'x')",
+                       "INSERT INTO ag1 VALUES (2, 'yy')"}
+        << "UPDATE ag1 SET v = (SELECT MAX(ag1.v) * 10 FROM dual)"
+        << ""
+        << "SELECT v, w FROM ag1 ORDER BY v"
+        << "10|x/20|yy";
+    QTest::newRow("group function of a view's columns in UPDATE SET")
+        << QStringList{"CREATE TABLE ag2 (v NUMBER, w VARCHAR2(5))", "INSERT INTO ag2 VALUES (10, 'x')",
+                       "INSERT INTO ag2 VALUES (20, 'yy')",
+                       "CREATE VIEW ag2v AS SELECT v vv, w ww FROM ag2 WHERE v > 10"}
+        << "UPDATE ag2v SET ww = (SELECT SUBSTR(MAX(ww), 1, 1) || COUNT(vv) FROM dual)"
+        << ""
+        << "SELECT v, w FROM ag2 ORDER BY v"
+        << "10|x/20|y1";
+    QTest::newRow("group function of the target in DELETE WHERE")
+        << QStringList{"CREATE TABLE ag3 (v NUMBER)", "INSERT INTO ag3 VALUES (1)",
+                       "INSERT INTO ag3 VALUES (2)"}
+        << "DELETE FROM ag3 WHERE v = (SELECT MIN(ag3.v) FROM dual)"
+        << ""
+        << "SELECT COUNT(*) FROM ag3"
+        << "0";
+    QTest::newRow("group function of the target in MERGE")
+        << QStringList{"CREATE TABLE ag4 (id NUMBER, v NUMBER)", "INSERT INTO ag4 VALUES (1, 5)"}
+        << "MERGE INTO ag4 t USING (SELECT 1 id FROM dual) s ON (t.id = s.id) "
+           "WHEN MATCHED THEN UPDATE SET t.v = (SELECT MAX(t.v) + 1 FROM dual)"
+        << ""
+        << "SELECT id, v FROM ag4"
+        << "1|6";
+    QTest::newRow("group function of the target in static and dynamic PL/SQL")
+        << QStringList{"CREATE TABLE ag5 (v NUMBER)", "INSERT INTO ag5 VALUES (6)"}
+        << "BEGIN UPDATE ag5 SET v = (SELECT MAX(v) + 1 FROM dual); "
+           "EXECUTE IMMEDIATE 'UPDATE ag5 SET v = (SELECT MAX(v) * 2 FROM dual)'; END;"
+        << ""
+        << "SELECT v FROM ag5"
+        << "14";
+
     // MERGE: one target row from two source rows is ORA-30926, and nothing changes
     QTest::newRow("merge from duplicate source rows")
         << QStringList{"CREATE TABLE m1 (id NUMBER, v VARCHAR2(5))", "INSERT INTO m1 VALUES (1, 'old')",

@@ -88,6 +88,9 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
     const Language lang = m_session.language();
     const QString user = m_session.user();
     const bool sys = m_session.isSys();
+    const std::optional<Privilege> also =
+        needed == Privilege::Select ? std::exchange(m_alsoReads, std::nullopt) : std::nullopt;
+    m_alsoReads.reset();
 
     auto dictionary = [&](const DictionaryView &v) {
         const bool writable = v.storageName == QLatin1String("q$plan_table");
@@ -175,12 +178,13 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
         // an ANY privilege (which does not reach SYS's objects).
         if (!sys && row->owner != user) {
             const QSet<QString> &roles = m_session.privileges().roles;
-            const bool objectPrivilege =
-                catalog::hasObjectPrivilege(db, row->id, privilegeName(needed), user, roles);
-            const QString any = anyPrivilegeFor(needed);
-            const bool anyPrivilege =
-                row->owner != QLatin1String("SYS") && !any.isEmpty() && m_session.hasPrivilege(any);
-            if (!objectPrivilege && !anyPrivilege) {
+            const auto holds = [&](Privilege p) {
+                if (catalog::hasObjectPrivilege(db, row->id, privilegeName(p), user, roles))
+                    return true;
+                const QString any = anyPrivilegeFor(p);
+                return row->owner != QLatin1String("SYS") && !any.isEmpty() && m_session.hasPrivilege(any);
+            };
+            if (!holds(needed) && !(also && holds(*also))) {
                 const catalog::PrivilegeSet &seeing = m_session.privileges().seeing();
                 const bool visible =
                     catalog::hasAnyObjectPrivilege(db, row->id, user, seeing.roles) ||

@@ -236,6 +236,7 @@ QVariant clientVariant(const Value &v, const FunctionContext &nls)
 struct EmbeddedSite
 {
     QString owner, user, schema, text, kinds;
+    ast::StatementKind returned = ast::StatementKind::Select; // see Host::runReturning
     std::shared_ptr<PreparedText> prepared;
     int parameters = 0;
     // Not in use: taken by a run whose rows are open, so that a run the statement's own SQL
@@ -466,11 +467,15 @@ public:
     QString sessionUser() const override { return m_ctx.user(); }
 
     // Translated as owner (a definer's-rights unit) or with the session's rights (empty owner).
+    // returned: the DML whose RETURNING the query reads (Host::runReturning), or Select.
     std::shared_ptr<PreparedText> prepared(const QString &owner, const QString &text,
-                                           const std::vector<Value> *binds = nullptr)
+                                           const std::vector<Value> *binds = nullptr,
+                                           ast::StatementKind returned = ast::StatementKind::Select)
     {
-        // the binds' kinds are part of the translation
+        // the binds' kinds are part of the translation, and so is what a RETURNING query may read
         QString kinds;
+        if (returned != ast::StatementKind::Select)
+            kinds += QChar(u'0' + int(returned));
         if (binds)
             for (const Value &v : *binds)
                 kinds += QChar(u'A' + int(v.kind));
@@ -484,6 +489,8 @@ public:
         auto work = [&] {
             t->statement = parseStatement(text, language());
             t->version = m_ctx.generation();
+            if (returned != ast::StatementKind::Select && t->statement->kind == ast::StatementKind::Select)
+                static_cast<ast::SelectStatement &>(*t->statement).returningOf = returned;
             QHash<QString, ColumnInfo> types;
             if (binds)
                 for (qsizetype i = 0; i < t->statement->binds.size() && size_t(i) < binds->size(); ++i) {
@@ -555,6 +562,19 @@ public:
     std::unique_ptr<plsql::SqlRows> runSqlAt(const void *at, const QString &owner, const QString &text,
                                              const std::vector<Value> &binds) override
     {
+        return runAt(at, owner, text, binds, ast::StatementKind::Select);
+    }
+
+    std::unique_ptr<plsql::SqlRows> runReturning(const void *site, const QString &owner, const QString &text,
+                                                 const std::vector<Value> &binds,
+                                                 ast::StatementKind dml) override
+    {
+        return site ? runAt(site, owner, text, binds, dml) : runText(owner, text, binds, dml);
+    }
+
+    std::unique_ptr<plsql::SqlRows> runAt(const void *at, const QString &owner, const QString &text,
+                                          const std::vector<Value> &binds, ast::StatementKind returned)
+    {
         checkSqlLevel();
         if (m_sites.size() > 1000 && !m_sites.count(at))
             m_sites.clear(); // blocks compiled anew at each EXECUTE IMMEDIATE bring new sites
@@ -563,19 +583,20 @@ public:
             slot = std::make_shared<EmbeddedSite>();
         EmbeddedSite &site = *slot;
         bool same = site.prepared && site.prepared->embedded && site.text == text && site.owner == owner &&
-                    site.kinds.size() == qsizetype(binds.size()) &&
+                    site.returned == returned && site.kinds.size() == qsizetype(binds.size()) &&
                     (!owner.isEmpty() || (site.user == m_ctx.user() && site.schema == m_ctx.schema()));
         for (size_t i = 0; same && i < binds.size(); ++i)
             same = site.kinds.at(qsizetype(i)) == QChar(u'A' + int(binds[i].kind));
         if (!same || site.prepared->version != m_ctx.generation()) {
-            auto t = prepared(owner, text, &binds);
+            auto t = prepared(owner, text, &binds, returned);
             if (!t->translation || !t->embedded) {
                 m_sites.erase(at);
-                return runSql(owner, text, binds);
+                return runText(owner, text, binds, returned);
             }
             site.prepared = t;
             site.text = text;
             site.owner = owner;
+            site.returned = returned;
             site.user = m_ctx.user();
             site.schema = m_ctx.schema();
             site.kinds.clear();
@@ -624,8 +645,14 @@ public:
     std::unique_ptr<plsql::SqlRows> runSql(const QString &owner, const QString &text,
                                            const std::vector<Value> &binds) override
     {
+        return runText(owner, text, binds, ast::StatementKind::Select);
+    }
+
+    std::unique_ptr<plsql::SqlRows> runText(const QString &owner, const QString &text,
+                                            const std::vector<Value> &binds, ast::StatementKind returned)
+    {
         checkSqlLevel();
-        auto t = prepared(owner, text, &binds);
+        auto t = prepared(owner, text, &binds, returned);
         if (!m_mutating.isEmpty() && t->translation)
             for (const TableRef &r : t->translation->tables)
                 if (m_mutating.contains(r.objectId))

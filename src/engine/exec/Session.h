@@ -79,9 +79,11 @@ public:
     resolveRoutine(const std::vector<ast::Name> &parts) override; // CatalogRoutines.cpp
     QString viewOwner() const override;
     void bindAs(const QString &owner, const std::function<void()> &work) override;
+    void alsoReadWith(std::optional<Privilege> also) override { m_alsoReads = also; }
 
 private:
     SessionImpl &m_session;
+    std::optional<Privilege> m_alsoReads; // for the next resolveTable only
     // The statement's own user, schema and rights while bindAs runs another owner's work.
     struct Own
     {

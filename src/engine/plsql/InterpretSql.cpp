@@ -96,6 +96,15 @@ std::unique_ptr<SqlRows> Interpreter::runEmbedded(const EmbeddedSql &sql, Scope 
     return guarded([&] { return m_host.runSqlAt(&sql, ownerOf(scope), sql.boundText, binds); });
 }
 
+// The DML whose RETURNING a query of PL/SQL's reads (see PlParser::returningQueries).
+static ast::StatementKind returningKind(const QString &verb)
+{
+    return verb == QLatin1String("INSERT")   ? ast::StatementKind::Insert
+           : verb == QLatin1String("UPDATE") ? ast::StatementKind::Update
+           : verb == QLatin1String("DELETE") ? ast::StatementKind::Delete
+                                             : ast::StatementKind::Select;
+}
+
 void Interpreter::setSqlCursor(qint64 rows, bool found)
 {
     m_sqlRowcount = rows;
@@ -148,13 +157,20 @@ void Interpreter::sqlStatement(const Stmt &st, Scope &scope)
         if (!values || st.returningValuesKey == -1 || (verb == QLatin1String("UPDATE") && !rowids))
             unsupported(QStringLiteral("RETURNING INTO of this form"));
         const QString owner = ownerOf(scope);
+        const ast::StatementKind dml = returningKind(verb);
         returning(
-            st, [&] { return runEmbedded(*sql, scope); }, [&] { return runEmbedded(*rowids, scope); },
+            st, [&] { return runEmbedded(*sql, scope); },
+            [&] {
+                std::vector<Value> binds = bindsOf(*rowids, scope);
+                return guarded(
+                    [&] { return m_host.runReturning(rowids, owner, rowids->boundText, binds, dml); });
+            },
             [&](const QString &rowid) {
                 std::vector<Value> binds = bindsOf(*values, scope);
                 if (!rowid.isNull())
                     binds.push_back(Value::ofText(rowid));
-                return guarded([&] { return m_host.runSql(owner, values->boundText, binds); });
+                return guarded(
+                    [&] { return m_host.runReturning(nullptr, owner, values->boundText, binds, dml); });
             },
             scope, append);
         return;
@@ -554,23 +570,25 @@ void Interpreter::dynamicReturning(const Stmt &st, const QString &text, const st
             byName.insert(names[i].toUpper(), using_[size_t(i)]);
     }
     const QString owner = ownerOf(scope);
-    auto run = [&](const QString &sql, const QString &rowid) {
+    auto run = [&](const QString &sql, const QString &rowid, std::optional<ast::StatementKind> returned) {
         return guarded([&] {
             const QStringList names = engine::parseStatement(sql, lang())->binds;
             std::vector<Value> values;
             for (const QString &n : names)
                 values.push_back(n == QLatin1String("QROWID") ? Value::ofText(rowid)
                                                               : byName.value(n.toUpper()));
-            return m_host.runSql(owner, sql, values);
+            return returned ? m_host.runReturning(nullptr, owner, sql, values, *returned)
+                            : m_host.runSql(owner, sql, values);
         });
     };
     Stmt shape = *dml;
     shape.intoTargets = st.intoTargets;
     shape.bulk = st.bulk;
+    const ast::StatementKind kind = returningKind(dml->sqlVerb);
     returning(
-        shape, [&] { return run(dml->sqlText, QString()); },
-        [&] { return run(dml->returningRowsText, QString()); },
-        [&](const QString &rowid) { return run(dml->returningValuesText, rowid); }, scope, append);
+        shape, [&] { return run(dml->sqlText, QString(), std::nullopt); },
+        [&] { return run(dml->returningRowsText, QString(), kind); },
+        [&](const QString &rowid) { return run(dml->returningValuesText, rowid, kind); }, scope, append);
 }
 
 // FORALL: the DML once per index (a range; the indices of a collection, within BETWEEN;

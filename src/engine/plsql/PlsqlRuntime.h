@@ -582,6 +582,15 @@ public:
         Q_UNUSED(site);
         return runSql(owner, text, binds);
     }
+    // The same for a query that reads what a DML statement's RETURNING returns (dml: its kind,
+    // INSERT, UPDATE or DELETE): the DML's own privilege on its table reads the table as SELECT
+    // would; site null: a statement of no compiled place (EXECUTE IMMEDIATE).
+    virtual std::unique_ptr<SqlRows> runReturning(const void *site, const QString &owner, const QString &text,
+                                                  const std::vector<Value> &binds, ast::StatementKind dml)
+    {
+        Q_UNUSED(dml);
+        return site ? runSqlAt(site, owner, text, binds) : runSql(owner, text, binds);
+    }
     // The value of the query "SELECT [schema.]sequence.NEXTVAL FROM DUAL" (text) run with the
     // rights of owner, taken from the sequence without running the query once its translation
     // shows that the query does nothing else; nullopt when the caller is to run it.

@@ -465,6 +465,10 @@ struct SelectStatement : Statement
 {
     SelectStatement() : Statement(StatementKind::Select) {}
     QueryPtr query;
+    // Never set by the parser: PL/SQL reads what a DML statement's RETURNING returns with a
+    // query of its own, whose one FROM table the DML's own privilege (INSERT, UPDATE or DELETE:
+    // this kind) reads as SELECT would.
+    StatementKind returningOf = StatementKind::Select;
 };
 
 // One INTO of a multitable INSERT: INTO t [(columns)] [VALUES (...)].

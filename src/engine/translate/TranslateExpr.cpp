@@ -1295,8 +1295,13 @@ TExpr Translator::column(const Expr &e, Scope &scope)
     if (p.size() == 1) {
         for (Scope *s = &scope; s; s = s->parent) {
             for (const auto &u : s->usingColumns)
-                if (u.first == last.text)
-                    return u.second;
+                if (u.first == last.text) {
+                    if (groupCallScopes.empty())
+                        return u.second;
+                    TExpr t = u.second;
+                    keepInGroupCallBlocks(t, &scope, s);
+                    return t;
+                }
             int found = -1, foundIdx = -1, count = 0;
             for (int i = 0; i < int(s->sources.size()); ++i) {
                 const Source &src = s->sources[i];
@@ -1316,7 +1321,10 @@ TExpr Translator::column(const Expr &e, Scope &scope)
                     fail(984, {}, e.offset);
                 if (tableExpr)
                     sawColumn = true;
-                return columnExpr(*this, s->sources[found], foundIdx);
+                TExpr t = columnExpr(*this, s->sources[found], foundIdx);
+                if (!groupCallScopes.empty())
+                    keepInGroupCallBlocks(t, &scope, s);
+                return t;
             }
         }
         if (!tableExpr || storedCallsAllowed)
@@ -1353,7 +1361,10 @@ TExpr Translator::column(const Expr &e, Scope &scope)
                 fail(984, {}, e.offset);
             if (tableExpr)
                 sawColumn = true;
-            return columnExpr(*this, src, it.value());
+            TExpr t = columnExpr(*this, src, it.value());
+            if (!groupCallScopes.empty())
+                keepInGroupCallBlocks(t, &scope, s);
+            return t;
         }
     }
     if (!last.quoted && (last.text == QLatin1String("NEXTVAL") || last.text == QLatin1String("CURRVAL")))
@@ -1363,6 +1374,41 @@ TExpr Translator::column(const Expr &e, Scope &scope)
         if (auto call = storedCall(p, {}, scope))
             return *call;
     fail(columnDefault ? 984 : 904, {quotedPath(p)}, e.offset);
+}
+
+QString Translator::ownRowReference(Scope &block)
+{
+    for (Source &src : block.sources) {
+        if (!src.columnExprs.isEmpty() || src.bare)
+            continue; // a view's terms may read no column at all
+        if (src.hasRowid && !src.rowidName.isEmpty())
+            return rowidSql(src);
+        if (!src.columns.isEmpty())
+            return columnSql(src, 0);
+    }
+    return {};
+}
+
+void Translator::keepInGroupCallBlocks(TExpr &t, const Scope *from, const Scope *found)
+{
+    for (Scope *block : groupCallScopes) {
+        // found lies outside block when the walk from the name's scope up to it passes block
+        bool outside = false;
+        for (const Scope *p = from; p && p != found; p = p->parent)
+            if (p == block) {
+                outside = true;
+                break;
+            }
+        if (!outside)
+            continue;
+        const QString own = ownRowReference(*block);
+        if (own.isEmpty())
+            continue;
+        // CASE x WHEN NULL never matches: the value as it is, with a reference to the block
+        t.sql = QStringLiteral("(CASE ") + own + QStringLiteral(" WHEN NULL THEN NULL ELSE ") + t.sql +
+                QStringLiteral(" END)");
+        t.isColumn = false;
+    }
 }
 
 int Translator::bindIndex(const QString &name)
@@ -2171,6 +2217,22 @@ TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &cal
 
 TExpr Translator::function(const Expr &e, Scope &scope)
 {
+    // See groupCallScopes: a group function of a subquery (not an analytic one).
+    struct GroupCall
+    {
+        std::vector<Scope *> &scopes;
+        bool entered;
+        ~GroupCall()
+        {
+            if (entered)
+                scopes.pop_back();
+        }
+    } groupCall{groupCallScopes, !e.over && scope.parent && !scope.hierarchy && !tableExpr &&
+                                     e.parts.size() == 1 && !e.parts[0].quoted &&
+                                     (e.keep || isAggregateName(functionName(e)))};
+    if (groupCall.entered)
+        groupCallScopes.push_back(&scope);
+
     // A window function's arguments, partition and order keys hold no window function.
     struct Windows
     {

@@ -257,6 +257,16 @@ void Translator::registerSource(const ast::TableSource &ts, Scope &scope, FromBu
             scope.sources.push_back(jsonTableSource(ts, scope));
             break;
         }
+        if (&ts == m_returnedTable) {
+            struct Once
+            {
+                Resolver &r;
+                ~Once() { r.alsoReadWith(std::nullopt); }
+            } once{resolver};
+            resolver.alsoReadWith(m_returnedBy);
+            scope.sources.push_back(tableSource(ts.table, ts.alias, Privilege::Select, ts.offset));
+            break;
+        }
         scope.sources.push_back(tableSource(ts.table, ts.alias, Privilege::Select, ts.offset));
         break;
     case ast::TableSource::Kind::SubQuery: {
@@ -1494,6 +1504,17 @@ void Translator::select(const ast::SelectStatement &s)
     if (!s.query)
         fail(928, {}, s.offset);
     sequencesAtTop = true;
+    const ast::StatementKind dml = s.returningOf;
+    if ((dml == ast::StatementKind::Insert || dml == ast::StatementKind::Update ||
+         dml == ast::StatementKind::Delete) &&
+        s.query->block && s.query->with.empty() && s.query->block->from.size() == 1 &&
+        s.query->block->from.front() && s.query->block->from.front()->kind == ast::TableSource::Kind::Table &&
+        !s.query->block->from.front()->jsonTable && !s.query->block->from.front()->pivot) {
+        m_returnedTable = s.query->block->from.front().get();
+        m_returnedBy = dml == ast::StatementKind::Insert   ? Privilege::Insert
+                       : dml == ast::StatementKind::Update ? Privilege::Update
+                                                           : Privilege::Delete;
+    }
     const QueryResult r = query(*s.query, nullptr);
     out.sql = r.sql;
     out.columns = r.columns;

@@ -80,6 +80,10 @@ public:
     // when it is visible but the privilege is missing.
     virtual TableRef resolveTable(const QString &schema, const QString &name, Privilege needed,
                                   int offset) = 0;
+    // The next resolveTable, for SELECT, also takes `also` (the privilege of the DML whose
+    // RETURNING a query reads: on a server whose SQL92_SECURITY is FALSE, as 11g's is, the
+    // columns of a statement's own target need no SELECT); nullopt: that privilege only.
+    virtual void alsoReadWith(std::optional<Privilege> also) { Q_UNUSED(also); }
     // Throws ORA-02289 when the sequence is missing or not visible.
     virtual SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) = 0;
     // The type a bind of that name is known to have (PL/SQL's embedded SQL binds its values

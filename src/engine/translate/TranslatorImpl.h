@@ -371,7 +371,16 @@ public:
     bool sequencesAtTop = false; // NEXTVAL / CURRVAL allowed in the outermost select list
     bool inAggregate = false;
 
+    // A group function belongs to the query block it is written in, as on a server, where
+    // SQLite lifts one whose arguments read only an outer query's columns into that query
+    // (one row where there are many, ORA-00934 in an UPDATE's SET). While such a function's
+    // arguments are translated, each column they read from outside its block also reads the
+    // block's own row (ownRowReference), which keeps the function where it stands.
+    std::vector<Scope *> groupCallScopes;
+    void keepInGroupCallBlocks(TExpr &t, const Scope *from, const Scope *found);
+
 private:
+    QString ownRowReference(Scope &block);
     // Calls nested deeper than SQLite parses, cut into pieces that ora_eval runs (TranslateDeep.cpp);
     // while a piece is written, the values it reads stand as its parameters.
     bool deepExpression(const ast::Expr &e, Scope &scope, TExpr &out);
@@ -385,6 +394,11 @@ private:
     int m_context = 0;
     Scope *m_contextScope = nullptr; // where m_context began: the scopes inside it see every source
     QStringList m_contextOwners{QString()};
+
+    // The one FROM table of a query that reads what a DML's RETURNING returns, and the DML's
+    // privilege, which reads it as SELECT would (ast::SelectStatement::returningOf).
+    const ast::TableSource *m_returnedTable = nullptr;
+    Privilege m_returnedBy = Privilege::Select;
 
     int m_aliasCounter = 0;
     int m_exprDepth = 0;
