@@ -765,7 +765,7 @@ QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
     }
     if (catOf(a) == Cat::Num && catOf(b) == Cat::Num && op != QLatin1String("=") &&
         op != QLatin1String("<>") && !(exactNumber(a) && exactNumber(b))) {
-        // A column's key is what the index beside the column's own index holds (see keyedColumn).
+        // A column's key is what the column's index holds (see keyedColumn).
         if (keyedColumn(a) || keyedColumn(b))
             return QStringLiteral("(ora_num_key(") + a.sql + QStringLiteral(") ") + op +
                    QStringLiteral(" ora_num_key(") + b.sql + QStringLiteral("))");
@@ -2302,7 +2302,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             // SQLite's own MAX and MIN rank a NUMBER stored as TEXT above every other number
             QString fn = name.toLower();
             if (keyedColumn(a) && !e.over) {
-                // the greatest key, which the index beside the column's own index holds
+                // the greatest key, which the column's index holds
                 c = QStringLiteral("ora_num_of_key(") + fn + QLatin1Char('(') + d +
                     QStringLiteral("ora_num_key(") + a.sql + QStringLiteral(")))");
             } else {
