@@ -632,6 +632,11 @@ QString exec::tables::uniqueIndexBody(const QList<KeyTerm> &terms)
 QString exec::tables::keyIndexBody(const QList<ColumnInfo> &tableColumns, const QStringList &columns,
                                    bool primary)
 {
+    // one column of NUMBERs that may be stored as text: over its key (keepNumberKeys)
+    if (columns.size() == 1 &&
+        std::any_of(tableColumns.begin(), tableColumns.end(),
+                    [&](const ColumnInfo &c) { return c.name == columns.first() && numberKeyedColumn(c); }))
+        return numberKeyIndexBody(columns.first(), false);
     QList<KeyTerm> terms;
     for (const QString &column : columns) {
         KeyTerm t;
@@ -2325,6 +2330,7 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
     QStringList names;
     QStringList terms;
     QList<KeyTerm> keyParts;
+    QString keyedAlone; // the one column of NUMBERs that may be stored as text it is made over
     for (const ast::IndexColumn &c : s.columns) {
         KeyTerm key;
         if (c.expr && c.expr->kind == ast::ExprKind::Column && c.expr->parts.size() == 1) {
@@ -2341,6 +2347,8 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
             names.append(column);
             key.sql = s.unique ? keyTerms(ref.columns, {column}) : sqlIdent(column);
             key.nullable = found->nullable;
+            if (s.columns.size() == 1 && numberKeyedColumn(*found))
+                keyedAlone = column;
         } else if (c.expr) {
             key.sql = u'(' + translateTableExpression(*c.expr, ref, ctx.resolver(), false, true) + u')';
             names.append(c.text);
@@ -2371,12 +2379,13 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
     q.run();
     // A temporary table's index goes with each session's instance of it (ensureTemporaryTable),
     // at once into this session's when it has one.
-    const QString sql =
-        QStringLiteral("CREATE ") + (s.unique ? QStringLiteral("UNIQUE ") : QString()) +
-        QStringLiteral("INDEX ") + (table.temporary ? QStringLiteral("temp.") : QString()) +
-        sqlIdent(QStringLiteral("I") + QString::number(id)) + QStringLiteral(" ON ") +
-        sqlIdent(table.storageName) + u' ' +
-        (s.unique ? uniqueIndexBody(keyParts) : u'(' + terms.join(QStringLiteral(", ")) + u')');
+    const QString sql = QStringLiteral("CREATE ") + (s.unique ? QStringLiteral("UNIQUE ") : QString()) +
+                        QStringLiteral("INDEX ") + (table.temporary ? QStringLiteral("temp.") : QString()) +
+                        sqlIdent(QStringLiteral("I") + QString::number(id)) + QStringLiteral(" ON ") +
+                        sqlIdent(table.storageName) + u' ' +
+                        (!keyedAlone.isEmpty() ? numberKeyIndexBody(keyedAlone, s.columns.front().descending)
+                         : s.unique            ? uniqueIndexBody(keyParts)
+                                               : u'(' + terms.join(QStringLiteral(", ")) + u')');
     const bool build = !table.temporary || ctx.temporaryTables().contains(table.id);
     char *error = nullptr;
     if (build && sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
