@@ -1016,8 +1016,8 @@ void TestEngineOracleAnswers::numberKeyIndexes()
              "SELECT constraint_name || ':' || constraint_type || ':' || index_name FROM "
              "user_constraints WHERE table_name = 'NK' AND constraint_type IN ('P', 'U') ORDER BY 1"),
          QStringLiteral("NK_PK:P:NK_PK/NK_U:U:NK_U")},
-        {QStringLiteral("SELECT DBMS_METADATA.GET_DDL('INDEX', 'NK_V') FROM dual"),
-         outcome(*first, QStringLiteral("SELECT DBMS_METADATA.GET_DDL('INDEX', 'NK_V') FROM dual"))},
+        {QStringLiteral("SELECT COUNT(*) FROM user_ind_expressions WHERE table_name IN ('NK', 'NK_CHILD')"),
+         QStringLiteral("0")},
     };
     auto check = [&](engine::Session &s, bool indexed) {
         for (const auto &[sql, expected, index] : queries) {
@@ -1054,18 +1054,18 @@ void TestEngineOracleAnswers::numberKeyIndexes()
     check(*first, true);
     first->close();
     auto onFile = [&](const QString &sql) { return onDatabaseFile(sid, sql); };
-    const QString numberKeyed =
-        QStringLiteral("FROM sqlite_master WHERE type = 'index' AND sql LIKE '%(ora_num_key(%'");
+    const QString numberKeyed = QStringLiteral(
+        "FROM sqlite_master WHERE type = 'index' AND sql LIKE '%(ora_num_key(%' AND name NOT LIKE '%$nk'");
     const QString beside = QStringLiteral("FROM sqlite_master WHERE name LIKE '%$nk'");
     const QString keyedChecks =
         QStringLiteral("FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%ora_num_key(%'");
-    // PK, UNIQUE, NK_V and NK_CHILD_PID over the key; ID, which leads none of its own, beside NK_N10_ID
-    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + numberKeyed), QStringLiteral("4"));
-    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + beside), QStringLiteral("0"));
+    // PK and UNIQUE over the key; NK_V and NK_CHILD_PID over the column, their key beside them
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + numberKeyed), QStringLiteral("2"));
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + beside), QStringLiteral("2"));
     QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyedChecks), QStringLiteral("4"));
-    // The file as a release before made it: each such index over the column, the index of its
-    // key beside it, the foreign key's checks over the column (the mark that the indexes were
-    // made is taken away after, so that this logon leaves them so).
+    // The file as a release before made it: each key over the column, the index of its key
+    // beside it, the foreign key's checks over the column (the mark that the indexes were made
+    // is taken away after, so that this logon leaves them so).
     const QString remade = onFile(QStringLiteral("SELECT group_concat('DROP INDEX \"' || name || '\";' || "
                                                  "replace(replace(sql, 'ora_num_key(', ''), "
                                                  "'\"))', '\")') || ';CREATE INDEX \"' || name || '$nk\" ON "
@@ -1076,7 +1076,7 @@ void TestEngineOracleAnswers::numberKeyIndexes()
                                   numberKeyed);
     QVERIFY2(!remade.startsWith(QLatin1String("error")), qPrintable(remade));
     onFile(remade);
-    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + numberKeyed), QStringLiteral("4")); // the $nk ones
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + numberKeyed), QStringLiteral("0"));
     QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + beside), QStringLiteral("4"));
     const QString plainChecks = onFile(
         QStringLiteral(
@@ -1089,8 +1089,8 @@ void TestEngineOracleAnswers::numberKeyIndexes()
     check(*logon(), false);
     onFile(QStringLiteral("DELETE FROM \"q$meta\" WHERE key = 'number_key_indexes'"));
     check(*logon(), true);
-    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + numberKeyed), QStringLiteral("4"));
-    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + beside), QStringLiteral("0"));
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + numberKeyed), QStringLiteral("2"));
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + beside), QStringLiteral("2"));
     QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyedChecks), QStringLiteral("4"));
     QCOMPARE(onFile(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }

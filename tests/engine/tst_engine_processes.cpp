@@ -1082,13 +1082,13 @@ private slots:
             sqlite3_close(db);
             return last;
         };
-        const QString keyed =
-            QStringLiteral("FROM sqlite_master WHERE type = 'index' AND sql LIKE '%(ora_num_key(%'");
+        const QString keyed = QStringLiteral("FROM sqlite_master WHERE type = 'index' AND sql LIKE "
+                                             "'%(ora_num_key(%' AND name NOT LIKE '%$nk'");
         const QString checks = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
                                               "name LIKE 'q$c%' AND sql LIKE '%ora_num_key(%'");
         const QString made =
             QStringLiteral("SELECT COUNT(*) FROM \"q$meta\" WHERE key = 'number_key_indexes'");
-        QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyed), QStringLiteral("2"));
+        QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyed), QStringLiteral("1"));
         QCOMPARE(onFile(checks), QStringLiteral("4"));
         // as a release before made it: the indexes over the columns, the checks over them
         auto asBefore = [&] {
@@ -1121,7 +1121,7 @@ private slots:
             const QString indexes = onFile(QStringLiteral("SELECT COUNT(*) ") + keyed);
             if (onFile(made) == QLatin1String("1")) {
                 ++whole;
-                QCOMPARE(indexes, QStringLiteral("2"));
+                QCOMPARE(indexes, QStringLiteral("1"));
                 QCOMPARE(onFile(checks), QStringLiteral("4"));
                 asBefore();
             } else {
@@ -1132,13 +1132,13 @@ private slots:
             QCOMPARE(onFile(QStringLiteral(
                          "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
                          "tbl_name = (SELECT storage_name FROM \"q$objects\" WHERE name = 'UK')")),
-                     QStringLiteral("2"));
+                     QStringLiteral("3"));
         }
         qInfo("killed during the upgrade: %d rounds left the file as it was, %d found it made", untouched,
               whole);
         auto s = connectSystem(sid);
         QCOMPARE(onFile(made), QStringLiteral("1"));
-        QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyed), QStringLiteral("2"));
+        QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyed), QStringLiteral("1"));
         QCOMPARE(onFile(checks), QStringLiteral("4"));
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM uk WHERE id IN (SELECT pid FROM uk_child)")),
                  QStringLiteral("1000"));

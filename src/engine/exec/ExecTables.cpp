@@ -855,10 +855,11 @@ void exec::tables::keepNumberKeys(sqlite3 *db, const catalog::ObjectRow &table)
     QList<StoredIndex> indexes = storedIndexes(db, table.storageName);
     if (indexes.isEmpty())
         return;
-    // An index of one such column is made over its key in its place, unique or not, so that a
+    // A unique index of one such column (a key's) is made over its key in its place, so that a
     // write keeps one index of it rather than two; one over a column no longer of such NUMBERs
-    // is made over the column again. A unique one whose rows would clash in the other form
-    // (none should) stays as it was.
+    // is made over the column again. One whose rows would clash in the other form (none should)
+    // stays as it was. A non-unique one stays over the column, with the key's index beside it:
+    // GROUP BY, DISTINCT and reads of the column alone read it in the column's order.
     QSet<QString> keyedAlone;
     QSet<QString> present;
     for (StoredIndex &index : indexes) {
@@ -868,11 +869,12 @@ void exec::tables::keepNumberKeys(sqlite3 *db, const catalog::ObjectRow &table)
         }
         QString column = numberKeyIndexColumn(index);
         const bool wasKeyed = !column.isEmpty();
-        if (!wasKeyed && !index.partial && index.columns.size() == 1 && keyed(index.columns.first()))
+        if (!wasKeyed && index.unique && !index.partial && index.columns.size() == 1 &&
+            keyed(index.columns.first()))
             column = index.columns.first();
         if (column.isEmpty())
             continue;
-        const bool wantKeyed = keyed(column);
+        const bool wantKeyed = index.unique && keyed(column);
         if (wantKeyed != wasKeyed) {
             const QString body =
                 wantKeyed ? numberKeyIndexBody(column, index.descending.value(0))
@@ -893,8 +895,6 @@ void exec::tables::keepNumberKeys(sqlite3 *db, const catalog::ObjectRow &table)
                 continue;
             }
         }
-        if (wantKeyed && !index.columns.first().isEmpty())
-            continue;
         if (wantKeyed)
             keyedAlone.insert(column);
     }
@@ -2347,7 +2347,7 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
             names.append(column);
             key.sql = s.unique ? keyTerms(ref.columns, {column}) : sqlIdent(column);
             key.nullable = found->nullable;
-            if (s.columns.size() == 1 && numberKeyedColumn(*found))
+            if (s.unique && s.columns.size() == 1 && numberKeyedColumn(*found))
                 keyedAlone = column;
         } else if (c.expr) {
             key.sql = u'(' + translateTableExpression(*c.expr, ref, ctx.resolver(), false, true) + u')';

@@ -77,11 +77,12 @@ void remakeKeysOver(ExecContext &ctx, const catalog::ObjectRow &table, const QSt
 // (nothing is lost and the file opens); it keeps the old behaviour until it is made again.
 void upgradeKeyNulls(sqlite3 *db);
 // A column of NUMBERs which may be stored as text is ordered and compared by ora_num_key, so its
-// indexes hold that key: an index of that one column (a key's own, or one made by CREATE INDEX) is
-// made over ora_num_key(column) in its place, and it keeps the key unique, as that key is the
-// same for equal numbers; a column that leads only indexes of several columns gets the index of
-// its key beside the first of them, named after it with "$nk". What ORDER BY, MAX, MIN, ranges
-// and equalities over such a column use. Made to match the table's indexes after each DDL on the
+// indexes hold that key: a unique index of that one column (a key's, or CREATE UNIQUE INDEX's)
+// is made over ora_num_key(column) in its place, and it keeps the key unique, as that key is the
+// same for equal numbers; beside the first other index the column leads stands an index of its
+// key, named after it with "$nk" (a non-unique index stays over the column, which GROUP BY,
+// DISTINCT and reads of the column alone read in order). What ORDER BY, MAX, MIN, ranges and
+// equalities over such a column use. Made to match the table's indexes after each DDL on the
 // table; the catalog, and so the dictionary, keeps the index over the column. A file made before
 // answers the same until its first logon after this release makes them (upgradeNumberKeys, once
 // per file, in one transaction).
