@@ -8,6 +8,7 @@
 #include "TestHome.h"
 
 #include "engine/Engine.h"
+#include "engine/functions/Functions.h"
 #include "engine/security/PasswordHash.h"
 
 #include <QRegularExpression>
@@ -1003,70 +1004,183 @@ void TestEngineOracleAnswers::keyViolationNames()
 // The index of a plain NUMBER column's key serves MAX, MIN, the first rows of an order and
 // ranges (the plan names the column's own index); a file without it, as a release before made
 // it, answers the same by reading every row, and has it again from its next logon.
+// SQL on a database file itself, with the engine's ora_num_key, which its indexes read; the first
+// column of the last row.
+static QString onDatabaseFile(const QString &sid, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    QString last;
+    engine::FunctionContext context;
+    if (sqlite3_open(enginetest::databaseFile(sid).toUtf8().constData(), &db) == SQLITE_OK) {
+        engine::registerAnalyticFunctions(db, &context);
+        char *error = nullptr;
+        sqlite3_exec(
+            db, sql.toUtf8().constData(),
+            [](void *out, int, char **values, char **) {
+                *static_cast<QString *>(out) = QString::fromUtf8(values[0] ? values[0] : "");
+                return 0;
+            },
+            &last, &error);
+        if (error)
+            last = QStringLiteral("error: ") + QString::fromUtf8(error);
+        sqlite3_free(error);
+    }
+    sqlite3_close(db);
+    return last;
+}
+
 void TestEngineOracleAnswers::numberKeyIndexes()
 {
+    // A key, a unique key and an index of one plain NUMBER column each: one index over the
+    // column's key serves ORDER BY, MIN, MAX, ranges, equalities, IN lists, IN subqueries and the
+    // foreign key's checks, keeps the keys unique, and the dictionary shows the index over the
+    // column as before. A file of an earlier release (an index over the column and one over its
+    // key beside it, foreign key checks over the column) is made so at its first logon.
     const QString sid = QStringLiteral("NUMKEYS");
     auto logon = [&] {
         return engine::connect(
             enginetest::connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
     };
     auto first = logon();
-    enginetest::run(*first,
-                    {QStringLiteral("CREATE TABLE nk (id NUMBER CONSTRAINT nk_pk PRIMARY KEY, v NUMBER)"),
-                     QStringLiteral("INSERT INTO nk SELECT LEVEL, LEVEL FROM dual CONNECT BY LEVEL <= 50"),
-                     QStringLiteral("INSERT INTO nk VALUES (123456789012345678901, 1)"),
-                     QStringLiteral("INSERT INTO nk VALUES (9223372036854775809, 1)"),
-                     QStringLiteral("INSERT INTO nk VALUES (0.12345678901234567890123, 1)"),
-                     QStringLiteral("CREATE INDEX nk_v ON nk (v)"), QStringLiteral("COMMIT")});
-    const QList<QPair<QString, QString>> queries = {
-        {QStringLiteral("SELECT MAX(id) FROM nk"), QStringLiteral("123456789012345678901")},
-        {QStringLiteral("SELECT MIN(id) FROM nk WHERE id > 0.1"), QStringLiteral(".12345678901234567890123")},
+    enginetest::run(
+        *first,
+        {QStringLiteral("CREATE TABLE nk (id NUMBER CONSTRAINT nk_pk PRIMARY KEY, v NUMBER, "
+                        "u NUMBER CONSTRAINT nk_u UNIQUE, n10 NUMBER(10))"),
+         QStringLiteral("INSERT INTO nk SELECT LEVEL, LEVEL, NULL, LEVEL FROM dual CONNECT BY LEVEL <= 50"),
+         QStringLiteral("INSERT INTO nk VALUES (123456789012345678901, 1, 7, 1)"),
+         QStringLiteral("INSERT INTO nk VALUES (9223372036854775809, 1, 0.5, 1)"),
+         QStringLiteral("INSERT INTO nk VALUES (0.12345678901234567890123, 1, -0, 1)"),
+         QStringLiteral("CREATE INDEX nk_v ON nk (v)"),
+         QStringLiteral("CREATE INDEX nk_n10_id ON nk (n10, id)"),
+         QStringLiteral("CREATE TABLE nk_child (cid NUMBER(10) PRIMARY KEY, "
+                        "pid NUMBER CONSTRAINT nk_fk REFERENCES nk)"),
+         QStringLiteral("CREATE INDEX nk_child_pid ON nk_child (pid)"),
+         QStringLiteral("INSERT INTO nk_child VALUES (1, 2)"),
+         QStringLiteral("INSERT INTO nk_child VALUES (2, 123456789012345678901)"), QStringLiteral("COMMIT")});
+    // each with its answer and the index that should serve it
+    const QList<std::tuple<QString, QString, QString>> queries = {
+        {QStringLiteral("SELECT MAX(id) FROM nk"), QStringLiteral("123456789012345678901"),
+         QStringLiteral("NK_PK")},
+        {QStringLiteral("SELECT MIN(id) FROM nk WHERE id > 0.1"), QStringLiteral(".12345678901234567890123"),
+         QStringLiteral("NK_PK")},
         {QStringLiteral("SELECT * FROM (SELECT id FROM nk ORDER BY id DESC) WHERE ROWNUM <= 2"),
-         QStringLiteral("123456789012345678901/9223372036854775809")},
+         QStringLiteral("123456789012345678901/9223372036854775809"), QStringLiteral("NK_PK")},
         {QStringLiteral("SELECT id FROM nk WHERE id BETWEEN 49 AND 1E19 ORDER BY id"),
-         QStringLiteral("49/50/9223372036854775809")},
-        {QStringLiteral("SELECT COUNT(*) FROM nk WHERE v < 3"), QStringLiteral("5")},
+         QStringLiteral("49/50/9223372036854775809"), QStringLiteral("NK_PK")},
+        {QStringLiteral("SELECT COUNT(*) FROM nk WHERE v < 3"), QStringLiteral("5"), QStringLiteral("NK_V")},
+        {QStringLiteral("SELECT v FROM nk WHERE id = 123456789012345678901.0"), QStringLiteral("1"),
+         QStringLiteral("NK_PK")},
+        {QStringLiteral("SELECT v FROM nk WHERE id = 7"), QStringLiteral("7"), QStringLiteral("NK_PK")},
+        {QStringLiteral("SELECT id FROM nk WHERE id IN (3, 4.0, 9223372036854775809) ORDER BY id"),
+         QStringLiteral("3/4/9223372036854775809"), QStringLiteral("NK_PK")},
+        {QStringLiteral("SELECT id FROM nk WHERE u = 0"), QStringLiteral(".12345678901234567890123"),
+         QStringLiteral("NK_U")},
+        {QStringLiteral("SELECT COUNT(*) FROM nk_child WHERE pid = 2"), QStringLiteral("1"),
+         QStringLiteral("NK_CHILD_PID")},
+        {QStringLiteral("SELECT id FROM nk WHERE id IN (SELECT pid FROM nk_child) ORDER BY id"),
+         QStringLiteral("2/123456789012345678901"), QStringLiteral("NK_PK")},
+        {QStringLiteral("SELECT COUNT(*) FROM nk WHERE id NOT IN (SELECT pid FROM nk_child)"),
+         QStringLiteral("51"), QString()},
     };
     auto plan = [](engine::Session &s, const QString &sql) {
         enginetest::run(
             s, {QStringLiteral("DELETE FROM plan_table"), QStringLiteral("EXPLAIN PLAN FOR ") + sql});
         return outcome(s, QStringLiteral("SELECT object_name FROM plan_table WHERE operation = 'INDEX'"));
     };
+    // what the dictionary and the keys answer, whatever the indexes are made of
+    const QList<QPair<QString, QString>> unchanged = {
+        {QStringLiteral(
+             "SELECT index_name || ':' || column_name || ':' || column_position FROM user_ind_columns "
+             "WHERE table_name IN ('NK', 'NK_CHILD') ORDER BY 1"),
+         QStringLiteral("NK_CHILD_PID:PID:1/NK_N10_ID:ID:2/NK_N10_ID:N10:1/NK_PK:ID:1/NK_U:U:1/NK_V:V:1/") +
+             outcome(*first,
+                     QStringLiteral("SELECT index_name || ':CID:1' FROM user_indexes WHERE table_name = "
+                                    "'NK_CHILD' AND uniqueness = 'UNIQUE'"))},
+        {QStringLiteral("SELECT index_name || ':' || index_type || ':' || uniqueness FROM user_indexes WHERE "
+                        "table_name = 'NK' ORDER BY 1"),
+         QStringLiteral(
+             "NK_N10_ID:NORMAL:NONUNIQUE/NK_PK:NORMAL:UNIQUE/NK_U:NORMAL:UNIQUE/NK_V:NORMAL:NONUNIQUE")},
+        {QStringLiteral(
+             "SELECT constraint_name || ':' || constraint_type || ':' || index_name FROM "
+             "user_constraints WHERE table_name = 'NK' AND constraint_type IN ('P', 'U') ORDER BY 1"),
+         QStringLiteral("NK_PK:P:NK_PK/NK_U:U:NK_U")},
+        {QStringLiteral("SELECT COUNT(*) FROM user_ind_expressions WHERE table_name IN ('NK', 'NK_CHILD')"),
+         QStringLiteral("0")},
+    };
     auto check = [&](engine::Session &s, bool indexed) {
-        for (const auto &[sql, expected] : queries) {
+        for (const auto &[sql, expected, index] : queries) {
             QCOMPARE(outcome(s, sql), expected);
-            const QString index = plan(s, sql);
-            if (indexed)
-                QVERIFY2(index == QLatin1String("NK_PK") || index == QLatin1String("NK_V"), qPrintable(sql));
+            if (indexed && !index.isEmpty())
+                QVERIFY2(plan(s, sql).split(u'/').contains(index), qPrintable(sql + u' ' + plan(s, sql)));
         }
+        for (const auto &[sql, expected] : unchanged)
+            QCOMPARE(outcome(s, sql), expected);
+        // equal numbers are one key however written; NULLs stay out of a unique key's way
+        for (const QString &insert :
+             {QStringLiteral("INSERT INTO nk VALUES (7.000, 1, NULL, 1)"),
+              QStringLiteral("INSERT INTO nk VALUES (123456789012345678901.0, 1, NULL, 1)"),
+              QStringLiteral("INSERT INTO nk VALUES (1000, 1, 0.0, 1)"),
+              QStringLiteral("INSERT INTO nk VALUES (1001, 1, -0, 1)"),
+              QStringLiteral("INSERT INTO nk VALUES (1002, 1, 7.0, 1)")}) {
+            QString message;
+            QCOMPARE(outcome(s, insert, &message), QStringLiteral("ORA-00001"));
+            QVERIFY2(message.contains(insert.contains(QLatin1String(", 1, NULL"))
+                                          ? QLatin1String("SYSTEM.NK_PK")
+                                          : QLatin1String("SYSTEM.NK_U")),
+                     qPrintable(message));
+        }
+        QCOMPARE(outcome(s, QStringLiteral("INSERT INTO nk VALUES (1003, 1, NULL, 1)")), QString());
+        QCOMPARE(outcome(s, QStringLiteral("INSERT INTO nk_child VALUES (3, 2.5)")),
+                 QStringLiteral("ORA-02291"));
+        QCOMPARE(outcome(s, QStringLiteral("INSERT INTO nk_child VALUES (3, 2.0)")), QString());
+        QCOMPARE(outcome(s, QStringLiteral("DELETE FROM nk WHERE id = 2")), QStringLiteral("ORA-02292"));
+        QCOMPARE(outcome(s, QStringLiteral("UPDATE nk SET id = 2000 WHERE id = 123456789012345678901")),
+                 QStringLiteral("ORA-02292"));
+        QCOMPARE(outcome(s, QStringLiteral("DELETE FROM nk WHERE id = 1003")), QString());
+        QCOMPARE(outcome(s, QStringLiteral("ROLLBACK")), QString());
     };
     check(*first, true);
     first->close();
-    // SQL on the file itself; the first column of its last row
-    auto onFile = [&](const QString &sql) {
-        sqlite3 *db = nullptr;
-        QString last;
-        if (sqlite3_open(enginetest::databaseFile(sid).toUtf8().constData(), &db) == SQLITE_OK)
-            sqlite3_exec(
-                db, sql.toUtf8().constData(),
-                [](void *out, int, char **values, char **) {
-                    *static_cast<QString *>(out) = QString::fromUtf8(values[0]);
-                    return 0;
-                },
-                &last, nullptr);
-        sqlite3_close(db);
-        return last;
-    };
-    const QString keyIndexes = QStringLiteral("FROM sqlite_master WHERE name LIKE '%$nk'");
-    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyIndexes), QStringLiteral("2"));
-    // the file as a release before made it: no key indexes (the mark that they were made is
-    // taken away after, so that this logon leaves them missing)
-    onFile(onFile(QStringLiteral("SELECT group_concat('DROP INDEX \"' || name || '\"', ';') ") + keyIndexes));
-    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyIndexes), QStringLiteral("0"));
+    auto onFile = [&](const QString &sql) { return onDatabaseFile(sid, sql); };
+    const QString numberKeyed = QStringLiteral(
+        "FROM sqlite_master WHERE type = 'index' AND sql LIKE '%(ora_num_key(%' AND name NOT LIKE '%$nk'");
+    const QString beside = QStringLiteral("FROM sqlite_master WHERE name LIKE '%$nk'");
+    const QString keyedChecks =
+        QStringLiteral("FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%ora_num_key(%'");
+    // PK and UNIQUE over the key; NK_V and NK_CHILD_PID over the column, their key beside them
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + numberKeyed), QStringLiteral("2"));
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + beside), QStringLiteral("2"));
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyedChecks), QStringLiteral("4"));
+    // The file as a release before made it: each key over the column, the index of its key
+    // beside it, the foreign key's checks over the column (the mark that the indexes were made
+    // is taken away after, so that this logon leaves them so).
+    const QString remade = onFile(QStringLiteral("SELECT group_concat('DROP INDEX \"' || name || '\";' || "
+                                                 "replace(replace(sql, 'ora_num_key(', ''), "
+                                                 "'\"))', '\")') || ';CREATE INDEX \"' || name || '$nk\" ON "
+                                                 "\"' || tbl_name || '\" (ora_num_key(' || "
+                                                 "substr(sql, instr(sql, '(ora_num_key(') + 13, instr(sql, "
+                                                 "'\"))') - instr(sql, '(ora_num_key(') - 12) "
+                                                 "|| '))', ';') ") +
+                                  numberKeyed);
+    QVERIFY2(!remade.startsWith(QLatin1String("error")), qPrintable(remade));
+    onFile(remade);
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + numberKeyed), QStringLiteral("0"));
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + beside), QStringLiteral("4"));
+    const QString plainChecks = onFile(
+        QStringLiteral(
+            "SELECT group_concat('DROP TRIGGER \"' || name || '\";' || "
+            "replace(replace(replace(sql, ' AND ora_num_key(', ' AND coalesce('), ') = ora_num_key(', ', 1) "
+            "= coalesce('), '))', ', 1))'), ';') ") +
+        keyedChecks);
+    onFile(plainChecks);
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyedChecks), QStringLiteral("0"));
     check(*logon(), false);
-    onFile(QStringLiteral("DELETE FROM \"q$meta\" WHERE key = 'number_keys'"));
+    onFile(QStringLiteral("DELETE FROM \"q$meta\" WHERE key = 'number_key_indexes'"));
     check(*logon(), true);
-    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyIndexes), QStringLiteral("2"));
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + numberKeyed), QStringLiteral("2"));
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + beside), QStringLiteral("2"));
+    QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyedChecks), QStringLiteral("4"));
+    QCOMPARE(onFile(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 void TestEngineOracleAnswers::keysOfAnEarlierRelease()

@@ -8,12 +8,15 @@
 #include "FileTestSupport.h"
 #include "TestHome.h"
 
+#include "engine/functions/Functions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -1036,6 +1039,111 @@ private slots:
         r = cli(sid, QStringLiteral("select 'rows of 3: ' || count(*) from t where n = 3;\n"));
         QVERIFY2(r.out.contains(QStringLiteral("rows of 3: 0")), qPrintable(r.out + r.err));
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
+    // The first logon after a release that indexes a plain NUMBER column by its key remakes the
+    // file's indexes and foreign key checks in one transaction: killed at any moment of it, the
+    // file is sound and either as it was or wholly made, and the next logon makes it.
+    void killedNumberKeyUpgradeLeavesASoundFile()
+    {
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        {
+            auto s = connectSystem(sid);
+            run(*s, {QStringLiteral("CREATE TABLE uk (id NUMBER PRIMARY KEY, v NUMBER)"),
+                     QStringLiteral("INSERT INTO uk SELECT MOD(LEVEL * 7919, 100003) + 0.5, LEVEL FROM dual "
+                                    "CONNECT BY LEVEL <= 40000"),
+                     QStringLiteral("CREATE INDEX uk_v ON uk (v)"),
+                     QStringLiteral("CREATE TABLE uk_child (pid NUMBER REFERENCES uk)"),
+                     QStringLiteral("INSERT INTO uk_child SELECT id FROM uk WHERE v <= 1000"),
+                     QStringLiteral("COMMIT")});
+        }
+        // SQL on the file, with the engine's ora_num_key that its indexes read; the first column of
+        // the last row
+        auto onFile = [&](const QString &sql) {
+            sqlite3 *db = nullptr;
+            QString last;
+            engine::FunctionContext context;
+            if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK) {
+                engine::registerAnalyticFunctions(db, &context);
+                sqlite3_busy_timeout(db, 60000);
+                char *error = nullptr;
+                sqlite3_exec(
+                    db, sql.toUtf8().constData(),
+                    [](void *out, int, char **values, char **) {
+                        *static_cast<QString *>(out) = QString::fromUtf8(values[0] ? values[0] : "");
+                        return 0;
+                    },
+                    &last, &error);
+                if (error)
+                    last = QStringLiteral("error: ") + QString::fromUtf8(error);
+                sqlite3_free(error);
+            }
+            sqlite3_close(db);
+            return last;
+        };
+        const QString keyed = QStringLiteral("FROM sqlite_master WHERE type = 'index' AND sql LIKE "
+                                             "'%(ora_num_key(%' AND name NOT LIKE '%$nk'");
+        const QString checks = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                                              "name LIKE 'q$c%' AND sql LIKE '%ora_num_key(%'");
+        const QString made =
+            QStringLiteral("SELECT COUNT(*) FROM \"q$meta\" WHERE key = 'number_key_indexes'");
+        QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyed), QStringLiteral("1"));
+        QCOMPARE(onFile(checks), QStringLiteral("4"));
+        // as a release before made it: the indexes over the columns, the checks over them
+        auto asBefore = [&] {
+            const QString sql = onFile(QStringLiteral("SELECT group_concat('DROP INDEX \"' || name || '\";' "
+                                                      "|| replace(replace(sql, 'ora_num_key(', ''), "
+                                                      "'\"))', '\")'), ';') ") +
+                                       keyed);
+            QVERIFY2(!sql.startsWith(QLatin1String("error")), qPrintable(sql));
+            const QString triggers = onFile(QStringLiteral(
+                "SELECT group_concat('DROP TRIGGER \"' || name || '\";' || replace(replace(replace(sql, "
+                "' AND ora_num_key(', ' AND coalesce('), ') = ora_num_key(', ', 1) = coalesce('), '))', ', "
+                "1))'), "
+                "';') FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%ora_num_key(%'"));
+            onFile(QStringLiteral("BEGIN;") + sql + u';' + triggers +
+                   QStringLiteral(";DELETE FROM \"q$meta\" WHERE key = 'number_key_indexes';COMMIT"));
+            QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyed), QStringLiteral("0"));
+            QCOMPARE(onFile(checks), QStringLiteral("0"));
+        };
+        asBefore();
+        auto *random = QRandomGenerator::global();
+        int whole = 0, untouched = 0;
+        for (int round = 0; round < 12; ++round) {
+            Child child({QStringLiteral("logon"), testDataFolder(), sid, QStringLiteral("system"),
+                         QStringLiteral("m"), QStringLiteral("1")});
+            QVERIFY(child.started());
+            child.send("go");
+            QThread::msleep(random->bounded(round % 3 == 0 ? 20 : 600));
+            child.kill();
+            QCOMPARE(onFile(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            const QString indexes = onFile(QStringLiteral("SELECT COUNT(*) ") + keyed);
+            if (onFile(made) == QLatin1String("1")) {
+                ++whole;
+                QCOMPARE(indexes, QStringLiteral("1"));
+                QCOMPARE(onFile(checks), QStringLiteral("4"));
+                asBefore();
+            } else {
+                ++untouched;
+                QCOMPARE(indexes, QStringLiteral("0"));
+                QCOMPARE(onFile(checks), QStringLiteral("0"));
+            }
+            QCOMPARE(onFile(QStringLiteral(
+                         "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                         "tbl_name = (SELECT storage_name FROM \"q$objects\" WHERE name = 'UK')")),
+                     QStringLiteral("3"));
+        }
+        qInfo("killed during the upgrade: %d rounds left the file as it was, %d found it made", untouched,
+              whole);
+        auto s = connectSystem(sid);
+        QCOMPARE(onFile(made), QStringLiteral("1"));
+        QCOMPARE(onFile(QStringLiteral("SELECT COUNT(*) ") + keyed), QStringLiteral("1"));
+        QCOMPARE(onFile(checks), QStringLiteral("4"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM uk WHERE id IN (SELECT pid FROM uk_child)")),
+                 QStringLiteral("1000"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO uk VALUES (7919.50, 0)")); }), 1);
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO uk_child VALUES (0.25)")); }), 2291);
     }
 
     // Failed logons are counted in the file: two processes refused at the same time both count,

@@ -103,13 +103,22 @@ QString qualifyColumns(const QString &sql, const QSet<QString> &columns, const Q
     return out;
 }
 
-QString equalsList(const QStringList &left, const QString &leftPrefix, const QStringList &right,
-                   const QString &rightPrefix)
+// The rows of the left table whose columns equal the right ones. A left column of NUMBERs that
+// may be stored as text is indexed by its key (keepNumberKeys), so its equality also compares
+// the keys, which equal numbers share: the same rows, found through that index.
+QString equalsList(sqlite3 *db, qint64 leftTable, const QStringList &left, const QString &leftPrefix,
+                   const QStringList &right, const QString &rightPrefix)
 {
+    const QList<ColumnInfo> columns = catalog::columns(db, leftTable);
     QStringList parts;
-    for (int i = 0; i < left.size() && i < right.size(); ++i)
-        parts.append(leftPrefix + sqlIdent(left.at(i)) + QStringLiteral(" = ") + rightPrefix +
-                     sqlIdent(right.at(i)));
+    for (int i = 0; i < left.size() && i < right.size(); ++i) {
+        const QString l = leftPrefix + sqlIdent(left.at(i));
+        const QString r = rightPrefix + sqlIdent(right.at(i));
+        parts.append(l + QStringLiteral(" = ") + r);
+        if (std::any_of(columns.begin(), columns.end(),
+                        [&](const ColumnInfo &c) { return c.name == left.at(i) && numberKeyedColumn(c); }))
+            parts.append(QStringLiteral("ora_num_key(") + l + QStringLiteral(") = ora_num_key(") + r + u')');
+    }
     return parts.join(QStringLiteral(" AND "));
 }
 
@@ -623,6 +632,11 @@ QString exec::tables::uniqueIndexBody(const QList<KeyTerm> &terms)
 QString exec::tables::keyIndexBody(const QList<ColumnInfo> &tableColumns, const QStringList &columns,
                                    bool primary)
 {
+    // one column of NUMBERs that may be stored as text: over its key (keepNumberKeys)
+    if (columns.size() == 1 &&
+        std::any_of(tableColumns.begin(), tableColumns.end(),
+                    [&](const ColumnInfo &c) { return c.name == columns.first() && numberKeyedColumn(c); }))
+        return numberKeyIndexBody(columns.first(), false);
     QList<KeyTerm> terms;
     for (const QString &column : columns) {
         KeyTerm t;
@@ -764,47 +778,141 @@ QString exec::tables::indexBesideNumberKey(const QString &numberKeyIndex)
     return numberKeyIndex.chopped(kNumberKeySuffix.size());
 }
 
+namespace {
+
+// A table's index as SQLite holds it: its key terms (a column's name, or empty for an
+// expression), their order, and the statement that made it.
+struct StoredIndex
+{
+    QString name;
+    bool unique = false;
+    bool partial = false;
+    QStringList columns;
+    QList<bool> descending;
+    QString sql;
+};
+
+QList<StoredIndex> storedIndexes(sqlite3 *db, const QString &storageName)
+{
+    QList<StoredIndex> indexes;
+    {
+        SqlQuery q(db,
+                   QStringLiteral("SELECT l.name, l.\"unique\", l.partial, m.sql FROM pragma_index_list(?1, "
+                                  "'main') l JOIN main.sqlite_master m ON m.type = 'index' AND m.name = "
+                                  "l.name WHERE m.sql IS NOT NULL ORDER BY l.name"));
+        q.bind(1, storageName);
+        while (q.next()) {
+            StoredIndex index;
+            index.name = q.text(0);
+            index.unique = q.integer(1) != 0;
+            index.partial = q.integer(2) != 0;
+            index.sql = q.text(3);
+            indexes << index;
+        }
+    }
+    for (StoredIndex &index : indexes) {
+        SqlQuery q(db,
+                   QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1, 'main') WHERE key = 1 "
+                                  "ORDER BY seqno"));
+        q.bind(1, index.name);
+        while (q.next()) {
+            index.columns << (q.isNull(0) ? QString() : q.text(0));
+            index.descending << (q.integer(1) != 0);
+        }
+    }
+    return indexes;
+}
+
+// The column an index of one term ora_num_key(column) keys; empty for any other index.
+QString numberKeyIndexColumn(const StoredIndex &index)
+{
+    if (index.columns.size() != 1 || !index.columns.first().isEmpty() || index.partial)
+        return {};
+    static const QRegularExpression form(
+        QStringLiteral("\\(ora_num_key\\(\"((?:[^\"]|\"\")+)\"\\)( DESC)?\\)$"));
+    const QRegularExpressionMatch m = form.match(index.sql);
+    return m.hasMatch() ? m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")) : QString();
+}
+
+} // namespace
+
+QString exec::tables::numberKeyIndexBody(const QString &column, bool descending)
+{
+    return QStringLiteral("(ora_num_key(") + sqlIdent(column) + u')' +
+           (descending ? QStringLiteral(" DESC") : QString()) + u')';
+}
+
 void exec::tables::keepNumberKeys(sqlite3 *db, const catalog::ObjectRow &table)
 {
     if (table.temporary || table.type != QLatin1String("TABLE"))
         return;
     const QList<ColumnInfo> columns = catalog::columns(db, table.id);
-    // The table's indexes from SQLite's schema in memory; a key index is always over the first
-    // column of the index it is named after (a renamed column is renamed in both).
-    QStringList indexes;
-    QSet<QString> present;
-    {
-        SqlQuery q(db, QStringLiteral("SELECT name FROM pragma_index_list(?1, 'main') ORDER BY name"));
-        q.bind(1, table.storageName);
-        while (q.next()) {
-            if (isNumberKeyIndex(q.text(0)))
-                present.insert(q.text(0));
-            else
-                indexes << q.text(0);
-        }
-    }
-    if (present.isEmpty() && std::none_of(columns.begin(), columns.end(), numberKeyedColumn))
-        return;
-    // One key index per column, beside the first index the column leads (the catalog's
-    // indexes, named I<id>, before the engine's own key enforcement ones).
-    std::stable_sort(indexes.begin(), indexes.end(), [](const QString &a, const QString &b) {
-        return a.startsWith(u'I') && !b.startsWith(u'I');
-    });
-    QHash<QString, QString> wanted; // key index -> its column
-    QSet<QString> keyed;
-    for (const QString &index : std::as_const(indexes)) {
-        const QString column =
-            sqlScalar(db, QStringLiteral("SELECT name FROM pragma_index_xinfo(?1, 'main') WHERE seqno = 0"),
-                      {index})
-                .toString();
-        if (column.isEmpty() || keyed.contains(column))
-            continue;
+    auto keyed = [&](const QString &column) {
         const auto c = std::find_if(columns.begin(), columns.end(),
                                     [&](const ColumnInfo &info) { return info.name == column; });
-        if (c == columns.end() || !numberKeyedColumn(*c))
+        return c != columns.end() && numberKeyedColumn(*c);
+    };
+    QList<StoredIndex> indexes = storedIndexes(db, table.storageName);
+    if (indexes.isEmpty())
+        return;
+    // A unique index of one such column (a key's) is made over its key in its place, so that a
+    // write keeps one index of it rather than two; one over a column no longer of such NUMBERs
+    // is made over the column again. One whose rows would clash in the other form (none should)
+    // stays as it was. A non-unique one stays over the column, with the key's index beside it:
+    // GROUP BY, DISTINCT and reads of the column alone read it in the column's order.
+    QSet<QString> keyedAlone;
+    QSet<QString> present;
+    for (StoredIndex &index : indexes) {
+        if (isNumberKeyIndex(index.name)) {
+            present.insert(index.name);
             continue;
-        keyed.insert(column);
-        wanted.insert(index + kNumberKeySuffix, column);
+        }
+        QString column = numberKeyIndexColumn(index);
+        const bool wasKeyed = !column.isEmpty();
+        if (!wasKeyed && index.unique && !index.partial && index.columns.size() == 1 &&
+            keyed(index.columns.first()))
+            column = index.columns.first();
+        if (column.isEmpty())
+            continue;
+        const bool wantKeyed = index.unique && keyed(column);
+        if (wantKeyed != wasKeyed) {
+            const QString body =
+                wantKeyed ? numberKeyIndexBody(column, index.descending.value(0))
+                          : u'(' + sqlIdent(column) +
+                                (index.descending.value(0) ? QStringLiteral(" DESC") : QString()) + u')';
+            sqlExec(db, QStringLiteral("SAVEPOINT number_key_index"));
+            try {
+                sqlExec(db, QStringLiteral("DROP INDEX main.") + sqlIdent(index.name));
+                sqlExec(db, QStringLiteral("CREATE ") +
+                                (index.unique ? QStringLiteral("UNIQUE ") : QString()) +
+                                QStringLiteral("INDEX main.") + sqlIdent(index.name) +
+                                QStringLiteral(" ON ") + sqlIdent(table.storageName) + u' ' + body);
+                sqlExec(db, QStringLiteral("RELEASE number_key_index"));
+                index.columns = {wantKeyed ? QString() : column};
+            } catch (const OraException &) {
+                sqlExec(db, QStringLiteral("ROLLBACK TO number_key_index"));
+                sqlExec(db, QStringLiteral("RELEASE number_key_index"));
+                continue;
+            }
+        }
+        if (wantKeyed)
+            keyedAlone.insert(column);
+    }
+    // The key index beside the first index each other such column leads (the catalog's indexes,
+    // named I<id>, before the engine's own key enforcement ones).
+    std::stable_sort(indexes.begin(), indexes.end(), [](const StoredIndex &a, const StoredIndex &b) {
+        return a.name.startsWith(u'I') && !b.name.startsWith(u'I');
+    });
+    QHash<QString, QString> wanted; // key index -> its column
+    QSet<QString> beside = keyedAlone;
+    for (const StoredIndex &index : std::as_const(indexes)) {
+        if (isNumberKeyIndex(index.name) || index.columns.isEmpty())
+            continue;
+        const QString column = index.columns.first();
+        if (column.isEmpty() || beside.contains(column) || !keyed(column))
+            continue;
+        beside.insert(column);
+        wanted.insert(index.name + kNumberKeySuffix, column);
     }
     for (const QString &index : std::as_const(present))
         if (!wanted.contains(index))
@@ -812,8 +920,7 @@ void exec::tables::keepNumberKeys(sqlite3 *db, const catalog::ObjectRow &table)
     for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it)
         if (!present.contains(it.key()))
             sqlExec(db, QStringLiteral("CREATE INDEX main.") + sqlIdent(it.key()) + QStringLiteral(" ON ") +
-                            sqlIdent(table.storageName) + QStringLiteral("(ora_num_key(") +
-                            sqlIdent(it.value()) + QStringLiteral("))"));
+                            sqlIdent(table.storageName) + u' ' + numberKeyIndexBody(it.value(), false));
 }
 
 void exec::tables::keepNumberKeys(ExecContext &ctx, const ast::QualifiedName &name)
@@ -826,8 +933,18 @@ void exec::tables::keepNumberKeys(ExecContext &ctx, const ast::QualifiedName &na
 
 void exec::tables::upgradeNumberKeys(sqlite3 *db)
 {
-    upgradeTables(db, QStringLiteral("number_keys"),
-                  [&](const catalog::ObjectRow &table) { keepNumberKeys(db, table); });
+    // The indexes of a table over such a column as keepNumberKeys makes them, and the triggers of
+    // the enabled foreign keys from it, whose equalities then reach the parent's key through its
+    // key. In one transaction: a file stopped on the way is as it was and is made at the next logon.
+    upgradeTables(db, QStringLiteral("number_key_indexes"), [&](const catalog::ObjectRow &table) {
+        keepNumberKeys(db, table);
+        for (const catalog::ConstraintRow &c : catalog::constraintsOf(db, table.id)) {
+            if (c.type != QLatin1String("R") || c.status != QLatin1String("ENABLED"))
+                continue;
+            dropConstraintTriggers(db, c);
+            createConstraintTriggers(db, c);
+        }
+    });
 }
 
 qint64 exec::tables::createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
@@ -930,7 +1047,8 @@ void exec::tables::validateConstraint(ExecContext &ctx, const catalog::Constrain
                             QStringLiteral(" c WHERE ") + allNotNull(c.columns, QStringLiteral("c.")) +
                             QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") +
                             sqlIdent(parent->storageName) + QStringLiteral(" p WHERE ") +
-                            equalsList(key->columns, QStringLiteral("p."), c.columns, QStringLiteral("c.")) +
+                            equalsList(ctx.db(), parent->id, key->columns, QStringLiteral("p."), c.columns,
+                                       QStringLiteral("c.")) +
                             QStringLiteral(") LIMIT 1");
         if (!sqlScalar(ctx.db(), sql).isNull())
             ctx.fail(2298, {qualified});
@@ -939,7 +1057,12 @@ void exec::tables::validateConstraint(ExecContext &ctx, const catalog::Constrain
 
 void exec::tables::createConstraintTriggers(ExecContext &ctx, const catalog::ConstraintRow &c, bool temporary)
 {
-    const auto table = catalog::objectById(ctx.db(), c.tableId);
+    createConstraintTriggers(ctx.db(), c, temporary);
+}
+
+void exec::tables::createConstraintTriggers(sqlite3 *db, const catalog::ConstraintRow &c, bool temporary)
+{
+    const auto table = catalog::objectById(db, c.tableId);
     if (!table)
         return;
     const QString base = QStringLiteral("q$c") + QString::number(c.id) + u'_';
@@ -947,13 +1070,12 @@ void exec::tables::createConstraintTriggers(ExecContext &ctx, const catalog::Con
     const QString storage = sqlIdent(table->storageName);
     QStringList sql;
     QSet<QString> names;
-    for (const ColumnInfo &col : catalog::columns(ctx.db(), table->id))
+    for (const ColumnInfo &col : catalog::columns(db, table->id))
         names.insert(col.name);
 
     auto notNullTriggers = [&](const QString &column, const QString &suffix) {
         // Columns declared NOT NULL in SQLite already refuse NULLs with their own message.
-        SqlQuery info(ctx.db(),
-                      QStringLiteral("SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2"));
+        SqlQuery info(db, QStringLiteral("SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2"));
         info.bind(1, table->storageName).bind(2, column);
         if (info.next() && info.integer(0) != 0)
             return;
@@ -989,14 +1111,16 @@ void exec::tables::createConstraintTriggers(ExecContext &ctx, const catalog::Con
         for (const QString &column : c.columns)
             notNullTriggers(column, QStringLiteral("n%1").arg(k++));
     } else if (c.type == QLatin1String("R")) {
-        const auto key = catalog::constraintById(ctx.db(), c.refConstraintId);
-        const auto parent = key ? catalog::objectById(ctx.db(), key->tableId) : std::nullopt;
+        const auto key = catalog::constraintById(db, c.refConstraintId);
+        const auto parent = key ? catalog::objectById(db, key->tableId) : std::nullopt;
         if (!key || !parent)
             return;
         const QString parentStorage = sqlIdent(parent->storageName);
-        const QString missing =
-            QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + parentStorage + QStringLiteral(" WHERE ") +
-            equalsList(key->columns, parentStorage + u'.', c.columns, QStringLiteral("NEW.")) + u')';
+        const QString missing = QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + parentStorage +
+                                QStringLiteral(" WHERE ") +
+                                equalsList(db, parent->id, key->columns, parentStorage + u'.', c.columns,
+                                           QStringLiteral("NEW.")) +
+                                u')';
         const QString childCheck =
             allNotNull(c.columns, QStringLiteral("NEW.")) + QStringLiteral(" AND ") + missing;
         sql << QStringLiteral("CREATE TRIGGER ") + sqlIdent(base + QStringLiteral("ci")) +
@@ -1006,13 +1130,15 @@ void exec::tables::createConstraintTriggers(ExecContext &ctx, const catalog::Con
                    QStringLiteral(" BEFORE UPDATE OF ") + identList(c.columns) + QStringLiteral(" ON ") +
                    storage + QStringLiteral(" WHEN ") + childCheck + QStringLiteral(" BEGIN ") +
                    raise(2291, qualified) + QStringLiteral(" END");
-        const QString children = QStringLiteral("SELECT 1 FROM ") + storage + QStringLiteral(" WHERE ") +
-                                 equalsList(c.columns, storage + u'.', key->columns, QStringLiteral("OLD."));
+        const QString children =
+            QStringLiteral("SELECT 1 FROM ") + storage + QStringLiteral(" WHERE ") +
+            equalsList(db, table->id, c.columns, storage + u'.', key->columns, QStringLiteral("OLD."));
         if (c.deleteRule == QLatin1String("CASCADE")) {
             sql << QStringLiteral("CREATE TRIGGER ") + sqlIdent(base + QStringLiteral("pd")) +
                        QStringLiteral(" AFTER DELETE ON ") + parentStorage +
                        QStringLiteral(" BEGIN DELETE FROM ") + storage + QStringLiteral(" WHERE ") +
-                       equalsList(c.columns, storage + u'.', key->columns, QStringLiteral("OLD.")) +
+                       equalsList(db, table->id, c.columns, storage + u'.', key->columns,
+                                  QStringLiteral("OLD.")) +
                        QStringLiteral("; END");
         } else if (c.deleteRule == QLatin1String("SET NULL")) {
             QStringList sets;
@@ -1022,7 +1148,8 @@ void exec::tables::createConstraintTriggers(ExecContext &ctx, const catalog::Con
                        QStringLiteral(" AFTER DELETE ON ") + parentStorage +
                        QStringLiteral(" BEGIN UPDATE ") + storage + QStringLiteral(" SET ") +
                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                       equalsList(c.columns, storage + u'.', key->columns, QStringLiteral("OLD.")) +
+                       equalsList(db, table->id, c.columns, storage + u'.', key->columns,
+                                  QStringLiteral("OLD.")) +
                        QStringLiteral("; END");
         } else {
             sql << QStringLiteral("CREATE TRIGGER ") + sqlIdent(base + QStringLiteral("pd")) +
@@ -1043,15 +1170,20 @@ void exec::tables::createConstraintTriggers(ExecContext &ctx, const catalog::Con
     for (QString statement : std::as_const(sql)) {
         if (temporary)
             statement.replace(0, 15, QStringLiteral("CREATE TEMP TRIGGER "));
-        sqlExec(ctx.db(), statement);
+        sqlExec(db, statement);
     }
 }
 
 void exec::tables::dropConstraintTriggers(ExecContext &ctx, const catalog::ConstraintRow &c)
 {
+    dropConstraintTriggers(ctx.db(), c);
+}
+
+void exec::tables::dropConstraintTriggers(sqlite3 *db, const catalog::ConstraintRow &c)
+{
     QStringList names;
     {
-        SqlQuery q(ctx.db(),
+        SqlQuery q(db,
                    QStringLiteral(
                        "SELECT name FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, ?2) = ?1"));
         const QString prefix = QStringLiteral("q$c") + QString::number(c.id) + u'_';
@@ -1060,7 +1192,7 @@ void exec::tables::dropConstraintTriggers(ExecContext &ctx, const catalog::Const
             names.append(q.text(0));
     }
     for (const QString &n : names)
-        sqlExec(ctx.db(), QStringLiteral("DROP TRIGGER IF EXISTS ") + sqlIdent(n));
+        sqlExec(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + sqlIdent(n));
 }
 
 void exec::tables::dropConstraint(ExecContext &ctx, const catalog::ConstraintRow &c, bool cascade)
@@ -2198,6 +2330,7 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
     QStringList names;
     QStringList terms;
     QList<KeyTerm> keyParts;
+    QString keyedAlone; // the one column of NUMBERs that may be stored as text it is made over
     for (const ast::IndexColumn &c : s.columns) {
         KeyTerm key;
         if (c.expr && c.expr->kind == ast::ExprKind::Column && c.expr->parts.size() == 1) {
@@ -2214,6 +2347,8 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
             names.append(column);
             key.sql = s.unique ? keyTerms(ref.columns, {column}) : sqlIdent(column);
             key.nullable = found->nullable;
+            if (s.unique && s.columns.size() == 1 && numberKeyedColumn(*found))
+                keyedAlone = column;
         } else if (c.expr) {
             key.sql = u'(' + translateTableExpression(*c.expr, ref, ctx.resolver(), false, true) + u')';
             names.append(c.text);
@@ -2244,12 +2379,13 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
     q.run();
     // A temporary table's index goes with each session's instance of it (ensureTemporaryTable),
     // at once into this session's when it has one.
-    const QString sql =
-        QStringLiteral("CREATE ") + (s.unique ? QStringLiteral("UNIQUE ") : QString()) +
-        QStringLiteral("INDEX ") + (table.temporary ? QStringLiteral("temp.") : QString()) +
-        sqlIdent(QStringLiteral("I") + QString::number(id)) + QStringLiteral(" ON ") +
-        sqlIdent(table.storageName) + u' ' +
-        (s.unique ? uniqueIndexBody(keyParts) : u'(' + terms.join(QStringLiteral(", ")) + u')');
+    const QString sql = QStringLiteral("CREATE ") + (s.unique ? QStringLiteral("UNIQUE ") : QString()) +
+                        QStringLiteral("INDEX ") + (table.temporary ? QStringLiteral("temp.") : QString()) +
+                        sqlIdent(QStringLiteral("I") + QString::number(id)) + QStringLiteral(" ON ") +
+                        sqlIdent(table.storageName) + u' ' +
+                        (!keyedAlone.isEmpty() ? numberKeyIndexBody(keyedAlone, s.columns.front().descending)
+                         : s.unique            ? uniqueIndexBody(keyParts)
+                                               : u'(' + terms.join(QStringLiteral(", ")) + u')');
     const bool build = !table.temporary || ctx.temporaryTables().contains(table.id);
     char *error = nullptr;
     if (build && sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {

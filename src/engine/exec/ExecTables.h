@@ -76,16 +76,21 @@ void remakeKeysOver(ExecContext &ctx, const catalog::ObjectRow &table, const QSt
 // are made again in it. One whose rows already clash with NULL equal to NULL is left as it was
 // (nothing is lost and the file opens); it keeps the old behaviour until it is made again.
 void upgradeKeyNulls(sqlite3 *db);
-// The index of ora_num_key(column) beside the first index of the table that each column of
-// NUMBERs which may be stored as text leads, named after that index with "$nk": what ORDER BY,
-// MAX, MIN and ranges over such a column use, as they order and compare its values by that key.
-// Made and dropped to match the table's indexes after each DDL on the table; a file without
-// them answers the same, by reading every row, until its first logon after this release makes
-// them (upgradeNumberKeys, once per file).
+// A column of NUMBERs which may be stored as text is ordered and compared by ora_num_key, so its
+// indexes hold that key: a unique index of that one column (a key's, or CREATE UNIQUE INDEX's)
+// is made over ora_num_key(column) in its place, and it keeps the key unique, as that key is the
+// same for equal numbers; beside the first other index the column leads stands an index of its
+// key, named after it with "$nk" (a non-unique index stays over the column, which GROUP BY,
+// DISTINCT and reads of the column alone read in order). What ORDER BY, MAX, MIN, ranges and
+// equalities over such a column use. Made to match the table's indexes after each DDL on the
+// table; the catalog, and so the dictionary, keeps the index over the column. A file made before
+// answers the same until its first logon after this release makes them (upgradeNumberKeys, once
+// per file, in one transaction).
 void keepNumberKeys(sqlite3 *db, const catalog::ObjectRow &table);
 void keepNumberKeys(ExecContext &ctx, const ast::QualifiedName &table);
 bool isNumberKeyIndex(const QString &storageIndex);
 QString indexBesideNumberKey(const QString &numberKeyIndex);
+QString numberKeyIndexBody(const QString &column, bool descending);
 void upgradeNumberKeys(sqlite3 *db);
 qint64 createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
                       const QStringList &columns, bool generated, int duplicateError, int offset);
@@ -96,6 +101,8 @@ void noteOwnKeyIndex(ExecContext &ctx, qint64 indexId);
 void validateConstraint(ExecContext &ctx, const catalog::ConstraintRow &c);
 void createConstraintTriggers(ExecContext &ctx, const catalog::ConstraintRow &c, bool temporary = false);
 void dropConstraintTriggers(ExecContext &ctx, const catalog::ConstraintRow &c);
+void createConstraintTriggers(sqlite3 *db, const catalog::ConstraintRow &c, bool temporary = false);
+void dropConstraintTriggers(sqlite3 *db, const catalog::ConstraintRow &c);
 void dropConstraint(ExecContext &ctx, const catalog::ConstraintRow &c, bool cascade);
 void dropConstraintTriggersOfTable(ExecContext &ctx, const catalog::ObjectRow &table);
 void recreateConstraintTriggersOfTable(ExecContext &ctx, const catalog::ObjectRow &table);

@@ -1687,8 +1687,14 @@ void SessionImpl::noteIndexUse(const Translation &translation)
                 const QString detail =
                     QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
                 const auto m = usingIndex.match(detail);
-                if (m.hasMatch() && monitored.contains(m.captured(1)))
-                    m_indexUse.insert(monitored.value(m.captured(1)));
+                if (!m.hasMatch())
+                    continue;
+                // the index of a NUMBER column's key stands for the index it is beside
+                const QString index = exec::tables::isNumberKeyIndex(m.captured(1))
+                                          ? exec::tables::indexBesideNumberKey(m.captured(1))
+                                          : m.captured(1);
+                if (monitored.contains(index))
+                    m_indexUse.insert(monitored.value(index));
             }
         }
         sqlite3_finalize(plan);

@@ -222,7 +222,8 @@ public:
         idx->owner = pi.owner.isEmpty() ? table->owner : pi.owner;
         idx->name = pi.name.isEmpty() ? index : pi.name;
         idx->type = pi.unique ? QStringLiteral("INDEX (UNIQUE)") : QStringLiteral("INDEX");
-        const QString conds = m.captured(7);
+        // a term of an index of expressions (a plain NUMBER column's key) is named "<expr>"
+        const QString conds = m.captured(7).replace(QLatin1String("<expr>"), QLatin1String("expr"));
         if (!search) {
             idx->options = QStringLiteral("FULL SCAN");
         } else {

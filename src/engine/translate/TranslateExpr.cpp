@@ -719,6 +719,18 @@ QString sortKey(const QString &sql, const ColumnInfo &info, bool exact, bool ind
            QLatin1Char(')');
 }
 
+// Equal numbers have equal keys, so the equality of a column of NUMBERs that may be stored as
+// text with a number may add that of their keys, and its index, made over the key
+// (keepNumberKeys), finds the rows. Empty where the other side holds a query, which would then
+// run twice a row.
+static QString keyEquality(const TExpr &a, const TExpr &b)
+{
+    if (a.sql.contains(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+        b.sql.contains(QLatin1String("SELECT"), Qt::CaseInsensitive))
+        return {};
+    return QStringLiteral("ora_num_key(") + a.sql + QStringLiteral(") = ora_num_key(") + b.sql + u')';
+}
+
 QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
 {
     if (a.kind == TExpr::Kind::Typed && b.kind == TExpr::Kind::Typed &&
@@ -745,9 +757,15 @@ QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
         a.sql = call("ora_tz_utc", a.sql);
         b.sql = call("ora_tz_utc", b.sql);
     }
+    if (op == QLatin1String("=") && catOf(a) == Cat::Num && catOf(b) == Cat::Num &&
+        (keyedColumn(a) || keyedColumn(b))) {
+        if (const QString keys = keyEquality(a, b); !keys.isEmpty())
+            return QStringLiteral("(") + a.sql + QStringLiteral(" = ") + b.sql + QStringLiteral(" AND ") +
+                   keys + QLatin1Char(')');
+    }
     if (catOf(a) == Cat::Num && catOf(b) == Cat::Num && op != QLatin1String("=") &&
         op != QLatin1String("<>") && !(exactNumber(a) && exactNumber(b))) {
-        // A column's key is what the index beside the column's own index holds (see keyedColumn).
+        // A column's key is what the column's index holds (see keyedColumn).
         if (keyedColumn(a) || keyedColumn(b))
             return QStringLiteral("(ora_num_key(") + a.sql + QStringLiteral(") ") + op +
                    QStringLiteral(" ora_num_key(") + b.sql + QStringLiteral("))");
@@ -1847,8 +1865,23 @@ TExpr Translator::inList(const Expr &e, Scope &scope)
         const QString any = QStringLiteral("(") + tests.join(QStringLiteral(" OR ")) + u')';
         return condExpr(e.negated ? QStringLiteral("(NOT ") + any + u')' : any);
     }
-    return condExpr(QStringLiteral("(") + x.sql + notWord + parts.join(QStringLiteral(", ")) +
-                    QStringLiteral("))"));
+    const QString in = x.sql + notWord + parts.join(QStringLiteral(", ")) + u')';
+    if (!e.negated && c == Cat::Num && keyedColumn(x)) {
+        // as an equality (keyEquality): the keys too, which the column's index holds
+        QStringList keys;
+        for (const TExpr &it : items) {
+            if (keyEquality(x, it).isEmpty() || catOf(it) != Cat::Num) {
+                keys.clear();
+                break;
+            }
+            keys << QStringLiteral("ora_num_key(") + it.sql + u')';
+        }
+        if (!keys.isEmpty())
+            return condExpr(QStringLiteral("(") + in + QStringLiteral(" AND ora_num_key(") + x.sql +
+                            QStringLiteral(") IN (") + keys.join(QStringLiteral(", ")) +
+                            QStringLiteral("))"));
+    }
+    return condExpr(u'(' + in + u')');
 }
 
 TExpr Translator::inQuery(const Expr &e, Scope &scope)
@@ -1889,6 +1922,13 @@ TExpr Translator::inQuery(const Expr &e, Scope &scope)
                 a.sql = QStringLiteral("rtrim(") + a.sql + QStringLiteral(", ' ')");
                 col.sql = QStringLiteral("rtrim(") + col.sql + QStringLiteral(", ' ')");
             }
+        }
+        if (ls.size() == 1 && !e.negated && keyedColumn(a) && catOf(a) == Cat::Num &&
+            catOf(col) == Cat::Num && !a.sql.contains(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+            // Equal numbers have equal keys (keyEquality): the keys alone answer as the values
+            // do, NULLs as well, and the column's index, made over its key, finds the rows.
+            a.sql = QStringLiteral("ora_num_key(") + a.sql + u')';
+            col.sql = QStringLiteral("ora_num_key(") + col.sql + u')';
         }
         wrap = wrap || col.sql != before;
         lsql << a.sql;
@@ -2330,7 +2370,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             // SQLite's own MAX and MIN rank a NUMBER stored as TEXT above every other number
             QString fn = name.toLower();
             if (keyedColumn(a) && !e.over) {
-                // the greatest key, which the index beside the column's own index holds
+                // the greatest key, which the column's index holds
                 c = QStringLiteral("ora_num_of_key(") + fn + QLatin1Char('(') + d +
                     QStringLiteral("ora_num_key(") + a.sql + QStringLiteral(")))");
             } else {

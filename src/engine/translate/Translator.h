@@ -156,8 +156,9 @@ QString translateTableExpression(const ast::Expr &expr, const TableRef &table, R
                                  bool columnDefault = false, bool storedCalls = false);
 
 // A column whose NUMBERs may be stored as text (no precision, or more digits than a double or
-// a 64-bit integer holds), which queries order and compare by ora_num_key: the engine keeps an
-// index of that key beside each index the column leads.
+// a 64-bit integer holds), which queries order and compare by ora_num_key: the engine makes an
+// index of the column alone over that key, and keeps one beside the indexes of several columns
+// it leads.
 bool numberKeyedColumn(const ColumnInfo &column);
 
 // A virtual column's expression: what the table's storage computes on read, in the form the

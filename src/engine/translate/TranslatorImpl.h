@@ -438,7 +438,7 @@ bool exactColumn(const ColumnInfo &c);
 // NCHAR and NVARCHAR2, whose bytes are the national character set's (AL16UTF16)
 bool nationalText(OraType t);
 // A column of NUMBERs that may be stored as text: ordered and compared through ora_num_key,
-// which the index the engine keeps beside each index led by such a column serves.
+// which the engine's indexes of such a column hold (an index of it alone is made over its key).
 bool keyedColumn(const TExpr &e);
 // Whether a character column's length counts characters (NCHAR, NVARCHAR2, CHAR semantics)
 // rather than bytes: what its values are padded and checked to.
