@@ -160,7 +160,8 @@ QString oracleName(Oracle o)
                                   "a reference database",
                                   "PL/SQL control flow",
                                   "constraints",
-                                  "grants and names"};
+                                  "grants and names",
+                                  "statement forms"};
     return QString::fromLatin1(names[int(o)]);
 }
 
@@ -404,6 +405,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         return evaluateConstraint(s, c);
     case Oracle::Grants:
         return evaluateGrants(s, c);
+    case Oracle::Forms:
+        return evaluateForms(s, c);
     default:
         break;
     }
@@ -679,6 +682,7 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
     case Oracle::Flow:
     case Oracle::Constraint:
     case Oracle::Grants:
+    case Oracle::Forms:
         break; // judged in their own files, above
     }
     return v;
@@ -696,7 +700,7 @@ bool showsAsCompared(Ty ty)
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
     // the grants relation's checks are long (a world of accounts each), so it is drawn seldom
-    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 8, 8, 9, 8, 6, 2};
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6, 8, 7, 7, 6, 18, 8, 8, 9, 8, 6, 2, 14};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -893,6 +897,9 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
     case Oracle::Grants:
         makeGrants(g, schema, c);
         break;
+    case Oracle::Forms:
+        makeForms(g, schema, c);
+        break;
     }
     return c;
 }
@@ -907,6 +914,10 @@ bool Tester::sameFailure(const Verdict &a, const Verdict &b) const
 
 void Tester::reduceCheck(engine::Session &s, Check &c, const Verdict &v)
 {
+    if (c.oracle == Oracle::Forms) {
+        reduceForms(s, c, v);
+        return;
+    }
     int attempts = 0;
     auto holds = [&]() {
         ++attempts;

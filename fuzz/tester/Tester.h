@@ -38,8 +38,9 @@ enum class Oracle
     Flow,         // PL/SQL control flow against the same flow followed by the tester
     Constraint,   // what constraints refuse and keep against the tester's model of the rows
     Grants,       // what a grantee reaches through another user's views against a model of the grants
+    Forms,        // statement forms (hierarchies, PIVOT, MERGE, view DML, windows, ...) against a model
 };
-constexpr int kOracles = 19;
+constexpr int kOracles = 20;
 QString oracleName(Oracle o);
 
 // One check, kept whole so that a reduction can change it and run it again.
@@ -144,6 +145,9 @@ private:
     Verdict evaluateConstraint(engine::Session &s, const Check &c);
     void makeGrants(Generator &g, const Schema &schema, Check &c);
     Verdict evaluateGrants(engine::Session &s, const Check &c);
+    void makeForms(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateForms(engine::Session &s, const Check &c);
+    void reduceForms(engine::Session &s, Check &c, const Verdict &v);
     // Starts the reference cluster at the first call; false (said once) when there is none.
     bool referenceReady();
     // A finding's PostgreSQL side for its script, as comment lines.
