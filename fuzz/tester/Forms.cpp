@@ -883,6 +883,15 @@ void window(Ctx &x)
         case 7:
             over += QStringLiteral("ORDER BY O DESC RANGE BETWEEN %1 PRECEDING AND CURRENT ROW").arg(a);
             break;
+        case 8:
+            // the same frame as 5 over a DATE key a day apart for each step of O, one offset an interval
+            // literal and one a number of days (an offset computed by an expression is declared unsupported)
+            over +=
+                QStringLiteral("ORDER BY DATE '2020-02-27' + O RANGE BETWEEN INTERVAL '%1' DAY PRECEDING AND "
+                               "%2 FOLLOWING")
+                    .arg(a)
+                    .arg(b);
+            break;
         default:
             break; // the whole partition
         }
@@ -971,9 +980,11 @@ void window(Ctx &x)
                     break;
                 case 5:
                 case 6:
-                case 7: {
-                    const qint64 from = frame == 5 ? cur.o - a : frame == 7 ? cur.o + a : LLONG_MIN;
-                    const qint64 to = frame == 5 ? cur.o + b : cur.o;
+                case 7:
+                case 8: {
+                    const bool offsets = frame == 5 || frame == 8;
+                    const qint64 from = offsets ? cur.o - a : frame == 7 ? cur.o + a : LLONG_MIN;
+                    const qint64 to = offsets ? cur.o + b : cur.o;
                     lo = n;
                     hi = -1;
                     for (int j = 0; j < n; ++j) {
@@ -1091,6 +1102,31 @@ void aggregate(Ctx &x)
             "KEEP (DENSE_RANK FIRST) aggregating only the rows of the group's least O, LAST those of "
             "its greatest, COUNT(DISTINCT O) the group's distinct O values");
         break;
+    case 6: {
+        sql = QStringLiteral(
+            "SELECT MAX(SUM(V)), MIN(COUNT(V)), COUNT(COUNT(*)), SUM(MAX(O)) FROM FZF_T GROUP BY G");
+        std::vector<Opt> sums, counts, maxima;
+        std::map<QString, std::vector<const Row *>> groups; // by G with NULL a group of its own
+        for (const Row &r : x.rows)
+            groups[r.g.isEmpty() ? QStringLiteral("\x01") : r.g].push_back(&r);
+        for (const auto &[key, rs] : groups) {
+            std::vector<Opt> vs;
+            qint64 most = LLONG_MIN;
+            for (const Row *r : rs) {
+                vs.push_back(r->v);
+                most = std::max(most, r->o);
+            }
+            sums.push_back(sumOf(vs));
+            counts.push_back(countOf(vs));
+            maxima.push_back(most);
+        }
+        want << joinRow(
+            {shown(maxOf(sums)), shown(minOf(counts)), QString::number(groups.size()), shown(sumOf(maxima))});
+        why = QStringLiteral(
+            "an aggregate of the aggregates of each group (NULL the group of its own of the rows "
+            "whose G is NULL)");
+        break;
+    }
     default: {
         // ROLLUP (G, O), CUBE (G, O), GROUPING SETS ((G), (O), ()): the sets as (G grouped, O grouped)
         std::vector<std::pair<bool, bool>> sets;
@@ -1216,6 +1252,67 @@ void joins(Ctx &x)
                "and NATURAL show the joined column once, FULL JOIN USING its non-NULL side"));
 }
 
+struct RownumCondition
+{
+    QString sql;
+    std::function<bool(qint64)> holds;
+};
+
+// A condition on ROWNUM from the check's numbers: a comparison either way round, NOT of one, BETWEEN,
+// IN and NOT IN (with a NULL among the values sometimes); the numbers are halves, so that a bound may
+// fall between two row numbers.
+RownumCondition rownumCondition(const Ctx &x)
+{
+    static const char *ops[] = {"<=", "<", "=", ">", ">=", "<>"};
+    const int kind = x.p(3), op = x.p(4) % 6;
+    const double a = x.p(5) / 2.0, b = x.p(6) / 2.0;
+    const bool withNull = x.p(7);
+    auto text = [](double d) { return QString::number(d); };
+    auto compare = [](int o, double l, double r) {
+        switch (o) {
+        case 0:
+            return l <= r;
+        case 1:
+            return l < r;
+        case 2:
+            return l == r;
+        case 3:
+            return l > r;
+        case 4:
+            return l >= r;
+        default:
+            return l != r;
+        }
+    };
+    const QString o = QString::fromLatin1(ops[op]);
+    switch (kind) {
+    case 0:
+        return {QStringLiteral("ROWNUM %1 %2").arg(o, text(a)),
+                [=](qint64 r) { return compare(op, double(r), a); }};
+    case 1:
+        return {QStringLiteral("%2 %1 ROWNUM").arg(o, text(a)),
+                [=](qint64 r) { return compare(op, a, double(r)); }};
+    case 2:
+        return {QStringLiteral("NOT (ROWNUM %1 %2)").arg(o, text(a)),
+                [=](qint64 r) { return !compare(op, double(r), a); }};
+    case 3:
+        return {QStringLiteral("ROWNUM BETWEEN %1 AND %2").arg(text(a), text(b)),
+                [=](qint64 r) { return a <= double(r) && double(r) <= b; }};
+    case 4:
+        return {QStringLiteral("ROWNUM NOT BETWEEN %1 AND %2").arg(text(a), text(b)),
+                [=](qint64 r) { return !(a <= double(r) && double(r) <= b); }};
+    case 5:
+        return {QStringLiteral("ROWNUM IN (%1, %2%3)")
+                    .arg(text(a), text(b), withNull ? QStringLiteral(", NULL") : QString()),
+                [=](qint64 r) { return double(r) == a || double(r) == b; }};
+    default:
+        // NOT IN a list holding NULL is never true
+        return {QStringLiteral("ROWNUM NOT IN (%1, %2%3)")
+                    .arg(text(a), text(b), withNull ? QStringLiteral(", NULL") : QString()),
+                [=](qint64 r) { return !withNull && double(r) != a && double(r) != b; }};
+    }
+}
+
 void topN(Ctx &x)
 {
     const int kind = x.p(0), lo = x.p(1), n = x.p(2);
@@ -1260,11 +1357,38 @@ void topN(Ctx &x)
         sql = QStringLiteral("SELECT COUNT(*) FROM FZF_T WHERE ROWNUM < %1").arg(n);
         want << QString::number(std::max(0, std::min(n - 1, int(rs.size()))));
         break;
-    default:
+    case 4:
         // ROWNUM > 1 never holds: the first row it is asked of is number 1, and refused
         sql = QStringLiteral("SELECT COUNT(*) FROM FZF_T WHERE ROWNUM > %1").arg(lo);
         want << QString::number(lo < 1 ? int(rs.size()) : 0);
         break;
+    default: {
+        // any condition on ROWNUM, counted by numbering the rows as Oracle does: a row is asked with
+        // the number after the rows kept so far, and only a kept row uses its number up
+        const RownumCondition cond = rownumCondition(x);
+        const int k = x.p(8);
+        const QString other = k >= 0 ? QStringLiteral("O < %1 AND ").arg(k) : QString();
+        qint64 kept = 0;
+        for (const Row *r : rs)
+            if ((k < 0 || r->o < k) && cond.holds(kept + 1))
+                ++kept;
+        if (kind == 5) {
+            sql = QStringLiteral("SELECT COUNT(*) FROM FZF_T WHERE ") + other + cond.sql;
+            want << QString::number(kept);
+            break;
+        }
+        sql = (kind == 6 ? QStringLiteral("DELETE FROM FZF_T WHERE ")
+                         : QStringLiteral("UPDATE FZF_T SET V = 0 WHERE ")) +
+              other + cond.sql;
+        qint64 affected = 0;
+        if (!x.run(sql, nullptr, &affected))
+            return;
+        expectCount(
+            x, 2, QStringLiteral("DML WHERE ROWNUM"), affected, kept,
+            QStringLiteral("the tester's numbering of the rows the statement reaches: a row is asked "
+                           "with the number after the rows kept so far, and only a kept row uses it up"));
+        return;
+    }
     }
     QStringList got;
     if (!x.run(sql, &got, nullptr))
@@ -1300,9 +1424,13 @@ void sequence(Ctx &x)
                nullptr) ||
         !x.run(QStringLiteral("UPDATE FZF_Q SET N = ID WHERE ID < %1").arg(k), nullptr, nullptr))
         return;
+    // NEXTVAL in UPDATE: the one row of ID 1000 takes the next value
+    if (!x.run(QStringLiteral("UPDATE FZF_Q SET S = FZF_S.NEXTVAL WHERE ID = 1000"), nullptr, nullptr))
+        return;
     const QString why = QStringLiteral("the tester's own sequence START WITH %1 INCREMENT BY %2: the INSERT "
                                        "... SELECT hands out the first values, "
-                                       "one per row, the VALUES row the next, CURRVAL the last; N is DEFAULT "
+                                       "one per row, the VALUES row the next, which UPDATE ... SET S = "
+                                       "NEXTVAL replaces by the one after, CURRVAL the last; N is DEFAULT "
                                        "%3 until the UPDATE sets it to ID "
                                        "where ID < %4; VV is ID * 2 + N")
                             .arg(start)
@@ -1318,7 +1446,7 @@ void sequence(Ctx &x)
             wantS << QString::number(start + step * m++);
         }
     want << joinRow({QStringLiteral("1000"), QString::number(def), QString::number(2000 + def)});
-    wantS << QString::number(start + step * m);
+    wantS << QString::number(start + step * (m + 1));
     QStringList got;
     if (!expectCount(x, 1, QStringLiteral("INSERT ... SELECT with NEXTVAL"), inserted, m, why) ||
         !x.run(QStringLiteral("SELECT ID, N, VV FROM FZF_Q"), &got, nullptr) ||
@@ -1458,19 +1586,27 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(0, 3), num(1, 9), num(0, 1), gs[rng.below(3)]};
         break;
     case Window:
-        c.fixed = {num(0, 12), num(0, 8), num(0, 3), num(0, 3), num(0, 1)};
+        c.fixed = {num(0, 12), num(0, 9), num(0, 3), num(0, 3), num(0, 1)};
         // FIRST_VALUE and LAST_VALUE only over frames that order every row apart
         if ((c.fixed[0] == QLatin1String("5") || c.fixed[0] == QLatin1String("6")) && c.fixed[1].toInt() >= 5)
             c.fixed[1] = num(0, 4);
         break;
     case Aggregate:
-        c.fixed = {num(0, 5)};
+        c.fixed = {num(0, 6)};
         break;
     case Join:
         c.fixed = {num(0, 12), num(0, 80)};
         break;
     case TopN:
-        c.fixed = {num(0, 4), num(0, 4), num(0, 6)};
+        c.fixed = {num(0, 7),
+                   num(0, 4),
+                   num(0, 6),
+                   num(0, 6),
+                   num(0, 5),
+                   num(-1, 12),
+                   num(0, 14),
+                   rng.chance(20) ? QStringLiteral("1") : QStringLiteral("0"),
+                   rng.chance(40) ? num(0, 6) : QStringLiteral("-1")};
         break;
     case Sequence:
         c.fixed = {num(1, 20), num(1, 7), num(-3, 9), num(0, 7), num(0, 1)};
