@@ -764,8 +764,10 @@ void viewDml(Ctx &x)
 
 void joinViewDml(Ctx &x)
 {
-    const int opKind = x.p(0), d = x.p(1), ansi = x.p(2);
+    const int opKind = x.p(0), d = x.p(1), ansi = x.p(2), layered = x.p(4), w = x.p(5);
     const QString target = x.c.fixed.value(3);
+    // through FZF_JV, or through a view of one table over it that shows only the rows of ID > w
+    const QString view = layered ? QStringLiteral("FZF_JV2") : QStringLiteral("FZF_JV");
     if (!x.run(QStringLiteral("CREATE TABLE FZF_D (DID NUMBER PRIMARY KEY, DNAME VARCHAR2(3))"), nullptr,
                nullptr) ||
         !x.run(QStringLiteral(
@@ -781,7 +783,10 @@ void joinViewDml(Ctx &x)
                     : QStringLiteral(
                           "CREATE VIEW FZF_JV AS SELECT e.ID, e.V, d.DNAME FROM FZF_E e, FZF_D d WHERE "
                           "e.DID = d.DID"),
-               nullptr, nullptr))
+               nullptr, nullptr) ||
+        (layered &&
+         !x.run(QStringLiteral("CREATE VIEW FZF_JV2 AS SELECT ID, V, DNAME FROM FZF_JV WHERE ID > %1").arg(w),
+                nullptr, nullptr)))
         return;
     std::map<qint64, std::pair<Opt, Opt>> e; // ID → (DID, V)
     for (const Row &r : x.rows)
@@ -789,6 +794,7 @@ void joinViewDml(Ctx &x)
     auto dname = [](const Opt &did) {
         return did && *did >= 1 && *did <= 3 ? QString(QChar(u'a' + int(*did) - 1)) : QString();
     };
+    auto shows = [&](qint64 id, const Opt &did) { return dname(did) == target && (!layered || id > w); };
     QString sql;
     qint64 count = 0;
     const QString why = QStringLiteral("the same DML done by the tester on the view's key-preserved table "
@@ -796,17 +802,17 @@ void joinViewDml(Ctx &x)
                                        "FZF_D; a column of FZF_D (not key-preserved) refused with ORA-01779");
     switch (opKind) {
     case 0:
-        sql = QStringLiteral("UPDATE FZF_JV SET V = NVL(V, 0) + %1 WHERE DNAME = '%2'").arg(d).arg(target);
+        sql = QStringLiteral("UPDATE %3 SET V = NVL(V, 0) + %1 WHERE DNAME = '%2'").arg(d).arg(target, view);
         for (auto &[id, dv] : e)
-            if (dname(dv.first) == target) {
+            if (shows(id, dv.first)) {
                 ++count;
                 dv.second = dv.second.value_or(0) + d;
             }
         break;
     case 1:
-        sql = QStringLiteral("DELETE FROM FZF_JV WHERE DNAME = '%1'").arg(target);
+        sql = QStringLiteral("DELETE FROM %2 WHERE DNAME = '%1'").arg(target, view);
         for (auto it = e.begin(); it != e.end();)
-            if (dname(it->second.first) == target) {
+            if (shows(it->first, it->second.first)) {
                 ++count;
                 it = e.erase(it);
             } else {
@@ -814,12 +820,12 @@ void joinViewDml(Ctx &x)
             }
         break;
     case 2:
-        sql = QStringLiteral("INSERT INTO FZF_JV (ID, V) VALUES (%1, %2)").arg(100 + d).arg(d);
+        sql = QStringLiteral("INSERT INTO %3 (ID, V) VALUES (%1, %2)").arg(100 + d).arg(d).arg(view);
         e[100 + d] = {Opt(), Opt(d)};
         count = 1;
         break;
     default: {
-        sql = QStringLiteral("UPDATE FZF_JV SET DNAME = 'z' WHERE ID = %1").arg(d);
+        sql = QStringLiteral("UPDATE %2 SET DNAME = 'z' WHERE ID = %1").arg(d).arg(view);
         const int code = x.attempt(sql, nullptr, nullptr);
         if (x.v.status == Verdict::Agrees && code != 1779)
             wrong(x, 1,
@@ -1127,6 +1133,36 @@ void aggregate(Ctx &x)
             "whose G is NULL)");
         break;
     }
+    case 7: {
+        // calls nested deeper than the engine evaluates in one piece
+        const int depth = 14 + int(x.rows.size()) % 3 * 4;
+        QString e = QStringLiteral("V");
+        for (int i = 1; i <= depth; ++i)
+            e = QStringLiteral("NVL(%1, %2) + 1").arg(i % 2 ? QStringLiteral("ABS(%1)").arg(e) : e).arg(i);
+        sql = QStringLiteral("SELECT ID, %1 FROM FZF_T").arg(e);
+        for (const Row &r : x.rows) {
+            Opt val = r.v;
+            for (int i = 1; i <= depth; ++i)
+                val = (i % 2 ? (val ? Opt(std::abs(*val)) : val) : val).value_or(i) + 1;
+            want << joinRow({QString::number(r.id), shown(val)});
+        }
+        why = QStringLiteral("the tester's own evaluation of NVL(ABS(...), i) + 1 nested %1 deep").arg(depth);
+        break;
+    }
+    case 8:
+        sql = QStringLiteral(
+            "SELECT ID, EXTRACT(DAY FROM (DATE '2020-02-27' + O + 0.5 - DATE '2020-02-27') DAY TO "
+            "SECOND), EXTRACT(HOUR FROM (DATE '2020-02-27' + O + 0.5 - DATE '2020-02-27') DAY TO "
+            "SECOND), EXTRACT(MONTH FROM (ADD_MONTHS(DATE '2019-01-15', O * 5) - DATE '2019-01-15') "
+            "YEAR TO MONTH), EXTRACT(YEAR FROM (ADD_MONTHS(DATE '2019-01-15', O * 5) - DATE "
+            "'2019-01-15') YEAR TO MONTH) FROM FZF_T");
+        for (const Row &r : x.rows)
+            want << joinRow({QString::number(r.id), QString::number(r.o), QStringLiteral("12"),
+                             QString::number(r.o * 5 % 12), QString::number(r.o * 5 / 12)});
+        why = QStringLiteral(
+            "(d1 - d2) DAY TO SECOND of dates O days and 12 hours apart, and (d1 - d2) YEAR TO "
+            "MONTH of dates O * 5 whole months apart");
+        break;
     default: {
         // ROLLUP (G, O), CUBE (G, O), GROUPING SETS ((G), (O), ()): the sets as (G grouped, O grouped)
         std::vector<std::pair<bool, bool>> sets;
@@ -1499,7 +1535,8 @@ QStringList madeBy(Form f)
     case ViewDml:
         return {QStringLiteral("VIEW FZF_V"), QStringLiteral("TABLE FZF_W")};
     case JoinViewDml:
-        return {QStringLiteral("VIEW FZF_JV"), QStringLiteral("TABLE FZF_E"), QStringLiteral("TABLE FZF_D")};
+        return {QStringLiteral("VIEW FZF_JV2"), QStringLiteral("VIEW FZF_JV"), QStringLiteral("TABLE FZF_E"),
+                QStringLiteral("TABLE FZF_D")};
     case Join:
         return {QStringLiteral("TABLE FZF_R")};
     case Sequence:
@@ -1583,7 +1620,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(0, 5), num(0, 1), num(0, 3), num(0, 4), num(0, 10), num(0, 1)};
         break;
     case JoinViewDml:
-        c.fixed = {num(0, 3), num(1, 9), num(0, 1), gs[rng.below(3)]};
+        c.fixed = {num(0, 3), num(1, 9), num(0, 1), gs[rng.below(3)], num(0, 1), num(0, 8)};
         break;
     case Window:
         c.fixed = {num(0, 12), num(0, 9), num(0, 3), num(0, 3), num(0, 1)};
@@ -1592,7 +1629,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
             c.fixed[1] = num(0, 4);
         break;
     case Aggregate:
-        c.fixed = {num(0, 6)};
+        c.fixed = {num(0, 8)};
         break;
     case Join:
         c.fixed = {num(0, 12), num(0, 80)};
