@@ -609,7 +609,7 @@ void merge(Ctx &x)
 void multiInsert(Ctx &x)
 {
     const int kind = x.p(0), xv = x.p(1), yv = x.p(2);
-    for (const QString &t : {QStringLiteral("CREATE TABLE FZF_A (ID NUMBER, V NUMBER)"),
+    for (const QString &t : {QStringLiteral("CREATE TABLE FZF_A (ID NUMBER, V NUMBER DEFAULT 7)"),
                              QStringLiteral("CREATE TABLE FZF_B (ID NUMBER, W NUMBER)"),
                              QStringLiteral("CREATE TABLE FZF_C (ID NUMBER, N VARCHAR2(12))")})
         if (!x.run(t, nullptr, nullptr))
@@ -618,6 +618,39 @@ void multiInsert(Ctx &x)
     const QString intoB = QStringLiteral("INTO FZF_B (ID, W) VALUES (ID, O + 1)");
     const QString intoC = QStringLiteral("INTO FZF_C (ID, N) VALUES (ID, NAME)");
     QString sql;
+    if (kind == 3) {
+        // INTO without VALUES takes the subquery's columns in order; DEFAULT the column's default
+        sql = QStringLiteral(
+                  "INSERT FIRST WHEN V > %1 THEN INTO FZF_A ELSE INTO FZF_B INTO FZF_A (ID, V) VALUES (ID + "
+                  "100, DEFAULT) SELECT ID, V FROM FZF_T")
+                  .arg(xv);
+        QStringList a, b;
+        for (const Row &r : x.rows) {
+            if (r.v && *r.v > xv) {
+                a << joinRow({QString::number(r.id), shown(r.v)});
+            } else {
+                b << joinRow({QString::number(r.id), shown(r.v)});
+                a << joinRow({QString::number(r.id + 100), QStringLiteral("7")});
+            }
+        }
+        const QString why = QStringLiteral("the tester's INSERT FIRST of the rows it inserted: a row of V > "
+                                           "%1 into FZF_A, any other into FZF_B and, "
+                                           "as ID + 100 with V the column's DEFAULT 7, into FZF_A; INTO "
+                                           "without VALUES takes the subquery's "
+                                           "columns in order")
+                                .arg(xv);
+        qint64 affected = 0;
+        QStringList got;
+        if (!x.run(sql, nullptr, &affected) ||
+            !expectCount(x, 1, QStringLiteral("multitable INSERT's count"), affected, a.size() + b.size(),
+                         why) ||
+            !x.run(QStringLiteral("SELECT ID, V FROM FZF_A"), &got, nullptr) ||
+            !expect(x, 2, QStringLiteral("FZF_A after INSERT"), got, a, false, why) ||
+            !x.run(QStringLiteral("SELECT ID, W FROM FZF_B"), &got, nullptr))
+            return;
+        expect(x, 3, QStringLiteral("FZF_B after INSERT"), got, b, false, why);
+        return;
+    }
     if (kind == 2)
         sql = QStringLiteral("INSERT ALL %1 %2 %3").arg(intoA, intoB, intoC);
     else
@@ -764,10 +797,23 @@ void viewDml(Ctx &x)
 
 void joinViewDml(Ctx &x)
 {
-    const int opKind = x.p(0), d = x.p(1), ansi = x.p(2), layered = x.p(4), w = x.p(5);
+    const int viewKind = x.p(2), w = x.p(5);
+    // through the view, or through a view of one table over it that shows only the rows of ID > w;
+    // WITH CHECK OPTION only on a view that shows DID, and never under another view
+    const bool checked = x.p(6) && viewKind < 2 && !x.p(4);
+    const bool layered = x.p(4) && !checked;
+    int opKind = x.p(0);
+    const int d = x.p(1);
+    if ((opKind == 4 && (viewKind >= 2 || layered)) || (opKind == 2 && checked))
+        opKind = 0;
     const QString target = x.c.fixed.value(3);
-    // through FZF_JV, or through a view of one table over it that shows only the rows of ID > w
     const QString view = layered ? QStringLiteral("FZF_JV2") : QStringLiteral("FZF_JV");
+    static const char *views[] = {
+        "SELECT e.ID, e.V, e.DID, d.DNAME FROM FZF_E e, FZF_D d WHERE e.DID = d.DID",
+        "SELECT e.ID, e.V, e.DID, d.DNAME FROM FZF_E e JOIN FZF_D d ON e.DID = d.DID",
+        "SELECT e.ID, e.V, DNAME FROM FZF_E e JOIN FZF_D d USING (DID)",
+        "SELECT ID, V, DNAME FROM FZF_E NATURAL JOIN FZF_D",
+    };
     if (!x.run(QStringLiteral("CREATE TABLE FZF_D (DID NUMBER PRIMARY KEY, DNAME VARCHAR2(3))"), nullptr,
                nullptr) ||
         !x.run(QStringLiteral(
@@ -777,12 +823,9 @@ void joinViewDml(Ctx &x)
         !x.run(QStringLiteral("CREATE TABLE FZF_E (ID NUMBER PRIMARY KEY, DID NUMBER, V NUMBER)"), nullptr,
                nullptr) ||
         !x.run(QStringLiteral("INSERT INTO FZF_E SELECT ID, MOD(O, 4), V FROM FZF_T"), nullptr, nullptr) ||
-        !x.run(ansi ? QStringLiteral(
-                          "CREATE VIEW FZF_JV AS SELECT e.ID, e.V, d.DNAME FROM FZF_E e JOIN FZF_D d ON "
-                          "e.DID = d.DID")
-                    : QStringLiteral(
-                          "CREATE VIEW FZF_JV AS SELECT e.ID, e.V, d.DNAME FROM FZF_E e, FZF_D d WHERE "
-                          "e.DID = d.DID"),
+        !x.run(QStringLiteral("CREATE VIEW FZF_JV AS %1%2")
+                   .arg(QString::fromLatin1(views[viewKind % 4]),
+                        checked ? QStringLiteral(" WITH CHECK OPTION") : QString()),
                nullptr, nullptr) ||
         (layered &&
          !x.run(QStringLiteral("CREATE VIEW FZF_JV2 AS SELECT ID, V, DNAME FROM FZF_JV WHERE ID > %1").arg(w),
@@ -824,6 +867,23 @@ void joinViewDml(Ctx &x)
         e[100 + d] = {Opt(), Opt(d)};
         count = 1;
         break;
+    case 4: {
+        // the join column: WITH CHECK OPTION refuses it (ORA-01733), else the rows keep their DID
+        sql = QStringLiteral("UPDATE %2 SET DID = DID + 0 WHERE DNAME = '%1'").arg(target, view);
+        if (checked) {
+            const int code = x.attempt(sql, nullptr, nullptr);
+            if (x.v.status == Verdict::Agrees && code != 1733)
+                wrong(x, 5,
+                      QStringLiteral("an update of a join column through a view WITH CHECK OPTION %1")
+                          .arg(code ? QStringLiteral("answered ORA-%1").arg(code) : QStringLiteral("ran")),
+                      QStringLiteral("ORA-01733"), why);
+            return;
+        }
+        for (auto &[id, dv] : e)
+            if (shows(id, dv.first))
+                ++count;
+        break;
+    }
     default: {
         sql = QStringLiteral("UPDATE %2 SET DNAME = 'z' WHERE ID = %1").arg(d).arg(view);
         const int code = x.attempt(sql, nullptr, nullptr);
@@ -1062,7 +1122,7 @@ void aggregate(Ctx &x)
     };
     QString sql, why;
     QStringList want;
-    bool ordered = false;
+    bool ordered = false, groupingOrder = false;
     switch (kind) {
     case 0:
         sql = QStringLiteral(
@@ -1178,7 +1238,8 @@ void aggregate(Ctx &x)
         }
         sql = QStringLiteral(
                   "SELECT G, O, SUM(V), COUNT(*), GROUPING(G), GROUPING_ID(G, O) FROM FZF_T GROUP BY ") +
-              sql;
+              sql + QStringLiteral(" ORDER BY GROUPING_ID(G, O)");
+        groupingOrder = true;
         for (const auto &[byKey, byO] : sets) {
             std::map<std::pair<QString, qint64>, std::vector<Opt>> groups;
             for (const Row &r : x.rows)
@@ -1200,10 +1261,19 @@ void aggregate(Ctx &x)
     }
     }
     QStringList got;
-    if (!x.run(sql, &got, nullptr))
+    if (!x.run(sql, &got, nullptr) ||
+        !expect(x, 1, QStringLiteral("the aggregate"), got, want, ordered,
+                QStringLiteral("the tester's own grouping of the rows it inserted: ") + why))
         return;
-    expect(x, 1, QStringLiteral("the aggregate"), got, want, ordered,
-           QStringLiteral("the tester's own grouping of the rows it inserted: ") + why);
+    // ORDER BY an expression left out of the select list: the grouping sets in its order
+    for (qsizetype i = 1; groupingOrder && i < got.size(); ++i)
+        if (got[i].section(kSep, 5, 5).toInt() < got[i - 1].section(kSep, 5, 5).toInt()) {
+            wrong(x, 2,
+                  QStringLiteral("ORDER BY GROUPING_ID(G, O) gave %1 after %2")
+                      .arg(cut({got[i]}), cut({got[i - 1]})),
+                  QStringLiteral("GROUPING_ID ascending"), QStringLiteral("the query's ORDER BY"));
+            return;
+        }
 }
 
 // ---------------------------------------------------------------- joins and top-N
@@ -1503,6 +1573,8 @@ void explain(Ctx &x)
         "INSERT INTO FZF_T (ID, O) SELECT ID + 1000, O FROM FZF_T WHERE O < %1",
         "SELECT l.ID FROM FZF_T l LEFT JOIN FZF_T r ON r.ID = l.PID WHERE l.O < %1",
         "SELECT G, COUNT(*) FROM FZF_T WHERE O < %1 GROUP BY G ORDER BY G",
+        "SELECT ID FROM FZF_T WHERE O < %1 UNION SELECT PID FROM FZF_T MINUS SELECT V FROM FZF_T",
+        "SELECT ID FROM FZF_T WHERE O < %1 UNION ALL SELECT PID FROM FZF_T WHERE PID IS NOT NULL",
     };
     const QString sql = QString::fromLatin1(statements[kind]).arg(k);
     QStringList before, after, got;
@@ -1614,13 +1686,13 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         break;
     }
     case MultiInsert:
-        c.fixed = {num(0, 2), num(-2, 8), num(0, 6)};
+        c.fixed = {num(0, 3), num(-2, 8), num(0, 6)};
         break;
     case ViewDml:
         c.fixed = {num(0, 5), num(0, 1), num(0, 3), num(0, 4), num(0, 10), num(0, 1)};
         break;
     case JoinViewDml:
-        c.fixed = {num(0, 3), num(1, 9), num(0, 1), gs[rng.below(3)], num(0, 1), num(0, 8)};
+        c.fixed = {num(0, 4), num(1, 9), num(0, 3), gs[rng.below(3)], num(0, 1), num(0, 8), num(0, 1)};
         break;
     case Window:
         c.fixed = {num(0, 12), num(0, 9), num(0, 3), num(0, 3), num(0, 1)};
@@ -1629,7 +1701,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
             c.fixed[1] = num(0, 4);
         break;
     case Aggregate:
-        c.fixed = {num(0, 8)};
+        c.fixed = {num(0, 9)};
         break;
     case Join:
         c.fixed = {num(0, 12), num(0, 80)};
@@ -1649,7 +1721,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(1, 20), num(1, 7), num(-3, 9), num(0, 7), num(0, 1)};
         break;
     case Explain:
-        c.fixed = {num(0, 4), num(0, 6)};
+        c.fixed = {num(0, 6), num(0, 6)};
         break;
     case kForms:
         break;
