@@ -19,6 +19,8 @@
 #include "Common.h"
 #include "Tester.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -1701,7 +1703,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
             c.fixed[1] = num(0, 4);
         break;
     case Aggregate:
-        c.fixed = {num(0, 9)};
+        c.fixed = {num(0, 10)};
         break;
     case Join:
         c.fixed = {num(0, 12), num(0, 80)};
