@@ -48,6 +48,7 @@ enum Form
     TopN,          // ROWNUM over an ordered inline view, pages, ROW_NUMBER
     Sequence,      // NEXTVAL and CURRVAL, DEFAULT, virtual columns
     Explain,       // EXPLAIN PLAN runs nothing and names its table
+    Ddl,           // ALTER TABLE, RENAME, CTAS, TRUNCATE, COMMENT, constraints added, synonyms, indexes, MVs
     kForms
 };
 
@@ -1598,6 +1599,193 @@ void explain(Ctx &x)
            {joinRow({QStringLiteral("1"), QStringLiteral("1")})}, false, why);
 }
 
+void ddl(Ctx &x)
+{
+    const int kind = x.p(0), d = x.p(1), k = x.p(2);
+    QStringList got, want;
+    QString why;
+    auto ids = [&](const std::function<QStringList(const Row &)> &f) {
+        QStringList out;
+        for (const Row &r : x.rows)
+            out << joinRow(QStringList{QString::number(r.id)} + f(r));
+        return out;
+    };
+    // a constraint's refusal as the model expects it
+    auto refuses = [&](const QString &sql, int code, int sub) {
+        const int got = x.attempt(sql, nullptr, nullptr);
+        if (x.v.status != Verdict::Agrees || got == code)
+            return got == code;
+        wrong(x, sub,
+              QStringLiteral("%1 %2").arg(sql, got ? QStringLiteral("answered ORA-%1").arg(got)
+                                                   : QStringLiteral("ran")),
+              code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QChar(u'0')) : QStringLiteral("no error"),
+              QStringLiteral("the tester's check of the constraint over the rows it inserted"));
+        return false;
+    };
+    switch (kind) {
+    case 0:
+        why =
+            QStringLiteral("a column added with DEFAULT %1 NOT NULL holds it in every row there was and in a "
+                           "row inserted without it; one added without a default is NULL")
+                .arg(d);
+        if (!x.run(
+                QStringLiteral("ALTER TABLE FZF_T ADD (X NUMBER DEFAULT %1 NOT NULL, Y VARCHAR2(5))").arg(d),
+                nullptr, nullptr) ||
+            !x.run(QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (100, 0, 'z')"), nullptr,
+                   nullptr) ||
+            !x.run(QStringLiteral("SELECT ID, X, Y FROM FZF_T"), &got, nullptr))
+            return;
+        want = ids([&](const Row &) { return QStringList{QString::number(d), kNull}; });
+        want << joinRow({QStringLiteral("100"), QString::number(d), kNull});
+        break;
+    case 1:
+        why =
+            QStringLiteral("MODIFY (V DEFAULT %1) gives a row inserted without V the value %1, MODIFY (NAME "
+                           "VARCHAR2(20)) lets NAME hold 15 characters")
+                .arg(d);
+        if (!x.run(QStringLiteral("ALTER TABLE FZF_T MODIFY (V DEFAULT %1)").arg(d), nullptr, nullptr) ||
+            !x.run(QStringLiteral("ALTER TABLE FZF_T MODIFY (NAME VARCHAR2(20))"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (100, 1, 'abcdefghijklmno')"),
+                   nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT ID, V, NAME FROM FZF_T"), &got, nullptr))
+            return;
+        want = ids([&](const Row &r) { return QStringList{shown(r.v), r.name}; });
+        want << joinRow({QStringLiteral("100"), QString::number(d), QStringLiteral("abcdefghijklmno")});
+        break;
+    case 2:
+        why = QStringLiteral(
+            "a column renamed keeps its values; a table renamed there and back keeps its rows");
+        if (!x.run(QStringLiteral("ALTER TABLE FZF_T RENAME COLUMN NAME TO NM"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("RENAME FZF_T TO FZF_T9"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("RENAME FZF_T9 TO FZF_T"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT ID, NM FROM FZF_T"), &got, nullptr))
+            return;
+        want = ids([&](const Row &r) { return QStringList{r.name}; });
+        break;
+    case 3:
+        why = QStringLiteral(
+            "SELECT * after DROP COLUMN G and SET UNUSED (PID) shows the other columns in their order");
+        if (!x.run(QStringLiteral("ALTER TABLE FZF_T DROP COLUMN G"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("ALTER TABLE FZF_T SET UNUSED (PID)"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT * FROM FZF_T"), &got, nullptr))
+            return;
+        want = ids([&](const Row &r) { return QStringList{QString::number(r.o), shown(r.v), r.name}; });
+        break;
+    case 4: {
+        why = QStringLiteral("CREATE TABLE AS SELECT holds the query's rows; TRUNCATE leaves none");
+        if (!x.run(
+                QStringLiteral("CREATE TABLE FZF_C2 AS SELECT NVL(G, '-') G, COUNT(*) N, SUM(V) S FROM FZF_T "
+                               "GROUP BY G"),
+                nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT G, N, S FROM FZF_C2"), &got, nullptr))
+            return;
+        std::map<QString, std::vector<Opt>> groups;
+        for (const Row &r : x.rows)
+            groups[r.g.isEmpty() ? QStringLiteral("-") : r.g].push_back(r.v);
+        for (const auto &[g, vs] : groups)
+            want << joinRow({g, QString::number(vs.size()), shown(sumOf(vs))});
+        if (!expect(x, 1, QStringLiteral("the table CREATE TABLE AS SELECT made"), got, want, false, why) ||
+            !x.run(QStringLiteral("TRUNCATE TABLE FZF_C2"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT COUNT(*) FROM FZF_C2"), &got, nullptr))
+            return;
+        want = QStringList{QStringLiteral("0")};
+        break;
+    }
+    case 5:
+        why = QStringLiteral(
+            "COMMENT ON TABLE and COMMENT ON COLUMN are what USER_TAB_COMMENTS and USER_COL_COMMENTS show");
+        if (!x.run(QStringLiteral("COMMENT ON TABLE FZF_T IS 'rows %1'").arg(d), nullptr, nullptr) ||
+            !x.run(QStringLiteral("COMMENT ON COLUMN FZF_T.V IS 'value ''%1'''").arg(k), nullptr, nullptr) ||
+            !x.run(
+                QStringLiteral("SELECT (SELECT COMMENTS FROM USER_TAB_COMMENTS WHERE TABLE_NAME = 'FZF_T'), "
+                               "(SELECT COMMENTS FROM USER_COL_COMMENTS WHERE TABLE_NAME = 'FZF_T' AND "
+                               "COLUMN_NAME = 'V') FROM DUAL"),
+                &got, nullptr))
+            return;
+        want << joinRow({QStringLiteral("rows %1").arg(d), QStringLiteral("value '%1'").arg(k)});
+        break;
+    case 6: {
+        // a CHECK constraint added over the rows: refused (ORA-02293) where a row breaks it, unless
+        // NOVALIDATE; then a row that breaks it refused (ORA-02290)
+        const bool novalidate = d % 2;
+        bool broken = false;
+        for (const Row &r : x.rows)
+            broken = broken || (r.v && *r.v >= k);
+        const QString add = QStringLiteral("ALTER TABLE FZF_T ADD CONSTRAINT FZF_CK CHECK (V < %1)%2")
+                                .arg(k)
+                                .arg(novalidate ? QStringLiteral(" ENABLE NOVALIDATE") : QString());
+        if (!refuses(add, broken && !novalidate ? 2293 : 0, 2) || (broken && !novalidate))
+            return;
+        refuses(QStringLiteral("INSERT INTO FZF_T (ID, O, V, NAME) VALUES (100, 0, %1, 'z')").arg(k), 2290,
+                3);
+        return;
+    }
+    case 7: {
+        // a UNIQUE constraint over NAME: refused (ORA-02299) where two rows share one
+        std::set<QString> names;
+        bool duplicate = false;
+        for (const Row &r : x.rows)
+            duplicate = duplicate || !names.insert(r.name).second;
+        if (!refuses(QStringLiteral("ALTER TABLE FZF_T ADD CONSTRAINT FZF_UQ UNIQUE (NAME)"),
+                     duplicate ? 2299 : 0, 4) ||
+            duplicate || x.rows.empty())
+            return;
+        refuses(
+            QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (100, 0, '%1')").arg(x.rows.front().name),
+            1, 5);
+        return;
+    }
+    case 8:
+        why = QStringLiteral("a synonym of the table shows its rows");
+        if (!x.run(QStringLiteral("CREATE SYNONYM FZF_SY FOR FZF_T"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT ID, O FROM FZF_SY WHERE O >= %1").arg(k % 7), &got, nullptr))
+            return;
+        for (const Row &r : x.rows)
+            if (r.o >= k % 7)
+                want << joinRow({QString::number(r.id), QString::number(r.o)});
+        break;
+    case 9:
+        why = QStringLiteral(
+            "an index on (O DESC, UPPER(NAME)) changes no answer: the rows of UPPER(NAME) = 'A' "
+            "in O, ID order");
+        if (!x.run(QStringLiteral("CREATE INDEX FZF_I ON FZF_T (O DESC, UPPER(NAME))"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT ID FROM FZF_T WHERE UPPER(NAME) = 'A' ORDER BY O, ID"), &got,
+                   nullptr))
+            return;
+        {
+            std::vector<const Row *> rs;
+            for (const Row &r : x.rows)
+                if (r.name == QLatin1String("a"))
+                    rs.push_back(&r);
+            std::sort(rs.begin(), rs.end(),
+                      [](const Row *a, const Row *b) { return a->o != b->o ? a->o < b->o : a->id < b->id; });
+            for (const Row *r : rs)
+                want << QString::number(r->id);
+        }
+        return (void)expect(x, 6, QStringLiteral("the query over the index"), got, want, true, why);
+    default: {
+        why = QStringLiteral("a materialized view holds its query's rows at CREATE and is not refreshed by a "
+                             "later INSERT (REFRESH ON DEMAND)");
+        if (!x.run(QStringLiteral(
+                       "CREATE MATERIALIZED VIEW FZF_MV BUILD IMMEDIATE REFRESH COMPLETE ON DEMAND AS "
+                       "SELECT O, COUNT(*) N FROM FZF_T GROUP BY O"),
+                   nullptr, nullptr) ||
+            !x.run(QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (100, 0, 'z')"), nullptr,
+                   nullptr) ||
+            !x.run(QStringLiteral("SELECT O, N FROM FZF_MV"), &got, nullptr))
+            return;
+        std::map<qint64, int> n;
+        for (const Row &r : x.rows)
+            ++n[r.o];
+        for (const auto &[o, c] : n)
+            want << joinRow({QString::number(o), QString::number(c)});
+        break;
+    }
+    }
+    expect(x, 1, QStringLiteral("the table after DDL"), got, want, false,
+           QStringLiteral("Oracle's DDL: ") + why);
+}
+
 // What each form makes beside FZF_T, dropped when it is done.
 QStringList madeBy(Form f)
 {
@@ -1615,6 +1803,9 @@ QStringList madeBy(Form f)
         return {QStringLiteral("TABLE FZF_R")};
     case Sequence:
         return {QStringLiteral("TABLE FZF_Q"), QStringLiteral("SEQUENCE FZF_S")};
+    case Ddl:
+        return {QStringLiteral("MATERIALIZED VIEW FZF_MV"), QStringLiteral("SYNONYM FZF_SY"),
+                QStringLiteral("TABLE FZF_C2"), QStringLiteral("TABLE FZF_T9")};
     default:
         return {};
     }
@@ -1725,6 +1916,9 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
     case Explain:
         c.fixed = {num(0, 6), num(0, 6)};
         break;
+    case Ddl:
+        c.fixed = {num(0, 10), num(-5, 20), num(0, 10)};
+        break;
     case kForms:
         break;
     }
@@ -1815,6 +2009,9 @@ Verdict Tester::evaluateForms(engine::Session &s, const Check &c)
             break;
         case Explain:
             explain(x);
+            break;
+        case Ddl:
+            ddl(x);
             break;
         case kForms:
             break;
