@@ -702,16 +702,18 @@ void multiInsert(Ctx &x)
 void viewDml(Ctx &x)
 {
     const int k = x.p(0), checked = x.p(1), opKind = x.p(2), d = x.p(3), m = x.p(4), aliased = x.p(5);
-    const QString id = aliased ? QStringLiteral("VID") : QStringLiteral("ID");
-    const QString vv = aliased ? QStringLiteral("VV") : QStringLiteral("V");
-    const QString vo = aliased ? QStringLiteral("VO") : QStringLiteral("O");
+    // aliased 1: the view names its columns; 2: its select list is *
+    const QString id = aliased == 1 ? QStringLiteral("VID") : QStringLiteral("ID");
+    const QString vv = aliased == 1 ? QStringLiteral("VV") : QStringLiteral("V");
+    const QString vo = aliased == 1 ? QStringLiteral("VO") : QStringLiteral("O");
     if (!x.run(QStringLiteral("CREATE TABLE FZF_W (ID NUMBER PRIMARY KEY, V NUMBER, O NUMBER NOT NULL)"),
                nullptr, nullptr) ||
         !x.run(QStringLiteral("INSERT INTO FZF_W SELECT ID, V, O FROM FZF_T"), nullptr, nullptr) ||
-        !x.run(QStringLiteral("CREATE VIEW FZF_V%1 AS SELECT ID, V, O FROM FZF_W WHERE O >= %2%3")
-                   .arg(aliased ? QStringLiteral(" (VID, VV, VO)") : QString())
+        !x.run(QStringLiteral("CREATE VIEW FZF_V%1 AS SELECT %4 FROM FZF_W WHERE O >= %2%3")
+                   .arg(aliased == 1 ? QStringLiteral(" (VID, VV, VO)") : QString())
                    .arg(k)
-                   .arg(checked ? QStringLiteral(" WITH CHECK OPTION") : QString()),
+                   .arg(checked ? QStringLiteral(" WITH CHECK OPTION") : QString(),
+                        aliased == 2 ? QStringLiteral("*") : QStringLiteral("ID, V, O")),
                nullptr, nullptr))
         return;
     std::map<qint64, std::pair<Opt, Opt>> t; // ID → (V, O)
@@ -803,11 +805,11 @@ void joinViewDml(Ctx &x)
     const int viewKind = x.p(2), w = x.p(5);
     // through the view, or through a view of one table over it that shows only the rows of ID > w;
     // WITH CHECK OPTION only on a view that shows DID, and never under another view
-    const bool checked = x.p(6) && viewKind < 2 && !x.p(4);
+    const bool checked = x.p(6) && (viewKind < 2 || viewKind == 4) && !x.p(4);
     const bool layered = x.p(4) && !checked;
     int opKind = x.p(0);
     const int d = x.p(1);
-    if ((opKind == 4 && (viewKind >= 2 || layered)) || (opKind == 2 && checked))
+    if ((opKind == 4 && (viewKind == 2 || viewKind == 3 || layered)) || (opKind == 2 && checked))
         opKind = 0;
     const QString target = x.c.fixed.value(3);
     const QString view = layered ? QStringLiteral("FZF_JV2") : QStringLiteral("FZF_JV");
@@ -816,6 +818,7 @@ void joinViewDml(Ctx &x)
         "SELECT e.ID, e.V, e.DID, d.DNAME FROM FZF_E e JOIN FZF_D d ON e.DID = d.DID",
         "SELECT e.ID, e.V, DNAME FROM FZF_E e JOIN FZF_D d USING (DID)",
         "SELECT ID, V, DNAME FROM FZF_E NATURAL JOIN FZF_D",
+        "SELECT e.ID, e.V, e.DID, d.DNAME FROM FZF_EV e JOIN FZF_D d ON e.DID = d.DID",
     };
     if (!x.run(QStringLiteral("CREATE TABLE FZF_D (DID NUMBER PRIMARY KEY, DNAME VARCHAR2(3))"), nullptr,
                nullptr) ||
@@ -826,8 +829,11 @@ void joinViewDml(Ctx &x)
         !x.run(QStringLiteral("CREATE TABLE FZF_E (ID NUMBER PRIMARY KEY, DID NUMBER, V NUMBER)"), nullptr,
                nullptr) ||
         !x.run(QStringLiteral("INSERT INTO FZF_E SELECT ID, MOD(O, 4), V FROM FZF_T"), nullptr, nullptr) ||
+        // a view of one table inside the join counts with its table's keys
+        (viewKind == 4 &&
+         !x.run(QStringLiteral("CREATE VIEW FZF_EV AS SELECT ID, DID, V FROM FZF_E"), nullptr, nullptr)) ||
         !x.run(QStringLiteral("CREATE VIEW FZF_JV AS %1%2")
-                   .arg(QString::fromLatin1(views[viewKind % 4]),
+                   .arg(QString::fromLatin1(views[viewKind % 5]),
                         checked ? QStringLiteral(" WITH CHECK OPTION") : QString()),
                nullptr, nullptr) ||
         (layered &&
@@ -1212,6 +1218,62 @@ void aggregate(Ctx &x)
         why = QStringLiteral("the tester's own evaluation of NVL(ABS(...), i) + 1 nested %1 deep").arg(depth);
         break;
     }
+    case 9: {
+        // an OR chain long enough to be read as IN lists, its runs broken by other terms, in WHERE and as a
+        // CASE's condition
+        QStringList terms;
+        std::set<qint64> ids;
+        std::set<QString> names;
+        const int n = 66 + int(x.rows.size());
+        for (int i = 0; i < n; ++i) {
+            if (i % 23 == 22) {
+                const QString name = QString(QChar(u'a' + i % 3)) + QChar(u'a' + i / 3 % 3);
+                terms << QStringLiteral("NAME = '%1'").arg(name);
+                names.insert(name);
+            } else {
+                const qint64 id = (i * 7) % 40 + 1;
+                terms << QStringLiteral("ID = %1").arg(id);
+                ids.insert(id);
+            }
+        }
+        sql = QStringLiteral("SELECT ID, CASE WHEN %1 THEN 1 ELSE 0 END FROM FZF_T WHERE %1 OR O > 3")
+                  .arg(terms.join(QStringLiteral(" OR ")));
+        for (const Row &r : x.rows) {
+            const bool in = ids.count(r.id) || names.count(r.name);
+            if (in || r.o > 3)
+                want << joinRow({QString::number(r.id), in ? QStringLiteral("1") : QStringLiteral("0")});
+        }
+        why = QStringLiteral("the rows whose ID or NAME equals one of the chain's values, or whose O > 3");
+        break;
+    }
+    case 10:
+        // interval arithmetic and time zones, each against the days, months and hours O makes
+        sql = QStringLiteral(
+            "SELECT ID, EXTRACT(DAY FROM NUMTODSINTERVAL(O, 'DAY') * 2 + INTERVAL '1' DAY), "
+            "EXTRACT(HOUR FROM INTERVAL '1' DAY / 4 - NUMTODSINTERVAL(O, 'HOUR')), "
+            "EXTRACT(MONTH FROM NUMTOYMINTERVAL(O, 'MONTH') + INTERVAL '1' MONTH), "
+            "EXTRACT(YEAR FROM NUMTOYMINTERVAL(O * 3, 'MONTH') - INTERVAL '1' MONTH), "
+            "CASE WHEN NUMTODSINTERVAL(O, 'DAY') > INTERVAL '3' DAY THEN 1 ELSE 0 END, "
+            "TO_CHAR((TIMESTAMP '2020-01-01 10:00:00 +02:00' + NUMTODSINTERVAL(O, 'HOUR')) AT TIME ZONE "
+            "'-03:00', "
+            "'HH24 TZH'), "
+            "TO_CHAR(TIMESTAMP '2020-02-27 00:00:00' + NUMTODSINTERVAL(O, 'DAY'), 'YYYY-MM-DD'), "
+            "EXTRACT(HOUR FROM (TIMESTAMP '2020-02-27 12:00:00' - TIMESTAMP '2020-02-27 00:00:00') * O), "
+            "TO_CHAR(CAST(DATE '2020-02-27' + O AS TIMESTAMP) + INTERVAL '1' SECOND, 'DD HH24:MI:SS') FROM "
+            "FZF_T");
+        for (const Row &r : x.rows) {
+            const QDate day = QDate(2020, 2, 27).addDays(r.o);
+            want << joinRow({QString::number(r.id), QString::number(2 * r.o + 1), QString::number(6 - r.o),
+                             QString::number((r.o + 1) % 12), QString::number((r.o * 3 - 1) / 12),
+                             r.o > 3 ? QStringLiteral("1") : QStringLiteral("0"),
+                             QStringLiteral("%1 -03").arg(5 + r.o, 2, 10, QChar(u'0')),
+                             day.toString(u"yyyy-MM-dd"), QString::number(12 * r.o % 24),
+                             QStringLiteral("%1 00:00:01").arg(day.day(), 2, 10, QChar(u'0'))});
+        }
+        why = QStringLiteral(
+            "interval arithmetic done by the tester on O: days, hours and months added, multiplied and "
+            "divided, a time of +02:00 shown at -03:00, dates of the calendar");
+        break;
     case 8:
         sql = QStringLiteral(
             "SELECT ID, EXTRACT(DAY FROM (DATE '2020-02-27' + O + 0.5 - DATE '2020-02-27') DAY TO "
@@ -1241,7 +1303,7 @@ void aggregate(Ctx &x)
         }
         sql = QStringLiteral(
                   "SELECT G, O, SUM(V), COUNT(*), GROUPING(G), GROUPING_ID(G, O) FROM FZF_T GROUP BY ") +
-              sql + QStringLiteral(" ORDER BY GROUPING_ID(G, O)");
+              sql + QStringLiteral(" ORDER BY GROUPING_ID(G, O), O");
         groupingOrder = true;
         for (const auto &[byKey, byO] : sets) {
             std::map<std::pair<QString, qint64>, std::vector<Opt>> groups;
@@ -1797,8 +1859,8 @@ QStringList madeBy(Form f)
     case ViewDml:
         return {QStringLiteral("VIEW FZF_V"), QStringLiteral("TABLE FZF_W")};
     case JoinViewDml:
-        return {QStringLiteral("VIEW FZF_JV2"), QStringLiteral("VIEW FZF_JV"), QStringLiteral("TABLE FZF_E"),
-                QStringLiteral("TABLE FZF_D")};
+        return {QStringLiteral("VIEW FZF_JV2"), QStringLiteral("VIEW FZF_JV"), QStringLiteral("VIEW FZF_EV"),
+                QStringLiteral("TABLE FZF_E"), QStringLiteral("TABLE FZF_D")};
     case Join:
         return {QStringLiteral("TABLE FZF_R")};
     case Sequence:
@@ -1882,10 +1944,10 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(0, 3), num(-2, 8), num(0, 6)};
         break;
     case ViewDml:
-        c.fixed = {num(0, 5), num(0, 1), num(0, 3), num(0, 4), num(0, 10), num(0, 1)};
+        c.fixed = {num(0, 5), num(0, 1), num(0, 3), num(0, 4), num(0, 10), num(0, 2)};
         break;
     case JoinViewDml:
-        c.fixed = {num(0, 4), num(1, 9), num(0, 3), gs[rng.below(3)], num(0, 1), num(0, 8), num(0, 1)};
+        c.fixed = {num(0, 4), num(1, 9), num(0, 4), gs[rng.below(3)], num(0, 1), num(0, 8), num(0, 1)};
         break;
     case Window:
         c.fixed = {num(0, 12), num(0, 9), num(0, 3), num(0, 3), num(0, 1)};
