@@ -1236,12 +1236,28 @@ void aggregate(Ctx &x)
                 ids.insert(id);
             }
         }
-        sql = QStringLiteral("SELECT ID, CASE WHEN %1 THEN 1 ELSE 0 END FROM FZF_T WHERE %1 OR O > 3")
-                  .arg(terms.join(QStringLiteral(" OR ")));
+        // and chains of other comparisons, too long for one flat run: ID - O among the offsets, ID apart
+        // from every one of them
+        QStringList offsets, apart;
+        std::set<qint64> offsetSet;
+        for (int i = 0; i < n; ++i) {
+            const qint64 off = (i * 5) % 17 - 6;
+            offsets << QStringLiteral("O + %1 = ID").arg(off);
+            offsetSet.insert(off);
+            apart << QStringLiteral("ID <> %1 + O").arg(off);
+        }
+        sql = QStringLiteral(
+                  "SELECT ID, CASE WHEN %1 THEN 1 ELSE 0 END, CASE WHEN %2 THEN 1 ELSE 0 END, CASE WHEN %3 "
+                  "THEN 1 ELSE 0 END FROM FZF_T WHERE %1 OR O > 3")
+                  .arg(terms.join(QStringLiteral(" OR ")), offsets.join(QStringLiteral(" OR ")),
+                       apart.join(QStringLiteral(" AND ")));
         for (const Row &r : x.rows) {
             const bool in = ids.count(r.id) || names.count(r.name);
+            const bool off = offsetSet.count(r.id - r.o);
             if (in || r.o > 3)
-                want << joinRow({QString::number(r.id), in ? QStringLiteral("1") : QStringLiteral("0")});
+                want << joinRow({QString::number(r.id), in ? QStringLiteral("1") : QStringLiteral("0"),
+                                 off ? QStringLiteral("1") : QStringLiteral("0"),
+                                 off ? QStringLiteral("0") : QStringLiteral("1")});
         }
         why = QStringLiteral("the rows whose ID or NAME equals one of the chain's values, or whose O > 3");
         break;
@@ -1259,7 +1275,8 @@ void aggregate(Ctx &x)
             "'HH24 TZH'), "
             "TO_CHAR(TIMESTAMP '2020-02-27 00:00:00' + NUMTODSINTERVAL(O, 'DAY'), 'YYYY-MM-DD'), "
             "EXTRACT(HOUR FROM (TIMESTAMP '2020-02-27 12:00:00' - TIMESTAMP '2020-02-27 00:00:00') * O), "
-            "TO_CHAR(CAST(DATE '2020-02-27' + O AS TIMESTAMP) + INTERVAL '1' SECOND, 'DD HH24:MI:SS') FROM "
+            "TO_CHAR(CAST(DATE '2020-02-27' + O AS TIMESTAMP) + INTERVAL '1' SECOND, 'DD HH24:MI:SS'), "
+            "CASE WHEN O + 1.5d > 3 THEN 1 ELSE 0 END, CASE WHEN O * 2f / 2f = O THEN 1 ELSE 0 END FROM "
             "FZF_T");
         for (const Row &r : x.rows) {
             const QDate day = QDate(2020, 2, 27).addDays(r.o);
@@ -1268,7 +1285,8 @@ void aggregate(Ctx &x)
                              r.o > 3 ? QStringLiteral("1") : QStringLiteral("0"),
                              QStringLiteral("%1 -03").arg(5 + r.o, 2, 10, QChar(u'0')),
                              day.toString(u"yyyy-MM-dd"), QString::number(12 * r.o % 24),
-                             QStringLiteral("%1 00:00:01").arg(day.day(), 2, 10, QChar(u'0'))});
+                             QStringLiteral("%1 00:00:01").arg(day.day(), 2, 10, QChar(u'0')),
+                             r.o > 1 ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("1")});
         }
         why = QStringLiteral(
             "interval arithmetic done by the tester on O: days, hours and months added, multiplied and "
@@ -1688,17 +1706,24 @@ void ddl(Ctx &x)
     case 0:
         why =
             QStringLiteral("a column added with DEFAULT %1 NOT NULL holds it in every row there was and in a "
-                           "row inserted without it; one added without a default is NULL")
+                           "row inserted without it; one added without a default is NULL; text stored into a "
+                           "RAW column is "
+                           "read as hexadecimal digits")
                 .arg(d);
-        if (!x.run(
-                QStringLiteral("ALTER TABLE FZF_T ADD (X NUMBER DEFAULT %1 NOT NULL, Y VARCHAR2(5))").arg(d),
-                nullptr, nullptr) ||
+        if (!x.run(QStringLiteral(
+                       "ALTER TABLE FZF_T ADD (X NUMBER DEFAULT %1 NOT NULL, Y VARCHAR2(5), Z RAW(4))")
+                       .arg(d),
+                   nullptr, nullptr) ||
             !x.run(QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (100, 0, 'z')"), nullptr,
                    nullptr) ||
-            !x.run(QStringLiteral("SELECT ID, X, Y FROM FZF_T"), &got, nullptr))
+            // text stored into a RAW column is read as hexadecimal digits
+            !x.run(QStringLiteral("UPDATE FZF_T SET Z = LPAD(TO_CHAR(ID), 4, '0')"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT ID, X, Y, RAWTOHEX(Z) FROM FZF_T"), &got, nullptr))
             return;
-        want = ids([&](const Row &) { return QStringList{QString::number(d), kNull}; });
-        want << joinRow({QStringLiteral("100"), QString::number(d), kNull});
+        want = ids([&](const Row &r) {
+            return QStringList{QString::number(d), kNull, QStringLiteral("%1").arg(r.id, 4, 10, QChar(u'0'))};
+        });
+        want << joinRow({QStringLiteral("100"), QString::number(d), kNull, QStringLiteral("0100")});
         break;
     case 1:
         why =
