@@ -1551,7 +1551,24 @@ void topN(Ctx &x)
         sql = QStringLiteral("SELECT COUNT(*) FROM FZF_T WHERE ROWNUM > %1").arg(lo);
         want << QString::number(lo < 1 ? int(rs.size()) : 0);
         break;
-    default: {
+    case 8:
+    case 9: {
+        // ROWNUM numbers the rows before they are grouped, made distinct or sorted: the groups of the
+        // first n rows count n rows in all, whichever rows they are
+        const QString inner =
+            x.p(1) % 2 ? QStringLiteral("SELECT NVL(G, '-') G, COUNT(*) C FROM FZF_T WHERE ROWNUM <= "
+                                        "%1 GROUP BY G ORDER BY 1")
+                       : QStringLiteral("SELECT DISTINCT ID C FROM FZF_T WHERE ROWNUM <= %1 ORDER BY ID");
+        sql = QStringLiteral("SELECT %1 FROM (%2)")
+                  .arg(x.p(1) % 2 ? QStringLiteral("SUM(C)") : QStringLiteral("COUNT(*)"), inner.arg(n));
+        // (a SUM over no group is NULL)
+        const int kept = std::min(n, int(rs.size()));
+        want << (kept == 0 && x.p(1) % 2 ? kNull : QString::number(kept));
+        break;
+    }
+    case 5:
+    case 6:
+    case 7: {
         // any condition on ROWNUM, counted by numbering the rows as Oracle does: a row is asked with
         // the number after the rows kept so far, and only a kept row uses its number up
         const RownumCondition cond = rownumCondition(x);
@@ -1987,7 +2004,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(0, 12), num(0, 80)};
         break;
     case TopN:
-        c.fixed = {num(0, 7),
+        c.fixed = {num(0, 9),
                    num(0, 4),
                    num(0, 6),
                    num(0, 6),
