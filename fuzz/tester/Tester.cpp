@@ -188,7 +188,9 @@ QString oracleName(Oracle o)
                                   "constraints",
                                   "grants and names",
                                   "built-in functions",
-                                  "PL/SQL forms"};
+                                  "PL/SQL forms",
+
+                                  "statement forms"};
     return QString::fromLatin1(names[int(o)]);
 }
 
@@ -441,6 +443,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         return evaluateBuiltins(s, c);
     case Oracle::Procedural:
         return evaluateProcedural(s, c);
+    case Oracle::Forms:
+        return evaluateForms(s, c);
     default:
         break;
     }
@@ -741,6 +745,7 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
     case Oracle::Grants:
     case Oracle::Builtins:
     case Oracle::Procedural:
+    case Oracle::Forms:
         break; // judged in their own files, above
     }
     return v;
@@ -758,8 +763,8 @@ bool showsAsCompared(Ty ty)
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
     // the grants relation's checks are long (a world of accounts each), so it is drawn seldom
-    static const int weights[kOracles] = {20, 8,  12, 8, 7, 12, 5, 6, 8,  7, 7,
-                                          6,  18, 8,  8, 9, 8,  6, 2, 12, 10};
+    static const int weights[kOracles] = {20, 8,  12, 8, 7, 12, 5, 6, 8,  7,  7,
+                                          6,  18, 8,  8, 9, 8,  6, 2, 12, 10, 14};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -962,6 +967,9 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
     case Oracle::Procedural:
         makeProcedural(g, schema, c);
         break;
+    case Oracle::Forms:
+        makeForms(g, schema, c);
+        break;
     }
     return c;
 }
@@ -976,6 +984,10 @@ bool Tester::sameFailure(const Verdict &a, const Verdict &b) const
 
 void Tester::reduceCheck(engine::Session &s, Check &c, const Verdict &v)
 {
+    if (c.oracle == Oracle::Forms) {
+        reduceForms(s, c, v);
+        return;
+    }
     int attempts = 0;
     auto holds = [&]() {
         ++attempts;

@@ -40,8 +40,9 @@ enum class Oracle
     Grants,       // what a grantee reaches through another user's views against a model of the grants
     Builtins,     // built-in functions, datatypes and conversions against identities, equivalents and models
     Procedural,   // PL/SQL forms against plain SQL, another way of writing them, or a model
+    Forms,        // statement forms (hierarchies, PIVOT, MERGE, view DML, windows, ...) against a model
 };
-constexpr int kOracles = 21;
+constexpr int kOracles = 22;
 QString oracleName(Oracle o);
 
 // One check, kept whole so that a reduction can change it and run it again.
@@ -164,6 +165,9 @@ private:
     Verdict evaluateBuiltins(engine::Session &s, const Check &c);
     void makeProcedural(Generator &g, const Schema &schema, Check &c);
     Verdict evaluateProcedural(engine::Session &s, const Check &c);
+    void makeForms(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateForms(engine::Session &s, const Check &c);
+    void reduceForms(engine::Session &s, Check &c, const Verdict &v);
     // Starts the reference cluster at the first call; false (said once) when there is none.
     bool referenceReady();
     // A finding's PostgreSQL side for its script, as comment lines.

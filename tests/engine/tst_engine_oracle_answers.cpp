@@ -691,6 +691,20 @@ void TestEngineOracleAnswers::largeStatements_data()
         << QStringLiteral("SELECT %1 FROM g WHERE d = 20 AND j = 'a'")
                .arg(nested(40, "CAST(CASE WHEN d > 0 THEN ", QStringLiteral("d + 1"), " END AS NUMBER)"))
         << "21";
+    // arithmetic and || between the calls are part of the nest (a row's NVL(ABS(...)) + 1, 20 deep)
+    QTest::newRow("calls nested with arithmetic between them")
+        << QStringLiteral("SELECT %1 FROM g WHERE d = 20 AND j = 'a'")
+               .arg(nested(20, "NVL(ABS(", QStringLiteral("-d"), "), 0) + 1"))
+        << "40";
+    // -NVL(...) + 1 is (-NVL(...)) + 1: each level gives |2 - the level below| + 1, from |-20| + 1
+    QTest::newRow("calls nested with a sign and arithmetic between them")
+        << QStringLiteral("SELECT %1 FROM g WHERE d = 20 AND j = 'a'")
+               .arg(nested(20, "NVL(ABS(-", QStringLiteral("d"), "), 0) + 1"))
+        << "2";
+    QTest::newRow("calls nested with || between them")
+        << QStringLiteral("SELECT %1 FROM g WHERE d = 20 AND j = 'a'")
+               .arg(nested(20, "UPPER(", QStringLiteral("j"), ") || 'b'"))
+        << QStringLiteral("A") + QStringLiteral("B").repeated(19) + u'b';
     QTest::newRow("past the parser's guard")
         << QStringLiteral("SELECT %1 FROM dual").arg(nested(130, "UPPER(", QStringLiteral("'x'"), ")"))
         << "ORA-03001";

@@ -36,12 +36,18 @@ bool isLiteral(const Expr &e)
            e.kind == ExprKind::DateLit || e.kind == ExprKind::TimestampLit;
 }
 
-// A node a piece may hold: a plain call of a built-in function, a CASE or a CAST, whose value
-// depends on its children only.
+// A node a piece may hold: a plain call of a built-in function, a CASE, a CAST, or arithmetic
+// and || between them (NVL(x, 0) + 1 nests as a call does), whose value depends on its children
+// only.
 bool inPiece(const Expr &e)
 {
     if (e.kind == ExprKind::Case || e.kind == ExprKind::Cast)
         return true;
+    if (e.kind == ExprKind::Unary)
+        return e.text == QLatin1String("-") || e.text == QLatin1String("+");
+    if (e.kind == ExprKind::Binary)
+        return e.text == QLatin1String("+") || e.text == QLatin1String("-") || e.text == QLatin1String("*") ||
+               e.text == QLatin1String("/") || e.text == QLatin1String("||");
     if (e.kind != ExprKind::Function || e.over || e.keep || e.withinGroup || e.query || e.star ||
         e.distinct || e.overflowIndicator || !e.argNames.empty() || e.parts.size() != 1 || e.parts[0].quoted)
         return false;

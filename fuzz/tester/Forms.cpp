@@ -1,0 +1,2144 @@
+// The tester's relation of statement forms against a model: each check makes small tables of its own from
+// rows it draws, runs one of the forms everyday SQL reaches (hierarchical queries, recursive WITH, PIVOT
+// and UNPIVOT, MERGE, multitable INSERT, DML through views and join views, window frames, LISTAGG and
+// KEEP, ROLLUP, CUBE and GROUPING SETS, the kinds of join, ROWNUM's top-N, sequences with column defaults
+// and virtual columns, EXPLAIN PLAN) and compares what the engine answers with what the tester computes
+// itself from the rows it drew, by Oracle's documented rules for the form. The model shares no code with
+// the engine, so a wrong answer cannot agree with itself; where a form has an equivalent that the engine
+// translates apart (PIVOT and CASE aggregation, CONNECT BY and recursive WITH over the same rows), both
+// are held against the model.
+//
+// What has no second answer here, and so is only partly checked:
+// - SEARCH BREADTH FIRST: only that the order it sets keeps levels ascending and the rows are right;
+//   the order within a level is not checked.
+// - CONNECT_BY_ISLEAF is not asked of a query with NOCYCLE (whether a row whose only child is its
+//   ancestor is a leaf is not documented).
+// - NEXTVAL in an INSERT ... SELECT: only the set of values it hands out, not which row gets which.
+// - EXPLAIN PLAN: only that it runs nothing and that its rows name the statement's table and begin
+//   at step 0; the plan's shape has no second answer.
+#include "Common.h"
+#include "Tester.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace tester {
+
+namespace {
+
+enum Form
+{
+    Hierarchy, // CONNECT BY: PRIOR, LEVEL, SYS_CONNECT_BY_PATH, CONNECT_BY_ROOT, ISLEAF, NOCYCLE, SIBLINGS
+    RecursiveWith, // WITH r (...) AS (anchor UNION ALL member) with SEARCH and CYCLE
+    Pivot,         // PIVOT against the model and against CASE aggregation
+    Unpivot,       // UNPIVOT, INCLUDE NULLS
+    Merge,         // MERGE with update WHERE, DELETE WHERE, insert WHERE
+    MultiInsert,   // INSERT ALL / FIRST with WHEN and ELSE, unconditional INSERT ALL
+    ViewDml,       // UPDATE, DELETE, INSERT through a view, WITH CHECK OPTION
+    JoinViewDml,   // the same through a view of a join to its key-preserved table
+    Window,        // analytic functions over ROWS and RANGE frames, ranking, LAG and LEAD
+    Aggregate,     // LISTAGG, KEEP (DENSE_RANK FIRST/LAST), ROLLUP, CUBE, GROUPING SETS
+    Join,          // INNER, LEFT, RIGHT, FULL, CROSS, NATURAL, USING, (+)
+    TopN,          // ROWNUM over an ordered inline view, pages, ROW_NUMBER
+    Sequence,      // NEXTVAL and CURRVAL, DEFAULT, virtual columns
+    Explain,       // EXPLAIN PLAN runs nothing and names its table
+    Ddl,           // ALTER TABLE, RENAME, CTAS, TRUNCATE, COMMENT, constraints added, synonyms, indexes, MVs
+    kForms
+};
+
+using Opt = std::optional<qint64>;
+
+struct Row
+{
+    qint64 id = 0;
+    Opt pid;
+    QString g; // empty: NULL
+    qint64 o = 0;
+    Opt v;
+    QString name;
+};
+
+QString sqlOf(const Opt &x)
+{
+    return x ? QString::number(*x) : QStringLiteral("NULL");
+}
+
+QString shown(const Opt &x)
+{
+    return x ? QString::number(*x) : kNull;
+}
+
+QString shownText(const QString &s)
+{
+    return s.isEmpty() ? kNull : s;
+}
+
+QString joinRow(const QStringList &fields)
+{
+    return fields.join(kSep);
+}
+
+QString encode(const Row &r)
+{
+    return QStringList{QString::number(r.id), r.pid ? QString::number(*r.pid) : QString(), r.g,
+                       QString::number(r.o),  r.v ? QString::number(*r.v) : QString(),     r.name}
+        .join(u'|');
+}
+
+Row decode(const QString &s)
+{
+    const QStringList f = s.split(u'|');
+    Row r;
+    r.id = f.value(0).toLongLong();
+    if (!f.value(1).isEmpty())
+        r.pid = f.value(1).toLongLong();
+    r.g = f.value(2);
+    r.o = f.value(3).toLongLong();
+    if (!f.value(4).isEmpty())
+        r.v = f.value(4).toLongLong();
+    r.name = f.value(5);
+    return r;
+}
+
+// Oracle's NULL-aware sum, count, max and min of a list of values.
+Opt sumOf(const std::vector<Opt> &xs)
+{
+    Opt s;
+    for (const Opt &x : xs)
+        if (x)
+            s = s.value_or(0) + *x;
+    return s;
+}
+
+qint64 countOf(const std::vector<Opt> &xs)
+{
+    return std::count_if(xs.begin(), xs.end(), [](const Opt &x) { return x.has_value(); });
+}
+
+Opt maxOf(const std::vector<Opt> &xs)
+{
+    Opt m;
+    for (const Opt &x : xs)
+        if (x && (!m || *x > *m))
+            m = x;
+    return m;
+}
+
+Opt minOf(const std::vector<Opt> &xs)
+{
+    Opt m;
+    for (const Opt &x : xs)
+        if (x && (!m || *x < *m))
+            m = x;
+    return m;
+}
+
+// ---------------------------------------------------------------- running and judging
+
+struct Ctx
+{
+    // A statement whose answer the check needs: false when it failed (the verdict says how).
+    std::function<bool(const QString &, QStringList *, qint64 *)> run;
+    // A statement that may fail as the model expects: its error code, 0 when it ran.
+    std::function<int(const QString &, QStringList *, qint64 *)> attempt;
+    Verdict &v;
+    const Check &c;
+    std::vector<Row> rows;
+    int p(int i) const { return c.fixed.value(i).toInt(); }
+};
+
+QString cut(const QStringList &rows)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < rows.size() && i < 30; ++i)
+        out << QString(rows[i]).replace(kSep, u'|');
+    return u'[' + out.join(QStringLiteral(" / ")) +
+           (rows.size() > 30 ? QStringLiteral(" / ...]") : QStringLiteral("]"));
+}
+
+void wrong(Ctx &x, int sub, const QString &detail, const QString &expected, const QString &why)
+{
+    x.v.wrong(detail, expected, why, detail + QStringLiteral("; expected by ") + why);
+    x.v.code = kFindingKinds + x.c.form * 100 + sub;
+    x.v.statements << QStringLiteral("-- expected of the statement above: ") + expected;
+    x.v.statements << QStringLiteral("-- because: ") + why;
+}
+
+// The engine's rows against the model's; in order when the form defines one.
+bool expect(Ctx &x, int sub, const QString &what, const QStringList &got, const QStringList &want,
+            bool ordered, const QString &why)
+{
+    if (ordered ? got == want : sorted(got) == sorted(want))
+        return true;
+    QString detail = what + QStringLiteral(": ");
+    if (sorted(got) == sorted(want))
+        detail += QStringLiteral("the right rows in the wrong order: ") + cut(got);
+    else
+        detail += describeDifference(got, want, QStringLiteral("the engine"), QStringLiteral("expected"));
+    wrong(x, sub, detail, cut(want), why);
+    return false;
+}
+
+bool expectCount(Ctx &x, int sub, const QString &what, qint64 got, qint64 want, const QString &why)
+{
+    if (got == want)
+        return true;
+    wrong(x, sub, QStringLiteral("%1: %2 rows where %3 were expected").arg(what).arg(got).arg(want),
+          QStringLiteral("%1 rows").arg(want), why);
+    return false;
+}
+
+// The table every form starts from.
+bool makeBase(Ctx &x)
+{
+    if (!x.run(QStringLiteral("CREATE TABLE FZF_T (ID NUMBER PRIMARY KEY, PID NUMBER, G VARCHAR2(3), "
+                              "O NUMBER NOT NULL, V NUMBER, NAME VARCHAR2(12))"),
+               nullptr, nullptr))
+        return false;
+    if (x.rows.empty())
+        return true;
+    QStringList sel;
+    for (const Row &r : x.rows)
+        sel << QStringLiteral("SELECT %1, %2, %3, %4, %5, '%6' FROM DUAL")
+                   .arg(r.id)
+                   .arg(sqlOf(r.pid), r.g.isEmpty() ? QStringLiteral("NULL") : u'\'' + r.g + u'\'')
+                   .arg(r.o)
+                   .arg(sqlOf(r.v), r.name);
+    return x.run(QStringLiteral("INSERT INTO FZF_T (ID, PID, G, O, V, NAME) ") +
+                     sel.join(QStringLiteral(" UNION ALL ")),
+                 nullptr, nullptr);
+}
+
+bool nameOrder(const Row *a, const Row *b)
+{
+    return a->name != b->name ? a->name < b->name : a->id < b->id;
+}
+
+// ---------------------------------------------------------------- hierarchies
+
+// The start rows a hierarchical query's START WITH (or a recursive WITH's anchor) picks.
+QString startCondition(int kind, int k)
+{
+    switch (kind) {
+    case 0:
+        return QStringLiteral("PID IS NULL");
+    case 1:
+        return QStringLiteral("ID = %1").arg(k);
+    case 2:
+        return QStringLiteral("V > %1").arg(k);
+    default:
+        return QStringLiteral("NAME LIKE 'a%'");
+    }
+}
+
+bool starts(const Row &r, int kind, int k)
+{
+    switch (kind) {
+    case 0:
+        return !r.pid;
+    case 1:
+        return r.id == k;
+    case 2:
+        return r.v && *r.v > k;
+    default:
+        return r.name.startsWith(u'a');
+    }
+}
+
+// The rows one step from r: its children going down, its parent going up.
+std::vector<const Row *> nextOf(const std::vector<Row> &rows, const Row &r, bool up, bool bySiblings)
+{
+    std::vector<const Row *> out;
+    for (const Row &c : rows)
+        if (up ? (r.pid && c.id == *r.pid) : (c.pid && *c.pid == r.id))
+            out.push_back(&c);
+    if (bySiblings)
+        std::sort(out.begin(), out.end(), nameOrder);
+    return out;
+}
+
+struct Walked
+{
+    const Row *row = nullptr;
+    int level = 1;
+    QString path, root, prior;
+    bool leaf = true, cycle = false, marked = false;
+};
+
+// A depth-first walk as CONNECT BY (recursive = false) or a recursive WITH with its CYCLE clause
+// (recursive = true) follows it. `bound` stops below that level (0: none); `noCycle` lets a walk
+// meet its own ancestors. A loop is a candidate row whose values of the PRIOR operands equal an
+// ancestor's (Oracle compares those values, not rows: ID going down, PID going up); the CYCLE
+// clause's column is ID. False when a loop was met that the form refuses.
+bool walk(const std::vector<Row> &rows, int startKind, int k, bool up, int bound, bool bySiblings,
+          bool recursive, bool noCycle, std::vector<Walked> &out)
+{
+    std::vector<const Row *> roots;
+    for (const Row &r : rows)
+        if (starts(r, startKind, k))
+            roots.push_back(&r);
+    if (bySiblings)
+        std::sort(roots.begin(), roots.end(), nameOrder);
+    bool refused = false;
+    std::function<void(const Row *, int, const QString &, const QString &, const QString &,
+                       std::vector<Opt> &)>
+        go = [&](const Row *r, int level, const QString &path, const QString &root, const QString &prior,
+                 std::vector<Opt> &ancestors) {
+            if (out.size() > 2000 || refused)
+                return;
+            const std::size_t at = out.size();
+            Walked w;
+            w.row = r;
+            w.level = level;
+            w.path = path + u'/' + r->name;
+            w.root = root;
+            w.prior = prior;
+            out.push_back(w);
+            if (bound && level + 1 > bound)
+                return;
+            auto key = [&](const Row *row) { return recursive || !up ? Opt(row->id) : row->pid; };
+            ancestors.push_back(key(r));
+            for (const Row *c : nextOf(rows, *r, up, bySiblings)) {
+                const Opt k = key(c);
+                const bool repeats = k && std::find(ancestors.begin(), ancestors.end(), k) != ancestors.end();
+                if (repeats && !recursive) {
+                    if (!noCycle) {
+                        refused = true;
+                        break;
+                    }
+                    out[at].cycle = true;
+                    continue;
+                }
+                out[at].leaf = false;
+                if (repeats) {
+                    Walked m;
+                    m.row = c;
+                    m.level = level + 1;
+                    m.path = out[at].path + u'/' + c->name;
+                    m.root = root;
+                    m.marked = true;
+                    out.push_back(m);
+                    continue;
+                }
+                go(c, level + 1, out[at].path, root, r->name, ancestors);
+            }
+            ancestors.pop_back();
+        };
+    for (const Row *r : roots) {
+        std::vector<Opt> ancestors;
+        go(r, 1, QString(), r->name, QString(), ancestors);
+    }
+    return !refused;
+}
+
+void hierarchy(Ctx &x)
+{
+    const int startKind = x.p(0), k = x.p(1), bound = x.p(3);
+    const bool up = x.p(2) == 2, siblings = x.p(4), filtered = x.p(5), noCycle = x.p(6);
+    const QString connect = x.p(2) == 0   ? QStringLiteral("PRIOR ID = PID")
+                            : x.p(2) == 1 ? QStringLiteral("PID = PRIOR ID")
+                                          : QStringLiteral("PRIOR PID = ID");
+    QString sql =
+        QStringLiteral("SELECT ID, LEVEL, SYS_CONNECT_BY_PATH(NAME, '/'), CONNECT_BY_ROOT NAME, "
+                       "PRIOR NAME, %1 FROM FZF_T%2 START WITH %3 CONNECT BY %4%5%6%7")
+            .arg(noCycle ? QStringLiteral("CONNECT_BY_ISCYCLE") : QStringLiteral("CONNECT_BY_ISLEAF"),
+                 filtered ? QStringLiteral(" WHERE V IS NOT NULL") : QString(), startCondition(startKind, k),
+                 noCycle ? QStringLiteral("NOCYCLE ") : QString(), connect,
+                 bound ? QStringLiteral(" AND LEVEL <= %1").arg(bound) : QString(),
+                 siblings ? QStringLiteral(" ORDER SIBLINGS BY NAME, ID") : QString());
+    std::vector<Walked> w;
+    const bool ok = walk(x.rows, startKind, k, up, bound, siblings, false, noCycle, w);
+    const QString why = QStringLiteral(
+        "Oracle's CONNECT BY walked by the tester over the rows it inserted: depth first from the START WITH "
+        "rows, "
+        "LEVEL from 1, the path of NAMEs, WHERE applied after the walk, siblings in NAME, ID order when "
+        "asked, "
+        "ORA-01436 for a row that is its own ancestor without NOCYCLE, CONNECT_BY_ISCYCLE 1 for a row with a "
+        "child that is its ancestor");
+    if (!ok) {
+        QStringList got;
+        const int code = x.attempt(sql, &got, nullptr);
+        if (code != 1436 && x.v.status == Verdict::Agrees)
+            wrong(x, 1,
+                  QStringLiteral("CONNECT BY over a cycle gave %1")
+                      .arg(code ? QStringLiteral("ORA-%1").arg(code) : cut(got)),
+                  QStringLiteral("ORA-01436"), why);
+        return;
+    }
+    QStringList want;
+    for (const Walked &r : w)
+        if (!filtered || r.row->v)
+            want << joinRow({QString::number(r.row->id), QString::number(r.level), r.path, r.root,
+                             shownText(r.prior),
+                             (noCycle ? r.cycle : r.leaf) ? QStringLiteral("1") : QStringLiteral("0")});
+    QStringList got;
+    if (!x.run(sql, &got, nullptr))
+        return;
+    expect(x, 2, QStringLiteral("CONNECT BY"), got, want, siblings, why);
+}
+
+void recursiveWith(Ctx &x)
+{
+    const int startKind = x.p(0), k = x.p(1), bound = x.p(3), search = x.p(4), cycle = x.p(6);
+    const bool up = x.p(2) == 2, ansi = x.p(5);
+    const QString step = up ? QStringLiteral("t.ID = r.PID") : QStringLiteral("t.PID = r.ID");
+    const QString member =
+        ansi ? QStringLiteral("FROM r JOIN FZF_T t ON %1%2")
+                   .arg(step, bound ? QStringLiteral(" WHERE r.LVL < %1").arg(bound) : QString())
+             : QStringLiteral("FROM r, FZF_T t WHERE %1%2")
+                   .arg(step, bound ? QStringLiteral(" AND r.LVL < %1").arg(bound) : QString());
+    const QString sql =
+        QStringLiteral(
+            "WITH r (ID, PID, NAME, LVL, PTH, RT) AS (SELECT ID, PID, NAME, 1, CAST('/' || NAME AS "
+            "VARCHAR2(4000)), NAME FROM FZF_T WHERE %1 UNION ALL SELECT t.ID, t.PID, t.NAME, r.LVL + 1, "
+            "r.PTH || '/' || t.NAME, r.RT %2)%3%4 SELECT ID, LVL, PTH, RT%5 FROM r%6")
+            .arg(startCondition(startKind, k), member,
+                 search == 1   ? QStringLiteral(" SEARCH DEPTH FIRST BY NAME, ID SET ORD")
+                 : search == 2 ? QStringLiteral(" SEARCH BREADTH FIRST BY NAME, ID SET ORD")
+                               : QString(),
+                 cycle ? QStringLiteral(" CYCLE ID SET CYC TO 'Y' DEFAULT 'N'") : QString(),
+                 cycle ? QStringLiteral(", CYC") : QString(),
+                 search ? QStringLiteral(" ORDER BY ORD") : QString());
+    std::vector<Walked> w;
+    walk(x.rows, startKind, k, up, bound, search == 1, true, true, w);
+    QStringList want;
+    for (const Walked &r : w) {
+        QStringList f{QString::number(r.row->id), QString::number(r.level), r.path, r.root};
+        if (cycle)
+            f << (r.marked ? QStringLiteral("Y") : QStringLiteral("N"));
+        want << joinRow(f);
+    }
+    QStringList got;
+    if (!x.run(sql, &got, nullptr))
+        return;
+    const QString why = QStringLiteral(
+        "the recursive WITH walked by the tester over the rows it inserted: the anchor's rows at level 1, "
+        "each "
+        "member row one level down, a row whose ID repeats an ancestor's marked Y by CYCLE and not followed, "
+        "SEARCH DEPTH FIRST BY NAME, ID ordering siblings by NAME, ID under their parent");
+    if (!expect(x, 3, QStringLiteral("recursive WITH"), got, want, search == 1, why))
+        return;
+    if (search == 2) {
+        qint64 last = 0;
+        for (const QString &row : got) {
+            const qint64 level = row.split(kSep).value(1).toLongLong();
+            if (level < last) {
+                wrong(x, 4,
+                      QStringLiteral("SEARCH BREADTH FIRST ordered a level %1 row after one of level %2")
+                          .arg(level)
+                          .arg(last),
+                      QStringLiteral("levels ascending"),
+                      QStringLiteral("SEARCH BREADTH FIRST orders by level first"));
+                return;
+            }
+            last = level;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- PIVOT and UNPIVOT
+
+void pivot(Ctx &x)
+{
+    const int kind = x.p(0);
+    const bool three = x.p(1);
+    QStringList cats{QStringLiteral("a"), QStringLiteral("b")};
+    if (three)
+        cats << QStringLiteral("c");
+    QStringList in, caseAgg;
+    for (const QString &cat : cats)
+        in << QStringLiteral("'%1' AS %2").arg(cat, cat.toUpper());
+    QString source, aggs;
+    for (const QString &cat : cats) {
+        const QString when = QStringLiteral("CASE WHEN G = '%1' THEN %2 END").arg(cat);
+        if (kind == 0)
+            caseAgg << QStringLiteral("SUM(%1), COUNT(%1)").arg(when.arg(QStringLiteral("V")));
+        else if (kind == 1)
+            caseAgg << QStringLiteral("MAX(%1)").arg(when.arg(QStringLiteral("NAME")));
+        else
+            caseAgg << QStringLiteral("COUNT(%1)").arg(when.arg(QStringLiteral("1")));
+    }
+    if (kind == 0) {
+        source = QStringLiteral("SELECT O, G, V FROM FZF_T");
+        aggs = QStringLiteral("SUM(V) AS S, COUNT(V) AS N");
+    } else if (kind == 1) {
+        source = QStringLiteral("SELECT O, G, NAME FROM FZF_T");
+        aggs = QStringLiteral("MAX(NAME) AS M");
+    } else {
+        source = QStringLiteral("SELECT O, G FROM FZF_T");
+        aggs = QStringLiteral("COUNT(*) AS C");
+    }
+    const QString pivotSql = QStringLiteral("SELECT * FROM (%1) PIVOT (%2 FOR G IN (%3)) ORDER BY O")
+                                 .arg(source, aggs, in.join(QStringLiteral(", ")));
+    const QString caseSql = QStringLiteral("SELECT O, %1 FROM FZF_T GROUP BY O ORDER BY O")
+                                .arg(caseAgg.join(QStringLiteral(", ")));
+    std::map<qint64, std::vector<const Row *>> groups;
+    for (const Row &r : x.rows)
+        groups[r.o].push_back(&r);
+    QStringList want;
+    for (const auto &[o, members] : groups) {
+        QStringList f{QString::number(o)};
+        for (const QString &cat : cats) {
+            std::vector<Opt> vs;
+            QString most;
+            qint64 n = 0;
+            for (const Row *r : members)
+                if (r->g == cat) {
+                    vs.push_back(r->v);
+                    most = std::max(most, r->name);
+                    ++n;
+                }
+            if (kind == 0)
+                f << shown(sumOf(vs)) << QString::number(countOf(vs));
+            else if (kind == 1)
+                f << shownText(most);
+            else
+                f << QString::number(n);
+        }
+        want << joinRow(f);
+    }
+    const QString why =
+        QStringLiteral("the tester's own grouping of the rows it inserted: one row for each O, and for each "
+                       "category of G the "
+                       "aggregate of that O's rows of that category (SUM NULL and COUNT 0 over none)");
+    QStringList got;
+    if (!x.run(pivotSql, &got, nullptr) || !expect(x, 1, QStringLiteral("PIVOT"), got, want, true, why))
+        return;
+    if (!x.run(caseSql, &got, nullptr))
+        return;
+    expect(x, 2, QStringLiteral("aggregates of CASE (PIVOT's equivalent)"), got, want, true, why);
+}
+
+void unpivot(Ctx &x)
+{
+    const bool nulls = x.p(0);
+    const QString sql = QStringLiteral("SELECT ID, COL, VAL FROM (SELECT ID, PID, O, V FROM FZF_T) UNPIVOT%1 "
+                                       "(VAL FOR COL IN (PID AS 'P', O AS 'O', V AS 'V'))")
+                            .arg(nulls ? QStringLiteral(" INCLUDE NULLS") : QString());
+    QStringList want;
+    for (const Row &r : x.rows) {
+        const std::pair<QString, Opt> cols[] = {
+            {QStringLiteral("P"), r.pid}, {QStringLiteral("O"), r.o}, {QStringLiteral("V"), r.v}};
+        for (const auto &[name, value] : cols)
+            if (value || nulls)
+                want << joinRow({QString::number(r.id), name, shown(value)});
+    }
+    QStringList got;
+    if (!x.run(sql, &got, nullptr))
+        return;
+    expect(
+        x, 1, QStringLiteral("UNPIVOT"), got, want, false,
+        QStringLiteral("one row for each row inserted and each column named in IN, its NULLs left out unless "
+                       "INCLUDE NULLS"));
+}
+
+// ---------------------------------------------------------------- DML forms
+
+QStringList tableRows(const std::map<qint64, std::pair<Opt, Opt>> &t)
+{
+    QStringList out;
+    for (const auto &[id, vw] : t)
+        out << joinRow({QString::number(id), shown(vw.first), shown(vw.second)});
+    return out;
+}
+
+void merge(Ctx &x)
+{
+    const int k1 = x.p(0), k2 = x.p(1), upd = x.p(2), del = x.p(3), ins = x.p(4), xv = x.p(5), yv = x.p(6);
+    if (!x.run(QStringLiteral("CREATE TABLE FZF_M (ID NUMBER PRIMARY KEY, V NUMBER, W NUMBER)"), nullptr,
+               nullptr) ||
+        !x.run(QStringLiteral("INSERT INTO FZF_M SELECT ID, V, O FROM FZF_T WHERE O < %1").arg(k1), nullptr,
+               nullptr))
+        return;
+    QString sql =
+        QStringLiteral("MERGE INTO FZF_M m USING (SELECT ID, V FROM FZF_T WHERE O >= %1) s ON (m.ID = s.ID)")
+            .arg(k2);
+    if (upd) {
+        sql += QStringLiteral(" WHEN MATCHED THEN UPDATE SET m.V = NVL(s.V, 0) + m.W");
+        if (upd == 2)
+            sql += QStringLiteral(" WHERE s.V > %1").arg(xv);
+        if (del)
+            sql += QStringLiteral(" DELETE WHERE m.V > %1").arg(yv);
+    }
+    if (ins) {
+        sql += QStringLiteral(" WHEN NOT MATCHED THEN INSERT (m.ID, m.V, m.W) VALUES (s.ID, s.V, -1)");
+        if (ins == 2)
+            sql += QStringLiteral(" WHERE s.V IS NOT NULL");
+    }
+    std::map<qint64, std::pair<Opt, Opt>> t;
+    for (const Row &r : x.rows)
+        if (r.o < k1)
+            t[r.id] = {r.v, r.o};
+    qint64 count = 0;
+    for (const Row &s : x.rows) {
+        if (s.o < k2)
+            continue;
+        auto it = t.find(s.id);
+        if (it != t.end()) {
+            if (!upd || (upd == 2 && !(s.v && *s.v > xv)))
+                continue;
+            ++count;
+            it->second.first = s.v.value_or(0) + *it->second.second;
+            if (del && *it->second.first > yv)
+                t.erase(it);
+        } else if (ins && (ins == 1 || s.v)) {
+            t[s.id] = {s.v, Opt(-1)};
+            ++count;
+        }
+    }
+    qint64 affected = 0;
+    if (!x.run(sql, nullptr, &affected))
+        return;
+    const QString why = QStringLiteral(
+        "the tester's MERGE of the rows it inserted: a matched row updated where the update's WHERE holds, "
+        "then "
+        "deleted where DELETE WHERE holds of its updated values; an unmatched source row inserted where the "
+        "insert's WHERE holds; the count is the rows updated (deleted ones among them) and inserted");
+    if (!expectCount(x, 1, QStringLiteral("MERGE's count"), affected, count, why))
+        return;
+    QStringList got;
+    if (!x.run(QStringLiteral("SELECT ID, V, W FROM FZF_M"), &got, nullptr))
+        return;
+    expect(x, 2, QStringLiteral("the table after MERGE"), got, tableRows(t), false, why);
+}
+
+void multiInsert(Ctx &x)
+{
+    const int kind = x.p(0), xv = x.p(1), yv = x.p(2);
+    for (const QString &t : {QStringLiteral("CREATE TABLE FZF_A (ID NUMBER, V NUMBER DEFAULT 7)"),
+                             QStringLiteral("CREATE TABLE FZF_B (ID NUMBER, W NUMBER)"),
+                             QStringLiteral("CREATE TABLE FZF_C (ID NUMBER, N VARCHAR2(12))")})
+        if (!x.run(t, nullptr, nullptr))
+            return;
+    const QString intoA = QStringLiteral("INTO FZF_A (ID, V) VALUES (ID, V)");
+    const QString intoB = QStringLiteral("INTO FZF_B (ID, W) VALUES (ID, O + 1)");
+    const QString intoC = QStringLiteral("INTO FZF_C (ID, N) VALUES (ID, NAME)");
+    QString sql;
+    if (kind == 3) {
+        // INTO without VALUES takes the subquery's columns in order; DEFAULT the column's default
+        sql = QStringLiteral(
+                  "INSERT FIRST WHEN V > %1 THEN INTO FZF_A ELSE INTO FZF_B INTO FZF_A (ID, V) VALUES (ID + "
+                  "100, DEFAULT) SELECT ID, V FROM FZF_T")
+                  .arg(xv);
+        QStringList a, b;
+        for (const Row &r : x.rows) {
+            if (r.v && *r.v > xv) {
+                a << joinRow({QString::number(r.id), shown(r.v)});
+            } else {
+                b << joinRow({QString::number(r.id), shown(r.v)});
+                a << joinRow({QString::number(r.id + 100), QStringLiteral("7")});
+            }
+        }
+        const QString why = QStringLiteral("the tester's INSERT FIRST of the rows it inserted: a row of V > "
+                                           "%1 into FZF_A, any other into FZF_B and, "
+                                           "as ID + 100 with V the column's DEFAULT 7, into FZF_A; INTO "
+                                           "without VALUES takes the subquery's "
+                                           "columns in order")
+                                .arg(xv);
+        qint64 affected = 0;
+        QStringList got;
+        if (!x.run(sql, nullptr, &affected) ||
+            !expectCount(x, 1, QStringLiteral("multitable INSERT's count"), affected, a.size() + b.size(),
+                         why) ||
+            !x.run(QStringLiteral("SELECT ID, V FROM FZF_A"), &got, nullptr) ||
+            !expect(x, 2, QStringLiteral("FZF_A after INSERT"), got, a, false, why) ||
+            !x.run(QStringLiteral("SELECT ID, W FROM FZF_B"), &got, nullptr))
+            return;
+        expect(x, 3, QStringLiteral("FZF_B after INSERT"), got, b, false, why);
+        return;
+    }
+    if (kind == 2)
+        sql = QStringLiteral("INSERT ALL %1 %2 %3").arg(intoA, intoB, intoC);
+    else
+        sql = QStringLiteral("INSERT %1 WHEN V > %2 THEN %3 %4 WHEN O < %5 THEN %6 ELSE %7")
+                  .arg(kind == 0 ? QStringLiteral("ALL") : QStringLiteral("FIRST"))
+                  .arg(xv)
+                  .arg(intoA, QStringLiteral("INTO FZF_C (ID, N) VALUES (ID, 'first')"))
+                  .arg(yv)
+                  .arg(intoB, intoC);
+    sql += QStringLiteral(" SELECT ID, V, O, NAME FROM FZF_T");
+    QStringList a, b, cc;
+    for (const Row &r : x.rows) {
+        const bool w1 = kind == 2 || (r.v && *r.v > xv);
+        const bool w2 = kind == 2 || ((kind == 0 || !w1) && r.o < yv);
+        if (w1) {
+            a << joinRow({QString::number(r.id), shown(r.v)});
+            if (kind != 2)
+                cc << joinRow({QString::number(r.id), QStringLiteral("first")});
+        }
+        if (w2)
+            b << joinRow({QString::number(r.id), QString::number(r.o + 1)});
+        if (kind == 2 || (!w1 && !(r.o < yv)))
+            cc << joinRow({QString::number(r.id), r.name});
+    }
+    qint64 affected = 0;
+    if (!x.run(sql, nullptr, &affected))
+        return;
+    const QString why = QStringLiteral("the tester's multitable INSERT of the rows it inserted: INSERT ALL "
+                                       "runs every WHEN that holds, INSERT "
+                                       "FIRST only the first, ELSE where none holds, an unconditional INSERT "
+                                       "ALL every INTO; the count is the "
+                                       "rows inserted into all tables");
+    if (!expectCount(x, 1, QStringLiteral("multitable INSERT's count"), affected,
+                     a.size() + b.size() + cc.size(), why))
+        return;
+    QStringList got;
+    if (!x.run(QStringLiteral("SELECT ID, V FROM FZF_A"), &got, nullptr) ||
+        !expect(x, 2, QStringLiteral("FZF_A after INSERT"), got, a, false, why) ||
+        !x.run(QStringLiteral("SELECT ID, W FROM FZF_B"), &got, nullptr) ||
+        !expect(x, 3, QStringLiteral("FZF_B after INSERT"), got, b, false, why) ||
+        !x.run(QStringLiteral("SELECT ID, N FROM FZF_C"), &got, nullptr))
+        return;
+    expect(x, 4, QStringLiteral("FZF_C after INSERT"), got, cc, false, why);
+}
+
+void viewDml(Ctx &x)
+{
+    const int k = x.p(0), checked = x.p(1), opKind = x.p(2), d = x.p(3), m = x.p(4), aliased = x.p(5);
+    // aliased 1: the view names its columns; 2: its select list is *
+    const QString id = aliased == 1 ? QStringLiteral("VID") : QStringLiteral("ID");
+    const QString vv = aliased == 1 ? QStringLiteral("VV") : QStringLiteral("V");
+    const QString vo = aliased == 1 ? QStringLiteral("VO") : QStringLiteral("O");
+    if (!x.run(QStringLiteral("CREATE TABLE FZF_W (ID NUMBER PRIMARY KEY, V NUMBER, O NUMBER NOT NULL)"),
+               nullptr, nullptr) ||
+        !x.run(QStringLiteral("INSERT INTO FZF_W SELECT ID, V, O FROM FZF_T"), nullptr, nullptr) ||
+        !x.run(QStringLiteral("CREATE VIEW FZF_V%1 AS SELECT %4 FROM FZF_W WHERE O >= %2%3")
+                   .arg(aliased == 1 ? QStringLiteral(" (VID, VV, VO)") : QString())
+                   .arg(k)
+                   .arg(checked ? QStringLiteral(" WITH CHECK OPTION") : QString(),
+                        aliased == 2 ? QStringLiteral("*") : QStringLiteral("ID, V, O")),
+               nullptr, nullptr))
+        return;
+    std::map<qint64, std::pair<Opt, Opt>> t; // ID → (V, O)
+    for (const Row &r : x.rows)
+        t[r.id] = {r.v, r.o};
+    auto before = t;
+    QString sql;
+    qint64 count = 0;
+    bool refused = false;
+    switch (opKind) {
+    case 0: // a value the view's condition does not read
+        sql = QStringLiteral("UPDATE FZF_V SET %1 = %1 + %2 WHERE %3 <= %4").arg(vv).arg(d).arg(id).arg(m);
+        for (auto &[key, vw] : t)
+            if (*vw.second >= k && key <= m) {
+                ++count;
+                if (vw.first)
+                    vw.first = *vw.first + d;
+            }
+        break;
+    case 1: // the column of the view's condition: a row may leave the view
+        sql = QStringLiteral("UPDATE FZF_V SET %1 = %1 - %2 WHERE %3 <= %4").arg(vo).arg(d).arg(id).arg(m);
+        for (auto &[key, vw] : t)
+            if (*vw.second >= k && key <= m) {
+                ++count;
+                vw.second = *vw.second - d;
+                if (checked && *vw.second < k)
+                    refused = true;
+            }
+        break;
+    case 2:
+        sql = QStringLiteral("DELETE FROM FZF_V WHERE %1 > %2").arg(vv).arg(m);
+        for (auto it = t.begin(); it != t.end();)
+            if (*it->second.second >= k && it->second.first && *it->second.first > m) {
+                ++count;
+                it = t.erase(it);
+            } else {
+                ++it;
+            }
+        break;
+    default:
+        sql = QStringLiteral("INSERT INTO FZF_V (%1, %2, %3) VALUES (%4, %5, %6)")
+                  .arg(id, vv, vo)
+                  .arg(100 + m)
+                  .arg(d)
+                  .arg(m);
+        t[100 + m] = {Opt(d), Opt(m)};
+        count = 1;
+        refused = checked && m < k;
+        break;
+    }
+    const QString why = QStringLiteral("the same DML done by the tester on the view's table, to the rows the "
+                                       "view shows (O >= %1); WITH CHECK "
+                                       "OPTION refusing with ORA-01402 a row the statement would put outside "
+                                       "the view, and then changing nothing")
+                            .arg(k);
+    qint64 affected = 0;
+    if (refused) {
+        const int code = x.attempt(sql, nullptr, nullptr);
+        if (x.v.status != Verdict::Agrees)
+            return;
+        if (code != 1402) {
+            wrong(x, 1,
+                  QStringLiteral("DML through a view WITH CHECK OPTION %1")
+                      .arg(code ? QStringLiteral("answered ORA-%1").arg(code) : QStringLiteral("ran")),
+                  QStringLiteral("ORA-01402"), why);
+            return;
+        }
+        t = before;
+    } else {
+        if (!x.run(sql, nullptr, &affected) ||
+            !expectCount(x, 2, QStringLiteral("DML through a view"), affected, count, why))
+            return;
+    }
+    QStringList got;
+    if (!x.run(QStringLiteral("SELECT ID, V, O FROM FZF_W"), &got, nullptr) ||
+        !expect(x, 3, QStringLiteral("the view's table after DML through it"), got, tableRows(t), false, why))
+        return;
+    QStringList seen;
+    for (const auto &[key, vw] : t)
+        if (*vw.second >= k)
+            seen << joinRow({QString::number(key), shown(vw.first), shown(vw.second)});
+    if (!x.run(QStringLiteral("SELECT * FROM FZF_V"), &got, nullptr))
+        return;
+    expect(x, 4, QStringLiteral("the view after DML through it"), got, seen, false, why);
+}
+
+void joinViewDml(Ctx &x)
+{
+    const int viewKind = x.p(2), w = x.p(5);
+    // through the view, or through a view of one table over it that shows only the rows of ID > w;
+    // WITH CHECK OPTION only on a view that shows DID, and never under another view
+    const bool checked = x.p(6) && (viewKind < 2 || viewKind == 4) && !x.p(4);
+    const bool layered = x.p(4) && !checked;
+    int opKind = x.p(0);
+    const int d = x.p(1);
+    if ((opKind == 4 && (viewKind == 2 || viewKind == 3 || layered)) || (opKind == 2 && checked))
+        opKind = 0;
+    const QString target = x.c.fixed.value(3);
+    const QString view = layered ? QStringLiteral("FZF_JV2") : QStringLiteral("FZF_JV");
+    static const char *views[] = {
+        "SELECT e.ID, e.V, e.DID, d.DNAME FROM FZF_E e, FZF_D d WHERE e.DID = d.DID",
+        "SELECT e.ID, e.V, e.DID, d.DNAME FROM FZF_E e JOIN FZF_D d ON e.DID = d.DID",
+        "SELECT e.ID, e.V, DNAME FROM FZF_E e JOIN FZF_D d USING (DID)",
+        "SELECT ID, V, DNAME FROM FZF_E NATURAL JOIN FZF_D",
+        "SELECT e.ID, e.V, e.DID, d.DNAME FROM FZF_EV e JOIN FZF_D d ON e.DID = d.DID",
+    };
+    if (!x.run(QStringLiteral("CREATE TABLE FZF_D (DID NUMBER PRIMARY KEY, DNAME VARCHAR2(3))"), nullptr,
+               nullptr) ||
+        !x.run(QStringLiteral(
+                   "INSERT INTO FZF_D SELECT 1, 'a' FROM DUAL UNION ALL SELECT 2, 'b' FROM DUAL UNION ALL "
+                   "SELECT 3, 'c' FROM DUAL"),
+               nullptr, nullptr) ||
+        !x.run(QStringLiteral("CREATE TABLE FZF_E (ID NUMBER PRIMARY KEY, DID NUMBER, V NUMBER)"), nullptr,
+               nullptr) ||
+        !x.run(QStringLiteral("INSERT INTO FZF_E SELECT ID, MOD(O, 4), V FROM FZF_T"), nullptr, nullptr) ||
+        // a view of one table inside the join counts with its table's keys
+        (viewKind == 4 &&
+         !x.run(QStringLiteral("CREATE VIEW FZF_EV AS SELECT ID, DID, V FROM FZF_E"), nullptr, nullptr)) ||
+        !x.run(QStringLiteral("CREATE VIEW FZF_JV AS %1%2")
+                   .arg(QString::fromLatin1(views[viewKind % 5]),
+                        checked ? QStringLiteral(" WITH CHECK OPTION") : QString()),
+               nullptr, nullptr) ||
+        (layered &&
+         !x.run(QStringLiteral("CREATE VIEW FZF_JV2 AS SELECT ID, V, DNAME FROM FZF_JV WHERE ID > %1").arg(w),
+                nullptr, nullptr)))
+        return;
+    std::map<qint64, std::pair<Opt, Opt>> e; // ID → (DID, V)
+    for (const Row &r : x.rows)
+        e[r.id] = {Opt(r.o % 4), r.v};
+    auto dname = [](const Opt &did) {
+        return did && *did >= 1 && *did <= 3 ? QString(QChar(u'a' + int(*did) - 1)) : QString();
+    };
+    auto shows = [&](qint64 id, const Opt &did) { return dname(did) == target && (!layered || id > w); };
+    QString sql;
+    qint64 count = 0;
+    const QString why = QStringLiteral("the same DML done by the tester on the view's key-preserved table "
+                                       "FZF_E, to the rows that join a row of "
+                                       "FZF_D; a column of FZF_D (not key-preserved) refused with ORA-01779");
+    switch (opKind) {
+    case 0:
+        sql = QStringLiteral("UPDATE %3 SET V = NVL(V, 0) + %1 WHERE DNAME = '%2'").arg(d).arg(target, view);
+        for (auto &[id, dv] : e)
+            if (shows(id, dv.first)) {
+                ++count;
+                dv.second = dv.second.value_or(0) + d;
+            }
+        break;
+    case 1:
+        sql = QStringLiteral("DELETE FROM %2 WHERE DNAME = '%1'").arg(target, view);
+        for (auto it = e.begin(); it != e.end();)
+            if (shows(it->first, it->second.first)) {
+                ++count;
+                it = e.erase(it);
+            } else {
+                ++it;
+            }
+        break;
+    case 2:
+        sql = QStringLiteral("INSERT INTO %3 (ID, V) VALUES (%1, %2)").arg(100 + d).arg(d).arg(view);
+        e[100 + d] = {Opt(), Opt(d)};
+        count = 1;
+        break;
+    case 4: {
+        // the join column: WITH CHECK OPTION refuses it (ORA-01733), else the rows keep their DID
+        sql = QStringLiteral("UPDATE %2 SET DID = DID + 0 WHERE DNAME = '%1'").arg(target, view);
+        if (checked) {
+            const int code = x.attempt(sql, nullptr, nullptr);
+            if (x.v.status == Verdict::Agrees && code != 1733)
+                wrong(x, 5,
+                      QStringLiteral("an update of a join column through a view WITH CHECK OPTION %1")
+                          .arg(code ? QStringLiteral("answered ORA-%1").arg(code) : QStringLiteral("ran")),
+                      QStringLiteral("ORA-01733"), why);
+            return;
+        }
+        for (auto &[id, dv] : e)
+            if (shows(id, dv.first))
+                ++count;
+        break;
+    }
+    default: {
+        sql = QStringLiteral("UPDATE %2 SET DNAME = 'z' WHERE ID = %1").arg(d).arg(view);
+        const int code = x.attempt(sql, nullptr, nullptr);
+        if (x.v.status == Verdict::Agrees && code != 1779)
+            wrong(x, 1,
+                  QStringLiteral("an update of a column of a table that is not key-preserved %1")
+                      .arg(code ? QStringLiteral("answered ORA-%1").arg(code) : QStringLiteral("ran")),
+                  QStringLiteral("ORA-01779"), why);
+        return;
+    }
+    }
+    qint64 affected = 0;
+    if (!x.run(sql, nullptr, &affected) ||
+        !expectCount(x, 2, QStringLiteral("DML through a join view"), affected, count, why))
+        return;
+    QStringList got, want;
+    for (const auto &[id, dv] : e)
+        want << joinRow({QString::number(id), shown(dv.first), shown(dv.second)});
+    if (!x.run(QStringLiteral("SELECT ID, DID, V FROM FZF_E"), &got, nullptr) ||
+        !expect(x, 3, QStringLiteral("FZF_E after DML through the join view"), got, want, false, why) ||
+        !x.run(QStringLiteral("SELECT COUNT(*) FROM FZF_D"), &got, nullptr))
+        return;
+    expect(x, 4, QStringLiteral("FZF_D after DML through the join view"), got, {QStringLiteral("3")}, false,
+           why);
+}
+
+// ---------------------------------------------------------------- analytic and aggregate forms
+
+void window(Ctx &x)
+{
+    const int fn = x.p(0), frame = x.p(1), a = x.p(2), b = x.p(3), parted = x.p(4);
+    static const char *fns[] = {"SUM(V)",         "COUNT(V)",        "COUNT(*)",     "MAX(V)", "MIN(V)",
+                                "FIRST_VALUE(V)", "LAST_VALUE(V)",   "ROW_NUMBER()", "RANK()", "DENSE_RANK()",
+                                "NTILE(%1)",      "LAG(V, %1, -99)", "LEAD(V, %1)"};
+    const bool ranking = fn >= 7;
+    QString over = parted ? QStringLiteral("PARTITION BY G ") : QString();
+    if (ranking) {
+        over += fn == 8 || fn == 9 ? QStringLiteral("ORDER BY O") : QStringLiteral("ORDER BY O, ID");
+    } else {
+        switch (frame) {
+        case 0:
+            over += QStringLiteral("ORDER BY O, ID ROWS BETWEEN %1 PRECEDING AND %2 FOLLOWING").arg(a).arg(b);
+            break;
+        case 1:
+            over += QStringLiteral("ORDER BY O, ID ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW");
+            break;
+        case 2:
+            over += QStringLiteral("ORDER BY O, ID ROWS BETWEEN CURRENT ROW AND UNBOUNDED FOLLOWING");
+            break;
+        case 3:
+            over += QStringLiteral("ORDER BY O, ID ROWS %1 PRECEDING").arg(a);
+            break;
+        case 4:
+            over +=
+                QStringLiteral("ORDER BY O, ID ROWS BETWEEN %1 FOLLOWING AND %2 FOLLOWING").arg(a).arg(a + b);
+            break;
+        case 5:
+            over += QStringLiteral("ORDER BY O RANGE BETWEEN %1 PRECEDING AND %2 FOLLOWING").arg(a).arg(b);
+            break;
+        case 6:
+            over += QStringLiteral("ORDER BY O");
+            break;
+        case 7:
+            over += QStringLiteral("ORDER BY O DESC RANGE BETWEEN %1 PRECEDING AND CURRENT ROW").arg(a);
+            break;
+        case 8:
+            // the same frame as 5 over a DATE key a day apart for each step of O, one offset an interval
+            // literal and one a number of days (an offset computed by an expression is declared unsupported)
+            over +=
+                QStringLiteral("ORDER BY DATE '2020-02-27' + O RANGE BETWEEN INTERVAL '%1' DAY PRECEDING AND "
+                               "%2 FOLLOWING")
+                    .arg(a)
+                    .arg(b);
+            break;
+        default:
+            break; // the whole partition
+        }
+    }
+    const QString call = QString::fromLatin1(fns[fn]).replace(QLatin1String("%1"), QString::number(a + 1));
+    const QString sql = QStringLiteral("SELECT ID, %1 OVER (%2) FROM FZF_T").arg(call, over.trimmed());
+    // the partitions, each in its order
+    std::map<QString, std::vector<const Row *>> parts;
+    for (const Row &r : x.rows)
+        parts[parted ? (r.g.isEmpty() ? QStringLiteral("\x01") : r.g) : QString()].push_back(&r);
+    const bool desc = !ranking && frame == 7;
+    QStringList want;
+    for (auto &[key, p] : parts) {
+        std::sort(p.begin(), p.end(), [&](const Row *l, const Row *r) {
+            if (l->o != r->o)
+                return desc ? l->o > r->o : l->o < r->o;
+            return l->id < r->id;
+        });
+        const int n = int(p.size());
+        for (int i = 0; i < n; ++i) {
+            const Row &cur = *p[std::size_t(i)];
+            QString value;
+            if (ranking) {
+                int rank = 1, dense = 1;
+                for (int j = 0; j < i; ++j)
+                    if (p[std::size_t(j)]->o < cur.o)
+                        ++rank;
+                std::set<qint64> before;
+                for (int j = 0; j < n; ++j)
+                    if (p[std::size_t(j)]->o < cur.o)
+                        before.insert(p[std::size_t(j)]->o);
+                dense += int(before.size());
+                const int lag = a + 1;
+                switch (fn) {
+                case 7:
+                    value = QString::number(i + 1);
+                    break;
+                case 8:
+                    value = QString::number(rank);
+                    break;
+                case 9:
+                    value = QString::number(dense);
+                    break;
+                case 10: {
+                    // NTILE: the first n % buckets buckets hold one row more
+                    const int buckets = a + 1, size = n / buckets, extra = n % buckets;
+                    int bucket = 0, start = 0;
+                    for (int t = 0; t < buckets; ++t) {
+                        const int len = size + (t < extra ? 1 : 0);
+                        if (i >= start && i < start + len) {
+                            bucket = t + 1;
+                            break;
+                        }
+                        start += len;
+                    }
+                    value = bucket ? QString::number(bucket) : kNull;
+                    break;
+                }
+                case 11:
+                    value = i - lag >= 0 ? shown(p[std::size_t(i - lag)]->v) : QStringLiteral("-99");
+                    break;
+                default:
+                    value = i + lag < n ? shown(p[std::size_t(i + lag)]->v) : kNull;
+                    break;
+                }
+            } else {
+                int lo = 0, hi = n - 1; // the frame, as positions
+                switch (frame) {
+                case 0:
+                    lo = std::max(0, i - a);
+                    hi = std::min(n - 1, i + b);
+                    break;
+                case 1:
+                    hi = i;
+                    break;
+                case 2:
+                    lo = i;
+                    break;
+                case 3:
+                    lo = std::max(0, i - a);
+                    hi = i;
+                    break;
+                case 4:
+                    lo = i + a;
+                    hi = std::min(n - 1, i + a + b);
+                    break;
+                case 5:
+                case 6:
+                case 7:
+                case 8: {
+                    const bool offsets = frame == 5 || frame == 8;
+                    const qint64 from = offsets ? cur.o - a : frame == 7 ? cur.o + a : LLONG_MIN;
+                    const qint64 to = offsets ? cur.o + b : cur.o;
+                    lo = n;
+                    hi = -1;
+                    for (int j = 0; j < n; ++j) {
+                        const qint64 o = p[std::size_t(j)]->o;
+                        const bool inside = frame == 7 ? (o <= from && o >= to) : (o >= from && o <= to);
+                        if (inside) {
+                            lo = std::min(lo, j);
+                            hi = std::max(hi, j);
+                        }
+                    }
+                    break;
+                }
+                default:
+                    break;
+                }
+                std::vector<Opt> vs;
+                for (int j = lo; j <= hi; ++j)
+                    vs.push_back(p[std::size_t(j)]->v);
+                switch (fn) {
+                case 0:
+                    value = shown(sumOf(vs));
+                    break;
+                case 1:
+                    value = QString::number(countOf(vs));
+                    break;
+                case 2:
+                    value = QString::number(vs.size());
+                    break;
+                case 3:
+                    value = shown(maxOf(vs));
+                    break;
+                case 4:
+                    value = shown(minOf(vs));
+                    break;
+                case 5:
+                    value = vs.empty() ? kNull : shown(vs.front());
+                    break;
+                default:
+                    value = vs.empty() ? kNull : shown(vs.back());
+                    break;
+                }
+            }
+            want << joinRow({QString::number(cur.id), value});
+        }
+    }
+    QStringList got;
+    if (!x.run(sql, &got, nullptr))
+        return;
+    expect(x, 1, QStringLiteral("the analytic function"), got, want, false,
+           QStringLiteral(
+               "the tester's own window over the rows it inserted: the partition ordered as OVER says, "
+               "ROWS frames counted in rows, RANGE frames by O's value (peers alike), the default "
+               "frame with ORDER BY up to the last peer, without it the whole partition"));
+}
+
+void aggregate(Ctx &x)
+{
+    const int kind = x.p(0);
+    const QString g = QStringLiteral("NVL(G, '-')");
+    std::map<QString, std::vector<const Row *>> byG;
+    for (const Row &r : x.rows)
+        byG[r.g.isEmpty() ? QStringLiteral("-") : r.g].push_back(&r);
+    auto names = [](std::vector<const Row *> rs) {
+        std::sort(rs.begin(), rs.end(), nameOrder);
+        QStringList n;
+        for (const Row *r : rs)
+            n << r->name;
+        return n.join(u',');
+    };
+    QString sql, why;
+    QStringList want;
+    bool ordered = false, groupingOrder = false;
+    switch (kind) {
+    case 0:
+        sql = QStringLiteral(
+                  "SELECT %1, LISTAGG(NAME, ',') WITHIN GROUP (ORDER BY NAME, ID) FROM FZF_T GROUP BY %1")
+                  .arg(g);
+        for (const auto &[key, rs] : byG)
+            want << joinRow({key, names(rs)});
+        why = QStringLiteral("the NAMEs of each group joined by commas in NAME, ID order");
+        break;
+    case 1:
+        sql = QStringLiteral(
+                  "SELECT ID, LISTAGG(NAME, ',') WITHIN GROUP (ORDER BY NAME, ID) OVER (PARTITION BY %1) "
+                  "FROM FZF_T")
+                  .arg(g);
+        for (const auto &[key, rs] : byG)
+            for (const Row *r : rs)
+                want << joinRow({QString::number(r->id), names(rs)});
+        why = QStringLiteral("each row with the NAMEs of its partition joined by commas in NAME, ID order");
+        break;
+    case 2:
+        sql = QStringLiteral(
+                  "SELECT %1, MAX(V) KEEP (DENSE_RANK FIRST ORDER BY O), MIN(V) KEEP (DENSE_RANK LAST "
+                  "ORDER BY O), COUNT(DISTINCT O) FROM FZF_T GROUP BY %1")
+                  .arg(g);
+        for (const auto &[key, rs] : byG) {
+            qint64 lo = LLONG_MAX, hi = LLONG_MIN;
+            std::set<qint64> os;
+            for (const Row *r : rs) {
+                lo = std::min(lo, r->o);
+                hi = std::max(hi, r->o);
+                os.insert(r->o);
+            }
+            std::vector<Opt> first, last;
+            for (const Row *r : rs) {
+                if (r->o == lo)
+                    first.push_back(r->v);
+                if (r->o == hi)
+                    last.push_back(r->v);
+            }
+            want << joinRow({key, shown(maxOf(first)), shown(minOf(last)), QString::number(os.size())});
+        }
+        why = QStringLiteral(
+            "KEEP (DENSE_RANK FIRST) aggregating only the rows of the group's least O, LAST those of "
+            "its greatest, COUNT(DISTINCT O) the group's distinct O values");
+        break;
+    case 6: {
+        sql = QStringLiteral(
+            "SELECT MAX(SUM(V)), MIN(COUNT(V)), COUNT(COUNT(*)), SUM(MAX(O)) FROM FZF_T GROUP BY G");
+        std::vector<Opt> sums, counts, maxima;
+        std::map<QString, std::vector<const Row *>> groups; // by G with NULL a group of its own
+        for (const Row &r : x.rows)
+            groups[r.g.isEmpty() ? QStringLiteral("\x01") : r.g].push_back(&r);
+        for (const auto &[key, rs] : groups) {
+            std::vector<Opt> vs;
+            qint64 most = LLONG_MIN;
+            for (const Row *r : rs) {
+                vs.push_back(r->v);
+                most = std::max(most, r->o);
+            }
+            sums.push_back(sumOf(vs));
+            counts.push_back(countOf(vs));
+            maxima.push_back(most);
+        }
+        want << joinRow(
+            {shown(maxOf(sums)), shown(minOf(counts)), QString::number(groups.size()), shown(sumOf(maxima))});
+        why = QStringLiteral(
+            "an aggregate of the aggregates of each group (NULL the group of its own of the rows "
+            "whose G is NULL)");
+        break;
+    }
+    case 7: {
+        // calls nested deeper than the engine evaluates in one piece
+        const int depth = 14 + int(x.rows.size()) % 3 * 4;
+        QString e = QStringLiteral("V");
+        for (int i = 1; i <= depth; ++i)
+            e = QStringLiteral("NVL(%1, %2) + 1").arg(i % 2 ? QStringLiteral("ABS(%1)").arg(e) : e).arg(i);
+        sql = QStringLiteral("SELECT ID, %1 FROM FZF_T").arg(e);
+        for (const Row &r : x.rows) {
+            Opt val = r.v;
+            for (int i = 1; i <= depth; ++i)
+                val = (i % 2 ? (val ? Opt(std::abs(*val)) : val) : val).value_or(i) + 1;
+            want << joinRow({QString::number(r.id), shown(val)});
+        }
+        why = QStringLiteral("the tester's own evaluation of NVL(ABS(...), i) + 1 nested %1 deep").arg(depth);
+        break;
+    }
+    case 9: {
+        // an OR chain long enough to be read as IN lists, its runs broken by other terms, in WHERE and as a
+        // CASE's condition
+        QStringList terms;
+        std::set<qint64> ids;
+        std::set<QString> names;
+        const int n = 66 + int(x.rows.size());
+        for (int i = 0; i < n; ++i) {
+            if (i % 23 == 22) {
+                const QString name = QString(QChar(u'a' + i % 3)) + QChar(u'a' + i / 3 % 3);
+                terms << QStringLiteral("NAME = '%1'").arg(name);
+                names.insert(name);
+            } else {
+                const qint64 id = (i * 7) % 40 + 1;
+                terms << QStringLiteral("ID = %1").arg(id);
+                ids.insert(id);
+            }
+        }
+        // and chains of other comparisons, too long for one flat run: ID - O among the offsets, ID apart
+        // from every one of them
+        QStringList offsets, apart;
+        std::set<qint64> offsetSet;
+        for (int i = 0; i < n; ++i) {
+            const qint64 off = (i * 5) % 17 - 6;
+            offsets << QStringLiteral("O + %1 = ID").arg(off);
+            offsetSet.insert(off);
+            apart << QStringLiteral("ID <> %1 + O").arg(off);
+        }
+        sql = QStringLiteral(
+                  "SELECT ID, CASE WHEN %1 THEN 1 ELSE 0 END, CASE WHEN %2 THEN 1 ELSE 0 END, CASE WHEN %3 "
+                  "THEN 1 ELSE 0 END FROM FZF_T WHERE %1 OR O > 3")
+                  .arg(terms.join(QStringLiteral(" OR ")), offsets.join(QStringLiteral(" OR ")),
+                       apart.join(QStringLiteral(" AND ")));
+        for (const Row &r : x.rows) {
+            const bool in = ids.count(r.id) || names.count(r.name);
+            const bool off = offsetSet.count(r.id - r.o);
+            if (in || r.o > 3)
+                want << joinRow({QString::number(r.id), in ? QStringLiteral("1") : QStringLiteral("0"),
+                                 off ? QStringLiteral("1") : QStringLiteral("0"),
+                                 off ? QStringLiteral("0") : QStringLiteral("1")});
+        }
+        why = QStringLiteral("the rows whose ID or NAME equals one of the chain's values, or whose O > 3");
+        break;
+    }
+    case 10:
+        // interval arithmetic and time zones, each against the days, months and hours O makes
+        sql = QStringLiteral(
+            "SELECT ID, EXTRACT(DAY FROM NUMTODSINTERVAL(O, 'DAY') * 2 + INTERVAL '1' DAY), "
+            "EXTRACT(HOUR FROM INTERVAL '1' DAY / 4 - NUMTODSINTERVAL(O, 'HOUR')), "
+            "EXTRACT(MONTH FROM NUMTOYMINTERVAL(O, 'MONTH') + INTERVAL '1' MONTH), "
+            "EXTRACT(YEAR FROM NUMTOYMINTERVAL(O * 3, 'MONTH') - INTERVAL '1' MONTH), "
+            "CASE WHEN NUMTODSINTERVAL(O, 'DAY') > INTERVAL '3' DAY THEN 1 ELSE 0 END, "
+            "TO_CHAR((TIMESTAMP '2020-01-01 10:00:00 +02:00' + NUMTODSINTERVAL(O, 'HOUR')) AT TIME ZONE "
+            "'-03:00', "
+            "'HH24 TZH'), "
+            "TO_CHAR(TIMESTAMP '2020-02-27 00:00:00' + NUMTODSINTERVAL(O, 'DAY'), 'YYYY-MM-DD'), "
+            "EXTRACT(HOUR FROM (TIMESTAMP '2020-02-27 12:00:00' - TIMESTAMP '2020-02-27 00:00:00') * O), "
+            "TO_CHAR(CAST(DATE '2020-02-27' + O AS TIMESTAMP) + INTERVAL '1' SECOND, 'DD HH24:MI:SS'), "
+            "CASE WHEN O + 1.5d > 3 THEN 1 ELSE 0 END, CASE WHEN O * 2f / 2f = O THEN 1 ELSE 0 END FROM "
+            "FZF_T");
+        for (const Row &r : x.rows) {
+            const QDate day = QDate(2020, 2, 27).addDays(r.o);
+            want << joinRow({QString::number(r.id), QString::number(2 * r.o + 1), QString::number(6 - r.o),
+                             QString::number((r.o + 1) % 12), QString::number((r.o * 3 - 1) / 12),
+                             r.o > 3 ? QStringLiteral("1") : QStringLiteral("0"),
+                             QStringLiteral("%1 -03").arg(5 + r.o, 2, 10, QChar(u'0')),
+                             day.toString(u"yyyy-MM-dd"), QString::number(12 * r.o % 24),
+                             QStringLiteral("%1 00:00:01").arg(day.day(), 2, 10, QChar(u'0')),
+                             r.o > 1 ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("1")});
+        }
+        why = QStringLiteral(
+            "interval arithmetic done by the tester on O: days, hours and months added, multiplied and "
+            "divided, a time of +02:00 shown at -03:00, dates of the calendar");
+        break;
+    case 8:
+        sql = QStringLiteral(
+            "SELECT ID, EXTRACT(DAY FROM (DATE '2020-02-27' + O + 0.5 - DATE '2020-02-27') DAY TO "
+            "SECOND), EXTRACT(HOUR FROM (DATE '2020-02-27' + O + 0.5 - DATE '2020-02-27') DAY TO "
+            "SECOND), EXTRACT(MONTH FROM (ADD_MONTHS(DATE '2019-01-15', O * 5) - DATE '2019-01-15') "
+            "YEAR TO MONTH), EXTRACT(YEAR FROM (ADD_MONTHS(DATE '2019-01-15', O * 5) - DATE "
+            "'2019-01-15') YEAR TO MONTH) FROM FZF_T");
+        for (const Row &r : x.rows)
+            want << joinRow({QString::number(r.id), QString::number(r.o), QStringLiteral("12"),
+                             QString::number(r.o * 5 % 12), QString::number(r.o * 5 / 12)});
+        why = QStringLiteral(
+            "(d1 - d2) DAY TO SECOND of dates O days and 12 hours apart, and (d1 - d2) YEAR TO "
+            "MONTH of dates O * 5 whole months apart");
+        break;
+    default: {
+        // ROLLUP (G, O), CUBE (G, O), GROUPING SETS ((G), (O), ()): the sets as (G grouped, O grouped)
+        std::vector<std::pair<bool, bool>> sets;
+        if (kind == 3) {
+            sql = QStringLiteral("ROLLUP (G, O)");
+            sets = {{true, true}, {true, false}, {false, false}};
+        } else if (kind == 4) {
+            sql = QStringLiteral("CUBE (G, O)");
+            sets = {{true, true}, {true, false}, {false, true}, {false, false}};
+        } else {
+            sql = QStringLiteral("GROUPING SETS ((G), (O), ())");
+            sets = {{true, false}, {false, true}, {false, false}};
+        }
+        sql = QStringLiteral(
+                  "SELECT G, O, SUM(V), COUNT(*), GROUPING(G), GROUPING_ID(G, O) FROM FZF_T GROUP BY ") +
+              sql + QStringLiteral(" ORDER BY GROUPING_ID(G, O), O");
+        groupingOrder = true;
+        for (const auto &[byKey, byO] : sets) {
+            std::map<std::pair<QString, qint64>, std::vector<Opt>> groups;
+            for (const Row &r : x.rows)
+                groups[{byKey ? r.g : QString(), byO ? r.o : 0}].push_back(r.v);
+            if (!byKey && !byO && x.rows.empty())
+                groups[{QString(), 0}];
+            for (const auto &[key, vs] : groups)
+                want << joinRow({byKey ? shownText(key.first) : kNull,
+                                 byO ? QString::number(key.second) : kNull, shown(sumOf(vs)),
+                                 QString::number(vs.size()),
+                                 byKey ? QStringLiteral("0") : QStringLiteral("1"),
+                                 QString::number((byKey ? 0 : 2) + (byO ? 0 : 1))});
+        }
+        why = QStringLiteral(
+            "one group for each grouping set the clause names, the columns left out of a set NULL "
+            "with GROUPING 1; GROUPING_ID(G, O) = 2 * GROUPING(G) + GROUPING(O); the grand total "
+            "present even over no rows");
+        break;
+    }
+    }
+    QStringList got;
+    if (!x.run(sql, &got, nullptr) ||
+        !expect(x, 1, QStringLiteral("the aggregate"), got, want, ordered,
+                QStringLiteral("the tester's own grouping of the rows it inserted: ") + why))
+        return;
+    // ORDER BY an expression left out of the select list: the grouping sets in its order
+    for (qsizetype i = 1; groupingOrder && i < got.size(); ++i)
+        if (got[i].section(kSep, 5, 5).toInt() < got[i - 1].section(kSep, 5, 5).toInt()) {
+            wrong(x, 2,
+                  QStringLiteral("ORDER BY GROUPING_ID(G, O) gave %1 after %2")
+                      .arg(cut({got[i]}), cut({got[i - 1]})),
+                  QStringLiteral("GROUPING_ID ascending"), QStringLiteral("the query's ORDER BY"));
+            return;
+        }
+}
+
+// ---------------------------------------------------------------- joins and top-N
+
+void joins(Ctx &x)
+{
+    const int kind = x.p(0), xv = x.p(1);
+    struct R
+    {
+        Opt o;
+        qint64 rv;
+    };
+    std::vector<R> right;
+    for (const Row &r : x.rows)
+        right.push_back({r.pid, r.id * 10});
+    if (!x.run(QStringLiteral("CREATE TABLE FZF_R (O NUMBER, RV NUMBER)"), nullptr, nullptr) ||
+        !x.run(QStringLiteral("INSERT INTO FZF_R SELECT PID, ID * 10 FROM FZF_T"), nullptr, nullptr))
+        return;
+    static const char *forms[] = {
+        "SELECT l.ID, r.RV FROM FZF_T l JOIN FZF_R r ON l.O = r.O",
+        "SELECT l.ID, r.RV FROM FZF_T l LEFT OUTER JOIN FZF_R r ON l.O = r.O",
+        "SELECT l.ID, r.RV FROM FZF_T l RIGHT OUTER JOIN FZF_R r ON l.O = r.O",
+        "SELECT l.ID, r.RV FROM FZF_T l FULL OUTER JOIN FZF_R r ON l.O = r.O",
+        "SELECT l.ID, r.RV FROM FZF_T l, FZF_R r WHERE l.O = r.O(+)",
+        "SELECT l.ID, r.RV FROM FZF_T l, FZF_R r WHERE l.O(+) = r.O",
+        "SELECT ID, RV, O FROM FZF_T NATURAL JOIN FZF_R",
+        "SELECT ID, RV, O FROM FZF_T JOIN FZF_R USING (O)",
+        "SELECT l.ID, r.RV FROM FZF_T l CROSS JOIN FZF_R r WHERE r.RV > %1",
+        "SELECT l.ID, r.RV FROM FZF_T l LEFT JOIN FZF_R r ON l.O = r.O AND r.RV > %1",
+        "SELECT l.ID, r.RV FROM FZF_T l, FZF_R r WHERE l.O = r.O(+) AND r.RV(+) > %1",
+        "SELECT ID, RV, O FROM FZF_T FULL JOIN FZF_R USING (O)",
+        "SELECT l.ID, r.RV FROM FZF_T l LEFT JOIN FZF_R r ON l.O = r.O WHERE r.RV > %1",
+    };
+    const QString sql = QString::fromLatin1(forms[kind]).replace(QLatin1String("%1"), QString::number(xv));
+    const bool leftOuter = kind == 1 || kind == 3 || kind == 4 || kind == 9 || kind == 10 || kind == 11;
+    const bool rightOuter = kind == 2 || kind == 3 || kind == 5 || kind == 11;
+    const bool using3 = kind == 6 || kind == 7 || kind == 11;
+    const bool onFilter = kind == 9 || kind == 10;
+    QStringList want;
+    std::vector<bool> rightUsed(right.size(), false);
+    for (const Row &l : x.rows) {
+        bool matched = false;
+        for (std::size_t j = 0; j < right.size(); ++j) {
+            const R &r = right[j];
+            bool on = kind == 8 ? true : (r.o && *r.o == l.o);
+            if (onFilter || kind == 8)
+                on = on && r.rv > xv;
+            if (!on)
+                continue;
+            matched = true;
+            rightUsed[j] = true;
+            if (kind == 12 && !(r.rv > xv))
+                continue;
+            QStringList f{QString::number(l.id), QString::number(r.rv)};
+            if (using3)
+                f << QString::number(l.o);
+            want << joinRow(f);
+        }
+        if (!matched && leftOuter) {
+            QStringList f{QString::number(l.id), kNull};
+            if (using3)
+                f << QString::number(l.o);
+            want << joinRow(f);
+        }
+    }
+    if (rightOuter)
+        for (std::size_t j = 0; j < right.size(); ++j)
+            if (!rightUsed[j]) {
+                QStringList f{kNull, QString::number(right[j].rv)};
+                if (using3)
+                    f << shown(right[j].o);
+                want << joinRow(f);
+            }
+    QStringList got;
+    if (!x.run(sql, &got, nullptr))
+        return;
+    expect(x, 1, QStringLiteral("the join"), got, want, false,
+           QStringLiteral(
+               "the tester's nested loops over the rows it inserted: FZF_R holds (PID, ID * 10) of "
+               "each row; an outer join keeps its preserved side's unmatched rows with NULLs, a condition "
+               "in ON (or on the (+) side) filters the other side before that, WHERE after it; USING "
+               "and NATURAL show the joined column once, FULL JOIN USING its non-NULL side"));
+}
+
+struct RownumCondition
+{
+    QString sql;
+    std::function<bool(qint64)> holds;
+};
+
+// A condition on ROWNUM from the check's numbers: a comparison either way round, NOT of one, BETWEEN,
+// IN and NOT IN (with a NULL among the values sometimes); the numbers are halves, so that a bound may
+// fall between two row numbers.
+RownumCondition rownumCondition(const Ctx &x)
+{
+    static const char *ops[] = {"<=", "<", "=", ">", ">=", "<>"};
+    const int kind = x.p(3), op = x.p(4) % 6;
+    const double a = x.p(5) / 2.0, b = x.p(6) / 2.0;
+    const bool withNull = x.p(7);
+    auto text = [](double d) { return QString::number(d); };
+    auto compare = [](int o, double l, double r) {
+        switch (o) {
+        case 0:
+            return l <= r;
+        case 1:
+            return l < r;
+        case 2:
+            return l == r;
+        case 3:
+            return l > r;
+        case 4:
+            return l >= r;
+        default:
+            return l != r;
+        }
+    };
+    const QString o = QString::fromLatin1(ops[op]);
+    switch (kind) {
+    case 0:
+        return {QStringLiteral("ROWNUM %1 %2").arg(o, text(a)),
+                [=](qint64 r) { return compare(op, double(r), a); }};
+    case 1:
+        return {QStringLiteral("%2 %1 ROWNUM").arg(o, text(a)),
+                [=](qint64 r) { return compare(op, a, double(r)); }};
+    case 2:
+        return {QStringLiteral("NOT (ROWNUM %1 %2)").arg(o, text(a)),
+                [=](qint64 r) { return !compare(op, double(r), a); }};
+    case 3:
+        return {QStringLiteral("ROWNUM BETWEEN %1 AND %2").arg(text(a), text(b)),
+                [=](qint64 r) { return a <= double(r) && double(r) <= b; }};
+    case 4:
+        return {QStringLiteral("ROWNUM NOT BETWEEN %1 AND %2").arg(text(a), text(b)),
+                [=](qint64 r) { return !(a <= double(r) && double(r) <= b); }};
+    case 5:
+        return {QStringLiteral("ROWNUM IN (%1, %2%3)")
+                    .arg(text(a), text(b), withNull ? QStringLiteral(", NULL") : QString()),
+                [=](qint64 r) { return double(r) == a || double(r) == b; }};
+    default:
+        // NOT IN a list holding NULL is never true
+        return {QStringLiteral("ROWNUM NOT IN (%1, %2%3)")
+                    .arg(text(a), text(b), withNull ? QStringLiteral(", NULL") : QString()),
+                [=](qint64 r) { return !withNull && double(r) != a && double(r) != b; }};
+    }
+}
+
+void topN(Ctx &x)
+{
+    const int kind = x.p(0), lo = x.p(1), n = x.p(2);
+    std::vector<const Row *> rs;
+    for (const Row &r : x.rows)
+        rs.push_back(&r);
+    const bool desc = kind == 1;
+    std::sort(rs.begin(), rs.end(), [&](const Row *a, const Row *b) {
+        if (a->o != b->o)
+            return desc ? a->o > b->o : a->o < b->o;
+        return a->id < b->id;
+    });
+    QString sql;
+    QStringList want;
+    bool ordered = true;
+    switch (kind) {
+    case 0:
+        sql =
+            QStringLiteral("SELECT ID FROM (SELECT ID FROM FZF_T ORDER BY O, ID) WHERE ROWNUM <= %1").arg(n);
+        for (int i = 0; i < n && i < int(rs.size()); ++i)
+            want << QString::number(rs[std::size_t(i)]->id);
+        break;
+    case 1:
+        sql = QStringLiteral(
+                  "SELECT ID, RN FROM (SELECT ID, ROWNUM RN FROM (SELECT ID FROM FZF_T ORDER BY O DESC, ID) "
+                  "WHERE ROWNUM <= %1) WHERE RN > %2")
+                  .arg(lo + n)
+                  .arg(lo);
+        for (int i = lo; i < lo + n && i < int(rs.size()); ++i)
+            want << joinRow({QString::number(rs[std::size_t(i)]->id), QString::number(i + 1)});
+        break;
+    case 2:
+        sql = QStringLiteral(
+                  "SELECT ID FROM (SELECT ID, ROW_NUMBER() OVER (ORDER BY O, ID) RN FROM FZF_T) WHERE RN "
+                  "BETWEEN %1 AND %2 ORDER BY RN")
+                  .arg(lo + 1)
+                  .arg(lo + n);
+        for (int i = lo; i < lo + n && i < int(rs.size()); ++i)
+            want << QString::number(rs[std::size_t(i)]->id);
+        break;
+    case 3:
+        sql = QStringLiteral("SELECT COUNT(*) FROM FZF_T WHERE ROWNUM < %1").arg(n);
+        want << QString::number(std::max(0, std::min(n - 1, int(rs.size()))));
+        break;
+    case 4:
+        // ROWNUM > 1 never holds: the first row it is asked of is number 1, and refused
+        sql = QStringLiteral("SELECT COUNT(*) FROM FZF_T WHERE ROWNUM > %1").arg(lo);
+        want << QString::number(lo < 1 ? int(rs.size()) : 0);
+        break;
+    case 8:
+    case 9: {
+        // ROWNUM numbers the rows before they are grouped, made distinct or sorted: the groups of the
+        // first n rows count n rows in all, whichever rows they are
+        const QString inner =
+            x.p(1) % 2 ? QStringLiteral("SELECT NVL(G, '-') G, COUNT(*) C FROM FZF_T WHERE ROWNUM <= "
+                                        "%1 GROUP BY G ORDER BY 1")
+                       : QStringLiteral("SELECT DISTINCT ID C FROM FZF_T WHERE ROWNUM <= %1 ORDER BY ID");
+        sql = QStringLiteral("SELECT %1 FROM (%2)")
+                  .arg(x.p(1) % 2 ? QStringLiteral("SUM(C)") : QStringLiteral("COUNT(*)"), inner.arg(n));
+        // (a SUM over no group is NULL)
+        const int kept = std::min(n, int(rs.size()));
+        want << (kept == 0 && x.p(1) % 2 ? kNull : QString::number(kept));
+        break;
+    }
+    case 5:
+    case 6:
+    case 7: {
+        // any condition on ROWNUM, counted by numbering the rows as Oracle does: a row is asked with
+        // the number after the rows kept so far, and only a kept row uses its number up
+        const RownumCondition cond = rownumCondition(x);
+        const int k = x.p(8);
+        const QString other = k >= 0 ? QStringLiteral("O < %1 AND ").arg(k) : QString();
+        qint64 kept = 0;
+        for (const Row *r : rs)
+            if ((k < 0 || r->o < k) && cond.holds(kept + 1))
+                ++kept;
+        if (kind == 5) {
+            sql = QStringLiteral("SELECT COUNT(*) FROM FZF_T WHERE ") + other + cond.sql;
+            want << QString::number(kept);
+            break;
+        }
+        sql = (kind == 6 ? QStringLiteral("DELETE FROM FZF_T WHERE ")
+                         : QStringLiteral("UPDATE FZF_T SET V = 0 WHERE ")) +
+              other + cond.sql;
+        qint64 affected = 0;
+        if (!x.run(sql, nullptr, &affected))
+            return;
+        expectCount(
+            x, 2, QStringLiteral("DML WHERE ROWNUM"), affected, kept,
+            QStringLiteral("the tester's numbering of the rows the statement reaches: a row is asked "
+                           "with the number after the rows kept so far, and only a kept row uses it up"));
+        return;
+    }
+    }
+    QStringList got;
+    if (!x.run(sql, &got, nullptr))
+        return;
+    expect(
+        x, 1, QStringLiteral("the top-N query"), got, want, ordered,
+        QStringLiteral("the tester's own order of the rows it inserted (O then ID): ROWNUM numbers the rows "
+                       "an inline view hands out in its order and counts only rows kept, so ROWNUM > n for "
+                       "n >= 1 keeps none"));
+}
+
+// ---------------------------------------------------------------- sequences, defaults, virtual columns
+
+void sequence(Ctx &x)
+{
+    const int start = x.p(0), step = x.p(1), def = x.p(2), k = x.p(3), cache = x.p(4);
+    if (!x.run(QStringLiteral("CREATE SEQUENCE FZF_S START WITH %1 INCREMENT BY %2 %3")
+                   .arg(start)
+                   .arg(step)
+                   .arg(cache ? QStringLiteral("CACHE 3") : QStringLiteral("NOCACHE")),
+               nullptr, nullptr) ||
+        !x.run(QStringLiteral(
+                   "CREATE TABLE FZF_Q (ID NUMBER, N NUMBER DEFAULT %1, S NUMBER, VV NUMBER GENERATED "
+                   "ALWAYS AS (ID * 2 + N) VIRTUAL)")
+                   .arg(def),
+               nullptr, nullptr))
+        return;
+    qint64 inserted = 0;
+    if (!x.run(QStringLiteral("INSERT INTO FZF_Q (ID, S) SELECT ID, FZF_S.NEXTVAL FROM FZF_T WHERE O < %1")
+                   .arg(k),
+               nullptr, &inserted) ||
+        !x.run(QStringLiteral("INSERT INTO FZF_Q (ID, N, S) VALUES (1000, DEFAULT, FZF_S.NEXTVAL)"), nullptr,
+               nullptr) ||
+        !x.run(QStringLiteral("UPDATE FZF_Q SET N = ID WHERE ID < %1").arg(k), nullptr, nullptr))
+        return;
+    // NEXTVAL in UPDATE: the one row of ID 1000 takes the next value
+    if (!x.run(QStringLiteral("UPDATE FZF_Q SET S = FZF_S.NEXTVAL WHERE ID = 1000"), nullptr, nullptr))
+        return;
+    const QString why = QStringLiteral("the tester's own sequence START WITH %1 INCREMENT BY %2: the INSERT "
+                                       "... SELECT hands out the first values, "
+                                       "one per row, the VALUES row the next, which UPDATE ... SET S = "
+                                       "NEXTVAL replaces by the one after, CURRVAL the last; N is DEFAULT "
+                                       "%3 until the UPDATE sets it to ID "
+                                       "where ID < %4; VV is ID * 2 + N")
+                            .arg(start)
+                            .arg(step)
+                            .arg(def)
+                            .arg(k);
+    QStringList want, wantS;
+    qint64 m = 0;
+    for (const Row &r : x.rows)
+        if (r.o < k) {
+            const qint64 n = r.id < k ? r.id : def;
+            want << joinRow({QString::number(r.id), QString::number(n), QString::number(r.id * 2 + n)});
+            wantS << QString::number(start + step * m++);
+        }
+    want << joinRow({QStringLiteral("1000"), QString::number(def), QString::number(2000 + def)});
+    wantS << QString::number(start + step * (m + 1));
+    QStringList got;
+    if (!expectCount(x, 1, QStringLiteral("INSERT ... SELECT with NEXTVAL"), inserted, m, why) ||
+        !x.run(QStringLiteral("SELECT ID, N, VV FROM FZF_Q"), &got, nullptr) ||
+        !expect(x, 2, QStringLiteral("defaults and virtual columns"), got, want, false, why) ||
+        !x.run(QStringLiteral("SELECT S FROM FZF_Q"), &got, nullptr) ||
+        !expect(x, 3, QStringLiteral("the values NEXTVAL handed out"), got, wantS, false, why) ||
+        !x.run(QStringLiteral("SELECT FZF_S.CURRVAL FROM DUAL"), &got, nullptr))
+        return;
+    expect(x, 4, QStringLiteral("CURRVAL"), got, {wantS.last()}, false, why);
+}
+
+void explain(Ctx &x)
+{
+    const int kind = x.p(0), k = x.p(1);
+    static const char *statements[] = {
+        "UPDATE FZF_T SET V = NVL(V, 0) + 1 WHERE O < %1",
+        "DELETE FROM FZF_T WHERE O < %1",
+        "INSERT INTO FZF_T (ID, O) SELECT ID + 1000, O FROM FZF_T WHERE O < %1",
+        "SELECT l.ID FROM FZF_T l LEFT JOIN FZF_T r ON r.ID = l.PID WHERE l.O < %1",
+        "SELECT G, COUNT(*) FROM FZF_T WHERE O < %1 GROUP BY G ORDER BY G",
+        "SELECT ID FROM FZF_T WHERE O < %1 UNION SELECT PID FROM FZF_T MINUS SELECT V FROM FZF_T",
+        "SELECT ID FROM FZF_T WHERE O < %1 UNION ALL SELECT PID FROM FZF_T WHERE PID IS NOT NULL",
+    };
+    const QString sql = QString::fromLatin1(statements[kind]).arg(k);
+    QStringList before, after, got;
+    if (!x.run(QStringLiteral("SELECT ID, PID, G, O, V, NAME FROM FZF_T"), &before, nullptr) ||
+        !x.run(QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = 'FZF' FOR ") + sql, nullptr, nullptr))
+        return;
+    const QString why =
+        QStringLiteral("EXPLAIN PLAN only describes the statement: it changes no row, and writes "
+                       "rows of the plan under its STATEMENT_ID, one step 0 and one naming FZF_T");
+    if (!x.run(QStringLiteral("SELECT ID, PID, G, O, V, NAME FROM FZF_T"), &after, nullptr) ||
+        !expect(x, 1, QStringLiteral("the table after EXPLAIN PLAN"), after, before, false, why) ||
+        !x.run(QStringLiteral(
+                   "SELECT COUNT(CASE WHEN ID = 0 THEN 1 END), SIGN(COUNT(CASE WHEN OBJECT_NAME = 'FZF_T' "
+                   "THEN 1 END)) FROM PLAN_TABLE WHERE STATEMENT_ID = 'FZF'"),
+               &got, nullptr))
+        return;
+    x.run(QStringLiteral("DELETE FROM PLAN_TABLE WHERE STATEMENT_ID = 'FZF'"), nullptr, nullptr);
+    expect(x, 2, QStringLiteral("the plan's rows"), got,
+           {joinRow({QStringLiteral("1"), QStringLiteral("1")})}, false, why);
+}
+
+void ddl(Ctx &x)
+{
+    const int kind = x.p(0), d = x.p(1), k = x.p(2);
+    QStringList got, want;
+    QString why;
+    auto ids = [&](const std::function<QStringList(const Row &)> &f) {
+        QStringList out;
+        for (const Row &r : x.rows)
+            out << joinRow(QStringList{QString::number(r.id)} + f(r));
+        return out;
+    };
+    // a constraint's refusal as the model expects it
+    auto refuses = [&](const QString &sql, int code, int sub) {
+        const int got = x.attempt(sql, nullptr, nullptr);
+        if (x.v.status != Verdict::Agrees || got == code)
+            return got == code;
+        wrong(x, sub,
+              QStringLiteral("%1 %2").arg(sql, got ? QStringLiteral("answered ORA-%1").arg(got)
+                                                   : QStringLiteral("ran")),
+              code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QChar(u'0')) : QStringLiteral("no error"),
+              QStringLiteral("the tester's check of the constraint over the rows it inserted"));
+        return false;
+    };
+    switch (kind) {
+    case 0:
+        why =
+            QStringLiteral("a column added with DEFAULT %1 NOT NULL holds it in every row there was and in a "
+                           "row inserted without it; one added without a default is NULL; text stored into a "
+                           "RAW column is "
+                           "read as hexadecimal digits")
+                .arg(d);
+        if (!x.run(QStringLiteral(
+                       "ALTER TABLE FZF_T ADD (X NUMBER DEFAULT %1 NOT NULL, Y VARCHAR2(5), Z RAW(4))")
+                       .arg(d),
+                   nullptr, nullptr) ||
+            !x.run(QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (100, 0, 'z')"), nullptr,
+                   nullptr) ||
+            // text stored into a RAW column is read as hexadecimal digits
+            !x.run(QStringLiteral("UPDATE FZF_T SET Z = LPAD(TO_CHAR(ID), 4, '0')"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT ID, X, Y, RAWTOHEX(Z) FROM FZF_T"), &got, nullptr))
+            return;
+        want = ids([&](const Row &r) {
+            return QStringList{QString::number(d), kNull, QStringLiteral("%1").arg(r.id, 4, 10, QChar(u'0'))};
+        });
+        want << joinRow({QStringLiteral("100"), QString::number(d), kNull, QStringLiteral("0100")});
+        break;
+    case 1:
+        why =
+            QStringLiteral("MODIFY (V DEFAULT %1) gives a row inserted without V the value %1, MODIFY (NAME "
+                           "VARCHAR2(20)) lets NAME hold 15 characters")
+                .arg(d);
+        if (!x.run(QStringLiteral("ALTER TABLE FZF_T MODIFY (V DEFAULT %1)").arg(d), nullptr, nullptr) ||
+            !x.run(QStringLiteral("ALTER TABLE FZF_T MODIFY (NAME VARCHAR2(20))"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (100, 1, 'abcdefghijklmno')"),
+                   nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT ID, V, NAME FROM FZF_T"), &got, nullptr))
+            return;
+        want = ids([&](const Row &r) { return QStringList{shown(r.v), r.name}; });
+        want << joinRow({QStringLiteral("100"), QString::number(d), QStringLiteral("abcdefghijklmno")});
+        break;
+    case 2:
+        why = QStringLiteral(
+            "a column renamed keeps its values; a table renamed there and back keeps its rows");
+        if (!x.run(QStringLiteral("ALTER TABLE FZF_T RENAME COLUMN NAME TO NM"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("RENAME FZF_T TO FZF_T9"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("RENAME FZF_T9 TO FZF_T"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT ID, NM FROM FZF_T"), &got, nullptr))
+            return;
+        want = ids([&](const Row &r) { return QStringList{r.name}; });
+        break;
+    case 3:
+        why = QStringLiteral(
+            "SELECT * after DROP COLUMN G and SET UNUSED (PID) shows the other columns in their order");
+        if (!x.run(QStringLiteral("ALTER TABLE FZF_T DROP COLUMN G"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("ALTER TABLE FZF_T SET UNUSED (PID)"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT * FROM FZF_T"), &got, nullptr))
+            return;
+        want = ids([&](const Row &r) { return QStringList{QString::number(r.o), shown(r.v), r.name}; });
+        break;
+    case 4: {
+        why = QStringLiteral("CREATE TABLE AS SELECT holds the query's rows; TRUNCATE leaves none");
+        if (!x.run(
+                QStringLiteral("CREATE TABLE FZF_C2 AS SELECT NVL(G, '-') G, COUNT(*) N, SUM(V) S FROM FZF_T "
+                               "GROUP BY G"),
+                nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT G, N, S FROM FZF_C2"), &got, nullptr))
+            return;
+        std::map<QString, std::vector<Opt>> groups;
+        for (const Row &r : x.rows)
+            groups[r.g.isEmpty() ? QStringLiteral("-") : r.g].push_back(r.v);
+        for (const auto &[g, vs] : groups)
+            want << joinRow({g, QString::number(vs.size()), shown(sumOf(vs))});
+        if (!expect(x, 1, QStringLiteral("the table CREATE TABLE AS SELECT made"), got, want, false, why) ||
+            !x.run(QStringLiteral("TRUNCATE TABLE FZF_C2"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT COUNT(*) FROM FZF_C2"), &got, nullptr))
+            return;
+        want = QStringList{QStringLiteral("0")};
+        break;
+    }
+    case 5:
+        why = QStringLiteral(
+            "COMMENT ON TABLE and COMMENT ON COLUMN are what USER_TAB_COMMENTS and USER_COL_COMMENTS show");
+        if (!x.run(QStringLiteral("COMMENT ON TABLE FZF_T IS 'rows %1'").arg(d), nullptr, nullptr) ||
+            !x.run(QStringLiteral("COMMENT ON COLUMN FZF_T.V IS 'value ''%1'''").arg(k), nullptr, nullptr) ||
+            !x.run(
+                QStringLiteral("SELECT (SELECT COMMENTS FROM USER_TAB_COMMENTS WHERE TABLE_NAME = 'FZF_T'), "
+                               "(SELECT COMMENTS FROM USER_COL_COMMENTS WHERE TABLE_NAME = 'FZF_T' AND "
+                               "COLUMN_NAME = 'V') FROM DUAL"),
+                &got, nullptr))
+            return;
+        want << joinRow({QStringLiteral("rows %1").arg(d), QStringLiteral("value '%1'").arg(k)});
+        break;
+    case 6: {
+        // a CHECK constraint added over the rows: refused (ORA-02293) where a row breaks it, unless
+        // NOVALIDATE; then a row that breaks it refused (ORA-02290)
+        const bool novalidate = d % 2;
+        bool broken = false;
+        for (const Row &r : x.rows)
+            broken = broken || (r.v && *r.v >= k);
+        const QString add = QStringLiteral("ALTER TABLE FZF_T ADD CONSTRAINT FZF_CK CHECK (V < %1)%2")
+                                .arg(k)
+                                .arg(novalidate ? QStringLiteral(" ENABLE NOVALIDATE") : QString());
+        if (!refuses(add, broken && !novalidate ? 2293 : 0, 2) || (broken && !novalidate))
+            return;
+        refuses(QStringLiteral("INSERT INTO FZF_T (ID, O, V, NAME) VALUES (100, 0, %1, 'z')").arg(k), 2290,
+                3);
+        return;
+    }
+    case 7: {
+        // a UNIQUE constraint over NAME: refused (ORA-02299) where two rows share one
+        std::set<QString> names;
+        bool duplicate = false;
+        for (const Row &r : x.rows)
+            duplicate = duplicate || !names.insert(r.name).second;
+        if (!refuses(QStringLiteral("ALTER TABLE FZF_T ADD CONSTRAINT FZF_UQ UNIQUE (NAME)"),
+                     duplicate ? 2299 : 0, 4) ||
+            duplicate || x.rows.empty())
+            return;
+        refuses(
+            QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (100, 0, '%1')").arg(x.rows.front().name),
+            1, 5);
+        return;
+    }
+    case 8:
+        why = QStringLiteral("a synonym of the table shows its rows");
+        if (!x.run(QStringLiteral("CREATE SYNONYM FZF_SY FOR FZF_T"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT ID, O FROM FZF_SY WHERE O >= %1").arg(k % 7), &got, nullptr))
+            return;
+        for (const Row &r : x.rows)
+            if (r.o >= k % 7)
+                want << joinRow({QString::number(r.id), QString::number(r.o)});
+        break;
+    case 9:
+        why = QStringLiteral(
+            "an index on (O DESC, UPPER(NAME)) changes no answer: the rows of UPPER(NAME) = 'A' "
+            "in O, ID order");
+        if (!x.run(QStringLiteral("CREATE INDEX FZF_I ON FZF_T (O DESC, UPPER(NAME))"), nullptr, nullptr) ||
+            !x.run(QStringLiteral("SELECT ID FROM FZF_T WHERE UPPER(NAME) = 'A' ORDER BY O, ID"), &got,
+                   nullptr))
+            return;
+        {
+            std::vector<const Row *> rs;
+            for (const Row &r : x.rows)
+                if (r.name == QLatin1String("a"))
+                    rs.push_back(&r);
+            std::sort(rs.begin(), rs.end(),
+                      [](const Row *a, const Row *b) { return a->o != b->o ? a->o < b->o : a->id < b->id; });
+            for (const Row *r : rs)
+                want << QString::number(r->id);
+        }
+        return (void)expect(x, 6, QStringLiteral("the query over the index"), got, want, true, why);
+    default: {
+        why = QStringLiteral("a materialized view holds its query's rows at CREATE and is not refreshed by a "
+                             "later INSERT (REFRESH ON DEMAND)");
+        if (!x.run(QStringLiteral(
+                       "CREATE MATERIALIZED VIEW FZF_MV BUILD IMMEDIATE REFRESH COMPLETE ON DEMAND AS "
+                       "SELECT O, COUNT(*) N FROM FZF_T GROUP BY O"),
+                   nullptr, nullptr) ||
+            !x.run(QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (100, 0, 'z')"), nullptr,
+                   nullptr) ||
+            !x.run(QStringLiteral("SELECT O, N FROM FZF_MV"), &got, nullptr))
+            return;
+        std::map<qint64, int> n;
+        for (const Row &r : x.rows)
+            ++n[r.o];
+        for (const auto &[o, c] : n)
+            want << joinRow({QString::number(o), QString::number(c)});
+        break;
+    }
+    }
+    expect(x, 1, QStringLiteral("the table after DDL"), got, want, false,
+           QStringLiteral("Oracle's DDL: ") + why);
+}
+
+// What each form makes beside FZF_T, dropped when it is done.
+QStringList madeBy(Form f)
+{
+    switch (f) {
+    case Merge:
+        return {QStringLiteral("TABLE FZF_M")};
+    case MultiInsert:
+        return {QStringLiteral("TABLE FZF_A"), QStringLiteral("TABLE FZF_B"), QStringLiteral("TABLE FZF_C")};
+    case ViewDml:
+        return {QStringLiteral("VIEW FZF_V"), QStringLiteral("TABLE FZF_W")};
+    case JoinViewDml:
+        return {QStringLiteral("VIEW FZF_JV2"), QStringLiteral("VIEW FZF_JV"), QStringLiteral("VIEW FZF_EV"),
+                QStringLiteral("TABLE FZF_E"), QStringLiteral("TABLE FZF_D")};
+    case Join:
+        return {QStringLiteral("TABLE FZF_R")};
+    case Sequence:
+        return {QStringLiteral("TABLE FZF_Q"), QStringLiteral("SEQUENCE FZF_S")};
+    case Ddl:
+        return {QStringLiteral("MATERIALIZED VIEW FZF_MV"), QStringLiteral("SYNONYM FZF_SY"),
+                QStringLiteral("TABLE FZF_C2"), QStringLiteral("TABLE FZF_T9")};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void Tester::makeForms(Generator &, const Schema &, Check &c)
+{
+    Rng &rng = m_rng;
+    c.form = rng.below(kForms);
+    // the rows: a forest by PID mostly, sometimes with cycles
+    const int n = rng.between(1, 10);
+    const bool cyclic = (c.form == Hierarchy || c.form == RecursiveWith) && rng.chance(25);
+    std::vector<Row> rows;
+    static const QStringList gs = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    for (int id = 1; id <= n; ++id) {
+        Row r;
+        r.id = id;
+        if (!rng.chance(30) && (cyclic || id > 1))
+            r.pid = cyclic ? rng.between(1, n) : rng.between(1, id - 1);
+        r.g = rng.chance(10) ? QString() : gs[rng.below(3)];
+        r.o = rng.between(0, 6);
+        if (!rng.chance(15))
+            r.v = rng.between(-3, 9);
+        const int len = rng.between(1, 2);
+        for (int i = 0; i < len; ++i)
+            r.name += QChar(u'a' + rng.below(3));
+        rows.push_back(r);
+    }
+    for (std::size_t i = rows.size(); i > 1; --i)
+        std::swap(rows[i - 1], rows[std::size_t(rng.below(int(i)))]);
+    c.drawn.clear();
+    for (const Row &r : rows)
+        c.drawn << encode(r);
+    auto num = [&](int lo, int hi) { return QString::number(rng.between(lo, hi)); };
+    switch (Form(c.form)) {
+    case Hierarchy: {
+        const int bound = rng.chance(30) ? rng.between(1, 3) : 0;
+        // a cycle without NOCYCLE only where no LEVEL bound can hide it
+        const bool noCycle = cyclic && (bound || rng.chance(75));
+        c.fixed = {num(0, 3),
+                   num(1, n),
+                   num(0, 2),
+                   QString::number(bound),
+                   num(0, 1),
+                   rng.chance(20) ? QStringLiteral("1") : QStringLiteral("0"),
+                   noCycle ? QStringLiteral("1") : QStringLiteral("0")};
+        break;
+    }
+    case RecursiveWith:
+        // a cycle without the CYCLE clause would never end: always the clause over cyclic rows
+        c.fixed = {num(0, 3),
+                   num(1, n),
+                   rng.chance(80) ? QStringLiteral("0") : QStringLiteral("2"),
+                   rng.chance(30) ? num(1, 3) : QStringLiteral("0"),
+                   num(0, 2),
+                   num(0, 1),
+                   cyclic || rng.chance(30) ? QStringLiteral("1") : QStringLiteral("0")};
+        break;
+    case Pivot:
+        c.fixed = {num(0, 2), num(0, 1)};
+        break;
+    case Unpivot:
+        c.fixed = {num(0, 1)};
+        break;
+    case Merge: {
+        const int upd = rng.below(3), ins = upd ? rng.below(3) : rng.between(1, 2);
+        c.fixed = {num(0, 7),  num(0, 6), QString::number(upd), num(0, 1), QString::number(ins),
+                   num(-2, 6), num(0, 12)};
+        break;
+    }
+    case MultiInsert:
+        c.fixed = {num(0, 3), num(-2, 8), num(0, 6)};
+        break;
+    case ViewDml:
+        c.fixed = {num(0, 5), num(0, 1), num(0, 3), num(0, 4), num(0, 10), num(0, 2)};
+        break;
+    case JoinViewDml:
+        c.fixed = {num(0, 4), num(1, 9), num(0, 4), gs[rng.below(3)], num(0, 1), num(0, 8), num(0, 1)};
+        break;
+    case Window:
+        c.fixed = {num(0, 12), num(0, 9), num(0, 3), num(0, 3), num(0, 1)};
+        // FIRST_VALUE and LAST_VALUE only over frames that order every row apart
+        if ((c.fixed[0] == QLatin1String("5") || c.fixed[0] == QLatin1String("6")) && c.fixed[1].toInt() >= 5)
+            c.fixed[1] = num(0, 4);
+        break;
+    case Aggregate:
+        c.fixed = {num(0, 10)};
+        break;
+    case Join:
+        c.fixed = {num(0, 12), num(0, 80)};
+        break;
+    case TopN:
+        c.fixed = {num(0, 9),
+                   num(0, 4),
+                   num(0, 6),
+                   num(0, 6),
+                   num(0, 5),
+                   num(-1, 12),
+                   num(0, 14),
+                   rng.chance(20) ? QStringLiteral("1") : QStringLiteral("0"),
+                   rng.chance(40) ? num(0, 6) : QStringLiteral("-1")};
+        break;
+    case Sequence:
+        c.fixed = {num(1, 20), num(1, 7), num(-3, 9), num(0, 7), num(0, 1)};
+        break;
+    case Explain:
+        c.fixed = {num(0, 6), num(0, 6)};
+        break;
+    case Ddl:
+        c.fixed = {num(0, 10), num(-5, 20), num(0, 10)};
+        break;
+    case kForms:
+        break;
+    }
+}
+
+Verdict Tester::evaluateForms(engine::Session &s, const Check &c)
+{
+    Verdict v;
+    Ctx x{[&](const QString &sql, QStringList *rows, qint64 *affected) {
+              const Answer a = ask(s, sql, v);
+              if (rows)
+                  *rows = a.rows;
+              if (affected)
+                  *affected = a.affected;
+              return a.ok && v.status == Verdict::Agrees;
+          },
+          [&](const QString &sql, QStringList *rows, qint64 *affected) {
+              Verdict own;
+              const Answer a = ask(s, sql, own);
+              v.statements << sql;
+              if (own.status == Verdict::Internal) {
+                  v.status = own.status;
+                  v.code = own.code;
+                  v.detail = own.detail;
+              }
+              if (rows)
+                  *rows = a.rows;
+              if (affected)
+                  *affected = a.affected;
+              return a.ok ? 0 : a.code;
+          },
+          v,
+          c,
+          {}};
+    for (const QString &d : c.drawn)
+        x.rows.push_back(decode(d));
+    // what an earlier check left when it stopped short
+    auto drop = [&](const QString &what) {
+        guarded(s, QStringLiteral("DROP ") + what, [&](Answer &) {
+            std::unique_ptr<engine::Statement> st = s.prepare(QStringLiteral("DROP ") + what);
+            st->execute();
+            st->close();
+        });
+    };
+    const QStringList made = madeBy(Form(c.form)) << QStringLiteral("TABLE FZF_T");
+    for (const QString &m : made)
+        drop(m);
+    if (makeBase(x)) {
+        switch (Form(c.form)) {
+        case Hierarchy:
+            hierarchy(x);
+            break;
+        case RecursiveWith:
+            recursiveWith(x);
+            break;
+        case Pivot:
+            pivot(x);
+            break;
+        case Unpivot:
+            unpivot(x);
+            break;
+        case Merge:
+            merge(x);
+            break;
+        case MultiInsert:
+            multiInsert(x);
+            break;
+        case ViewDml:
+            viewDml(x);
+            break;
+        case JoinViewDml:
+            joinViewDml(x);
+            break;
+        case Window:
+            window(x);
+            break;
+        case Aggregate:
+            aggregate(x);
+            break;
+        case Join:
+            joins(x);
+            break;
+        case TopN:
+            topN(x);
+            break;
+        case Sequence:
+            sequence(x);
+            break;
+        case Explain:
+            explain(x);
+            break;
+        case Ddl:
+            ddl(x);
+            break;
+        case kForms:
+            break;
+        }
+    }
+    if (s.inTransaction())
+        s.rollback();
+    for (const QString &m : made)
+        drop(m);
+    return v;
+}
+
+void Tester::reduceForms(engine::Session &s, Check &c, const Verdict &v)
+{
+    // fewer rows, one at a time, as long as the same wrong answer stays; one row at least, so that
+    // no form meets an empty table it was not drawn for
+    for (qsizetype i = 0; i < c.drawn.size() && c.drawn.size() > 1;) {
+        const QString gone = c.drawn[i];
+        c.drawn.removeAt(i);
+        if (sameFailure(evaluateForms(s, c), v))
+            continue;
+        c.drawn.insert(i, gone);
+        ++i;
+    }
+}
+
+} // namespace tester
