@@ -998,6 +998,32 @@ void TestEngineOracleAnswers::keyViolationNames_data()
                        "INSERT INTO kn5 VALUES (1)"}
         << "INSERT INTO kn5 VALUES (1)"
         << "ORA-00001: unique constraint (ANS.KN5_PK) violated";
+    // CREATE TABLE ... AS SELECT keeps the constraints its column list declares, for the rows it
+    // copies and for those inserted later
+    QTest::newRow("a key in a copied table's column list")
+        << QStringList{"CREATE TABLE kc1 (id CONSTRAINT kc1_pk PRIMARY KEY, n) AS SELECT d, j FROM g WHERE j "
+                       "= 'b'"}
+        << "INSERT INTO kc1 VALUES (10, 'x')"
+        << "ORA-00001: unique constraint (ANS.KC1_PK) violated";
+    QTest::newRow("a unique column in a copied table's column list")
+        << QStringList{"CREATE TABLE kc2 (id, n CONSTRAINT kc2_u UNIQUE) AS SELECT d, j FROM g WHERE d = 20"}
+        << "INSERT INTO kc2 VALUES (30, 'a')"
+        << "ORA-00001: unique constraint (ANS.KC2_U) violated";
+    QTest::newRow("copied rows that break the column list's key")
+        << QStringList() << "CREATE TABLE kc3 (id CONSTRAINT kc3_pk PRIMARY KEY, n) AS SELECT d, j FROM g"
+        << "ORA-00001: unique constraint (ANS.KC3_PK) violated";
+    QTest::newRow("copied rows that break the column list's NOT NULL")
+        << QStringList() << "CREATE TABLE kc4 (id, n NOT NULL) AS SELECT d, NULLIF(j, 'b') FROM g"
+        << "ORA-01400: cannot insert NULL into (\"ANS\".\"KC4\".\"N\")";
+    QTest::newRow("copied rows that break the column list's CHECK")
+        << QStringList() << "CREATE TABLE kc5 (id CONSTRAINT kc5_c CHECK (id < 20), n) AS SELECT d, j FROM g"
+        << "ORA-02290: check constraint (ANS.KC5_C) violated";
+    QTest::newRow("a reference in a copied table's column list")
+        << QStringList{"CREATE TABLE kc6 (id CONSTRAINT kc6_pk PRIMARY KEY) AS SELECT DISTINCT d FROM g",
+                       "CREATE TABLE kc7 (id CONSTRAINT kc7_fk REFERENCES kc6, n DEFAULT 'z') AS SELECT d, j "
+                       "FROM g"}
+        << "INSERT INTO kc7 (id) VALUES (30)"
+        << "ORA-02291: integrity constraint (ANS.KC7_FK) violated - parent key not found";
 }
 
 void TestEngineOracleAnswers::keyViolationNames()

@@ -1295,8 +1295,11 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         if (!s.columns.empty()) {
             if (int(s.columns.size()) != columns.size())
                 ctx.fail(1730, {}, s.offset);
-            for (int i = 0; i < columns.size(); ++i)
+            for (int i = 0; i < columns.size(); ++i) {
                 columns[i].name = s.columns.at(i).name.text;
+                // The column list may carry inline constraints and defaults of its own.
+                defs.append(&s.columns.at(i));
+            }
         }
         // A plain column keeps its own NOT NULL constraint; keys, and the NOT NULL a primary
         // key implies, stay behind.
@@ -1422,7 +1425,7 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         bool charUsed = false;
         if (i < defs.size()) {
             const ast::ColumnDef *d = defs.at(i);
-            charUsed = charSemanticsOf(ctx, d->type);
+            charUsed = !d->type.name.isEmpty() && charSemanticsOf(ctx, d->type);
             if (d->virtualExpr) {
                 defaultText = d->virtualText;
                 catalog::markVirtualColumn(ctx.db(), id, c.name);
@@ -1469,8 +1472,18 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         QStringList names;
         for (const ColumnInfo &c : columns)
             names.append(sqlIdent(c.name));
-        sqlExec(ctx.db(), QStringLiteral("INSERT INTO ") + sqlIdent(storage) + QStringLiteral(" (") +
-                              names.join(QStringLiteral(", ")) + QStringLiteral(") ") + query->sql);
+        // The rows meet the column list's own constraints: their failures are named as an
+        // INSERT's are.
+        const QByteArray sql = (QStringLiteral("INSERT INTO ") + sqlIdent(storage) + QStringLiteral(" (") +
+                                names.join(QStringLiteral(", ")) + QStringLiteral(") ") + query->sql)
+                                   .toUtf8();
+        char *error = nullptr;
+        if (const int rc = sqlite3_exec(ctx.db(), sql.constData(), nullptr, nullptr, &error);
+            rc != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+            sqlite3_free(error);
+            throw OraException(ctx.mapSqliteError(rc, message, ast::StatementKind::Insert));
+        }
     }
     recordTableOptions(ctx, id, s);
 }
