@@ -1269,111 +1269,68 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
 
     const QString text = QString::fromUtf8(rule.lhs) + kPart + QString::fromUtf8(rule.rhs) + kPart +
                          QString::fromUtf8(rule.pre) + kPart + QString::fromUtf8(rule.tol);
-    QString filled;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch != u'%' || i + 1 >= text.size()) {
-            filled += ch;
-            continue;
-        }
-        if (text.at(i + 1).isDigit()) {
-            filled += u'(' + text.mid(i, 2) + u')';
-            ++i;
-            continue;
-        }
-        const QChar what = text.at(++i);
+    QString filled = fillRule(text, [&](QChar what) -> QString {
         switch (what.unicode()) {
         case 'k':
-            filled += QString::number(k);
-            break;
+            return QString::number(k);
         case 'K':
-            filled += QString::number(kPositive);
-            break;
+            return QString::number(kPositive);
         case 'O':
-            filled += quoted(offset.first);
-            break;
+            return quoted(offset.first);
         case 'M':
-            filled += QString::number(offset.second);
-            break;
+            return QString::number(offset.second);
         case 'Z':
-            filled += quoted(QString::fromUtf8(zone.name));
-            break;
+            return quoted(QString::fromUtf8(zone.name));
         case 'W':
-            filled += QString::number(zone.winter);
-            break;
+            return QString::number(zone.winter);
         case 'S':
-            filled += QString::number(zone.summer);
-            break;
+            return QString::number(zone.summer);
         case 'Q':
-            filled += quoted(steady.first);
-            break;
+            return quoted(steady.first);
         case 'q':
-            filled += quoted(steady.second);
-            break;
+            return quoted(steady.second);
         case 'A':
-            filled += quoted(zoneA.first);
-            break;
+            return quoted(zoneA.first);
         case 'B':
-            filled += quoted(zoneB.first);
-            break;
+            return quoted(zoneB.first);
         case 'H':
-            filled += QStringLiteral("(%1) - (%2)").arg(zoneB.second, zoneA.second);
-            break;
+            return QStringLiteral("(%1) - (%2)").arg(zoneB.second, zoneA.second);
         case 'L':
-            filled += quoted(QStringLiteral("NLS_DATE_LANGUAGE=") + QLatin1String(language.name));
-            break;
+            return quoted(QStringLiteral("NLS_DATE_LANGUAGE=") + QLatin1String(language.name));
         case 'm':
-            filled += monthNames;
-            break;
+            return monthNames;
         case 'd':
-            filled += dayNames;
-            break;
+            return dayNames;
         case 'F':
-            filled += quoted(nameFormat);
-            break;
+            return quoted(nameFormat);
         case 'N':
-            filled += numericChars;
-            break;
+            return numericChars;
         case 'x':
-            filled += needle;
-            break;
+            return needle;
         case 'Y':
-            filled += quoted(QLatin1String(territory.name));
-            break;
+            return quoted(QLatin1String(territory.name));
         case 'X':
-            filled += quoted(QLatin1String(zone.winterName));
-            break;
+            return quoted(QLatin1String(zone.winterName));
         case 'J':
-            filled += quoted(QLatin1String(zone.summerName));
-            break;
+            return quoted(QLatin1String(zone.summerName));
         case 'V':
-            filled += quoted(numberFormat);
-            break;
+            return quoted(numberFormat);
         case 'P':
-            filled += quoted(QLatin1String(territory.decimal));
-            break;
+            return quoted(QLatin1String(territory.decimal));
         case 'C':
-            filled += quoted(QString::fromUtf8(territory.currency));
-            break;
+            return quoted(QString::fromUtf8(territory.currency));
         case 'w':
-            filled += territory.sundayFirst ? u'1' : u'0';
-            break;
+            return territory.sundayFirst ? QStringLiteral("1") : QStringLiteral("0");
         case 'G':
-            filled += quoted(QLatin1String(territory.dateFormat));
-            break;
+            return quoted(QLatin1String(territory.dateFormat));
         case 'E':
-            filled += quoted(QLatin1String(territory.numeric));
-            break;
+            return quoted(QLatin1String(territory.numeric));
         case 'T':
-        case 'U':
-            filled += u'%';
-            filled += what;
-            break;
+        case 'U': // filled later, once the rule's inputs are known
         default:
-            filled += u'%';
-            filled += what;
+            return {};
         }
-    }
+    });
     std::vector<NodePtr> inputs;
     const QByteArray kinds(rule.inputs);
     for (qsizetype i = 0; i < kinds.size(); ++i) {

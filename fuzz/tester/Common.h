@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // What the tester's relations share: how rows are shown and compared, and the texts of the
 // queries every relation builds on.
 
@@ -31,6 +33,10 @@ QString describeDifference(const QStringList &a, const QStringList &b, const QSt
                            const QString &bName);
 // Rows as a finding shows an answer: their count and the first of them.
 QString shownRows(const QStringList &rows);
+// A rule's text with its marks filled: %0 to %9 become that input in parentheses, so that -%0 of
+// a negative number stays a negation; %X becomes what `value` gives for X, or stays as written
+// when it gives a null string.
+QString fillRule(const QString &text, const std::function<QString(QChar)> &value);
 // The lines of a finding's script that name the engine's answer, the expected one and why.
 QStringList expectationNote(const Verdict &v);
 QStringList sorted(QStringList l);

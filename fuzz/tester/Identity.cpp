@@ -291,66 +291,39 @@ void Tester::makeIdentity(Generator &g, const Schema &schema, Check &c)
     // drawn once, so that each part of the rule means the same value
     const int position = m_rng.between(1, 5), length = m_rng.between(1, 5);
     const QString oneChar = m_rng.pick(chars), needle = m_rng.pick(needles);
-    QString filled;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch != u'%' || i + 1 >= text.size()) {
-            filled += ch;
-            continue;
-        }
-        // an input in parentheses, so that -%0 of a negative number stays a negation
-        if (text.at(i + 1).isDigit()) {
-            filled += u'(' + text.mid(i, 2) + u')';
-            ++i;
-            continue;
-        }
-        const QChar what = text.at(++i);
+    QString filled = fillRule(text, [&](QChar what) -> QString {
         switch (what.unicode()) {
         case 'k':
-            filled += QString::number(kk);
-            break;
+            return QString::number(kk);
         case 'p':
-            filled += QString::number(position);
-            break;
+            return QString::number(position);
         case 'l':
-            filled += QString::number(length);
-            break;
+            return QString::number(length);
         case 'c':
-            filled += oneChar;
-            break;
+            return oneChar;
         case 'x':
-            filled += needle;
-            break;
+            return needle;
         case 'f':
-            filled += QStringLiteral("'%1'").arg(
+            return QStringLiteral("'%1'").arg(
                 QString::fromUtf8(explicitFormat.model).replace(u'\'', QStringLiteral("''")));
-            break;
         case 'u':
-            filled += truncated(explicitFormat);
-            break;
+            return truncated(explicitFormat);
         case 'r':
-            filled += yearsBack(explicitFormat);
-            break;
+            return yearsBack(explicitFormat);
         case 'U':
-            filled += sessionUnit;
-            break;
+            return sessionUnit;
         case 'R':
-            filled += sessionYears;
-            break;
+            return sessionYears;
         case 'e':
-            filled += QStringLiteral("1E%1").arg(-kk);
-            break;
+            return QStringLiteral("1E%1").arg(-kk);
         case 'h':
-            filled += QStringLiteral("5E%1").arg(-kk - 1);
-            break;
+            return QStringLiteral("5E%1").arg(-kk - 1);
         case 'w':
-            filled += power.isEmpty() ? QStringLiteral("1") : power;
-            break;
+            return power.isEmpty() ? QStringLiteral("1") : power;
         default:
-            filled += u'%';
-            filled += what;
+            return {};
         }
-    }
+    });
     std::vector<NodePtr> inputs;
     for (const char *t = rule.inputs; *t; ++t)
         inputs.push_back(input(*t == 'n' ? Ty::Num : *t == 's' ? Ty::Str : Ty::Date));

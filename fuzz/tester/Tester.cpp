@@ -127,6 +127,32 @@ QString describeDifference(const QStringList &a, const QStringList &b, const QSt
         .arg(show(onlyA), show(onlyB));
 }
 
+QString fillRule(const QString &text, const std::function<QString(QChar)> &value)
+{
+    QString filled;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch != u'%' || i + 1 >= text.size()) {
+            filled += ch;
+            continue;
+        }
+        if (text.at(i + 1).isDigit()) {
+            filled += u'(' + text.mid(i, 2) + u')';
+            ++i;
+            continue;
+        }
+        const QChar what = text.at(++i);
+        const QString v = value(what);
+        if (v.isNull()) {
+            filled += u'%';
+            filled += what;
+        } else {
+            filled += v;
+        }
+    }
+    return filled;
+}
+
 QString shownRows(const QStringList &rows)
 {
     QStringList shown;

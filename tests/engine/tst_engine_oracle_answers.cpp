@@ -5,6 +5,7 @@
 // values are ordered or matched, and unique keys of several columns with NULLs.
 
 #include "EngineTestSupport.h"
+#include "OnDatabaseFile.h"
 #include "TestHome.h"
 
 #include "engine/Engine.h"
@@ -1038,37 +1039,9 @@ void TestEngineOracleAnswers::keyViolationNames()
     m_s->execute(QStringLiteral("ROLLBACK"));
 }
 
-// A file whose keys of several columns an earlier release made (NULL unequal to all, as SQLite
-// has it): the first logon makes them again with NULL equal to NULL, except one whose rows
-// already clash, which stays as it was with every row kept.
 // The index of a plain NUMBER column's key serves MAX, MIN, the first rows of an order and
 // ranges (the plan names the column's own index); a file without it, as a release before made
 // it, answers the same by reading every row, and has it again from its next logon.
-// SQL on a database file itself, with the engine's ora_num_key, which its indexes read; the first
-// column of the last row.
-static QString onDatabaseFile(const QString &sid, const QString &sql)
-{
-    sqlite3 *db = nullptr;
-    QString last;
-    engine::FunctionContext context;
-    if (sqlite3_open(enginetest::databaseFile(sid).toUtf8().constData(), &db) == SQLITE_OK) {
-        engine::registerAnalyticFunctions(db, &context);
-        char *error = nullptr;
-        sqlite3_exec(
-            db, sql.toUtf8().constData(),
-            [](void *out, int, char **values, char **) {
-                *static_cast<QString *>(out) = QString::fromUtf8(values[0] ? values[0] : "");
-                return 0;
-            },
-            &last, &error);
-        if (error)
-            last = QStringLiteral("error: ") + QString::fromUtf8(error);
-        sqlite3_free(error);
-    }
-    sqlite3_close(db);
-    return last;
-}
-
 void TestEngineOracleAnswers::numberKeyIndexes()
 {
     // A key, a unique key and an index of one plain NUMBER column each: one index over the
@@ -1181,7 +1154,9 @@ void TestEngineOracleAnswers::numberKeyIndexes()
     };
     check(*first, true);
     first->close();
-    auto onFile = [&](const QString &sql) { return onDatabaseFile(sid, sql); };
+    auto onFile = [&](const QString &sql) {
+        return enginetest::onDatabaseFile(enginetest::databaseFile(sid), sql);
+    };
     const QString numberKeyed = QStringLiteral(
         "FROM sqlite_master WHERE type = 'index' AND sql LIKE '%(ora_num_key(%' AND name NOT LIKE '%$nk'");
     const QString beside = QStringLiteral("FROM sqlite_master WHERE name LIKE '%$nk'");
@@ -1223,6 +1198,9 @@ void TestEngineOracleAnswers::numberKeyIndexes()
     QCOMPARE(onFile(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
+// A file whose keys of several columns an earlier release made (NULL unequal to all, as SQLite
+// has it): the first logon makes them again with NULL equal to NULL, except one whose rows
+// already clash, which stays as it was with every row kept.
 void TestEngineOracleAnswers::keysOfAnEarlierRelease()
 {
     const QString sid = QStringLiteral("OLDKEYS");

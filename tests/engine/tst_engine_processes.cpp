@@ -6,6 +6,7 @@
 
 #include "EngineTestSupport.h"
 #include "FileTestSupport.h"
+#include "OnDatabaseFile.h"
 #include "TestHome.h"
 
 #include "engine/functions/Functions.h"
@@ -1060,28 +1061,7 @@ private slots:
         }
         // SQL on the file, with the engine's ora_num_key that its indexes read; the first column of
         // the last row
-        auto onFile = [&](const QString &sql) {
-            sqlite3 *db = nullptr;
-            QString last;
-            engine::FunctionContext context;
-            if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK) {
-                engine::registerAnalyticFunctions(db, &context);
-                sqlite3_busy_timeout(db, 60000);
-                char *error = nullptr;
-                sqlite3_exec(
-                    db, sql.toUtf8().constData(),
-                    [](void *out, int, char **values, char **) {
-                        *static_cast<QString *>(out) = QString::fromUtf8(values[0] ? values[0] : "");
-                        return 0;
-                    },
-                    &last, &error);
-                if (error)
-                    last = QStringLiteral("error: ") + QString::fromUtf8(error);
-                sqlite3_free(error);
-            }
-            sqlite3_close(db);
-            return last;
-        };
+        auto onFile = [&](const QString &sql) { return onDatabaseFile(path, sql); };
         const QString keyed = QStringLiteral("FROM sqlite_master WHERE type = 'index' AND sql LIKE "
                                              "'%(ora_num_key(%' AND name NOT LIKE '%$nk'");
         const QString checks = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
