@@ -56,6 +56,8 @@ private slots:
     void seventhSet();
     void eighthSet_data();
     void eighthSet();
+    void outerColumnsOfGroups_data();
+    void outerColumnsOfGroups();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -2012,6 +2014,93 @@ void TestEngineOracleAnswers::eighthSet()
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);
     enginetest::checkSteps(*m_s, steps, expected);
+}
+
+// A subquery of a grouped query runs once per group: the columns of the grouped query it reads
+// are its keys, or within key expressions it names whole (its own group functions run over its
+// own rows, so they make no group value of them), as the select list's own columns are.
+void TestEngineOracleAnswers::outerColumnsOfGroups_data()
+{
+    enginetest::addCaseColumns();
+    QTest::newRow("a column no key in a scalar subquery")
+        << QStringList() << "SELECT d, (SELECT g.j FROM dual) FROM g GROUP BY d"
+        << "ORA-00979" << QString() << QString();
+    QTest::newRow("... of a single group")
+        << QStringList() << "SELECT COUNT(*), (SELECT g.j FROM dual) FROM g"
+        << "ORA-00937" << QString() << QString();
+    QTest::newRow("... in HAVING") << QStringList()
+                                   << "SELECT d FROM g GROUP BY d HAVING (SELECT g.j FROM dual) = 'a'"
+                                   << "ORA-00979" << QString() << QString();
+    QTest::newRow("... in HAVING of a single group")
+        << QStringList() << "SELECT COUNT(*) FROM g HAVING (SELECT g.j FROM dual) = 'a'"
+        << "ORA-00979" << QString() << QString();
+    QTest::newRow("... in ORDER BY") << QStringList()
+                                     << "SELECT d FROM g GROUP BY d ORDER BY (SELECT g.j FROM dual)"
+                                     << "ORA-00979" << QString() << QString();
+    QTest::newRow("... in the subquery's WHERE")
+        << QStringList() << "SELECT d, (SELECT COUNT(*) FROM g_empty e WHERE e.j = g.j) FROM g GROUP BY d"
+        << "ORA-00979" << QString() << QString();
+    QTest::newRow("... in an EXISTS of the subquery")
+        << QStringList()
+        << "SELECT d, (SELECT 1 FROM dual WHERE EXISTS (SELECT 1 FROM g_empty e WHERE e.j = g.j)) FROM g "
+           "GROUP BY d"
+        << "ORA-00979" << QString() << QString();
+    QTest::newRow("... in a subquery of the subquery")
+        << QStringList() << "SELECT d, (SELECT (SELECT g.j FROM dual) FROM dual) FROM g GROUP BY d"
+        << "ORA-00979" << QString() << QString();
+    QTest::newRow("... beside the subquery's own group function")
+        << QStringList() << "SELECT d, (SELECT COUNT(*) || g.j FROM dual) FROM g GROUP BY d"
+        << "ORA-00979" << QString() << QString();
+    QTest::newRow("... in the subquery's own group function")
+        << QStringList() << "SELECT d, (SELECT MAX(g.j) FROM dual) FROM g GROUP BY d"
+        << "ORA-00979" << QString() << QString();
+    QTest::newRow("... beside a key")
+        << QStringList() << "SELECT d, (SELECT g.d + LENGTH(g.j) FROM dual) FROM g GROUP BY d"
+        << "ORA-00979" << QString() << QString();
+    QTest::newRow("a key in a scalar subquery")
+        << QStringList() << "SELECT d, (SELECT g.d + 1 FROM dual) FROM g GROUP BY d ORDER BY d"
+        << "10|11/20|21" << QString() << QString();
+    QTest::newRow("a key named without its table")
+        << QStringList() << "SELECT d, (SELECT d FROM dual) FROM g GROUP BY d ORDER BY d"
+        << "10|10/20|20" << QString() << QString();
+    QTest::newRow("a key correlating a count")
+        << QStringList()
+        << "SELECT d, (SELECT COUNT(*) FROM g x WHERE x.d = g.d) FROM g GROUP BY d ORDER BY d"
+        << "10|2/20|1" << QString() << QString();
+    QTest::newRow("a key in the subquery's own group function")
+        << QStringList() << "SELECT d, (SELECT MAX(g.d) FROM dual) FROM g GROUP BY d ORDER BY d"
+        << "10|10/20|20" << QString() << QString();
+    QTest::newRow("a key beside the subquery's own group function")
+        << QStringList() << "SELECT d, (SELECT COUNT(*) + g.d FROM g x) FROM g GROUP BY d ORDER BY d"
+        << "10|13/20|23" << QString() << QString();
+    QTest::newRow("a key expression named whole")
+        << QStringList() << "SELECT (SELECT g.d * 2 FROM dual) FROM g GROUP BY d * 2 ORDER BY 1"
+        << "20/40" << QString() << QString();
+    QTest::newRow("a key in HAVING")
+        << QStringList() << "SELECT d FROM g GROUP BY d HAVING (SELECT COUNT(*) FROM g x WHERE x.d = g.d) > 1"
+        << "10" << QString() << QString();
+    QTest::newRow("a key in ORDER BY")
+        << QStringList() << "SELECT d FROM g GROUP BY d ORDER BY (SELECT -g.d FROM dual)"
+        << "20/10" << QString() << QString();
+    QTest::newRow("a subquery in the outer query's group function")
+        << QStringList() << "SELECT d, MAX((SELECT g.j FROM dual)) FROM g GROUP BY d ORDER BY d"
+        << "10|b/20|a" << QString() << QString();
+    QTest::newRow("a subquery of a query without groups")
+        << QStringList() << "SELECT d, (SELECT g.j FROM dual) FROM g ORDER BY d, 2"
+        << "10|a/10|b/20|a" << QString() << QString();
+    QTest::newRow("a subquery in WHERE of a grouped query")
+        << QStringList()
+        << "SELECT d, COUNT(*) FROM g WHERE (SELECT g.j FROM dual) = 'a' GROUP BY d ORDER BY d"
+        << "10|1/20|1" << QString() << QString();
+    QTest::newRow("a key beside an analytic function")
+        << QStringList()
+        << "SELECT d, (SELECT g.d FROM dual), SUM(COUNT(*)) OVER () FROM g GROUP BY d ORDER BY d"
+        << "10|10|3/20|20|3" << QString() << QString();
+}
+
+void TestEngineOracleAnswers::outerColumnsOfGroups()
+{
+    enginetest::checkCase(*m_s);
 }
 
 #include "tst_engine_oracle_answers.moc"

@@ -5,6 +5,7 @@
 #include "engine/values/DateTime.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include <QDate>
@@ -920,6 +921,45 @@ TExpr Translator::concat(const TExpr &left, const TExpr &right, int offset)
 
 TExpr Translator::expr(const Expr *e, Scope &scope)
 {
+    if (!activeWatch || !e)
+        return exprNode(e, scope);
+    struct Mark
+    {
+        GroupWatch *w;
+        size_t first;
+        int others, nodes;
+    };
+    std::array<Mark, kWatchDepth> marks;
+    int n = 0;
+    for (GroupWatch *w = activeWatch; w && n < kWatchDepth; w = w->outer)
+        marks[size_t(n++)] = {w, w->reads.size(), w->others, w->nodes++};
+    TExpr t = exprNode(e, scope);
+    const bool groupCall =
+        e->kind == ExprKind::Function &&
+        (e->over || e->keep || (e->parts.size() == 1 && isAggregateName(functionName(*e))));
+    for (int i = 0; i < n; ++i) {
+        GroupWatch &w = *marks[size_t(i)].w;
+        if (groupCall || e->query)
+            ++w.others; // nothing around it is a key
+        else if (w.others == marks[size_t(i)].others && w.reads.size() > marks[size_t(i)].first)
+            w.wholes.push_back({e, marks[size_t(i)].first, w.reads.size(), w.nodes - marks[size_t(i)].nodes});
+    }
+    return t;
+}
+
+void Translator::noteColumn(const Expr &e, const Scope *from, const Scope *found)
+{
+    int n = 0;
+    for (GroupWatch *w = activeWatch; w && n < kWatchDepth; w = w->outer, ++n) {
+        if (found == w->block && from != found)
+            w->reads.push_back(&e);
+        else
+            ++w->others;
+    }
+}
+
+TExpr Translator::exprNode(const Expr *e, Scope &scope)
+{
     if (!e)
         fail(936, {}, -1);
     // Nesting is bounded by the parser; this keeps any other deep tree off the stack's end.
@@ -1132,6 +1172,18 @@ QueryResult Translator::subquery(const ast::Query &q, Scope &scope, int offset)
         bool was;
         ~Restore() { flag = was; }
     } restore{inAggregate, inAggregate};
+    // a group function's arguments are read before grouping: their subqueries may read any of the
+    // block's columns
+    struct Watch
+    {
+        GroupWatch *&active;
+        GroupWatch *was;
+        ~Watch() { active = was; }
+    } watch{activeWatch, activeWatch};
+    if (scope.groupWatch && scope.groupWatch->armed && !inAggregate && scope.groupWatch != activeWatch) {
+        scope.groupWatch->outer = activeWatch;
+        activeWatch = scope.groupWatch;
+    }
     inAggregate = false;
     return query(q, &scope);
 }
@@ -1314,6 +1366,7 @@ TExpr Translator::column(const Expr &e, Scope &scope)
         for (Scope *s = &scope; s; s = s->parent) {
             for (const auto &u : s->usingColumns)
                 if (u.first == last.text) {
+                    noteColumn(e, &scope, s);
                     if (groupCallScopes.empty())
                         return u.second;
                     TExpr t = u.second;
@@ -1339,6 +1392,7 @@ TExpr Translator::column(const Expr &e, Scope &scope)
                     fail(984, {}, e.offset);
                 if (tableExpr)
                     sawColumn = true;
+                noteColumn(e, &scope, s);
                 TExpr t = columnExpr(*this, s->sources[found], foundIdx);
                 if (!groupCallScopes.empty())
                     keepInGroupCallBlocks(t, &scope, s);
@@ -1379,6 +1433,7 @@ TExpr Translator::column(const Expr &e, Scope &scope)
                 fail(984, {}, e.offset);
             if (tableExpr)
                 sawColumn = true;
+            noteColumn(e, &scope, s);
             TExpr t = columnExpr(*this, src, it.value());
             if (!groupCallScopes.empty())
                 keepInGroupCallBlocks(t, &scope, s);

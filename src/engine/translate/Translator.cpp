@@ -945,6 +945,41 @@ void Translator::checkGrouped(const Expr *root, Scope &scope, const QSet<QString
     }
 }
 
+void Translator::checkOuterReads(GroupWatch &w, Scope &scope, const QSet<QString> &keys, size_t itemReads,
+                                 int code)
+{
+    if (w.reads.empty())
+        return;
+    int maxKey = 0;
+    for (const QString &k : keys)
+        maxKey = std::max(maxKey, int(k.size()));
+    // Each expression is translated again here, in the block, where the columns it reads
+    // are the block's own (a subquery's group function would have them read its row too).
+    std::vector<bool> covered(w.reads.size(), false);
+    for (const GroupWatch::Whole &whole : w.wholes) {
+        // a node's SQL is at least as long as its node count
+        if (whole.nodes > maxKey)
+            continue;
+        bool open = false;
+        for (size_t i = whole.first; i < whole.last && !open; ++i)
+            open = !covered[i];
+        if (!open)
+            continue;
+        QString sql;
+        try {
+            sql = expr(whole.e, scope).sql;
+        } catch (const OraException &) {
+            continue;
+        }
+        if (keys.contains(sql))
+            std::fill(covered.begin() + qsizetype(whole.first), covered.begin() + qsizetype(whole.last),
+                      true);
+    }
+    for (size_t i = 0; i < w.reads.size(); ++i)
+        if (!covered[i])
+            fail(i < itemReads ? code : 979, {}, w.reads[i]->offset);
+}
+
 static QString nullsOrder(const ast::OrderItem &item)
 {
     const bool first = item.nulls == 1 || (item.nulls == 0 && item.descending);
@@ -1164,6 +1199,10 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     keys.unite(extraGroupKeys);
 
     // select list
+    GroupWatch watch;
+    watch.block = &scope;
+    watch.armed = true;
+    scope.groupWatch = &watch;
     groupingActive = grouping && groupingBlock == &b;
     scope.aggregatesAllowed = true;
     scope.windowsAllowed = true;
@@ -1236,6 +1275,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         recursiveMemberItems(scope, itemSql, columns, whereParts);
 
     // HAVING (its group functions make no aggregate of a select list without any)
+    const size_t itemReads = watch.reads.size();
     const bool listAggregate = scope.hasAggregate;
     QString havingSql;
     if (b.having) {
@@ -1261,6 +1301,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         orderByPosition.push_back(position);
     }
     orderKeysIndexed = keysIndexedBefore;
+    watch.armed = false;
 
     // The empty set of GROUPING SETS (ROLLUP's and CUBE's grand total) is one group of every
     // row, aggregates or not: a count no one reads makes SQLite aggregate the block.
@@ -1283,6 +1324,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         for (size_t i = 0; i < orderBy.size(); ++i)
             if (!orderByPosition[i])
                 checkGrouped(orderBy[i].expr.get(), scope, keys, 979);
+        checkOuterReads(watch, scope, keys, itemReads, code);
     }
 
     groupingActive = groupingWasActive;

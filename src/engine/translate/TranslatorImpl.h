@@ -94,9 +94,34 @@ struct Source
 
 struct Hierarchy; // TranslateHierarchy.cpp
 
+struct Scope;
+
+// The columns of a query block that its subqueries read, for the block's grouping check: a
+// subquery runs once per group, so each such column must be a GROUP BY key or part of a key
+// expression named whole in the subquery (see Translator::expr and checkOuterReads).
+struct GroupWatch
+{
+    const Scope *block = nullptr;
+    GroupWatch *outer = nullptr;          // the watch of a block around this one's, while it is active
+    bool armed = false;                   // the select list, HAVING or ORDER BY is being translated
+    std::vector<const ast::Expr *> reads; // the block's columns, as translated in order
+    // An expression of a subquery that reads the block's columns and no other: reads
+    // [first, last) lie in it, nodes is its size.
+    struct Whole
+    {
+        const ast::Expr *e;
+        size_t first, last;
+        int nodes;
+    };
+    std::vector<Whole> wholes;
+    int others = 0; // columns of other blocks, subqueries and group functions translated
+    int nodes = 0;  // expressions translated
+};
+
 struct Scope
 {
     Scope *parent = nullptr;
+    GroupWatch *groupWatch = nullptr;
     // A hierarchical query's block, and which of its rows this scope reads: 0 the rows of the
     // hierarchy, 1 a candidate child (CONNECT BY), 2 its parent (PRIOR), 3 a root (START WITH).
     Hierarchy *hierarchy = nullptr;
@@ -170,6 +195,7 @@ public:
 
     // Expressions
     TExpr expr(const ast::Expr *e, Scope &scope);
+    TExpr exprNode(const ast::Expr *e, Scope &scope);
     QString condition(const ast::Expr *e, Scope &scope);
     // A condition whose UNKNOWN acts as FALSE (WHERE, ON, HAVING).
     QString filter(const ast::Expr *e, Scope &scope);
@@ -377,6 +403,14 @@ public:
     // arguments are translated, each column they read from outside its block also reads the
     // block's own row (ownRowReference), which keeps the function where it stands.
     std::vector<Scope *> groupCallScopes;
+    // The grouping check's watch of the block whose select list, HAVING or ORDER BY holds the
+    // subquery being translated (outside that block's group functions).
+    GroupWatch *activeWatch = nullptr;
+    // Watches followed out from the active one: a subquery deeper in watched blocks than this
+    // is checked against the nearer blocks only.
+    static constexpr int kWatchDepth = 4;
+    void noteColumn(const ast::Expr &e, const Scope *from, const Scope *found);
+    void checkOuterReads(GroupWatch &w, Scope &scope, const QSet<QString> &keys, size_t itemReads, int code);
     void keepInGroupCallBlocks(TExpr &t, const Scope *from, const Scope *found);
 
 private:
