@@ -80,7 +80,13 @@ void TestEngineOracleAnswers::initTestCase()
                            QStringLiteral("INSERT INTO g VALUES (10, 'b')"),
                            QStringLiteral("INSERT INTO g VALUES (20, 'a')"),
                            QStringLiteral("CREATE TABLE g_empty (d NUMBER, j VARCHAR2(5))"),
-                           QStringLiteral("COMMIT")});
+                           QStringLiteral("CREATE TABLE rj1 (c1 VARCHAR2(5), c2 NUMBER)"),
+                           QStringLiteral("CREATE TABLE rj2 (id NUMBER(10) PRIMARY KEY, c2 NUMBER)"),
+                           QStringLiteral("CREATE INDEX rj1_c2 ON rj1 (c2 DESC)"),
+                           QStringLiteral("CREATE INDEX rj2_c2 ON rj2 (c2)"),
+                           QStringLiteral("INSERT INTO rj1 VALUES ('a', -2)"),
+                           QStringLiteral("INSERT INTO rj1 VALUES ('b', 7)"),
+                           QStringLiteral("INSERT INTO rj2 VALUES (4, 4)"), QStringLiteral("COMMIT")});
     // NUMBERs of few digits, of more than a double holds, and integers past 2^63, with two
     // pairs of equal values reached two ways; indexed, so MIN and MAX could read the index
     const char *const numbers[][3] = {
@@ -222,6 +228,22 @@ void TestEngineOracleAnswers::answers_data()
 
     // A group function belongs to the query block it is written in, also where its arguments
     // read only an outer query's columns: one value per outer row, never one outer row
+    // a plain NUMBER column's index is over its key; a right or full join that finds its rows by
+    // it lost the rows without a match once WHERE read the same table (rj1, rj2: initTestCase)
+    QTest::newRow("a right join on a NUMBER column's key, WHERE on its table")
+        << QStringList()
+        << "SELECT b.c1 FROM rj2 a RIGHT OUTER JOIN rj1 b ON a.id = b.c2 WHERE NOT (b.c2 > 1)"
+        << "a" << QString() << QString();
+    QTest::newRow("a right join on two NUMBER columns' keys, WHERE on its table")
+        << QStringList() << "SELECT b.c1 FROM rj2 a RIGHT JOIN rj1 b ON a.c2 = b.c2 WHERE b.c2 < 1"
+        << "a" << QString() << QString();
+    QTest::newRow("a full join on a NUMBER column's key, WHERE on its table")
+        << QStringList() << "SELECT b.c1 FROM rj2 a FULL JOIN rj1 b ON a.id = b.c2 WHERE b.c2 < 1"
+        << "a" << QString() << QString();
+    QTest::newRow("a right join of a join on a NUMBER column's key")
+        << QStringList()
+        << "SELECT b.c1 FROM rj2 a RIGHT JOIN (rj1 b JOIN rj1 c ON c.c2 = b.c2) ON a.id = b.c2 WHERE b.c2 < 1"
+        << "a" << QString() << QString();
     QTest::newRow("group function of outer columns in the select list")
         << QStringList() << "SELECT (SELECT MAX(g.d) FROM dual) FROM g ORDER BY 1"
         << "10/10/20" << QString() << QString();

@@ -5,6 +5,8 @@
 
 #include "engine/translate/RowidName.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 #include <limits>
 
@@ -319,6 +321,9 @@ QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild 
 {
     if (ts.kind != ast::TableSource::Kind::Join)
         return sourceSql(ts, scope, fb);
+    const bool outerRight = ts.joinType == QLatin1String("RIGHT") || ts.joinType == QLatin1String("FULL");
+    m_outerRightJoin += outerRight ? 1 : 0;
+    const auto restore = qScopeGuard([&] { m_outerRightJoin -= outerRight ? 1 : 0; });
     const QString l = joinSql(*ts.left, scope, fb);
     QString r = joinSql(*ts.right, scope, fb);
     if (ts.right->kind == ast::TableSource::Kind::Join)
