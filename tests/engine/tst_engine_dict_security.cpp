@@ -2170,6 +2170,92 @@ private slots:
     }
     void returningNeedsOnlyTheStatementsPrivilege() { checkAccountSteps(); }
 
+    // UPDATE … SET ROW = record finds its rows and the table's columns with the UPDATE privilege
+    // alone, as the UPDATE it stands for would; a subquery of its WHERE reads as any query does,
+    // the updated table's own included.
+    void setRowNeedsOnlyTheUpdatePrivilege_data()
+    {
+        stepColumns();
+        const QStringList setup = {
+            "APP> CREATE TABLE acct (id NUMBER PRIMARY KEY, name VARCHAR2(20), pin VARCHAR2(20))",
+            "APP> INSERT INTO acct SELECT LEVEL, 'n' || LEVEL, 'P' || LEVEL FROM DUAL CONNECT BY LEVEL <= 4",
+            "APP> COMMIT", "SYSTEM> CREATE ROLE r_dml", "SYSTEM> GRANT r_dml TO vo"};
+        const QStringList done = {"", "", "", "", ""};
+        const QString rows = QStringLiteral(
+            "APP> SELECT LISTAGG(id || name || pin, ',') WITHIN GROUP (ORDER BY id) FROM acct");
+        const QString record = QStringLiteral(
+            "DECLARE TYPE rt IS RECORD (id NUMBER, name VARCHAR2(20), pin VARCHAR2(20)); r rt; ");
+        const QString unchanged = QStringLiteral("1n1P1,2n2P2,3n3P3,4n4P4");
+        auto setRow = [&](const QString &user, const QString &where) -> QString {
+            return user + QStringLiteral("> ") + record +
+                   QStringLiteral(
+                       "BEGIN r.id := 1; r.name := 'x'; r.pin := 'X'; UPDATE app.acct SET ROW = r ") +
+                   where + QStringLiteral("; :R := SQL%ROWCOUNT; END;");
+        };
+        // every form of SET ROW as USER, and what stays refused
+        auto paths = [&](const QString &user) {
+            const QString u = user + QStringLiteral("> ");
+            return QStringList{
+                u + record +
+                    "BEGIN r.id := 1; r.name := 'w'; r.pin := 'Q1'; UPDATE app.acct SET ROW = r "
+                    "WHERE id = 1; :R := SQL%ROWCOUNT; END;",
+                u + record +
+                    "TYPE rs IS TABLE OF rt INDEX BY PLS_INTEGER; v rs; BEGIN FOR i IN 2 .. 3 LOOP "
+                    "v(i).id := i; v(i).name := 'l' || i; v(i).pin := 'Q' || i; END LOOP; FORALL i IN 2 .. 3 "
+                    "UPDATE app.acct SET ROW = v(i) WHERE id = v(i).id; :R := SQL%ROWCOUNT; END;",
+                setRow(user, "WHERE id = 99"),
+                setRow(user, "WHERE id IN (SELECT id FROM app.other)"),
+                setRow(user, "WHERE id = (SELECT MIN(id) FROM app.acct)"),
+                u + "SELECT pin FROM app.acct WHERE id = 1",
+                u + "COMMIT",
+                rows};
+        };
+        const QStringList answers = {"1",          "2",         "0", "~ORA-00942",
+                                     "~ORA-00942", "ORA-00942", "",  "1wQ1,2l2Q2,3l3Q3,4n4P4"};
+        QTest::newRow("an ANY privilege")
+            << setup + QStringList{"SYSTEM> GRANT UPDATE ANY TABLE TO reader"} + paths("READER")
+            << done + QStringList{""} + answers;
+        QStringList granted = QStringList(answers).replaceInStrings("ORA-00942", "ORA-01031");
+        granted[3] = answers[3]; // OTHER stays unseen
+        QTest::newRow("an object grant")
+            << setup + QStringList{"APP> GRANT UPDATE ON acct TO scott"} + paths("SCOTT")
+            << done + QStringList{""} + granted;
+        QTest::newRow("through a role")
+            << setup + QStringList{"APP> GRANT UPDATE ON acct TO r_dml"} + paths("VO")
+            << done + QStringList{""} + granted;
+        // stored code of the grantee's, with its owner's rights
+        QTest::newRow("in a procedure of the grantee's")
+            << setup + QStringList{"APP> GRANT UPDATE ON acct TO vd",
+                                   "VD> CREATE PROCEDURE set_acct(k NUMBER) AS TYPE rt IS RECORD (id NUMBER, "
+                                   "name VARCHAR2(20), pin VARCHAR2(20)); r rt; BEGIN r.id := k; r.name := "
+                                   "'p'; r.pin := 'D' || k; UPDATE app.acct SET ROW = r WHERE id = k; END;",
+                                   "VD> CALL set_acct(2)", "VD> COMMIT", rows}
+            << done + QStringList{"", "", "", "", "1n1P1,2pD2,3n3P3,4n4P4"};
+        // ROWID of a view is not taken, for the owner as for a grantee
+        QTest::newRow("through a view")
+            << setup +
+                   QStringList{"APP> CREATE VIEW v_acct AS SELECT id, name, pin FROM acct WHERE id < 3",
+                               "APP> GRANT UPDATE ON v_acct TO scott",
+                               "APP> " + record +
+                                   "BEGIN r.id := 1; r.name := 'o'; r.pin := 'O'; UPDATE v_acct SET ROW = r "
+                                   "WHERE id = 1; END;",
+                               setRow("SCOTT", "WHERE id = 1").replace("app.acct", "app.v_acct"),
+                               setRow("READER", "WHERE id = 1").replace("app.acct", "app.v_acct"),
+                               rows}
+            << done + QStringList{"", "", "~ORA-03001", "~ORA-03001", "~ORA-00942", unchanged};
+        // without UPDATE: another privilege on the table, or none
+        QTest::newRow("without UPDATE")
+            << setup + QStringList{"APP> GRANT SELECT, INSERT, DELETE ON acct TO scott",
+                                   "APP> GRANT INSERT ON acct TO r_dml",
+                                   setRow("SCOTT", "WHERE id = 1"),
+                                   setRow("VO", "WHERE id = 1"),
+                                   setRow("READER", "WHERE id = 1"),
+                                   setRow("VD", "WHERE id = 1"),
+                                   rows}
+            << done + QStringList{"", "", "~ORA-01031", "~ORA-01031", "~ORA-00942", "~ORA-00942", unchanged};
+    }
+    void setRowNeedsOnlyTheUpdatePrivilege() { checkAccountSteps(); }
+
     // ALL_SOURCE and ALL_ERRORS show a body only to its owner and to those who may create or debug
     // it; EXECUTE shows the package specification. A trigger's source shows to its owner and by CREATE ANY
     // TRIGGER, never through a grant on an object of its name.

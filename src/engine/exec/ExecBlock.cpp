@@ -763,8 +763,14 @@ public:
 
     std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) override
     {
+        return describeReturning(owner, text, ast::StatementKind::Select);
+    }
+
+    std::vector<std::pair<QString, TypeDesc>> describeReturning(const QString &owner, const QString &text,
+                                                                ast::StatementKind dml) override
+    {
         std::vector<std::pair<QString, TypeDesc>> out;
-        auto t = prepared(owner, text);
+        auto t = prepared(owner, text, nullptr, dml);
         if (t->translation)
             for (const ColumnInfo &c : t->translation->columns)
                 out.emplace_back(c.name, typeOfColumn(c));

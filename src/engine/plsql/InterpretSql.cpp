@@ -187,8 +187,6 @@ void Interpreter::sqlStatement(const Stmt &st, Scope &scope)
     setSqlCursor(n, n > 0);
 }
 
-// UPDATE … SET ROW = record: each row its query finds takes the record's fields, in the
-// table's column order.
 // A SELECT ... INTO, static or dynamic: BULK COLLECT takes every row, otherwise exactly one.
 void Interpreter::selectInto(const Stmt &st, SqlRows &rows, Scope &scope)
 {
@@ -208,14 +206,19 @@ void Interpreter::selectInto(const Stmt &st, SqlRows &rows, Scope &scope)
     setSqlCursor(1, true);
 }
 
+// UPDATE … SET ROW = record: each row its query finds takes the record's fields, in the
+// table's column order. The query and the table's columns are read as the UPDATE would read
+// them, with its privilege (Host::runReturning).
 void Interpreter::updateRow(const Stmt &st, const EmbeddedSql &rowids, Scope &scope)
 {
     const Value r = eval(*st.recordValue, scope);
     if (r.kind != VKind::Record || !r.record)
         raise(6530);
     const QString owner = ownerOf(scope);
-    const auto columns =
-        guarded([&] { return m_host.describe(owner, QStringLiteral("SELECT * FROM ") + st.rowTable); });
+    const auto columns = guarded([&] {
+        return m_host.describeReturning(owner, QStringLiteral("SELECT * FROM ") + st.rowTable,
+                                        ast::StatementKind::Update);
+    });
     if (columns.size() < r.record->fields.size())
         raise(913);
     if (columns.size() > r.record->fields.size())
@@ -234,7 +237,8 @@ void Interpreter::updateRow(const Stmt &st, const EmbeddedSql &rowids, Scope &sc
     text += QStringLiteral(" WHERE ROWID = :QROWID");
     QStringList ids;
     guarded([&] {
-        auto rows = runEmbedded(rowids, scope);
+        std::vector<Value> found = bindsOf(rowids, scope);
+        auto rows = m_host.runReturning(&rowids, owner, rowids.boundText, found, ast::StatementKind::Update);
         while (rows->next())
             ids.append(toText(rows->value(0)));
     });

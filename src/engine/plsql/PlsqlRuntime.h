@@ -606,6 +606,13 @@ public:
     virtual quint64 namesGeneration() { return 0; }
     // The columns of a query without running it.
     virtual std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) = 0;
+    // The same for a query that reads the table a DML statement changes, as runReturning reads it.
+    virtual std::vector<std::pair<QString, TypeDesc>>
+    describeReturning(const QString &owner, const QString &text, ast::StatementKind dml)
+    {
+        Q_UNUSED(dml);
+        return describe(owner, text);
+    }
     // COMMIT, ROLLBACK [TO], SAVEPOINT, SET TRANSACTION.
     virtual void transaction(const QString &text) = 0;
     // Runs work, the several SQL statements PL/SQL makes one statement of (DML and what its
