@@ -385,6 +385,16 @@ private slots:
                ":R := e || ':' || s; END;"
             << "ORA-03001: unimplemented feature: RETURNING INTO of UPDATE or DELETE ... WHERE CURRENT "
                "OF/-3001:60:3";
+        // declared: RETURNING of UPDATE ... SET ROW is refused, and changes no row
+        QTest::newRow("RETURNING of UPDATE ... SET ROW")
+            << QStringList{}
+            << "DECLARE r t%ROWTYPE; n NUMBER; e VARCHAR2(200); s VARCHAR2(100); BEGIN SELECT * INTO r FROM "
+               "t "
+               "WHERE id = 2; r.c := r.c + 5; BEGIN UPDATE t SET ROW = r WHERE id = 2 RETURNING c INTO n; "
+               "EXCEPTION WHEN OTHERS THEN e := SQLERRM; END; SELECT SUM(c) || ':' || COUNT(*) INTO s FROM "
+               "t; "
+               ":R := e || ':' || NVL(TO_CHAR(n), 'null') || ':' || s; END;"
+            << "ORA-03001: unimplemented feature: RETURNING INTO of UPDATE ... SET ROW:null:60:3";
         QTest::newRow("weak REF CURSOR opened for a string")
             << QStringList{}
             << "DECLARE c SYS_REFCURSOR; n NUMBER; BEGIN OPEN c FOR 'SELECT c FROM t WHERE id = 2'; FETCH c "

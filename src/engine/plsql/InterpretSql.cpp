@@ -124,6 +124,9 @@ void Interpreter::sqlStatement(const Stmt &st, Scope &scope)
     if (!sql)
         unsupported(QStringLiteral("PL/SQL ") + verb + QStringLiteral(" statement of this form"));
     if (st.recordValue && !st.rowTable.isEmpty()) {
+        // the rows are updated one by one by ROWID, and nothing reads back what RETURNING names
+        if (!st.intoTargets.empty())
+            unsupported(QStringLiteral("RETURNING INTO of UPDATE ... SET ROW"));
         updateRow(st, *sql, scope);
         return;
     }
