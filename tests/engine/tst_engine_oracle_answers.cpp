@@ -244,6 +244,32 @@ void TestEngineOracleAnswers::answers_data()
         << QStringList()
         << "SELECT b.c1 FROM rj2 a RIGHT JOIN (rj1 b JOIN rj1 c ON c.c2 = b.c2) ON a.id = b.c2 WHERE b.c2 < 1"
         << "a" << QString() << QString();
+    // SQLite's own RIGHT JOIN kept a row its WHERE refuses, and lost one through a function-based
+    // index of the preserved table
+    QTest::newRow("a right join filtered by numbers of its preserved table")
+        << QStringList{"CREATE TABLE rk0 (id NUMBER(10) PRIMARY KEY, c1 VARCHAR2(20) NOT NULL)",
+                       "CREATE TABLE rk1 (c0 NUMBER, c1 NUMBER(38), c2 VARCHAR2(10), c4 NVARCHAR2(10))",
+                       "INSERT INTO rk0 VALUES (8, 'null')",
+                       "INSERT INTO rk1 VALUES (12, 9, NULL, ' a')",
+                       "INSERT INTO rk1 VALUES (100, 10000000000, 'a', 'a_b')",
+                       "CREATE INDEX rk1_i ON rk1 (c1, c2 DESC)"}
+        << "SELECT a.c0, COUNT(b.c1), COUNT(*) FROM rk0 b RIGHT JOIN rk1 a ON b.c1 = a.c4 AND b.id >= a.c1 "
+           "WHERE a.c0 >= a.c1 GROUP BY a.c0"
+        << "12|0|1" << QString() << QString();
+    QTest::newRow("a right join through a function-based index of its preserved table")
+        << QStringList{"CREATE TABLE rf1 (c1 VARCHAR2(5), c2 NUMBER(5))",
+                       "CREATE TABLE rf2 (id NUMBER(10) PRIMARY KEY)",
+                       "INSERT INTO rf1 VALUES ('a', -2)",
+                       "INSERT INTO rf1 VALUES ('b', 7)",
+                       "INSERT INTO rf2 VALUES (4)",
+                       "CREATE INDEX rf1_abs ON rf1 (ABS(c2))"}
+        << "SELECT b.c1 FROM rf2 a RIGHT JOIN rf1 b ON ABS(a.id) = ABS(b.c2) WHERE ABS(b.c2) < 3"
+        << "a" << QString() << QString();
+    QTest::newRow("a right join of a join, the columns in the order written")
+        << QStringList()
+        << "SELECT * FROM rf2 a RIGHT JOIN (rf1 b JOIN rf1 c ON c.c2 = b.c2) ON a.id = b.c2 "
+           "WHERE b.c2 < 0"
+        << "|a|-2|a|-2" << QString() << QString();
     QTest::newRow("group function of outer columns in the select list")
         << QStringList() << "SELECT (SELECT MAX(g.d) FROM dual) FROM g ORDER BY 1"
         << "10/10/20" << QString() << QString();

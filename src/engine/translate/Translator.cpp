@@ -321,9 +321,9 @@ QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild 
 {
     if (ts.kind != ast::TableSource::Kind::Join)
         return sourceSql(ts, scope, fb);
-    const bool outerRight = ts.joinType == QLatin1String("RIGHT") || ts.joinType == QLatin1String("FULL");
-    m_outerRightJoin += outerRight ? 1 : 0;
-    const auto restore = qScopeGuard([&] { m_outerRightJoin -= outerRight ? 1 : 0; });
+    const bool full = ts.joinType == QLatin1String("FULL");
+    m_outerRightJoin += full ? 1 : 0;
+    const auto restore = qScopeGuard([&] { m_outerRightJoin -= full ? 1 : 0; });
     const QString l = joinSql(*ts.left, scope, fb);
     QString r = joinSql(*ts.right, scope, fb);
     if (ts.right->kind == ast::TableSource::Kind::Join)
@@ -340,6 +340,16 @@ QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild 
         word = QStringLiteral(" FULL JOIN ");
     else
         word = QStringLiteral(" JOIN ");
+    // A RIGHT JOIN goes to SQLite as the LEFT JOIN it equals, its tables the other way round:
+    // SQLite 3.40's own RIGHT JOIN loses or keeps rows wrongly when it searches the preserved
+    // table by an index of expressions, or filters it in WHERE through one. Its columns are named
+    // by their tables, so the order of the FROM items changes no answer.
+    auto joined = [&](const QString &on) -> QString {
+        if (type != QLatin1String("RIGHT"))
+            return l + word + r + QStringLiteral(" ON ") + on;
+        const QString inner = ts.left->kind == ast::TableSource::Kind::Join ? u'(' + l + u')' : l;
+        return r + QStringLiteral(" LEFT JOIN ") + inner + QStringLiteral(" ON ") + on;
+    };
     std::vector<ast::Name> names = ts.usingColumns;
     QList<int> left, right;
     if (ts.natural || !names.empty()) {
@@ -399,13 +409,13 @@ QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild 
             sa.hiddenByNatural = sb.hiddenByNatural = ts.natural;
             scope.usingColumns.emplace_back(n.text, merged);
         }
-        return l + word + r + QStringLiteral(" ON ") + logicalChain(conds, QStringLiteral("AND"));
+        return joined(logicalChain(conds, QStringLiteral("AND")));
     }
     if (!ts.on)
         return l +
                (type == QLatin1String("INNER") || type.isEmpty() ? QStringLiteral(" CROSS JOIN ") : word) +
                r + (type == QLatin1String("INNER") || type.isEmpty() ? QString() : QStringLiteral(" ON 1"));
-    return l + word + r + QStringLiteral(" ON ") + filter(ts.on.get(), scope);
+    return joined(filter(ts.on.get(), scope));
 }
 
 // ---------------------------------------------------------------- ROWNUM

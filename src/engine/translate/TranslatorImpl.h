@@ -434,9 +434,10 @@ private:
     const ast::TableSource *m_returnedTable = nullptr;
     Privilege m_returnedBy = Privilege::Select;
 
-    // Inside a RIGHT or FULL join: equalities leave out their keys' term. SQLite (3.40) answers
-    // such a join wrongly when it searches the preserved table by an index of expressions there
-    // and the WHERE clause also reads that table: rows without a match are lost.
+    // Inside a FULL join: equalities leave out their keys' term. SQLite (3.40) answers such a
+    // join wrongly when it searches a preserved table by an index of expressions there and the
+    // WHERE clause also reads that table: rows without a match are lost. (A RIGHT JOIN goes to
+    // SQLite as a LEFT JOIN: joinSql.)
     int m_outerRightJoin = 0;
 
     int m_aliasCounter = 0;
