@@ -758,7 +758,7 @@ QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
         a.sql = call("ora_tz_utc", a.sql);
         b.sql = call("ora_tz_utc", b.sql);
     }
-    if (op == QLatin1String("=") && catOf(a) == Cat::Num && catOf(b) == Cat::Num && m_outerRightJoin == 0 &&
+    if (op == QLatin1String("=") && catOf(a) == Cat::Num && catOf(b) == Cat::Num && m_fullJoinDepth == 0 &&
         (keyedColumn(a) || keyedColumn(b))) {
         if (const QString keys = keyEquality(a, b); !keys.isEmpty())
             return QStringLiteral("(") + a.sql + QStringLiteral(" = ") + b.sql + QStringLiteral(" AND ") +
@@ -1921,7 +1921,7 @@ TExpr Translator::inList(const Expr &e, Scope &scope)
         return condExpr(e.negated ? QStringLiteral("(NOT ") + any + u')' : any);
     }
     const QString in = x.sql + notWord + parts.join(QStringLiteral(", ")) + u')';
-    if (!e.negated && c == Cat::Num && keyedColumn(x) && m_outerRightJoin == 0) {
+    if (!e.negated && c == Cat::Num && keyedColumn(x) && m_fullJoinDepth == 0) {
         // as an equality (keyEquality): the keys too, which the column's index holds
         QStringList keys;
         for (const TExpr &it : items) {
@@ -1978,7 +1978,7 @@ TExpr Translator::inQuery(const Expr &e, Scope &scope)
                 col.sql = QStringLiteral("rtrim(") + col.sql + QStringLiteral(", ' ')");
             }
         }
-        if (ls.size() == 1 && !e.negated && keyedColumn(a) && catOf(a) == Cat::Num && m_outerRightJoin == 0 &&
+        if (ls.size() == 1 && !e.negated && keyedColumn(a) && catOf(a) == Cat::Num && m_fullJoinDepth == 0 &&
             catOf(col) == Cat::Num && !a.sql.contains(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
             // Equal numbers have equal keys (keyEquality): the keys alone answer as the values
             // do, NULLs as well, and the column's index, made over its key, finds the rows.

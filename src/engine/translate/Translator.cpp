@@ -322,8 +322,8 @@ QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild 
     if (ts.kind != ast::TableSource::Kind::Join)
         return sourceSql(ts, scope, fb);
     const bool full = ts.joinType == QLatin1String("FULL");
-    m_outerRightJoin += full ? 1 : 0;
-    const auto restore = qScopeGuard([&] { m_outerRightJoin -= full ? 1 : 0; });
+    m_fullJoinDepth += full ? 1 : 0;
+    const auto restore = qScopeGuard([&] { m_fullJoinDepth -= full ? 1 : 0; });
     const QString l = joinSql(*ts.left, scope, fb);
     QString r = joinSql(*ts.right, scope, fb);
     if (ts.right->kind == ast::TableSource::Kind::Join)

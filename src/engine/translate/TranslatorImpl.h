@@ -438,7 +438,7 @@ private:
     // join wrongly when it searches a preserved table by an index of expressions there and the
     // WHERE clause also reads that table: rows without a match are lost. (A RIGHT JOIN goes to
     // SQLite as a LEFT JOIN: joinSql.)
-    int m_outerRightJoin = 0;
+    int m_fullJoinDepth = 0;
 
     int m_aliasCounter = 0;
     int m_exprDepth = 0;
