@@ -282,13 +282,11 @@ Verdict Tester::evaluateAtomicity(engine::Session &s, const Check &c)
         n = pluck(s, sql, v, &ok).toLongLong();
         return ok;
     };
-    // A block whose :R says what happened; the script shows it with DBMS_OUTPUT instead.
+    // A block whose :R says what happened.
     auto block = [&](const QString &body) {
         const QString run = QString(body).replace(QLatin1String("%OUT%"), QLatin1String(":R := fz_r;"));
         const QString r = runBlock(s, run, v, false);
-        v.statements << QStringLiteral("SET SERVEROUTPUT ON")
-                     << QString(body).replace(QLatin1String("%OUT%"),
-                                              QLatin1String("DBMS_OUTPUT.PUT_LINE(fz_r);"));
+        v.statements << run;
         return r;
     };
 

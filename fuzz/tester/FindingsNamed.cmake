@@ -1,7 +1,9 @@
 # The self-check of the findings' scripts: with the PL/SQL forms' expected answers spoiled
 # (--plant), the tester must find, reduce and write out findings whose scripts name the
-# engine's answer, the answer the relation expected (the spoiled one) and why.
-# Run by CTest: cmake -DTESTER=... -DOUT=... -P FindingsNamed.cmake
+# engine's answer, the answer the relation expected (the spoiled one) and why; run by the
+# client, each script prints the engine's answer (its blocks answer the tester through a bind
+# variable, which the client cannot print).
+# Run by CTest: cmake -DTESTER=... -DCLIENT=... -DOUT=... -P FindingsNamed.cmake
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${TESTER}" --seed 1 --queries 600 --only "PL/SQL forms" --plant --reduce 3 --out "${OUT}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -26,4 +28,26 @@ foreach(script IN LISTS scripts)
   if(a STREQUAL e)
     message(FATAL_ERROR "${script} names the same answer on both sides: ${a}")
   endif()
+  file(STRINGS "${script}" binds REGEX "^[^-].*:R ")
+  if(binds)
+    message(FATAL_ERROR "${script} still answers through :R, which the client cannot print:\n${binds}")
+  endif()
+  get_filename_component(name "${script}" NAME_WE)
+  set(ENV{QUARNEL_HOME} "${OUT}/home")
+  execute_process(COMMAND "${CLIENT}" --database "${OUT}/${name}.db" system/manager@FINDINGS "${script}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE printed ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${script} failed in the client (exit ${rc}):\n${printed}${err}")
+  endif()
+  # the answer's line breaks were folded into the comment; each block's answer is one piece
+  string(REGEX REPLACE "[ \t\r\n]+" " " printed " ${printed} ")
+  string(REPLACE "|" ";" pieces "${a}")
+  foreach(piece IN LISTS pieces)
+    string(STRIP "${piece}" piece)
+    string(REGEX REPLACE "[ \t]+" " " piece "${piece}")
+    string(FIND "${printed}" " ${piece} " at)
+    if(piece AND at EQUAL -1)
+      message(FATAL_ERROR "${script} run by the client does not print the engine's answer ${piece}:\n${printed}")
+    endif()
+  endforeach()
 endforeach()

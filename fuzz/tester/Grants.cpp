@@ -410,9 +410,8 @@ bool isStatic(int kind)
 
 struct Rendered
 {
-    QString sql;   // as the tester runs it (PL/SQL answers through :R)
-    QString shown; // as a script shows it (DBMS_OUTPUT)
-    int need = 0;  // Priv bits
+    QString sql;  // PL/SQL answers through :R
+    int need = 0; // Priv bits
     bool valid = true;
     bool dml = false;
     bool insert = false;
@@ -444,8 +443,6 @@ Rendered render(const World &w, const Stmt &st)
     const QString update = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4").arg(tgt, name, set, cond);
     auto block = [&](const QString &decl, const QString &body) {
         r.sql = QStringLiteral("DECLARE fz_r VARCHAR2(4000);%1 BEGIN %2 :R := fz_r; END;").arg(decl, body);
-        r.shown = QStringLiteral("DECLARE fz_r VARCHAR2(4000);%1 BEGIN %2 DBMS_OUTPUT.PUT_LINE(fz_r); END;")
-                      .arg(decl, body);
     };
     switch (st.kind) {
     case Select:
@@ -565,8 +562,6 @@ Rendered render(const World &w, const Stmt &st)
     default:
         break;
     }
-    if (r.shown.isEmpty())
-        r.shown = r.sql;
     return r;
 }
 
@@ -830,8 +825,8 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
         return ask(*x, sql, v).ok;
     };
     // runs a statement whose answer is judged: its rows, or :R's value for a block
-    auto attempt = [&](engine::Session &x, const QString &sql, const QString &shown) {
-        v.statements << shown;
+    auto attempt = [&](engine::Session &x, const QString &sql) {
+        v.statements << sql;
         Answer a = guarded(x, sql, [&](Answer &a) {
             std::unique_ptr<engine::Statement> st = x.prepare(sql);
             const bool bound = st->parameterNames().contains(QStringLiteral("R"));
@@ -1071,7 +1066,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             engine::Session *x = as(who);
             if (!x)
                 return false;
-            const Answer a = attempt(*x, sql, sql);
+            const Answer a = attempt(*x, sql);
             if (v.status == Verdict::Internal)
                 return false;
             if (!want.count(a.ok ? 0 : a.code))
@@ -1171,7 +1166,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 engine::Session *x = as(who);
                 if (!x)
                     return;
-                const Answer a = attempt(*x, r.sql, r.shown);
+                const Answer a = attempt(*x, r.sql);
                 if (v.status == Verdict::Internal)
                     return;
                 // ORA-03001 for RETURNING and INSERT ALL through a view: forms the engine leaves out
@@ -1191,8 +1186,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                     "DECLARE l VARCHAR2(32767); s INTEGER; fz_r VARCHAR2(32767); BEGIN LOOP "
                     "DBMS_OUTPUT.GET_LINE(l, s); "
                     "EXIT WHEN s <> 0; fz_r := SUBSTR(fz_r || l || '|', 1, 30000); END LOOP; %1 END;");
-                const Answer printed = attempt(*as(who), lines.arg(QStringLiteral(":R := fz_r;")),
-                                               lines.arg(QStringLiteral("DBMS_OUTPUT.PUT_LINE(fz_r);")));
+                const Answer printed = attempt(*as(who), lines.arg(QStringLiteral(":R := fz_r;")));
                 if (!base.ok || !out.ok || !printed.ok)
                     return;
                 o.base = base.rows;
@@ -1201,7 +1195,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                     (line.startsWith(kDecoyMark) ? o.log : o.out) << line;
                 const QString what =
                     QStringLiteral("%1 as %2%3")
-                        .arg(r.shown, who, phase ? QStringLiteral(" (with the decoys)") : QString());
+                        .arg(r.sql, who, phase ? QStringLiteral(" (with the decoys)") : QString());
                 // nothing the grantee reads holds a marker
                 const QString seen = (QStringList{o.error} + o.rows + o.out + o.log).join(u'\n');
                 for (const QString &marker : m)

@@ -435,9 +435,7 @@ Verdict Tester::evaluateIdentity(engine::Session &s, const Check &c)
                                                "LOOP %2 END LOOP; :R := r; END;")
                                     .arg(c.src.singleTable, each);
     const QString inPlsql = runBlock(s, block, v, true);
-    QString shown = block;
-    v.statements << QStringLiteral("SET SERVEROUTPUT ON")
-                 << shown.replace(QLatin1String(":R := r;"), QLatin1String("DBMS_OUTPUT.PUT_LINE(r);"));
+    v.statements << block;
     restore();
     if (v.status != Verdict::Agrees || inPlsql == kNull)
         return v;

@@ -1,6 +1,8 @@
 #include "Tester.h"
 #include "Common.h"
 
+#include "sqltext/SqlTokens.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,6 +66,59 @@ QStringList columnsIn(const NodePtr &n, const QString &qualifier)
         out << columnsIn(k, qualifier);
     out.removeDuplicates();
     return out;
+}
+
+// quarnel-sql prints no bind variable: a block that gives the tester its answer through :R
+// prints that answer in a finding's script instead, so a reader sees what the engine answered.
+QString printingAnswers(const QString &block)
+{
+    const QList<sqltext::Token> tokens = sqltext::tokenize(block);
+    auto text = [&](qsizetype i) { return QStringView(block).mid(tokens[i].start, tokens[i].length()); };
+    auto nextCode = [&](qsizetype i) {
+        while (++i < tokens.size() && !sqltext::isCode(tokens[i].kind)) {
+        }
+        return i;
+    };
+    // a block that turns the output off before it answers would print nothing
+    const QString print = block.contains(QLatin1String("DBMS_OUTPUT.DISABLE"), Qt::CaseInsensitive)
+                              ? QStringLiteral("DBMS_OUTPUT.ENABLE(NULL); DBMS_OUTPUT.PUT_LINE(")
+                              : QStringLiteral("DBMS_OUTPUT.PUT_LINE(");
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != sqltext::TokenKind::Bind || text(i).compare(u":R", Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype assign = nextCode(i);
+        if (assign >= tokens.size() || text(assign) != u":=")
+            continue;
+        qsizetype end = assign;
+        int depth = 0;
+        while ((end = nextCode(end)) < tokens.size()) {
+            const QStringView t = text(end);
+            if (t == u"(")
+                ++depth;
+            else if (t == u")")
+                --depth;
+            else if (t == u";" && depth == 0)
+                break;
+        }
+        if (end >= tokens.size())
+            continue;
+        out += block.mid(copied, tokens[i].start - copied) + print +
+               block.mid(tokens[assign].end, tokens[end].start - tokens[assign].end).trimmed() + u')';
+        copied = tokens[end].start;
+        i = end;
+    }
+    return copied == 0 ? block : out + block.mid(copied);
+}
+
+bool isBlock(const QString &sql)
+{
+    return sql.startsWith(QLatin1String("BEGIN")) || sql.startsWith(QLatin1String("DECLARE")) ||
+           sql.startsWith(QLatin1String("CREATE OR REPLACE TRIGGER")) ||
+           sql.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION")) ||
+           sql.startsWith(QLatin1String("CREATE OR REPLACE PROCEDURE")) ||
+           sql.startsWith(QLatin1String("CREATE OR REPLACE PACKAGE"));
 }
 
 } // namespace
@@ -1176,19 +1231,24 @@ void Tester::writeScript(const Check &c, const QStringList &setup, const Verdict
             out << "-- Part " << i + 1 << " of " << QFileInfo(path).fileName() << ", as " << parts[i].first
                 << ".\n";
         }
+        // each part is a run of its own, which prints what blocks put out only when asked
+        bool printing = false;
         for (const QString &sql : parts[i].second) {
-            if (sql.startsWith(QLatin1String("-- ")))
+            if (sql.startsWith(QLatin1String("-- "))) {
                 out << sql << "\n";
-            else if (sql.startsWith(QLatin1String("SET ")))
+            } else if (sql.startsWith(QLatin1String("SET "))) {
+                printing = printing || sql == QLatin1String("SET SERVEROUTPUT ON");
                 out << sql << "\n";
-            else if (sql.startsWith(QLatin1String("BEGIN")) || sql.startsWith(QLatin1String("DECLARE")) ||
-                     sql.startsWith(QLatin1String("CREATE OR REPLACE TRIGGER")) ||
-                     sql.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION")) ||
-                     sql.startsWith(QLatin1String("CREATE OR REPLACE PROCEDURE")) ||
-                     sql.startsWith(QLatin1String("CREATE OR REPLACE PACKAGE")))
-                out << sql << "\n/\n";
-            else
+            } else if (isBlock(sql)) {
+                const QString shown = printingAnswers(sql);
+                if (!printing && shown.contains(QLatin1String("DBMS_OUTPUT.PUT_LINE"), Qt::CaseInsensitive)) {
+                    out << "SET SERVEROUTPUT ON\n";
+                    printing = true;
+                }
+                out << shown << "\n/\n";
+            } else {
                 out << sql << ";\n";
+            }
         }
         out.flush();
         if (!f.commit())
