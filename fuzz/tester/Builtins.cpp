@@ -816,42 +816,64 @@ const std::vector<Rule> &rules()
         // a NULL argument the translation cannot see makes each of these NULL: the bits of any that gave a
         // value are summed
         {Mode::Row,
-         "NVL2(TO_NUMBER(TO_CHAR(%0), NULLIF(%1, %1)), 1, 0) + NVL2(TO_CHAR(%0, 'FM999', NULLIF(%1, %1)), 2, "
+         "NVL2(TO_NUMBER(TO_CHAR(%0), NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 1, 0) + NVL2(TO_CHAR(%0, 'FM999', "
+         "NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 2, "
          "0) + "
-         "NVL2(TO_DATE(TO_CHAR(%2, 'YYYY-MM-DD'), NULLIF(%1, %1)), 4, 0) + NVL2(TO_TIMESTAMP(TO_CHAR(%2, "
-         "'YYYY-MM-DD'), NULLIF(%1, %1)), 8, 0) + NVL2(ROUND(%2, NULLIF(%1, %1)), 16, 0) + NVL2(TRUNC(%2, "
-         "NULLIF(%1, %1)), 32, 0) + NVL2(SUBSTRB(%1, NULLIF(%0, %0)), 64, 0) + NVL2(LENGTH(NULLIF(%1, %1)), "
+         "NVL2(TO_DATE(TO_CHAR(%2, 'YYYY-MM-DD'), NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 4, 0) + "
+         "NVL2(TO_TIMESTAMP(TO_CHAR(%2, "
+         "'YYYY-MM-DD'), NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 8, 0) + NVL2(ROUND(%2, NULLIF(TO_CHAR(%1), "
+         "TO_CHAR(%1))), 16, 0) + NVL2(TRUNC(%2, "
+         "NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 32, 0) + NVL2(SUBSTRB(%1, NULLIF(%0 + 0, %0 + 0)), 64, 0) + "
+         "NVL2(LENGTH(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), "
          "128, "
-         "0) + NVL2(LENGTHB(NULLIF(%1, %1)), 256, 0) + NVL2(LPAD(%1, NULLIF(%0, %0)), 512, 0) + "
+         "0) + NVL2(LENGTHB(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 256, 0) + NVL2(LPAD(%1, NULLIF(%0 + 0, %0 + "
+         "0)), 512, 0) + "
          "NVL2(RPAD(%1, 5, "
-         "NULLIF(%1, %1)), 1024, 0) + NVL2(ASCII(NULLIF(%1, %1)), 2048, 0) + NVL2(HEXTORAW(NULLIF(%1, %1)), "
-         "4096, 0) + NVL2(INSTR(%1, NULLIF(%1, %1)), 8192, 0) + NVL2(LENGTHB(TO_NCHAR(NULLIF(%1, %1))), "
+         "NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 1024, 0) + NVL2(ASCII(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 2048, "
+         "0) + NVL2(HEXTORAW(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), "
+         "4096, 0) + NVL2(INSTR(%1, NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 8192, 0) + "
+         "NVL2(LENGTHB(TO_NCHAR(NULLIF(TO_CHAR(%1), TO_CHAR(%1)))), "
          "16384, "
-         "0) + NVL2(SUBSTRB(TO_NCHAR(%1), NULLIF(%0, %0)), 32768, 0) + NVL2(REGEXP_SUBSTR(%1, 'a', 1, 1, "
+         "0) + NVL2(SUBSTRB(TO_NCHAR(%1), NULLIF(%0 + 0, %0 + 0)), 32768, 0) + NVL2(REGEXP_SUBSTR(%1, 'a', "
+         "1, 1, "
          "'i', "
-         "NULLIF(%0, %0)), 65536, 0) + NVL2(TO_CHAR(%0, NULLIF(%1, %1)), 131072, 0)",
+         "NULLIF(%0 + 0, %0 + 0)), 65536, 0) + NVL2(TO_CHAR(%0, NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 131072, "
+         "0)",
          "0", "", Ty::Num, "nsd", "a function of a NULL argument is NULL", "", true},
         {Mode::Row,
-         "NVL2(NUMTODSINTERVAL(NULLIF(%0, %0), 'SECOND') * 2, 1, 0) + NVL2(NUMTOYMINTERVAL(NULLIF(%0, %0), "
-         "'MONTH') / 2, 2, 0) + NVL2(EXTRACT(DAY FROM NUMTODSINTERVAL(NULLIF(%0, %0), 'SECOND')), 4, 0) + "
-         "NVL2(%2 + NUMTODSINTERVAL(NULLIF(%0, %0), 'SECOND'), 8, 0) + NVL2(CAST(%2 AS TIMESTAMP) + "
-         "NUMTOYMINTERVAL(NULLIF(%0, %0), 'MONTH'), 16, 0) + NVL2(FROM_TZ(CAST(%2 AS TIMESTAMP), '+01:00') + "
-         "NUMTODSINTERVAL(NULLIF(%0, %0), 'SECOND'), 32, 0) + NVL2(TO_CHAR(NUMTODSINTERVAL(NULLIF(%0, %0), "
-         "'SECOND')), 64, 0) + NVL2(TO_CHAR(NUMTOYMINTERVAL(NULLIF(%0, %0), 'MONTH')), 128, 0) + "
-         "NVL2(TO_CHAR(FROM_TZ(CAST(NULLIF(%2, %2) AS TIMESTAMP), '+01:00')), 256, 0) + "
-         "NVL2(TO_TIMESTAMP_TZ(NULLIF(%1, %1)), 512, 0) + NVL2(EXTRACT(YEAR FROM NUMTOYMINTERVAL(NULLIF(%0, "
+         "NVL2(NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND') * 2, 1, 0) + NVL2(NUMTOYMINTERVAL(NULLIF(%0 "
+         "+ 0, %0 + 0), "
+         "'MONTH') / 2, 2, 0) + NVL2(EXTRACT(DAY FROM NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND')), 4, "
+         "0) + "
+         "NVL2(%2 + NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND'), 8, 0) + NVL2(CAST(%2 AS TIMESTAMP) + "
+         "NUMTOYMINTERVAL(NULLIF(%0 + 0, %0 + 0), 'MONTH'), 16, 0) + NVL2(FROM_TZ(CAST(%2 AS TIMESTAMP), "
+         "'+01:00') + "
+         "NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND'), 32, 0) + NVL2(TO_CHAR(NUMTODSINTERVAL(NULLIF(%0 "
+         "+ 0, %0 + 0), "
+         "'SECOND')), 64, 0) + NVL2(TO_CHAR(NUMTOYMINTERVAL(NULLIF(%0 + 0, %0 + 0), 'MONTH')), 128, 0) + "
+         "NVL2(TO_CHAR(FROM_TZ(CAST(NULLIF(%2 + 0, %2 + 0) AS TIMESTAMP), '+01:00')), 256, 0) + "
+         "NVL2(TO_TIMESTAMP_TZ(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 512, 0) + NVL2(EXTRACT(YEAR FROM "
+         "NUMTOYMINTERVAL(NULLIF(%0, "
          "%0), "
-         "'MONTH')), 1024, 0) + NVL2(LOG(NULLIF(%0, %0), 2), 2048, 0) + NVL2(ATAN2(NULLIF(%0, %0), 1), 4096, "
+         "'MONTH')), 1024, 0) + NVL2(LOG(NULLIF(%0 + 0, %0 + 0), 2), 2048, 0) + NVL2(ATAN2(NULLIF(%0 + 0, %0 "
+         "+ 0), 1), 4096, "
          "0) + "
-         "NVL2(REMAINDER(NULLIF(%0, %0), 3), 8192, 0) + NVL2(WIDTH_BUCKET(NULLIF(%0, %0), 0, 10, 2), 16384, "
+         "NVL2(REMAINDER(NULLIF(%0 + 0, %0 + 0), 3), 8192, 0) + NVL2(WIDTH_BUCKET(NULLIF(%0 + 0, %0 + 0), 0, "
+         "10, 2), 16384, "
          "0) + "
-         "NVL2(BITAND(NULLIF(%0, %0), 1), 32768, 0) + NVL2(NANVL(NULLIF(%0, %0), 1), 65536, 0) + "
-         "NVL2(TO_BINARY_DOUBLE(NULLIF(%1, %1)), 131072, 0) + NVL2(NEXT_DAY(%2, NULLIF(%1, %1)), 262144, 0) "
+         "NVL2(BITAND(NULLIF(%0 + 0, %0 + 0), 1), 32768, 0) + NVL2(NANVL(NULLIF(%0 + 0, %0 + 0), 1), 65536, "
+         "0) + "
+         "NVL2(TO_BINARY_DOUBLE(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 131072, 0) + NVL2(NEXT_DAY(%2, "
+         "NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 262144, 0) "
          "+ "
-         "NVL2(UNISTR(NULLIF(%1, %1)), 524288, 0) + NVL2(NCHR(NULLIF(%0, %0)), 1048576, 0) + "
-         "NVL2(ASCIISTR(NULLIF(%1, %1)), 2097152, 0) + NVL2(SOUNDEX(NULLIF(%1, %1)), 4194304, 0) + "
-         "NVL2(VSIZE(NULLIF(%1, %1)), 8388608, 0) + NVL2(REGEXP_INSTR(NULLIF(%1, %1), 'a'), 16777216, 0) + "
-         "NVL2(CHR(NULLIF(%0, %0)), 33554432, 0) + NVL2(TO_SINGLE_BYTE(NULLIF(%1, %1)), 67108864, 0)",
+         "NVL2(UNISTR(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 524288, 0) + NVL2(NCHR(NULLIF(%0 + 0, %0 + 0)), "
+         "1048576, 0) + "
+         "NVL2(ASCIISTR(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 2097152, 0) + NVL2(SOUNDEX(NULLIF(TO_CHAR(%1), "
+         "TO_CHAR(%1))), 4194304, 0) + "
+         "NVL2(VSIZE(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 8388608, 0) + NVL2(REGEXP_INSTR(NULLIF(TO_CHAR(%1), "
+         "TO_CHAR(%1)), 'a'), 16777216, 0) + "
+         "NVL2(CHR(NULLIF(%0 + 0, %0 + 0)), 33554432, 0) + NVL2(TO_SINGLE_BYTE(NULLIF(TO_CHAR(%1), "
+         "TO_CHAR(%1))), 67108864, 0)",
          "0", "", Ty::Num, "nsd", "a function of a NULL argument is NULL", "", true},
         // the NLS argument's rarer parameters, and the session's values of those it cannot change
         {Mode::Row,
@@ -884,8 +906,8 @@ const std::vector<Rule> &rules()
         {Mode::Row, "HEXTORAW(UTL_RAW.CAST_TO_RAW(%0))", "UTL_RAW.CAST_TO_RAW(%0)", "", Ty::Clob, "s",
          "HEXTORAW of a RAW is that RAW, through its hexadecimal text"},
         {Mode::Row, "LENGTH(UTL_RAW.CAST_TO_RAW(%0)) || ' ' || UPPER(UTL_RAW.CAST_TO_RAW(%0))",
-         "2 * LENGTHB(%0) || ' ' || RAWTOHEX(UTL_RAW.CAST_TO_RAW(%0))", "", Ty::Str, "s",
-         "a RAW meets a text function as its hexadecimal text"},
+         "LENGTH(RAWTOHEX(UTL_RAW.CAST_TO_RAW(%0))) || ' ' || RAWTOHEX(UTL_RAW.CAST_TO_RAW(%0))", "", Ty::Str,
+         "s", "a RAW meets a text function as its hexadecimal text"},
         // characters past the Basic Multilingual Plane, and the NUL character
         {Mode::Row,
          "ASCIISTR(NCHR(TO_NUMBER('D83DDE00', 'XXXXXXXX'))) || ASCIISTR(UNISTR('\\D83D\\DE00')) || ' ' || "
@@ -1060,13 +1082,15 @@ const std::vector<Rule> &rules()
         {Mode::Script,
          "CREATE TABLE QB_I (Y INTERVAL YEAR(3) TO MONTH, D INTERVAL DAY(3) TO SECOND(2));;INSERT INTO QB_I "
          "VALUES "
-         "(NUMTOYMINTERVAL(%k, 'MONTH'), NUMTODSINTERVAL(%k * 3661.25, 'SECOND'));;SELECT Y, D FROM QB_I",
+         "(NUMTOYMINTERVAL(%k, 'MONTH'), NUMTODSINTERVAL(%k * 3661.25, 'SECOND'));;INSERT INTO QB_I SELECT "
+         "NULLIF(Y, Y), NULLIF(D, D) FROM QB_I;;SELECT Y, D FROM QB_I",
          "SELECT CASE WHEN %k < 0 THEN '-' ELSE '+' END || LPAD(TRUNC(ABS(%k) / 12), 3, '0') || '-' || "
          "LPAD(MOD(ABS(%k), 12), 2, '0'), CASE WHEN %k < 0 THEN '-' ELSE '+' END || LPAD(TRUNC(ABS(%k) * "
          "3661.25 "
          "/ 86400), 3, '0') || ' ' || LPAD(TRUNC(MOD(ABS(%k) * 3661.25, 86400) / 3600), 2, '0') || ':' || "
          "LPAD(TRUNC(MOD(ABS(%k) * 3661.25, 3600) / 60), 2, '0') || ':' || LPAD(TRUNC(MOD(ABS(%k) * 3661.25, "
-         "60)), 2, '0') || '.' || LPAD(MOD(ABS(%k) * 366125, 100), 2, '0') FROM DUAL",
+         "60)), 2, '0') || '.' || LPAD(MOD(ABS(%k) * 366125, 100), 2, '0') FROM DUAL UNION ALL SELECT NULL, "
+         "NULL FROM DUAL",
          "DROP TABLE QB_I PURGE", Ty::Str, "",
          "an interval column shows its sign, its leading field padded to the column's precision and its "
          "fraction to the column's digits"},
@@ -1087,7 +1111,8 @@ const std::vector<Rule> &rules()
          "AVG, VARIANCE and STDDEV ... KEEP (DENSE_RANK FIRST) aggregate the rows of the least key, LAST of "
          "the "
          "greatest"},
-        {Mode::Row, "REPLACE(%0, NULLIF(%0, %0), 'x') || '|' || REPLACE(%0, SUBSTR(%0, 1, 0))",
+        {Mode::Row,
+         "REPLACE(%0, NULLIF(TO_CHAR(%0), TO_CHAR(%0)), 'x') || '|' || REPLACE(%0, SUBSTR(%0, 1, 0))",
          "%0 || '|' || %0", "", Ty::Str, "s", "REPLACE of a NULL search text gives the text as it was", "",
          true},
         {Mode::Row, "REGEXP_REPLACE(%0, 'q*', '-')", "REGEXP_REPLACE(%0, '(.)', '-\\1', 1, 0, 'n') || '-'",
@@ -1107,6 +1132,23 @@ const std::vector<Rule> &rules()
          "DUAL "
          "CONNECT BY LEVEL <= 3))",
          "30493", "", Ty::Num, "", "a percentile below 0 is ORA-30493, over a partition as well"},
+        {Mode::Row,
+         "NUMTOYMINTERVAL(%0, 'MONTH') * %K = NUMTOYMINTERVAL(%0 * %K, 'MONTH') AND NUMTOYMINTERVAL(%0 * %K, "
+         "'MONTH') / %K = NUMTOYMINTERVAL(%0, 'MONTH') AND NUMTOYMINTERVAL(%0, 'MONTH') * 1.5 = "
+         "NUMTOYMINTERVAL(TRUNC(%0 * 1.5), 'MONTH')",
+         "", "%0 = TRUNC(%0) AND ABS(%0) < 1E6", Ty::Bool, "n",
+         "a year-to-month interval times or divided by a number holds the whole months of the product"},
+        {Mode::Row,
+         "NVL2(FROM_TZ(CAST(%0 AS TIMESTAMP), NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 1, 0) + "
+         "NVL2(FROM_TZ(CAST(%0 AS "
+         "TIMESTAMP), '+01:00') AT TIME ZONE NULLIF(TO_CHAR(%1), TO_CHAR(%1)), 2, 0) + "
+         "NVL2(TO_CHAR(FROM_TZ(CAST(%0 "
+         "AS TIMESTAMP), '+01:00'), NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 4, 0) + "
+         "NVL2(TO_TIMESTAMP_TZ('2020-01-01', "
+         "NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 8, 0)",
+         "0", "", Ty::Num, "ds", "a function of a NULL zone or format is NULL", "", true},
+        {Mode::Error, "TIMESTAMP '9999-12-31 23:00:00' + NUMTODSINTERVAL(2, 'HOUR')", "1841", "", Ty::Ts, "",
+         "a timestamp past 9999 is ORA-01841"},
         // the DISTINCT aggregates over a partition, and LISTAGG ordered by a key with NULLs
         {Mode::Query,
          "SELECT CASE WHEN (a1 IS NULL AND a2 IS NULL OR ABS(a1 - a2) <= 1E-25 * (1 + ABS(a2))) AND "
