@@ -30,9 +30,12 @@
 // - what the documentation leaves open: the sign of a negative number that TO_CHAR rounds to zero,
 //   COUNT ... KEEP over no rows, what [[:upper:]] matches under 'i', the error of BIN_TO_NUM of a digit
 //   other than 0 or 1, of WIDTH_BUCKET with no buckets and of REGEXP_INSTR's return option past 1.
+// - TO_CHAR of a date with a NULL NLS argument (the engine ignores it; the documentation does not say),
+//   ASCIISTR of CHR(0).
 // Out of any user's reach, so not written: MEDIAN, PERCENTILE_*, LISTAGG, COUNT(DISTINCT) and KEEP over
 // a moving frame (Oracle allows them no ORDER BY in OVER, the translator answers ORA-30487 as Oracle
-// does, so the inverse steps of their window functions never run).
+// does, so the inverse steps of their window functions never run); the functions ora_date_text,
+// ora_systimestamp, ora_ltz_store and ora_ltz_read, which no translation calls.
 #include "Common.h"
 #include "Tester.h"
 
