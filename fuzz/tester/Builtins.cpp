@@ -1152,6 +1152,15 @@ const std::vector<Rule> &rules()
          "0", "", Ty::Num, "ds", "a function of a NULL zone or format is NULL", "", true},
         {Mode::Error, "TIMESTAMP '9999-12-31 23:00:00' + NUMTODSINTERVAL(2, 'HOUR')", "1841", "", Ty::Ts, "",
          "a timestamp past 9999 is ORA-01841"},
+        {Mode::Row,
+         "(SELECT COUNT(*) || ' ' || MAX(LEVEL) || ' ' || SUM(LEVEL) FROM (SELECT LEVEL n FROM DUAL CONNECT "
+         "BY "
+         "LEVEL <= 100 + 20 * %K) t START WITH n <= 2 CONNECT BY PRIOR n = n - 1)",
+         "(2 * (100 + 20 * %K) - 1) || ' ' || (100 + 20 * %K) || ' ' || (100 + 20 * %K) * (100 + 20 * %K)",
+         "", Ty::Str, "",
+         "two chains, of N and N - 1 rows, sharing their keys: 2N - 1 rows, N levels deep, their levels "
+         "summing "
+         "to N^2"},
         // the DISTINCT aggregates over a partition, and LISTAGG ordered by a key with NULLs
         {Mode::Query,
          "SELECT CASE WHEN (a1 IS NULL AND a2 IS NULL OR ABS(a1 - a2) <= 1E-25 * (1 + ABS(a2))) AND "
