@@ -199,7 +199,11 @@ const std::vector<Rule> &rules()
          "ABS(%0) < 1E100 AND (%0 = 0 OR ABS(%0) > 1E-100)", Ty::Num, "n",
          "a BINARY_DOUBLE holds a number to 15 significant digits at least", "ABS(%0) * 1E-15"},
         {Mode::Row, "TO_BINARY_FLOAT(%0)", "%0", "ABS(%0) < 1E30 AND (%0 = 0 OR ABS(%0) > 1E-30)", Ty::Num,
-         "n", "a BINARY_FLOAT holds a number to a relative 2^-24", "ABS(%0) * 1E-7"},
+         "n",
+         "a BINARY_FLOAT holds a number to a relative 2^-24, shown in the shortest decimal that reads back "
+         "as it "
+         "(docs/ENGINE.md): within one unit of its last binary place",
+         "ABS(%0) * 2E-7"},
         {Mode::Row, "TO_BINARY_DOUBLE(TO_CHAR(%0))", "TO_BINARY_DOUBLE(%0)", "ABS(%0) < 1E120", Ty::Num, "n",
          "a number and its text convert to the same nearest BINARY_DOUBLE"},
         {Mode::Row, "TO_BINARY_DOUBLE(TO_CHAR(TO_BINARY_DOUBLE(%0)))", "TO_BINARY_DOUBLE(%0)",
@@ -721,7 +725,9 @@ const std::vector<Rule> &rules()
          "the last value ordered ascending is the greatest, the first ignoring NULLs the least, and the "
          "partition's MEDIAN, PERCENTILE_DISC and KEEP are its group's"},
         {Mode::Query,
-         "SELECT CASE WHEN DECODE(s1, s2, 1, 0) = 1 AND DECODE(n1, n2, 1, 0) = 1 AND c1 = c2 AND (v1 IS NULL "
+         "SELECT CASE WHEN (s1 IS NULL AND s2 IS NULL OR ABS(s1 - s2) <= 1E-30 * (1 + ABS(s2))) AND "
+         "DECODE(n1, "
+         "n2, 1, 0) = 1 AND c1 = c2 AND (v1 IS NULL "
          "AND v2 IS "
          "NULL OR ABS(v1 - v2) <= 1E-9 * (1 + ABS(v2))) AND (a1 IS NULL AND a2 IS NULL OR ABS(a1 - a2) <= "
          "1E-30 * (1 "
@@ -747,7 +753,8 @@ const std::vector<Rule> &rules()
          "FROM "
          "%T WHERE ABS(%0) < 1E15 OR %0 IS NULL))",
          "SELECT 'T' FROM %T WHERE ABS(%0) < 1E15 OR %0 IS NULL", "", Ty::Num, "nk",
-         "a frame of the row before and the current row holds what LAG and the row itself hold"},
+         "a frame of the row before and the current row holds what LAG and the row itself hold (its sum and "
+         "average compared to a part in 1E30: NUMBER rounds at 38 digits as a frame moves)"},
         {Mode::Query,
          "SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY %0) OVER (PARTITION BY %1), COUNT(DISTINCT %0) "
          "OVER "
