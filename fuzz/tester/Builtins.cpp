@@ -826,28 +826,36 @@ const std::vector<Rule> &rules()
         // a NULL argument the translation cannot see makes each of these NULL: the bits of any that gave a
         // value are summed
         {Mode::Row,
-         "NVL2(TO_NUMBER(TO_CHAR(%0), NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 1, 0) + NVL2(TO_CHAR(%0, 'FM999', "
-         "NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 2, "
+         "NVL2(TO_NUMBER(TO_CHAR(%0), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 1, 0) "
+         "+ NVL2(TO_CHAR(%0, 'FM999', "
+         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 2, "
          "0) + "
-         "NVL2(TO_DATE(TO_CHAR(%2, 'YYYY-MM-DD'), NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 4, 0) + "
+         "NVL2(TO_DATE(TO_CHAR(%2, 'YYYY-MM-DD'), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
+         "VARCHAR2(4000)))), 4, 0) + "
          "NVL2(TO_TIMESTAMP(TO_CHAR(%2, "
-         "'YYYY-MM-DD'), NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 8, 0) + NVL2(ROUND(%2, NULLIF(TO_CHAR(%1), "
+         "'YYYY-MM-DD'), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8, 0) + "
+         "NVL2(ROUND(%2, NULLIF(TO_CHAR(%1), "
          "TO_CHAR(%1))), 16, 0) + NVL2(TRUNC(%2, "
-         "NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 32, 0) + NVL2(SUBSTRB(%1, NULLIF(%0 + 0, %0 + 0)), 64, 0) + "
-         "NVL2(LENGTH(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), "
+         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 32, 0) + NVL2(SUBSTRB(%1, "
+         "NULLIF(%0 + 0, %0 + 0)), 64, 0) + "
+         "NVL2(LENGTH(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), "
          "128, "
-         "0) + NVL2(LENGTHB(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 256, 0) + NVL2(LPAD(%1, NULLIF(%0 + 0, %0 + "
+         "0) + NVL2(LENGTHB(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 256, 0) + "
+         "NVL2(LPAD(%1, NULLIF(%0 + 0, %0 + "
          "0)), 512, 0) + "
          "NVL2(RPAD(%1, 5, "
-         "NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 1024, 0) + NVL2(ASCII(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 2048, "
-         "0) + NVL2(HEXTORAW(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), "
-         "4096, 0) + NVL2(INSTR(%1, NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 8192, 0) + "
-         "NVL2(LENGTHB(TO_NCHAR(NULLIF(TO_CHAR(%1), TO_CHAR(%1)))), "
+         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 1024, 0) + "
+         "NVL2(ASCII(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 2048, "
+         "0) + NVL2(HEXTORAW(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), "
+         "4096, 0) + NVL2(INSTR(%1, NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8192, "
+         "0) + "
+         "NVL2(LENGTHB(TO_NCHAR(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000))))), "
          "16384, "
          "0) + NVL2(SUBSTRB(TO_NCHAR(%1), NULLIF(%0 + 0, %0 + 0)), 32768, 0) + NVL2(REGEXP_SUBSTR(%1, 'a', "
          "1, 1, "
          "'i', "
-         "NULLIF(%0 + 0, %0 + 0)), 65536, 0) + NVL2(TO_CHAR(%0, NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 131072, "
+         "NULLIF(%0 + 0, %0 + 0)), 65536, 0) + NVL2(TO_CHAR(%0, NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 "
+         "AS VARCHAR2(4000)))), 131072, "
          "0)",
          "0", "", Ty::Num, "nsd", "a function of a NULL argument is NULL", "", true},
         {Mode::Row,
@@ -862,7 +870,8 @@ const std::vector<Rule> &rules()
          "+ 0, %0 + 0), "
          "'SECOND')), 64, 0) + NVL2(TO_CHAR(NUMTOYMINTERVAL(NULLIF(%0 + 0, %0 + 0), 'MONTH')), 128, 0) + "
          "NVL2(TO_CHAR(FROM_TZ(CAST(NULLIF(%2 + 0, %2 + 0) AS TIMESTAMP), '+01:00')), 256, 0) + "
-         "NVL2(TO_TIMESTAMP_TZ(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 512, 0) + NVL2(EXTRACT(YEAR FROM "
+         "NVL2(TO_TIMESTAMP_TZ(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 512, 0) + "
+         "NVL2(EXTRACT(YEAR FROM "
          "NUMTOYMINTERVAL(NULLIF(%0, "
          "%0), "
          "'MONTH')), 1024, 0) + NVL2(LOG(NULLIF(%0 + 0, %0 + 0), 2), 2048, 0) + NVL2(ATAN2(NULLIF(%0 + 0, %0 "
@@ -873,14 +882,18 @@ const std::vector<Rule> &rules()
          "0) + "
          "NVL2(BITAND(NULLIF(%0 + 0, %0 + 0), 1), 32768, 0) + NVL2(NANVL(NULLIF(%0 + 0, %0 + 0), 1), 65536, "
          "0) + "
-         "NVL2(TO_BINARY_DOUBLE(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 131072, 0) + NVL2(NEXT_DAY(%2, "
-         "NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 262144, 0) "
+         "NVL2(TO_BINARY_DOUBLE(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 131072, 0) "
+         "+ NVL2(NEXT_DAY(%2, "
+         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 262144, 0) "
          "+ "
-         "NVL2(UNISTR(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 524288, 0) + NVL2(NCHR(NULLIF(%0 + 0, %0 + 0)), "
+         "NVL2(UNISTR(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 524288, 0) + "
+         "NVL2(NCHR(NULLIF(%0 + 0, %0 + 0)), "
          "1048576, 0) + "
-         "NVL2(ASCIISTR(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 2097152, 0) + NVL2(SOUNDEX(NULLIF(TO_CHAR(%1), "
+         "NVL2(ASCIISTR(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 2097152, 0) + "
+         "NVL2(SOUNDEX(NULLIF(TO_CHAR(%1), "
          "TO_CHAR(%1))), 4194304, 0) + "
-         "NVL2(VSIZE(NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 8388608, 0) + NVL2(REGEXP_INSTR(NULLIF(TO_CHAR(%1), "
+         "NVL2(VSIZE(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8388608, 0) + "
+         "NVL2(REGEXP_INSTR(NULLIF(TO_CHAR(%1), "
          "TO_CHAR(%1)), 'a'), 16777216, 0) + "
          "NVL2(CHR(NULLIF(%0 + 0, %0 + 0)), 33554432, 0) + NVL2(TO_SINGLE_BYTE(NULLIF(TO_CHAR(%1), "
          "TO_CHAR(%1))), 67108864, 0)",
@@ -1122,7 +1135,8 @@ const std::vector<Rule> &rules()
          "the "
          "greatest"},
         {Mode::Row,
-         "REPLACE(%0, NULLIF(TO_CHAR(%0), TO_CHAR(%0)), 'x') || '|' || REPLACE(%0, SUBSTR(%0, 1, 0))",
+         "REPLACE(%0, NULLIF(CAST(%0 AS VARCHAR2(4000)), CAST(%0 AS VARCHAR2(4000))), 'x') || '|' || "
+         "REPLACE(%0, SUBSTR(%0, 1, 0))",
          "%0 || '|' || %0", "", Ty::Str, "s", "REPLACE of a NULL search text gives the text as it was", "",
          true},
         {Mode::Row, "REGEXP_REPLACE(%0, 'q*', '-')", "REGEXP_REPLACE(%0, '(.)', '-\\1', 1, 0, 'n') || '-'",
@@ -1149,13 +1163,15 @@ const std::vector<Rule> &rules()
          "", "%0 = TRUNC(%0) AND ABS(%0) < 1E6", Ty::Bool, "n",
          "a year-to-month interval times or divided by a number holds the whole months of the product"},
         {Mode::Row,
-         "NVL2(FROM_TZ(CAST(%0 AS TIMESTAMP), NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 1, 0) + "
+         "NVL2(FROM_TZ(CAST(%0 AS TIMESTAMP), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
+         "VARCHAR2(4000)))), 1, 0) + "
          "NVL2(FROM_TZ(CAST(%0 AS "
-         "TIMESTAMP), '+01:00') AT TIME ZONE NULLIF(TO_CHAR(%1), TO_CHAR(%1)), 2, 0) + "
+         "TIMESTAMP), '+01:00') AT TIME ZONE NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000))), "
+         "2, 0) + "
          "NVL2(TO_CHAR(FROM_TZ(CAST(%0 "
-         "AS TIMESTAMP), '+01:00'), NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 4, 0) + "
+         "AS TIMESTAMP), '+01:00'), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 4, 0) + "
          "NVL2(TO_TIMESTAMP_TZ('2020-01-01', "
-         "NULLIF(TO_CHAR(%1), TO_CHAR(%1))), 8, 0)",
+         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8, 0)",
          "0", "", Ty::Num, "ds", "a function of a NULL zone or format is NULL", "", true},
         {Mode::Error, "TIMESTAMP '9999-12-31 23:00:00' + NUMTODSINTERVAL(2, 'HOUR')", "1841", "", Ty::Ts, "",
          "a timestamp past 9999 is ORA-01841"},
