@@ -1184,6 +1184,28 @@ const std::vector<Rule> &rules()
          "two chains, of N and N - 1 rows, sharing their keys: 2N - 1 rows, N levels deep, their levels "
          "summing "
          "to N^2"},
+        {Mode::Error, "LOG(-2, 8)", "1428", "", Ty::Num, "", "a logarithm's base below 0 is ORA-01428"},
+        {Mode::Error, "LOG(2, -8)", "1428", "", Ty::Num, "",
+         "the logarithm of a negative number is ORA-01428"},
+        {Mode::Error, "REMAINDER(11, 0)", "1476", "", Ty::Num, "", "REMAINDER of NUMBERs by 0 is ORA-01476"},
+        {Mode::Error, "TO_CHAR(1, '9', 'NLS_NUMERIC_CHARACTERS=''..''')", "12702", "", Ty::Str, "",
+         "a decimal and a group character that are the same are ORA-12702"},
+        {Mode::Script,
+         "CREATE TABLE QB_V (K NUMBER, V NUMBER, W NUMBER);;INSERT INTO QB_V VALUES (1, 0, 0);;INSERT INTO "
+         "QB_V "
+         "VALUES (2, 0, 0);;UPDATE QB_V t SET (V, W) = (SELECT t.K * %k, t.K + 1 FROM DUAL);;MERGE INTO QB_V "
+         "t USING "
+         "(SELECT 1 K, 5 V FROM DUAL UNION ALL SELECT 3, %k FROM DUAL) s ON (t.K = s.K) WHEN MATCHED THEN "
+         "UPDATE "
+         "SET t.V = t.V + s.V WHEN NOT MATCHED THEN INSERT (K, V, W) VALUES (s.K, s.V, 0);;SELECT K, V, W "
+         "FROM "
+         "QB_V",
+         "SELECT 1, %k + 5, 2 FROM DUAL UNION ALL SELECT 2, 2 * %k, 3 FROM DUAL UNION ALL SELECT 3, %k, 0 "
+         "FROM DUAL",
+         "DROP TABLE QB_V PURGE", Ty::Num, "",
+         "a correlated subquery of several columns sets each row's columns from that row, and MERGE updates "
+         "the "
+         "rows its source matches once and inserts those it does not"},
         // the DISTINCT aggregates over a partition, and LISTAGG ordered by a key with NULLs
         {Mode::Query,
          "SELECT CASE WHEN (a1 IS NULL AND a2 IS NULL OR ABS(a1 - a2) <= 1E-25 * (1 + ABS(a2))) AND "
