@@ -827,76 +827,47 @@ const std::vector<Rule> &rules()
         // value are summed
         {Mode::Row,
          "NVL2(TO_NUMBER(TO_CHAR(%0), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 1, 0) "
-         "+ NVL2(TO_CHAR(%0, 'FM999', "
-         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 2, "
-         "0) + "
-         "NVL2(TO_DATE(TO_CHAR(%2, 'YYYY-MM-DD'), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
-         "VARCHAR2(4000)))), 4, 0) + "
-         "NVL2(TO_TIMESTAMP(TO_CHAR(%2, "
-         "'YYYY-MM-DD'), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8, 0) + "
-         "NVL2(ROUND(%2, NULLIF(TO_CHAR(%1), "
-         "TO_CHAR(%1))), 16, 0) + NVL2(TRUNC(%2, "
-         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 32, 0) + NVL2(SUBSTRB(%1, "
-         "NULLIF(%0 + 0, %0 + 0)), 64, 0) + "
-         "NVL2(LENGTH(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), "
-         "128, "
-         "0) + NVL2(LENGTHB(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 256, 0) + "
-         "NVL2(LPAD(%1, NULLIF(%0 + 0, %0 + "
-         "0)), 512, 0) + "
-         "NVL2(RPAD(%1, 5, "
-         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 1024, 0) + "
-         "NVL2(ASCII(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 2048, "
-         "0) + NVL2(HEXTORAW(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), "
-         "4096, 0) + NVL2(INSTR(%1, NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8192, "
-         "0) + "
-         "NVL2(LENGTHB(TO_NCHAR(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000))))), "
-         "16384, "
-         "0) + NVL2(SUBSTRB(TO_NCHAR(%1), NULLIF(%0 + 0, %0 + 0)), 32768, 0) + NVL2(REGEXP_SUBSTR(%1, 'a', "
-         "1, 1, "
-         "'i', "
-         "NULLIF(%0 + 0, %0 + 0)), 65536, 0) + NVL2(TO_CHAR(%0, NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 "
-         "AS VARCHAR2(4000)))), 131072, "
-         "0)",
+         "+ NVL2(TO_CHAR(%0, 'FM999', NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 2, 0) "
+         "+ NVL2(TO_DATE(TO_CHAR(%2, 'YYYY-MM-DD'), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
+         "VARCHAR2(4000)))), 4, 0) + NVL2(TO_TIMESTAMP(TO_CHAR(%2, 'YYYY-MM-DD'), NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8, 0) + NVL2(ROUND(%2, NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 16, 0) + NVL2(TRUNC(%2, NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 32, 0) + NVL2(SUBSTRB(%1, NULLIF(%0 + 0, %0 + 0)), "
+         "64, 0) + NVL2(LENGTH(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 128, 0) + "
+         "NVL2(LENGTHB(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 256, 0) + "
+         "NVL2(LPAD(%1, NULLIF(%0 + 0, %0 + 0)), 512, 0) + NVL2(RPAD(%1, 5, NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 1024, 0) + NVL2(ASCII(NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 2048, 0) + NVL2(HEXTORAW(NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 4096, 0) + NVL2(INSTR(%1, NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8192, 0) + NVL2(LENGTHB(TO_NCHAR(NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000))))), 16384, 0) + NVL2(SUBSTRB(TO_NCHAR(%1), NULLIF(%0 + "
+         "0, %0 + 0)), 32768, 0) + NVL2(REGEXP_SUBSTR(%1, 'a', 1, 1, 'i', NULLIF(%0 + 0, %0 + 0)), 65536, 0) "
+         "+ NVL2(TO_CHAR(%0, NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 131072, 0)",
          "0", "", Ty::Num, "nsd", "a function of a NULL argument is NULL", "", true},
         {Mode::Row,
          "NVL2(NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND') * 2, 1, 0) + NVL2(NUMTOYMINTERVAL(NULLIF(%0 "
-         "+ 0, %0 + 0), "
-         "'MONTH') / 2, 2, 0) + NVL2(EXTRACT(DAY FROM NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND')), 4, "
-         "0) + "
-         "NVL2(%2 + NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND'), 8, 0) + NVL2(CAST(%2 AS TIMESTAMP) + "
-         "NUMTOYMINTERVAL(NULLIF(%0 + 0, %0 + 0), 'MONTH'), 16, 0) + NVL2(FROM_TZ(CAST(%2 AS TIMESTAMP), "
-         "'+01:00') + "
-         "NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND'), 32, 0) + NVL2(TO_CHAR(NUMTODSINTERVAL(NULLIF(%0 "
-         "+ 0, %0 + 0), "
-         "'SECOND')), 64, 0) + NVL2(TO_CHAR(NUMTOYMINTERVAL(NULLIF(%0 + 0, %0 + 0), 'MONTH')), 128, 0) + "
-         "NVL2(TO_CHAR(FROM_TZ(CAST(NULLIF(%2 + 0, %2 + 0) AS TIMESTAMP), '+01:00')), 256, 0) + "
-         "NVL2(TO_TIMESTAMP_TZ(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 512, 0) + "
-         "NVL2(EXTRACT(YEAR FROM "
-         "NUMTOYMINTERVAL(NULLIF(%0, "
-         "%0), "
-         "'MONTH')), 1024, 0) + NVL2(LOG(NULLIF(%0 + 0, %0 + 0), 2), 2048, 0) + NVL2(ATAN2(NULLIF(%0 + 0, %0 "
-         "+ 0), 1), 4096, "
-         "0) + "
+         "+ 0, %0 + 0), 'MONTH') / 2, 2, 0) + NVL2(EXTRACT(DAY FROM NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), "
+         "'SECOND')), 4, 0) + NVL2(%2 + NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND'), 8, 0) + "
+         "NVL2(CAST(%2 AS TIMESTAMP) + NUMTOYMINTERVAL(NULLIF(%0 + 0, %0 + 0), 'MONTH'), 16, 0) + "
+         "NVL2(FROM_TZ(CAST(%2 AS TIMESTAMP), '+01:00') + NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND'), "
+         "32, 0) + NVL2(TO_CHAR(NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND')), 64, 0) + "
+         "NVL2(TO_CHAR(NUMTOYMINTERVAL(NULLIF(%0 + 0, %0 + 0), 'MONTH')), 128, 0) + "
+         "NVL2(TO_CHAR(FROM_TZ(CAST(NULLIF(CAST(%2 AS DATE), CAST(%2 AS DATE)) AS TIMESTAMP), '+01:00')), "
+         "256, 0) + NVL2(TO_TIMESTAMP_TZ(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), "
+         "512, 0) + NVL2(EXTRACT(YEAR FROM NUMTOYMINTERVAL(NULLIF(%0 + 0, %0 + 0), 'MONTH')), 1024, 0) + "
+         "NVL2(LOG(NULLIF(%0 + 0, %0 + 0), 2), 2048, 0) + NVL2(ATAN2(NULLIF(%0 + 0, %0 + 0), 1), 4096, 0) + "
          "NVL2(REMAINDER(NULLIF(%0 + 0, %0 + 0), 3), 8192, 0) + NVL2(WIDTH_BUCKET(NULLIF(%0 + 0, %0 + 0), 0, "
-         "10, 2), 16384, "
-         "0) + "
-         "NVL2(BITAND(NULLIF(%0 + 0, %0 + 0), 1), 32768, 0) + NVL2(NANVL(NULLIF(%0 + 0, %0 + 0), 1), 65536, "
-         "0) + "
-         "NVL2(TO_BINARY_DOUBLE(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 131072, 0) "
-         "+ NVL2(NEXT_DAY(%2, "
-         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 262144, 0) "
-         "+ "
-         "NVL2(UNISTR(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 524288, 0) + "
-         "NVL2(NCHR(NULLIF(%0 + 0, %0 + 0)), "
-         "1048576, 0) + "
+         "10, 2), 16384, 0) + NVL2(BITAND(NULLIF(%0 + 0, %0 + 0), 1), 32768, 0) + NVL2(NANVL(NULLIF(%0 + 0, "
+         "%0 + 0), 1), 65536, 0) + NVL2(TO_BINARY_DOUBLE(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
+         "VARCHAR2(4000)))), 131072, 0) + NVL2(NEXT_DAY(%2, NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
+         "VARCHAR2(4000)))), 262144, 0) + NVL2(UNISTR(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
+         "VARCHAR2(4000)))), 524288, 0) + NVL2(NCHR(NULLIF(%0 + 0, %0 + 0)), 1048576, 0) + "
          "NVL2(ASCIISTR(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 2097152, 0) + "
-         "NVL2(SOUNDEX(NULLIF(TO_CHAR(%1), "
-         "TO_CHAR(%1))), 4194304, 0) + "
+         "NVL2(SOUNDEX(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 4194304, 0) + "
          "NVL2(VSIZE(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8388608, 0) + "
-         "NVL2(REGEXP_INSTR(NULLIF(TO_CHAR(%1), "
-         "TO_CHAR(%1)), 'a'), 16777216, 0) + "
-         "NVL2(CHR(NULLIF(%0 + 0, %0 + 0)), 33554432, 0) + NVL2(TO_SINGLE_BYTE(NULLIF(TO_CHAR(%1), "
-         "TO_CHAR(%1))), 67108864, 0)",
+         "NVL2(REGEXP_INSTR(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000))), 'a'), 16777216, "
+         "0) + NVL2(CHR(NULLIF(%0 + 0, %0 + 0)), 33554432, 0) + NVL2(TO_SINGLE_BYTE(NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 67108864, 0)",
          "0", "", Ty::Num, "nsd", "a function of a NULL argument is NULL", "", true},
         // the NLS argument's rarer parameters, and the session's values of those it cannot change
         {Mode::Row,
@@ -904,8 +875,7 @@ const std::vector<Rule> &rules()
          "'NLS_ISO_CURRENCY=''UNITED KINGDOM''') || ' ' || TO_CHAR(%0, 'FMU999990D00', "
          "'NLS_DUAL_CURRENCY=''XX''')",
          "'JPY' || TO_CHAR(%0, 'FM999990D00') || ' GBP' || TO_CHAR(%0, 'FM999990D00') || ' XX' || "
-         "TO_CHAR(%0, "
-         "'FM999990D00')",
+         "TO_CHAR(%0, 'FM999990D00')",
          "%0 >= 0 AND %0 < 1E6", Ty::Str, "n",
          "C writes the ISO currency of the territory NLS_ISO_CURRENCY names, U the NLS_DUAL_CURRENCY given"},
         {Mode::Row, "TO_CHAR(%0, 'YYYY-MM-DD HH24:MI:SS', 'NLS_CALENDAR=GREGORIAN')",
@@ -916,12 +886,10 @@ const std::vector<Rule> &rules()
          "NLS_SESSION_PARAMETERS WHERE PARAMETER IN ('NLS_CALENDAR', 'NLS_COMP', 'NLS_SORT', "
          "'NLS_LENGTH_SEMANTICS', 'NLS_NCHAR_CONV_EXCP', 'NLS_DATE_LANGUAGE', 'NLS_TIMESTAMP_FORMAT', "
          "'NLS_TIMESTAMP_TZ_FORMAT', 'NLS_DUAL_CURRENCY', 'NLS_TIME_FORMAT', 'NLS_TIME_TZ_FORMAT'))",
-         "'NLS_CALENDAR=GREGORIAN;NLS_COMP=BINARY;NLS_DATE_LANGUAGE=AMERICAN;NLS_DUAL_CURRENCY=$;"
-         "NLS_LENGTH_SEMANTICS=BYTE;NLS_NCHAR_CONV_EXCP=FALSE;NLS_SORT=BINARY;NLS_TIMESTAMP_FORMAT=YYYY-MM-"
-         "DD "
+         "'NLS_CALENDAR=GREGORIAN;NLS_COMP=BINARY;NLS_DATE_LANGUAGE=AMERICAN;NLS_DUAL_CURRENCY=$;NLS_LENGTH_"
+         "SEMANTICS=BYTE;NLS_NCHAR_CONV_EXCP=FALSE;NLS_SORT=BINARY;NLS_TIMESTAMP_FORMAT=YYYY-MM-DD "
          "HH24:MI:SS.FF9;NLS_TIMESTAMP_TZ_FORMAT=YYYY-MM-DD HH24:MI:SS.FF9 "
-         "TZH:TZM;NLS_TIME_FORMAT=HH.MI.SSXFF "
-         "AM;NLS_TIME_TZ_FORMAT=HH.MI.SSXFF AM TZR'",
+         "TZH:TZM;NLS_TIME_FORMAT=HH.MI.SSXFF AM;NLS_TIME_TZ_FORMAT=HH.MI.SSXFF AM TZR'",
          "", Ty::Str, "", "the session has AMERICA's defaults but for the timestamp formats the tester sets"},
         // RAW from and to its hexadecimal text
         {Mode::Row, "RAWTOHEX(LOWER(RAWTOHEX(UTL_RAW.CAST_TO_RAW(%0))))", "RAWTOHEX(UTL_RAW.CAST_TO_RAW(%0))",
@@ -941,15 +909,12 @@ const std::vector<Rule> &rules()
         // DUMP's formats, start and length
         {Mode::Row,
          "DUMP('abc', 8) || ' ' || DUMP('abc', 17) || ' ' || DUMP('abc', 1010, 2, 1) || ' ' || DUMP('abc', "
-         "10, "
-         "-2) || ' ' || DUMP(TO_NCHAR('ab'), 1016) || ' ' || DUMP(HEXTORAW('0AFF'))",
+         "10, -2) || ' ' || DUMP(TO_NCHAR('ab'), 1016) || ' ' || DUMP(HEXTORAW('0AFF'))",
          "'Typ=96 Len=3: 141,142,143 Typ=96 Len=3: a,b,c Typ=96 Len=3 CharacterSet=AL32UTF8: 98 Typ=96 "
-         "Len=3: "
-         "98,99 Typ=1 Len=4 CharacterSet=AL16UTF16: 0,61,0,62 Typ=23 Len=2: 10,255'",
+         "Len=3: 98,99 Typ=1 Len=4 CharacterSet=AL16UTF16: 0,61,0,62 Typ=23 Len=2: 10,255'",
          "", Ty::Str, "",
          "DUMP writes octal for 8, characters for 17, the character set past 1000, from start for length "
-         "bytes "
-         "(a negative start counts from the end)"},
+         "bytes (a negative start counts from the end)"},
         // the regular expressions' classes of one character, and an escaped backslash
         {Mode::Row, "REGEXP_COUNT(%0, '[[=a=]]') || ' ' || REGEXP_COUNT(%0, '[[.-.][.b.]]')",
          "REGEXP_COUNT(%0, 'a') || ' ' || REGEXP_COUNT(%0, '[-b]')", "%0 = ASCIISTR(%0)", Ty::Str, "s",
@@ -958,16 +923,13 @@ const std::vector<Rule> &rules()
          "a doubled backslash in the replacement writes one", "", true},
         {Mode::Row,
          "(SELECT COUNT(*) FROM (SELECT LEVEL l, ROWNUM r FROM DUAL CONNECT BY LEVEL <= 150 + 40 * %K) WHERE "
-         "l <> "
-         "r)",
+         "l <> r)",
          "0", "", Ty::Num, "", "a chain's rows come depth first, so each at the row number of its level"},
         // LISTAGG past its length, truncated
         {Mode::Row,
          "(SELECT SUBSTR(LISTAGG(RPAD('a', 3000, 'a'), ',' ON OVERFLOW TRUNCATE '...' WITH COUNT) WITHIN "
-         "GROUP "
-         "(ORDER BY 1), 3000) || ' ' || LENGTH(LISTAGG(RPAD('a', 3000, 'a'), ';' ON OVERFLOW TRUNCATE "
-         "WITHOUT "
-         "COUNT) WITHIN GROUP (ORDER BY 1)) FROM (SELECT 1 FROM DUAL CONNECT BY LEVEL <= %K + 1))",
+         "GROUP (ORDER BY 1), 3000) || ' ' || LENGTH(LISTAGG(RPAD('a', 3000, 'a'), ';' ON OVERFLOW TRUNCATE "
+         "WITHOUT COUNT) WITHIN GROUP (ORDER BY 1)) FROM (SELECT 1 FROM DUAL CONNECT BY LEVEL <= %K + 1))",
          "'a,...(' || %K || ') 3004'", "", Ty::Str, "",
          "ON OVERFLOW TRUNCATE keeps the whole values that fit, then the separator, the indicator and the "
          "count of those left out"},
@@ -1016,124 +978,94 @@ const std::vector<Rule> &rules()
         // UPDATE sources that match a row twice, a RAW too long for its column, DUMP of stored dates
         {Mode::Script,
          "CREATE TABLE QB_D (ID NUMBER, D DATE DEFAULT SYSTIMESTAMP, T TIMESTAMP DEFAULT SYSDATE, Z "
-         "TIMESTAMP WITH "
-         "TIME ZONE DEFAULT LOCALTIMESTAMP, L TIMESTAMP WITH LOCAL TIME ZONE DEFAULT SYSTIMESTAMP, Y "
-         "TIMESTAMP "
-         "DEFAULT SYSTIMESTAMP);;ALTER SESSION SET TIME_ZONE = %O;;INSERT INTO QB_D (ID) VALUES (1);;SELECT "
-         "CASE "
-         "WHEN ABS(D - SYSDATE) * 86400 < 5 THEN 'T' ELSE 'D ' || TO_CHAR(D) END, CASE WHEN ABS(CAST(T AS "
-         "DATE) "
-         "- SYSDATE) * 86400 < 5 AND T = CAST(T AS DATE) THEN 'T' ELSE 'T ' || TO_CHAR(T) END, TO_CHAR(Z, "
-         "'TZH:TZM'), CASE WHEN ABS(CAST(CAST(Z AS TIMESTAMP) AS DATE) - CAST(LOCALTIMESTAMP AS DATE)) * "
-         "86400 < "
-         "5 THEN 'T' ELSE 'Z ' || TO_CHAR(Z) END, CASE WHEN ABS(CAST(CAST(L AS TIMESTAMP) AS DATE) - "
-         "CAST(LOCALTIMESTAMP AS DATE)) * 86400 < 5 THEN 'T' ELSE 'L ' || TO_CHAR(L) END, CASE WHEN "
-         "ABS(CAST(Y "
-         "AS DATE) - SYSDATE) * 86400 < 5 THEN 'T' ELSE 'Y ' || TO_CHAR(Y) END FROM QB_D",
+         "TIMESTAMP WITH TIME ZONE DEFAULT LOCALTIMESTAMP, L TIMESTAMP WITH LOCAL TIME ZONE DEFAULT "
+         "SYSTIMESTAMP, Y TIMESTAMP DEFAULT SYSTIMESTAMP);;ALTER SESSION SET TIME_ZONE = %O;;INSERT INTO "
+         "QB_D (ID) VALUES (1);;SELECT CASE WHEN ABS(D - SYSDATE) * 86400 < 5 THEN 'T' ELSE 'D ' || "
+         "TO_CHAR(D) END, CASE WHEN ABS(CAST(T AS DATE) - SYSDATE) * 86400 < 5 AND T = CAST(T AS DATE) THEN "
+         "'T' ELSE 'T ' || TO_CHAR(T) END, TO_CHAR(Z, 'TZH:TZM'), CASE WHEN ABS(CAST(CAST(Z AS TIMESTAMP) AS "
+         "DATE) - CAST(LOCALTIMESTAMP AS DATE)) * 86400 < 5 THEN 'T' ELSE 'Z ' || TO_CHAR(Z) END, CASE WHEN "
+         "ABS(CAST(CAST(L AS TIMESTAMP) AS DATE) - CAST(LOCALTIMESTAMP AS DATE)) * 86400 < 5 THEN 'T' ELSE "
+         "'L ' || TO_CHAR(L) END, CASE WHEN ABS(CAST(Y AS DATE) - SYSDATE) * 86400 < 5 THEN 'T' ELSE 'Y ' || "
+         "TO_CHAR(Y) END FROM QB_D",
          "SELECT 'T', 'T', %O, 'T', 'T', 'T' FROM DUAL",
          "DROP TABLE QB_D PURGE;;ALTER SESSION SET TIME_ZONE = LOCAL", Ty::Str, "",
          "a DEFAULT of SYSDATE or SYSTIMESTAMP is brought to its column's type: a DATE or TIMESTAMP of the "
          "database's clock, a zoned value at the session's zone, a LOCAL TIME ZONE value shown in it"},
         {Mode::Script,
          "CREATE TABLE QB_L (L TIMESTAMP WITH LOCAL TIME ZONE, Z TIMESTAMP WITH TIME ZONE);;ALTER SESSION "
-         "SET "
-         "TIME_ZONE = '+05:30';;INSERT INTO QB_L VALUES (CAST(%0 AS TIMESTAMP), CAST(%0 AS "
-         "TIMESTAMP));;ALTER "
-         "SESSION SET TIME_ZONE = %O;;SELECT L, Z, TO_CHAR(L, 'YYYY-MM-DD HH24:MI:SS'), TO_CHAR(L, "
-         "'TZH:TZM'), "
-         "TO_CHAR(Z, 'YYYY-MM-DD HH24:MI:SS TZH:TZM'), CASE WHEN L = Z THEN 'T' ELSE 'F' END FROM QB_L WHERE "
-         "L IS "
-         "NOT NULL",
+         "SET TIME_ZONE = '+05:30';;INSERT INTO QB_L VALUES (CAST(%0 AS TIMESTAMP), CAST(%0 AS "
+         "TIMESTAMP));;ALTER SESSION SET TIME_ZONE = %O;;SELECT L, Z, TO_CHAR(L, 'YYYY-MM-DD HH24:MI:SS'), "
+         "TO_CHAR(L, 'TZH:TZM'), TO_CHAR(Z, 'YYYY-MM-DD HH24:MI:SS TZH:TZM'), CASE WHEN L = Z THEN 'T' ELSE "
+         "'F' END FROM QB_L WHERE L IS NOT NULL",
          "SELECT TO_CHAR(CAST(%0 AS TIMESTAMP) + NUMTODSINTERVAL(%M - 330, 'MINUTE'), 'YYYY-MM-DD "
          "HH24:MI:SS.FF9'), TO_CHAR(CAST(%0 AS TIMESTAMP), 'YYYY-MM-DD HH24:MI:SS.FF9') || ' +05:30', "
-         "TO_CHAR(CAST(%0 AS TIMESTAMP) + NUMTODSINTERVAL(%M - 330, 'MINUTE'), 'YYYY-MM-DD HH24:MI:SS'), "
-         "%O, TO_CHAR(CAST(%0 AS TIMESTAMP), 'YYYY-MM-DD HH24:MI:SS') || ' +05:30', 'T' FROM DUAL WHERE %0 "
-         "IS "
+         "TO_CHAR(CAST(%0 AS TIMESTAMP) + NUMTODSINTERVAL(%M - 330, 'MINUTE'), 'YYYY-MM-DD HH24:MI:SS'), %O, "
+         "TO_CHAR(CAST(%0 AS TIMESTAMP), 'YYYY-MM-DD HH24:MI:SS') || ' +05:30', 'T' FROM DUAL WHERE %0 IS "
          "NOT NULL",
          "DROP TABLE QB_L PURGE;;ALTER SESSION SET TIME_ZONE = LOCAL", Ty::Str, "d",
          "a LOCAL TIME ZONE column keeps the instant written under one zone and shows it in the zone of the "
          "session that reads it; a WITH TIME ZONE column keeps the zone it was written in"},
         {Mode::Script,
          "CREATE TABLE QB_M (K NUMBER, V NUMBER);;INSERT INTO QB_M VALUES (1, 0);;INSERT INTO QB_M VALUES "
-         "(2, "
-         "0);;MERGE INTO QB_M T USING (SELECT 1 K, %k V FROM DUAL UNION ALL SELECT 2, 1 FROM DUAL UNION ALL "
-         "SELECT "
-         "1, 2 FROM DUAL) S ON (T.K = S.K) WHEN MATCHED THEN UPDATE SET T.V = S.V",
+         "(2, 0);;MERGE INTO QB_M T USING (SELECT 1 K, %k V FROM DUAL UNION ALL SELECT 2, 1 FROM DUAL UNION "
+         "ALL SELECT 1, 2 FROM DUAL) S ON (T.K = S.K) WHEN MATCHED THEN UPDATE SET T.V = S.V",
          "30926", "DROP TABLE QB_M PURGE", Ty::Num, "",
          "a MERGE whose source matches a row of the target twice is ORA-30926"},
         {Mode::Script,
          "CREATE TABLE QB_U (K NUMBER, V NUMBER, W NUMBER);;INSERT INTO QB_U VALUES (1, 0, 0);;UPDATE QB_U "
-         "SET "
-         "(V, W) = (SELECT %k, LEVEL FROM DUAL CONNECT BY LEVEL <= 2)",
+         "SET (V, W) = (SELECT %k, LEVEL FROM DUAL CONNECT BY LEVEL <= 2)",
          "1427", "DROP TABLE QB_U PURGE", Ty::Num, "",
          "a subquery of several columns in UPDATE's SET that gives two rows is ORA-01427"},
         {Mode::Script, "CREATE TABLE QB_R (R RAW(2));;INSERT INTO QB_R VALUES ('ABCDEF')", "12899",
          "DROP TABLE QB_R PURGE", Ty::Str, "", "three bytes into a RAW(2) is ORA-12899"},
         {Mode::Script,
          "CREATE TABLE QB_T (D DATE, T TIMESTAMP(9));;INSERT INTO QB_T VALUES (%0, %1);;SELECT DUMP(D), "
-         "DUMP(D, "
-         "16), VSIZE(D), DUMP(T) FROM QB_T WHERE EXTRACT(YEAR FROM D) > 0 AND EXTRACT(YEAR FROM T) > 0",
+         "DUMP(D, 16), VSIZE(D), DUMP(T) FROM QB_T WHERE EXTRACT(YEAR FROM D) > 0 AND EXTRACT(YEAR FROM T) > "
+         "0",
          "SELECT 'Typ=12 Len=7: ' || (TRUNC(EXTRACT(YEAR FROM %0) / 100) + 100) || ',' || (MOD(EXTRACT(YEAR "
-         "FROM "
-         "%0), 100) + 100) || ',' || EXTRACT(MONTH FROM %0) || ',' || EXTRACT(DAY FROM %0) || ',' || "
+         "FROM %0), 100) + 100) || ',' || EXTRACT(MONTH FROM %0) || ',' || EXTRACT(DAY FROM %0) || ',' || "
          "(TO_NUMBER(TO_CHAR(%0, 'HH24')) + 1) || ',' || (TO_NUMBER(TO_CHAR(%0, 'MI')) + 1) || ',' || "
          "(TO_NUMBER(TO_CHAR(%0, 'SS')) + 1), 'Typ=12 Len=7: ' || TO_CHAR(TRUNC(EXTRACT(YEAR FROM %0) / 100) "
-         "+ "
-         "100, 'FMxx') || ',' || TO_CHAR(MOD(EXTRACT(YEAR FROM %0), 100) + 100, 'FMxx') || ',' || "
+         "+ 100, 'FMxx') || ',' || TO_CHAR(MOD(EXTRACT(YEAR FROM %0), 100) + 100, 'FMxx') || ',' || "
          "TO_CHAR(EXTRACT(MONTH FROM %0), 'FMxx') || ',' || TO_CHAR(EXTRACT(DAY FROM %0), 'FMxx') || ',' || "
          "TO_CHAR(TO_NUMBER(TO_CHAR(%0, 'HH24')) + 1, 'FMxx') || ',' || TO_CHAR(TO_NUMBER(TO_CHAR(%0, 'MI')) "
-         "+ 1, "
-         "'FMxx') || ',' || TO_CHAR(TO_NUMBER(TO_CHAR(%0, 'SS')) + 1, 'FMxx'), 7, 'Typ=180 Len=' || CASE "
-         "WHEN "
-         "TO_NUMBER(TO_CHAR(%1, 'FF9')) = 0 THEN 7 ELSE 11 END || ': ' || (TRUNC(EXTRACT(YEAR FROM %1) / "
-         "100) + "
-         "100) || ',' || (MOD(EXTRACT(YEAR FROM %1), 100) + 100) || ',' || EXTRACT(MONTH FROM %1) || ',' || "
-         "EXTRACT(DAY FROM %1) || ',' || (EXTRACT(HOUR FROM %1) + 1) || ',' || (EXTRACT(MINUTE FROM %1) + 1) "
-         "|| "
-         "',' || (TRUNC(EXTRACT(SECOND FROM %1)) + 1) || CASE WHEN TO_NUMBER(TO_CHAR(%1, 'FF9')) <> 0 THEN "
-         "',' || "
-         "TRUNC(TO_NUMBER(TO_CHAR(%1, 'FF9')) / 16777216) || ',' || MOD(TRUNC(TO_NUMBER(TO_CHAR(%1, 'FF9')) "
-         "/ "
-         "65536), 256) || ',' || MOD(TRUNC(TO_NUMBER(TO_CHAR(%1, 'FF9')) / 256), 256) || ',' || "
-         "MOD(TO_NUMBER(TO_CHAR(%1, 'FF9')), 256) END FROM DUAL WHERE EXTRACT(YEAR FROM %0) > 0 AND "
-         "EXTRACT(YEAR "
-         "FROM %1) > 0",
+         "+ 1, 'FMxx') || ',' || TO_CHAR(TO_NUMBER(TO_CHAR(%0, 'SS')) + 1, 'FMxx'), 7, 'Typ=180 Len=' || "
+         "CASE WHEN TO_NUMBER(TO_CHAR(%1, 'FF9')) = 0 THEN 7 ELSE 11 END || ': ' || (TRUNC(EXTRACT(YEAR FROM "
+         "%1) / 100) + 100) || ',' || (MOD(EXTRACT(YEAR FROM %1), 100) + 100) || ',' || EXTRACT(MONTH FROM "
+         "%1) || ',' || EXTRACT(DAY FROM %1) || ',' || (EXTRACT(HOUR FROM %1) + 1) || ',' || (EXTRACT(MINUTE "
+         "FROM %1) + 1) || ',' || (TRUNC(EXTRACT(SECOND FROM %1)) + 1) || CASE WHEN TO_NUMBER(TO_CHAR(%1, "
+         "'FF9')) <> 0 THEN ',' || TRUNC(TO_NUMBER(TO_CHAR(%1, 'FF9')) / 16777216) || ',' || "
+         "MOD(TRUNC(TO_NUMBER(TO_CHAR(%1, 'FF9')) / 65536), 256) || ',' || MOD(TRUNC(TO_NUMBER(TO_CHAR(%1, "
+         "'FF9')) / 256), 256) || ',' || MOD(TO_NUMBER(TO_CHAR(%1, 'FF9')), 256) END FROM DUAL WHERE "
+         "EXTRACT(YEAR FROM %0) > 0 AND EXTRACT(YEAR FROM %1) > 0",
          "DROP TABLE QB_T PURGE", Ty::Str, "dt",
          "a DATE is stored as century and year (each plus 100), month, day, and hour, minute and second "
-         "(each "
-         "plus 1); a TIMESTAMP adds its nanoseconds in four bytes when they are not 0"},
+         "(each plus 1); a TIMESTAMP adds its nanoseconds in four bytes when they are not 0"},
         {Mode::Script,
          "CREATE TABLE QB_I (Y INTERVAL YEAR(3) TO MONTH, D INTERVAL DAY(3) TO SECOND(2));;INSERT INTO QB_I "
-         "VALUES "
-         "(NUMTOYMINTERVAL(%k, 'MONTH'), NUMTODSINTERVAL(%k * 3661.25, 'SECOND'));;INSERT INTO QB_I SELECT "
-         "NULLIF(Y, Y), NULLIF(D, D) FROM QB_I;;SELECT Y, D FROM QB_I",
+         "VALUES (NUMTOYMINTERVAL(%k, 'MONTH'), NUMTODSINTERVAL(%k * 3661.25, 'SECOND'));;INSERT INTO QB_I "
+         "SELECT NULLIF(Y, Y), NULLIF(D, D) FROM QB_I;;SELECT Y, D FROM QB_I",
          "SELECT CASE WHEN %k < 0 THEN '-' ELSE '+' END || LPAD(TRUNC(ABS(%k) / 12), 3, '0') || '-' || "
          "LPAD(MOD(ABS(%k), 12), 2, '0'), CASE WHEN %k < 0 THEN '-' ELSE '+' END || LPAD(TRUNC(ABS(%k) * "
-         "3661.25 "
-         "/ 86400), 3, '0') || ' ' || LPAD(TRUNC(MOD(ABS(%k) * 3661.25, 86400) / 3600), 2, '0') || ':' || "
-         "LPAD(TRUNC(MOD(ABS(%k) * 3661.25, 3600) / 60), 2, '0') || ':' || LPAD(TRUNC(MOD(ABS(%k) * 3661.25, "
-         "60)), 2, '0') || '.' || LPAD(MOD(ABS(%k) * 366125, 100), 2, '0') FROM DUAL UNION ALL SELECT NULL, "
-         "NULL FROM DUAL",
+         "3661.25 / 86400), 3, '0') || ' ' || LPAD(TRUNC(MOD(ABS(%k) * 3661.25, 86400) / 3600), 2, '0') || "
+         "':' || LPAD(TRUNC(MOD(ABS(%k) * 3661.25, 3600) / 60), 2, '0') || ':' || LPAD(TRUNC(MOD(ABS(%k) * "
+         "3661.25, 60)), 2, '0') || '.' || LPAD(MOD(ABS(%k) * 366125, 100), 2, '0') FROM DUAL UNION ALL "
+         "SELECT NULL, NULL FROM DUAL",
          "DROP TABLE QB_I PURGE", Ty::Str, "",
          "an interval column shows its sign, its leading field padded to the column's precision and its "
          "fraction to the column's digits"},
         {Mode::Query,
          "SELECT CASE WHEN (a1 IS NULL AND a2 IS NULL OR ABS(a1 - a2) <= 1E-25 * (1 + ABS(a2))) AND (v1 IS "
-         "NULL "
-         "AND v2 IS NULL OR ABS(v1 - v2) <= 1E-20 * (1 + ABS(v2))) AND (d1 IS NULL AND d2 IS NULL OR ABS(d1 "
-         "- d2) "
-         "<= 1E-15 * (1 + ABS(d2))) THEN 'T' ELSE 'F: ' || a1 || ' ' || a2 || ' ' || v1 || ' ' || v2 || ' ' "
-         "|| d1 "
-         "|| ' ' || d2 END FROM (SELECT AVG(%0) KEEP (DENSE_RANK LAST ORDER BY %1) a1, VARIANCE(%0) KEEP "
-         "(DENSE_RANK FIRST ORDER BY %1) v1, STDDEV(%0) KEEP (DENSE_RANK FIRST ORDER BY %1 DESC) d1, (SELECT "
-         "AVG(%2) FROM %U WHERE %3 = (SELECT MAX(%3) FROM %U)) a2, (SELECT VARIANCE(%2) FROM %U WHERE %3 = "
-         "(SELECT MIN(%3) FROM %U)) v2, (SELECT STDDEV(%2) FROM %U WHERE %3 = (SELECT MAX(%3) FROM %U)) d2 "
-         "FROM "
-         "%T WHERE %1 IS NOT NULL)",
+         "NULL AND v2 IS NULL OR ABS(v1 - v2) <= 1E-20 * (1 + ABS(v2))) AND (d1 IS NULL AND d2 IS NULL OR "
+         "ABS(d1 - d2) <= 1E-15 * (1 + ABS(d2))) THEN 'T' ELSE 'F: ' || a1 || ' ' || a2 || ' ' || v1 || ' ' "
+         "|| v2 || ' ' || d1 || ' ' || d2 END FROM (SELECT AVG(%0) KEEP (DENSE_RANK LAST ORDER BY %1) a1, "
+         "VARIANCE(%0) KEEP (DENSE_RANK FIRST ORDER BY %1) v1, STDDEV(%0) KEEP (DENSE_RANK FIRST ORDER BY %1 "
+         "DESC) d1, (SELECT AVG(%2) FROM %U WHERE %3 = (SELECT MAX(%3) FROM %U)) a2, (SELECT VARIANCE(%2) "
+         "FROM %U WHERE %3 = (SELECT MIN(%3) FROM %U)) v2, (SELECT STDDEV(%2) FROM %U WHERE %3 = (SELECT "
+         "MAX(%3) FROM %U)) d2 FROM %T WHERE %1 IS NOT NULL)",
          "SELECT 'T' FROM DUAL", "", Ty::Num, "nk",
          "AVG, VARIANCE and STDDEV ... KEEP (DENSE_RANK FIRST) aggregate the rows of the least key, LAST of "
-         "the "
-         "greatest"},
+         "the greatest"},
         {Mode::Row,
          "REPLACE(%0, NULLIF(CAST(%0 AS VARCHAR2(4000)), CAST(%0 AS VARCHAR2(4000))), 'x') || '|' || "
          "REPLACE(%0, SUBSTR(%0, 1, 0))",
@@ -1144,8 +1076,7 @@ const std::vector<Rule> &rules()
          "a pattern that matches only the empty text matches before each character and at the end"},
         {Mode::Error,
          "ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(TO_NUMBER('1x')))))"
-         "))))))"
-         "))))))))))",
+         "))))))))))))))))",
          "1722", "", Ty::Num, "",
          "an error inside calls nested deeper than SQLite's parser takes is still ORA-01722"},
         {Mode::Error,
@@ -1153,8 +1084,7 @@ const std::vector<Rule> &rules()
          "30493", "", Ty::Num, "", "a percentile past 1 is ORA-30493"},
         {Mode::Error,
          "(SELECT MAX(p) FROM (SELECT PERCENTILE_DISC(-0.5) WITHIN GROUP (ORDER BY LEVEL) OVER () p FROM "
-         "DUAL "
-         "CONNECT BY LEVEL <= 3))",
+         "DUAL CONNECT BY LEVEL <= 3))",
          "30493", "", Ty::Num, "", "a percentile below 0 is ORA-30493, over a partition as well"},
         {Mode::Row,
          "NUMTOYMINTERVAL(%0, 'MONTH') * %K = NUMTOYMINTERVAL(%0 * %K, 'MONTH') AND NUMTOYMINTERVAL(%0 * %K, "
@@ -1164,26 +1094,21 @@ const std::vector<Rule> &rules()
          "a year-to-month interval times or divided by a number holds the whole months of the product"},
         {Mode::Row,
          "NVL2(FROM_TZ(CAST(%0 AS TIMESTAMP), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
-         "VARCHAR2(4000)))), 1, 0) + "
-         "NVL2(FROM_TZ(CAST(%0 AS "
-         "TIMESTAMP), '+01:00') AT TIME ZONE NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000))), "
-         "2, 0) + "
-         "NVL2(TO_CHAR(FROM_TZ(CAST(%0 "
-         "AS TIMESTAMP), '+01:00'), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 4, 0) + "
-         "NVL2(TO_TIMESTAMP_TZ('2020-01-01', "
-         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8, 0)",
+         "VARCHAR2(4000)))), 1, 0) + NVL2(FROM_TZ(CAST(%0 AS TIMESTAMP), '+01:00') AT TIME ZONE "
+         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000))), 2, 0) + "
+         "NVL2(TO_CHAR(FROM_TZ(CAST(%0 AS TIMESTAMP), '+01:00'), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 "
+         "AS VARCHAR2(4000)))), 4, 0) + NVL2(TO_TIMESTAMP_TZ('2020-01-01', NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8, 0)",
          "0", "", Ty::Num, "ds", "a function of a NULL zone or format is NULL", "", true},
         {Mode::Error, "TIMESTAMP '9999-12-31 23:00:00' + NUMTODSINTERVAL(2, 'HOUR')", "1841", "", Ty::Ts, "",
          "a timestamp past 9999 is ORA-01841"},
         {Mode::Row,
          "(SELECT COUNT(*) || ' ' || MAX(LEVEL) || ' ' || SUM(LEVEL) FROM (SELECT LEVEL n FROM DUAL CONNECT "
-         "BY "
-         "LEVEL <= 100 + 20 * %K) t START WITH n <= 2 CONNECT BY PRIOR n = n - 1)",
+         "BY LEVEL <= 100 + 20 * %K) t START WITH n <= 2 CONNECT BY PRIOR n = n - 1)",
          "(2 * (100 + 20 * %K) - 1) || ' ' || (100 + 20 * %K) || ' ' || (100 + 20 * %K) * (100 + 20 * %K)",
          "", Ty::Str, "",
          "two chains, of N and N - 1 rows, sharing their keys: 2N - 1 rows, N levels deep, their levels "
-         "summing "
-         "to N^2"},
+         "summing to N^2"},
         {Mode::Error, "LOG(-2, 8)", "1428", "", Ty::Num, "", "a logarithm's base below 0 is ORA-01428"},
         {Mode::Error, "LOG(2, -8)", "1428", "", Ty::Num, "",
          "the logarithm of a negative number is ORA-01428"},
@@ -1192,30 +1117,23 @@ const std::vector<Rule> &rules()
          "a decimal and a group character that are the same are ORA-12702"},
         {Mode::Script,
          "CREATE TABLE QB_V (K NUMBER, V NUMBER, W NUMBER);;INSERT INTO QB_V VALUES (1, 0, 0);;INSERT INTO "
-         "QB_V "
-         "VALUES (2, 0, 0);;UPDATE QB_V t SET (V, W) = (SELECT t.K * %k, t.K + 1 FROM DUAL);;MERGE INTO QB_V "
-         "t USING "
-         "(SELECT 1 K, 5 V FROM DUAL UNION ALL SELECT 3, %k FROM DUAL) s ON (t.K = s.K) WHEN MATCHED THEN "
-         "UPDATE "
-         "SET t.V = t.V + s.V WHEN NOT MATCHED THEN INSERT (K, V, W) VALUES (s.K, s.V, 0);;SELECT K, V, W "
-         "FROM "
-         "QB_V",
+         "QB_V VALUES (2, 0, 0);;UPDATE QB_V t SET (V, W) = (SELECT t.K * %k, t.K + 1 FROM DUAL);;MERGE INTO "
+         "QB_V t USING (SELECT 1 K, 5 V FROM DUAL UNION ALL SELECT 3, %k FROM DUAL) s ON (t.K = s.K) WHEN "
+         "MATCHED THEN UPDATE SET t.V = t.V + s.V WHEN NOT MATCHED THEN INSERT (K, V, W) VALUES (s.K, s.V, "
+         "0);;SELECT K, V, W FROM QB_V",
          "SELECT 1, %k + 5, 2 FROM DUAL UNION ALL SELECT 2, 2 * %k, 3 FROM DUAL UNION ALL SELECT 3, %k, 0 "
          "FROM DUAL",
          "DROP TABLE QB_V PURGE", Ty::Num, "",
          "a correlated subquery of several columns sets each row's columns from that row, and MERGE updates "
-         "the "
-         "rows its source matches once and inserts those it does not"},
+         "the rows its source matches once and inserts those it does not"},
         // the DISTINCT aggregates over a partition, and LISTAGG ordered by a key with NULLs
         {Mode::Query,
          "SELECT CASE WHEN (a1 IS NULL AND a2 IS NULL OR ABS(a1 - a2) <= 1E-25 * (1 + ABS(a2))) AND "
-         "DECODE(s1, s2, "
-         "1, 0) = 1 THEN 'T' ELSE 'F: ' || a1 || ' ' || a2 || ' ' || s1 || ' ' || s2 END FROM (SELECT "
-         "AVG(DISTINCT "
-         "%0) OVER (PARTITION BY %1) a1, SUM(DISTINCT %0) OVER (PARTITION BY %1) s1, x.a a2, x.s s2 FROM %T, "
-         "(SELECT %1 k, AVG(DISTINCT %0) a, SUM(DISTINCT %0) s FROM %T WHERE ABS(%0) < 1E30 OR %0 IS NULL "
-         "GROUP "
-         "BY %1) x WHERE DECODE(%1, x.k, 1, 0) = 1 AND (ABS(%0) < 1E30 OR %0 IS NULL))",
+         "DECODE(s1, s2, 1, 0) = 1 THEN 'T' ELSE 'F: ' || a1 || ' ' || a2 || ' ' || s1 || ' ' || s2 END FROM "
+         "(SELECT AVG(DISTINCT %0) OVER (PARTITION BY %1) a1, SUM(DISTINCT %0) OVER (PARTITION BY %1) s1, "
+         "x.a a2, x.s s2 FROM %T, (SELECT %1 k, AVG(DISTINCT %0) a, SUM(DISTINCT %0) s FROM %T WHERE ABS(%0) "
+         "< 1E30 OR %0 IS NULL GROUP BY %1) x WHERE DECODE(%1, x.k, 1, 0) = 1 AND (ABS(%0) < 1E30 OR %0 IS "
+         "NULL))",
          "SELECT 'T' FROM %T WHERE ABS(%0) < 1E30 OR %0 IS NULL", "", Ty::Num, "nk",
          "AVG(DISTINCT) and SUM(DISTINCT) over a partition are the aggregates of its group"},
         {Mode::Group, "LENGTH(LISTAGG(%0, '~~') WITHIN GROUP (ORDER BY %1 DESC NULLS FIRST, %0))",
