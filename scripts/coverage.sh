@@ -9,6 +9,7 @@
 #   the tester reaches, never what the tests do.
 #   Written to <build>/coverage/: summary.txt (the table), never-entered-<folder>.txt
 #   (demangled name, file:line), tester.info (lcov's data) and the tester's logs.
+#   QUARNEL_TESTER_ONLY="built-in functions" (a relation as the summary names it) runs that one only.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
@@ -46,9 +47,11 @@ mkdir -p "$report"
 # Counters of an earlier run would add to this one's.
 find "$build" -name '*.gcda' -delete
 
+only=()
+[ -z "${QUARNEL_TESTER_ONLY:-}" ] || only=(--only "$QUARNEL_TESTER_ONLY")
 for seed in "${seeds[@]}"; do
   "$build/fuzz/engine_tester" --seed "$seed" --seconds "$seconds" --out "$report/findings/seed$seed" \
-    --verbose >"$report/tester-$seed.log" 2>&1 &
+    "${only[@]}" --verbose >"$report/tester-$seed.log" 2>&1 &
 done
 # A finding does not spoil the figures; a process that dies does not write its counters.
 for seed in "${seeds[@]}"; do

@@ -11,7 +11,13 @@
 //   TO_CHAR's date elements (ordinals, spelled numbers, ISO weeks, FM) and roman numerals against a
 //   formatter of its own, values stored into columns of the rarer types against the conversions;
 // - for calls the documentation refuses, the error it names;
-// - forms under a session zone, territory or date language of their own, against what they set.
+// - forms under a session zone, territory or date language of their own, against what they set;
+// - short scripts of statements (a table of their own, dropped after) against a query that computes the
+//   answer through other functions, or the error the documentation names: the defaults SYSDATE and
+//   SYSTIMESTAMP brought to each datetime column type, a LOCAL TIME ZONE column written under one session
+//   zone and read under another, DUMP of stored dates and timestamps against their fields, a MERGE or a
+//   multi-column UPDATE whose source gives a row twice, a RAW too long for its column;
+// - NULL arguments the translation cannot see (NULLIF(x, x)), against the rule that they make a NULL.
 // A finding's detail names both answers and the rule that ties them, so a reduced script says which
 // side is right.
 //
@@ -24,6 +30,12 @@
 // - what the documentation leaves open: the sign of a negative number that TO_CHAR rounds to zero,
 //   COUNT ... KEEP over no rows, what [[:upper:]] matches under 'i', the error of BIN_TO_NUM of a digit
 //   other than 0 or 1, of WIDTH_BUCKET with no buckets and of REGEXP_INSTR's return option past 1.
+// - TO_CHAR of a date with a NULL NLS argument (the engine ignores it; the documentation does not say),
+//   ASCIISTR of CHR(0).
+// Out of any user's reach, so not written: MEDIAN, PERCENTILE_*, LISTAGG, COUNT(DISTINCT) and KEEP over
+// a moving frame (Oracle allows them no ORDER BY in OVER, the translator answers ORA-30487 as Oracle
+// does, so the inverse steps of their window functions never run); the functions ora_date_text,
+// ora_systimestamp, ora_ltz_store and ora_ltz_read, which no translation calls.
 #include "Common.h"
 #include "Tester.h"
 
@@ -45,6 +57,8 @@ enum class Mode
     Format, // TO_CHAR's date elements and roman numerals against the tester's own formatter
     Store,  // values stored into columns of the less common types against the conversions they stand for
     Error,  // a call the documentation refuses: rhs is the error it answers
+    Script, // statements (lhs, split at ;;) whose last answers as the query rhs does, or the error rhs
+            // names; pre holds the statements that put the session and the schema back
 };
 
 // lhs and rhs must show alike where pre holds and no input is NULL (unless nulls); with tol, they are
@@ -185,7 +199,11 @@ const std::vector<Rule> &rules()
          "ABS(%0) < 1E100 AND (%0 = 0 OR ABS(%0) > 1E-100)", Ty::Num, "n",
          "a BINARY_DOUBLE holds a number to 15 significant digits at least", "ABS(%0) * 1E-15"},
         {Mode::Row, "TO_BINARY_FLOAT(%0)", "%0", "ABS(%0) < 1E30 AND (%0 = 0 OR ABS(%0) > 1E-30)", Ty::Num,
-         "n", "a BINARY_FLOAT holds a number to a relative 2^-24", "ABS(%0) * 1E-7"},
+         "n",
+         "a BINARY_FLOAT holds a number to a relative 2^-24, shown in the shortest decimal that reads back "
+         "as it "
+         "(docs/ENGINE.md): within one unit of its last binary place",
+         "ABS(%0) * 2E-7"},
         {Mode::Row, "TO_BINARY_DOUBLE(TO_CHAR(%0))", "TO_BINARY_DOUBLE(%0)", "ABS(%0) < 1E120", Ty::Num, "n",
          "a number and its text convert to the same nearest BINARY_DOUBLE"},
         {Mode::Row, "TO_BINARY_DOUBLE(TO_CHAR(TO_BINARY_DOUBLE(%0)))", "TO_BINARY_DOUBLE(%0)",
@@ -707,7 +725,9 @@ const std::vector<Rule> &rules()
          "the last value ordered ascending is the greatest, the first ignoring NULLs the least, and the "
          "partition's MEDIAN, PERCENTILE_DISC and KEEP are its group's"},
         {Mode::Query,
-         "SELECT CASE WHEN DECODE(s1, s2, 1, 0) = 1 AND DECODE(n1, n2, 1, 0) = 1 AND c1 = c2 AND (v1 IS NULL "
+         "SELECT CASE WHEN (s1 IS NULL AND s2 IS NULL OR ABS(s1 - s2) <= 1E-30 * (1 + ABS(s2))) AND "
+         "DECODE(n1, "
+         "n2, 1, 0) = 1 AND c1 = c2 AND (v1 IS NULL "
          "AND v2 IS "
          "NULL OR ABS(v1 - v2) <= 1E-9 * (1 + ABS(v2))) AND (a1 IS NULL AND a2 IS NULL OR ABS(a1 - a2) <= "
          "1E-30 * (1 "
@@ -733,7 +753,8 @@ const std::vector<Rule> &rules()
          "FROM "
          "%T WHERE ABS(%0) < 1E15 OR %0 IS NULL))",
          "SELECT 'T' FROM %T WHERE ABS(%0) < 1E15 OR %0 IS NULL", "", Ty::Num, "nk",
-         "a frame of the row before and the current row holds what LAG and the row itself hold"},
+         "a frame of the row before and the current row holds what LAG and the row itself hold (its sum and "
+         "average compared to a part in 1E30: NUMBER rounds at 38 digits as a frame moves)"},
         {Mode::Query,
          "SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY %0) OVER (PARTITION BY %1), COUNT(DISTINCT %0) "
          "OVER "
@@ -781,6 +802,343 @@ const std::vector<Rule> &rules()
          "a RANGE frame holds the rows whose key lies within the offsets of the current row's (its sums "
          "compared to a part in 1E25 of the column's magnitude: NUMBER rounds at 38 digits as a frame "
          "moves)"},
+        // a TIMESTAMP and a LOCAL TIME ZONE value as text: the session's format
+        {Mode::Row, "TO_CHAR(%0) || '|' || (%0 || '')",
+         "TO_CHAR(%0, 'YYYY-MM-DD HH24:MI:SS.FF9') || '|' || TO_CHAR(%0, 'YYYY-MM-DD HH24:MI:SS.FF9')", "",
+         Ty::Str, "t",
+         "a TIMESTAMP converts to text in NLS_TIMESTAMP_FORMAT, which the tester's sessions set"},
+        {Mode::Row, "CAST(%0 AS TIMESTAMP WITH LOCAL TIME ZONE) || ''",
+         "TO_CHAR(CAST(CAST(%0 AS TIMESTAMP WITH LOCAL TIME ZONE) AS TIMESTAMP), 'YYYY-MM-DD "
+         "HH24:MI:SS.FF9')",
+         "", Ty::Str, "z",
+         "a LOCAL TIME ZONE value converts to text as the session's wall-clock time in NLS_TIMESTAMP_FORMAT",
+         "", false, 'z'},
+        {Mode::Row, "DBTIMEZONE || ' ' || TZ_OFFSET(DBTIMEZONE)", "'+00:00 +00:00'", "", Ty::Str, "",
+         "the database's zone is +00:00 (docs/ENGINE.md), whatever zone the session sets", "", false, 'z'},
+        {Mode::Row, "TO_DATE(%0)", "%0", "EXTRACT(YEAR FROM %0) > 0", Ty::Date, "d",
+         "TO_DATE of a DATE goes through its text in NLS_DATE_FORMAT, which keeps every field"},
+        {Mode::Row, "TO_TIMESTAMP(%0)", "%0", "EXTRACT(YEAR FROM %0) > 0", Ty::Ts, "t",
+         "TO_TIMESTAMP of a TIMESTAMP goes through its text in NLS_TIMESTAMP_FORMAT, which keeps every "
+         "field"},
+        {Mode::Row, "%0 || ''", "TRANSLATE(TO_CHAR(%0, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,'''), '.', %P)",
+         "ABS(%0) < 1E30 AND (%0 = 0 OR ABS(%0) > 1E-30)", Ty::Str, "n",
+         "a NUMBER converts to text with the territory's decimal character", "", false, 't'},
+        // a NULL argument the translation cannot see makes each of these NULL: the bits of any that gave a
+        // value are summed
+        {Mode::Row,
+         "NVL2(TO_NUMBER(TO_CHAR(%0), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 1, 0) "
+         "+ NVL2(TO_CHAR(%0, 'FM999', NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 2, 0) "
+         "+ NVL2(TO_DATE(TO_CHAR(%2, 'YYYY-MM-DD'), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
+         "VARCHAR2(4000)))), 4, 0) + NVL2(TO_TIMESTAMP(TO_CHAR(%2, 'YYYY-MM-DD'), NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8, 0) + NVL2(ROUND(%2, NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 16, 0) + NVL2(TRUNC(%2, NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 32, 0) + NVL2(SUBSTRB(%1, NULLIF(%0 + 0, %0 + 0)), "
+         "64, 0) + NVL2(LENGTH(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 128, 0) + "
+         "NVL2(LENGTHB(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 256, 0) + "
+         "NVL2(LPAD(%1, NULLIF(%0 + 0, %0 + 0)), 512, 0) + NVL2(RPAD(%1, 5, NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 1024, 0) + NVL2(ASCII(NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 2048, 0) + NVL2(HEXTORAW(NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 4096, 0) + NVL2(INSTR(%1, NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8192, 0) + NVL2(LENGTHB(TO_NCHAR(NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000))))), 16384, 0) + NVL2(SUBSTRB(TO_NCHAR(%1), NULLIF(%0 + "
+         "0, %0 + 0)), 32768, 0) + NVL2(REGEXP_SUBSTR(%1, 'a', 1, 1, 'i', NULLIF(%0 + 0, %0 + 0)), 65536, 0) "
+         "+ NVL2(TO_CHAR(%0, NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 131072, 0)",
+         "0", "", Ty::Num, "nsd", "a function of a NULL argument is NULL", "", true},
+        {Mode::Row,
+         "NVL2(NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND') * 2, 1, 0) + NVL2(NUMTOYMINTERVAL(NULLIF(%0 "
+         "+ 0, %0 + 0), 'MONTH') / 2, 2, 0) + NVL2(EXTRACT(DAY FROM NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), "
+         "'SECOND')), 4, 0) + NVL2(%2 + NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND'), 8, 0) + "
+         "NVL2(CAST(%2 AS TIMESTAMP) + NUMTOYMINTERVAL(NULLIF(%0 + 0, %0 + 0), 'MONTH'), 16, 0) + "
+         "NVL2(FROM_TZ(CAST(%2 AS TIMESTAMP), '+01:00') + NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND'), "
+         "32, 0) + NVL2(TO_CHAR(NUMTODSINTERVAL(NULLIF(%0 + 0, %0 + 0), 'SECOND')), 64, 0) + "
+         "NVL2(TO_CHAR(NUMTOYMINTERVAL(NULLIF(%0 + 0, %0 + 0), 'MONTH')), 128, 0) + "
+         "NVL2(TO_CHAR(FROM_TZ(CAST(NULLIF(CAST(%2 AS DATE), CAST(%2 AS DATE)) AS TIMESTAMP), '+01:00')), "
+         "256, 0) + NVL2(TO_TIMESTAMP_TZ(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), "
+         "512, 0) + NVL2(EXTRACT(YEAR FROM NUMTOYMINTERVAL(NULLIF(%0 + 0, %0 + 0), 'MONTH')), 1024, 0) + "
+         "NVL2(LOG(NULLIF(%0 + 0, %0 + 0), 2), 2048, 0) + NVL2(ATAN2(NULLIF(%0 + 0, %0 + 0), 1), 4096, 0) + "
+         "NVL2(REMAINDER(NULLIF(%0 + 0, %0 + 0), 3), 8192, 0) + NVL2(WIDTH_BUCKET(NULLIF(%0 + 0, %0 + 0), 0, "
+         "10, 2), 16384, 0) + NVL2(BITAND(NULLIF(%0 + 0, %0 + 0), 1), 32768, 0) + NVL2(NANVL(NULLIF(%0 + 0, "
+         "%0 + 0), 1), 65536, 0) + NVL2(TO_BINARY_DOUBLE(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
+         "VARCHAR2(4000)))), 131072, 0) + NVL2(NEXT_DAY(%2, NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
+         "VARCHAR2(4000)))), 262144, 0) + NVL2(UNISTR(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
+         "VARCHAR2(4000)))), 524288, 0) + NVL2(NCHR(NULLIF(%0 + 0, %0 + 0)), 1048576, 0) + "
+         "NVL2(ASCIISTR(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 2097152, 0) + "
+         "NVL2(SOUNDEX(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 4194304, 0) + "
+         "NVL2(VSIZE(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8388608, 0) + "
+         "NVL2(REGEXP_INSTR(NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000))), 'a'), 16777216, "
+         "0) + NVL2(CHR(NULLIF(%0 + 0, %0 + 0)), 33554432, 0) + NVL2(TO_SINGLE_BYTE(NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 67108864, 0)",
+         "0", "", Ty::Num, "nsd", "a function of a NULL argument is NULL", "", true},
+        // the NLS argument's rarer parameters, and the session's values of those it cannot change
+        {Mode::Row,
+         "TO_CHAR(%0, 'FMC999990D00', 'NLS_ISO_CURRENCY=JAPAN') || ' ' || TO_CHAR(%0, 'FMC999990D00', "
+         "'NLS_ISO_CURRENCY=''UNITED KINGDOM''') || ' ' || TO_CHAR(%0, 'FMU999990D00', "
+         "'NLS_DUAL_CURRENCY=''XX''')",
+         "'JPY' || TO_CHAR(%0, 'FM999990D00') || ' GBP' || TO_CHAR(%0, 'FM999990D00') || ' XX' || "
+         "TO_CHAR(%0, 'FM999990D00')",
+         "%0 >= 0 AND %0 < 1E6", Ty::Str, "n",
+         "C writes the ISO currency of the territory NLS_ISO_CURRENCY names, U the NLS_DUAL_CURRENCY given"},
+        {Mode::Row, "TO_CHAR(%0, 'YYYY-MM-DD HH24:MI:SS', 'NLS_CALENDAR=GREGORIAN')",
+         "TO_CHAR(%0, 'YYYY-MM-DD HH24:MI:SS')", "", Ty::Str, "d",
+         "GREGORIAN is the calendar the session uses already"},
+        {Mode::Row,
+         "(SELECT LISTAGG(PARAMETER || '=' || VALUE, ';') WITHIN GROUP (ORDER BY PARAMETER) FROM "
+         "NLS_SESSION_PARAMETERS WHERE PARAMETER IN ('NLS_CALENDAR', 'NLS_COMP', 'NLS_SORT', "
+         "'NLS_LENGTH_SEMANTICS', 'NLS_NCHAR_CONV_EXCP', 'NLS_DATE_LANGUAGE', 'NLS_TIMESTAMP_FORMAT', "
+         "'NLS_TIMESTAMP_TZ_FORMAT', 'NLS_DUAL_CURRENCY', 'NLS_TIME_FORMAT', 'NLS_TIME_TZ_FORMAT'))",
+         "'NLS_CALENDAR=GREGORIAN;NLS_COMP=BINARY;NLS_DATE_LANGUAGE=AMERICAN;NLS_DUAL_CURRENCY=$;NLS_LENGTH_"
+         "SEMANTICS=BYTE;NLS_NCHAR_CONV_EXCP=FALSE;NLS_SORT=BINARY;NLS_TIMESTAMP_FORMAT=YYYY-MM-DD "
+         "HH24:MI:SS.FF9;NLS_TIMESTAMP_TZ_FORMAT=YYYY-MM-DD HH24:MI:SS.FF9 "
+         "TZH:TZM;NLS_TIME_FORMAT=HH.MI.SSXFF AM;NLS_TIME_TZ_FORMAT=HH.MI.SSXFF AM TZR'",
+         "", Ty::Str, "", "the session has AMERICA's defaults but for the timestamp formats the tester sets"},
+        // RAW from and to its hexadecimal text
+        {Mode::Row, "RAWTOHEX(LOWER(RAWTOHEX(UTL_RAW.CAST_TO_RAW(%0))))", "RAWTOHEX(UTL_RAW.CAST_TO_RAW(%0))",
+         "", Ty::Str, "s", "RAWTOHEX of a text reads it as the RAW of those hexadecimal digits"},
+        {Mode::Row, "HEXTORAW(UTL_RAW.CAST_TO_RAW(%0))", "UTL_RAW.CAST_TO_RAW(%0)", "", Ty::Clob, "s",
+         "HEXTORAW of a RAW is that RAW, through its hexadecimal text"},
+        {Mode::Row, "LENGTH(UTL_RAW.CAST_TO_RAW(%0)) || ' ' || UPPER(UTL_RAW.CAST_TO_RAW(%0))",
+         "LENGTH(RAWTOHEX(UTL_RAW.CAST_TO_RAW(%0))) || ' ' || RAWTOHEX(UTL_RAW.CAST_TO_RAW(%0))", "", Ty::Str,
+         "s", "a RAW meets a text function as its hexadecimal text"},
+        // characters past the Basic Multilingual Plane, and the NUL character
+        {Mode::Row,
+         "ASCIISTR(NCHR(TO_NUMBER('D83DDE00', 'XXXXXXXX'))) || ASCIISTR(UNISTR('\\D83D\\DE00')) || ' ' || "
+         "LENGTH(NCHR(0)) || LENGTH(CHR(0))",
+         "'\\D83D\\DE00\\D83D\\DE00 11'", "", Ty::Str, "",
+         "NCHR takes the code in the national character set, two UTF-16 units past U+FFFF, and UNISTR reads "
+         "them as a pair"},
+        // DUMP's formats, start and length
+        {Mode::Row,
+         "DUMP('abc', 8) || ' ' || DUMP('abc', 17) || ' ' || DUMP('abc', 1010, 2, 1) || ' ' || DUMP('abc', "
+         "10, -2) || ' ' || DUMP(TO_NCHAR('ab'), 1016) || ' ' || DUMP(HEXTORAW('0AFF'))",
+         "'Typ=96 Len=3: 141,142,143 Typ=96 Len=3: a,b,c Typ=96 Len=3 CharacterSet=AL32UTF8: 98 Typ=96 "
+         "Len=3: 98,99 Typ=1 Len=4 CharacterSet=AL16UTF16: 0,61,0,62 Typ=23 Len=2: 10,255'",
+         "", Ty::Str, "",
+         "DUMP writes octal for 8, characters for 17, the character set past 1000, from start for length "
+         "bytes (a negative start counts from the end)"},
+        // the regular expressions' classes of one character, and an escaped backslash
+        {Mode::Row, "REGEXP_COUNT(%0, '[[=a=]]') || ' ' || REGEXP_COUNT(%0, '[[.-.][.b.]]')",
+         "REGEXP_COUNT(%0, 'a') || ' ' || REGEXP_COUNT(%0, '[-b]')", "%0 = ASCIISTR(%0)", Ty::Str, "s",
+         "an equivalence class or collating element of an ASCII letter is that letter"},
+        {Mode::Row, "REGEXP_REPLACE(%0, %x, '\\\\')", "REPLACE(%0, %x, '\\')", "", Ty::Str, "s",
+         "a doubled backslash in the replacement writes one", "", true},
+        {Mode::Row,
+         "(SELECT COUNT(*) FROM (SELECT LEVEL l, ROWNUM r FROM DUAL CONNECT BY LEVEL <= 150 + 40 * %K) WHERE "
+         "l <> r)",
+         "0", "", Ty::Num, "", "a chain's rows come depth first, so each at the row number of its level"},
+        // LISTAGG past its length, truncated
+        {Mode::Row,
+         "(SELECT SUBSTR(LISTAGG(RPAD('a', 3000, 'a'), ',' ON OVERFLOW TRUNCATE '...' WITH COUNT) WITHIN "
+         "GROUP (ORDER BY 1), 3000) || ' ' || LENGTH(LISTAGG(RPAD('a', 3000, 'a'), ';' ON OVERFLOW TRUNCATE "
+         "WITHOUT COUNT) WITHIN GROUP (ORDER BY 1)) FROM (SELECT 1 FROM DUAL CONNECT BY LEVEL <= %K + 1))",
+         "'a,...(' || %K || ') 3004'", "", Ty::Str, "",
+         "ON OVERFLOW TRUNCATE keeps the whole values that fit, then the separator, the indicator and the "
+         "count of those left out"},
+        // more calls the documentation refuses
+        {Mode::Error, "NUMTOYMINTERVAL(1, 'DAY')", "1760", "", Ty::Str, "",
+         "NUMTOYMINTERVAL takes YEAR or MONTH only: ORA-01760"},
+        {Mode::Error, "NUMTOYMINTERVAL(2E9, 'YEAR')", "1873", "", Ty::Str, "",
+         "an interval past its leading precision is ORA-01873"},
+        {Mode::Error, "DATE '9999-06-01' + NUMTOYMINTERVAL(1, 'YEAR')", "1841", "", Ty::Date, "",
+         "a date past 9999 is ORA-01841"},
+        {Mode::Error, "DATE '9999-12-31' + 1", "1841", "", Ty::Date, "", "a date past 9999 is ORA-01841"},
+        {Mode::Error, "ADD_MONTHS(DATE '9999-12-01', 1)", "1841", "", Ty::Date, "",
+         "a date past 9999 is ORA-01841"},
+        {Mode::Error, "NUMTODSINTERVAL(1, 'DAY') / 0", "1476", "", Ty::Str, "",
+         "an interval divided by zero is ORA-01476"},
+        {Mode::Error, "EXTRACT(DAY FROM NUMTOYMINTERVAL(7, 'MONTH'))", "30076", "", Ty::Num, "",
+         "a year-to-month interval has no day: ORA-30076"},
+        {Mode::Error, "EXTRACT(HOUR FROM DATE '2020-01-01')", "30076", "", Ty::Num, "",
+         "EXTRACT takes no HOUR from a DATE: ORA-30076"},
+        {Mode::Error, "REGEXP_SUBSTR('abc', '(b)', 1, 1, NULL, 10)", "1428", "", Ty::Str, "",
+         "a subexpression past 9 is ORA-01428"},
+        {Mode::Error, "REGEXP_COUNT('a', '[[=ab=]]')", "12730", "", Ty::Num, "",
+         "an equivalence class of two characters is ORA-12730"},
+        {Mode::Error, "REGEXP_COUNT('a', '[[.ab.]]')", "12731", "", Ty::Num, "",
+         "a collating element of two characters is ORA-12731"},
+        {Mode::Error, "REGEXP_COUNT('a', 'a{2,1}')", "12732", "", Ty::Num, "",
+         "an interval from high to low is ORA-12732"},
+        {Mode::Error, "TO_CHAR(1, '9', 'NLS_ISO_CURRENCY=KLINGON')", "12702", "", Ty::Str, "",
+         "an unknown territory in NLS_ISO_CURRENCY is ORA-12702"},
+        {Mode::Error, "TO_CHAR(1, '9', 'NLS_NUMERIC_CHARACTERS')", "12702", "", Ty::Str, "",
+         "an NLS argument without its value is ORA-12702"},
+        {Mode::Error, "INSTR('abc', 'b', 1, 0)", "1428", "", Ty::Num, "", "an occurrence of 0 is ORA-01428"},
+        {Mode::Error, "TRIM('ab' FROM 'abc')", "30001", "", Ty::Str, "",
+         "a trim set of two characters is ORA-30001"},
+        {Mode::Error, "EXP(1000)", "1426", "", Ty::Num, "", "a result past NUMBER's range is ORA-01426"},
+        {Mode::Error, "NEW_TIME(DATE '2020-01-01', 'GMT', 'XYZ')", "1857", "", Ty::Date, "",
+         "a zone NEW_TIME does not know is ORA-01857"},
+        {Mode::Error, "TO_CHAR(TO_CLOB(RPAD('a', 4000, 'a')) || RPAD('b', 1000, 'b'))", "22835", "", Ty::Str,
+         "", "a CLOB longer than a VARCHAR2 takes is ORA-22835"},
+        {Mode::Error,
+         "(SELECT MAX(SYS_CONNECT_BY_PATH(x, '/')) FROM (SELECT 'a/b' x FROM DUAL) CONNECT BY LEVEL <= 2)",
+         "30004", "", Ty::Str, "", "a value holding SYS_CONNECT_BY_PATH's separator is ORA-30004"},
+        {Mode::Error, "(WITH r (n) AS (SELECT 1 FROM DUAL UNION ALL SELECT n FROM r) SELECT COUNT(*) FROM r)",
+         "32044", "", Ty::Num, "", "a recursive WITH that repeats a row, without CYCLE, is ORA-32044"},
+        // statements: the defaults of datetime columns, LOCAL TIME ZONE across the sessions' zones, MERGE and
+        // UPDATE sources that match a row twice, a RAW too long for its column, DUMP of stored dates
+        {Mode::Script,
+         "CREATE TABLE QB_D (ID NUMBER, D DATE DEFAULT SYSTIMESTAMP, T TIMESTAMP DEFAULT SYSDATE, Z "
+         "TIMESTAMP WITH TIME ZONE DEFAULT LOCALTIMESTAMP, L TIMESTAMP WITH LOCAL TIME ZONE DEFAULT "
+         "SYSTIMESTAMP, Y TIMESTAMP DEFAULT SYSTIMESTAMP);;ALTER SESSION SET TIME_ZONE = %O;;INSERT INTO "
+         "QB_D (ID) VALUES (1);;SELECT CASE WHEN ABS(D - SYSDATE) * 86400 < 5 THEN 'T' ELSE 'D ' || "
+         "TO_CHAR(D) END, CASE WHEN ABS(CAST(T AS DATE) - SYSDATE) * 86400 < 5 AND T = CAST(T AS DATE) THEN "
+         "'T' ELSE 'T ' || TO_CHAR(T) END, TO_CHAR(Z, 'TZH:TZM'), CASE WHEN ABS(CAST(CAST(Z AS TIMESTAMP) AS "
+         "DATE) - CAST(LOCALTIMESTAMP AS DATE)) * 86400 < 5 THEN 'T' ELSE 'Z ' || TO_CHAR(Z) END, CASE WHEN "
+         "ABS(CAST(CAST(L AS TIMESTAMP) AS DATE) - CAST(LOCALTIMESTAMP AS DATE)) * 86400 < 5 THEN 'T' ELSE "
+         "'L ' || TO_CHAR(L) END, CASE WHEN ABS(CAST(Y AS DATE) - SYSDATE) * 86400 < 5 THEN 'T' ELSE 'Y ' || "
+         "TO_CHAR(Y) END FROM QB_D",
+         "SELECT 'T', 'T', %O, 'T', 'T', 'T' FROM DUAL",
+         "DROP TABLE QB_D PURGE;;ALTER SESSION SET TIME_ZONE = LOCAL", Ty::Str, "",
+         "a DEFAULT of SYSDATE or SYSTIMESTAMP is brought to its column's type: a DATE or TIMESTAMP of the "
+         "database's clock, a zoned value at the session's zone, a LOCAL TIME ZONE value shown in it"},
+        {Mode::Script,
+         "CREATE TABLE QB_L (L TIMESTAMP WITH LOCAL TIME ZONE, Z TIMESTAMP WITH TIME ZONE);;ALTER SESSION "
+         "SET TIME_ZONE = '+05:30';;INSERT INTO QB_L VALUES (CAST(%0 AS TIMESTAMP), CAST(%0 AS "
+         "TIMESTAMP));;ALTER SESSION SET TIME_ZONE = %O;;SELECT L, Z, TO_CHAR(L, 'YYYY-MM-DD HH24:MI:SS'), "
+         "TO_CHAR(L, 'TZH:TZM'), TO_CHAR(Z, 'YYYY-MM-DD HH24:MI:SS TZH:TZM'), CASE WHEN L = Z THEN 'T' ELSE "
+         "'F' END FROM QB_L WHERE L IS NOT NULL",
+         "SELECT TO_CHAR(CAST(%0 AS TIMESTAMP) + NUMTODSINTERVAL(%M - 330, 'MINUTE'), 'YYYY-MM-DD "
+         "HH24:MI:SS.FF9'), TO_CHAR(CAST(%0 AS TIMESTAMP), 'YYYY-MM-DD HH24:MI:SS.FF9') || ' +05:30', "
+         "TO_CHAR(CAST(%0 AS TIMESTAMP) + NUMTODSINTERVAL(%M - 330, 'MINUTE'), 'YYYY-MM-DD HH24:MI:SS'), %O, "
+         "TO_CHAR(CAST(%0 AS TIMESTAMP), 'YYYY-MM-DD HH24:MI:SS') || ' +05:30', 'T' FROM DUAL WHERE %0 IS "
+         "NOT NULL",
+         "DROP TABLE QB_L PURGE;;ALTER SESSION SET TIME_ZONE = LOCAL", Ty::Str, "d",
+         "a LOCAL TIME ZONE column keeps the instant written under one zone and shows it in the zone of the "
+         "session that reads it; a WITH TIME ZONE column keeps the zone it was written in"},
+        {Mode::Script,
+         "CREATE TABLE QB_M (K NUMBER, V NUMBER);;INSERT INTO QB_M VALUES (1, 0);;INSERT INTO QB_M VALUES "
+         "(2, 0);;MERGE INTO QB_M T USING (SELECT 1 K, %k V FROM DUAL UNION ALL SELECT 2, 1 FROM DUAL UNION "
+         "ALL SELECT 1, 2 FROM DUAL) S ON (T.K = S.K) WHEN MATCHED THEN UPDATE SET T.V = S.V",
+         "30926", "DROP TABLE QB_M PURGE", Ty::Num, "",
+         "a MERGE whose source matches a row of the target twice is ORA-30926"},
+        {Mode::Script,
+         "CREATE TABLE QB_U (K NUMBER, V NUMBER, W NUMBER);;INSERT INTO QB_U VALUES (1, 0, 0);;UPDATE QB_U "
+         "SET (V, W) = (SELECT %k, LEVEL FROM DUAL CONNECT BY LEVEL <= 2)",
+         "1427", "DROP TABLE QB_U PURGE", Ty::Num, "",
+         "a subquery of several columns in UPDATE's SET that gives two rows is ORA-01427"},
+        {Mode::Script, "CREATE TABLE QB_R (R RAW(2));;INSERT INTO QB_R VALUES ('ABCDEF')", "12899",
+         "DROP TABLE QB_R PURGE", Ty::Str, "", "three bytes into a RAW(2) is ORA-12899"},
+        {Mode::Script,
+         "CREATE TABLE QB_T (D DATE, T TIMESTAMP(9));;INSERT INTO QB_T VALUES (%0, %1);;SELECT DUMP(D), "
+         "DUMP(D, 16), VSIZE(D), DUMP(T) FROM QB_T WHERE EXTRACT(YEAR FROM D) > 0 AND EXTRACT(YEAR FROM T) > "
+         "0",
+         "SELECT 'Typ=12 Len=7: ' || (TRUNC(EXTRACT(YEAR FROM %0) / 100) + 100) || ',' || (MOD(EXTRACT(YEAR "
+         "FROM %0), 100) + 100) || ',' || EXTRACT(MONTH FROM %0) || ',' || EXTRACT(DAY FROM %0) || ',' || "
+         "(TO_NUMBER(TO_CHAR(%0, 'HH24')) + 1) || ',' || (TO_NUMBER(TO_CHAR(%0, 'MI')) + 1) || ',' || "
+         "(TO_NUMBER(TO_CHAR(%0, 'SS')) + 1), 'Typ=12 Len=7: ' || TO_CHAR(TRUNC(EXTRACT(YEAR FROM %0) / 100) "
+         "+ 100, 'FMxx') || ',' || TO_CHAR(MOD(EXTRACT(YEAR FROM %0), 100) + 100, 'FMxx') || ',' || "
+         "TO_CHAR(EXTRACT(MONTH FROM %0), 'FMxx') || ',' || TO_CHAR(EXTRACT(DAY FROM %0), 'FMxx') || ',' || "
+         "TO_CHAR(TO_NUMBER(TO_CHAR(%0, 'HH24')) + 1, 'FMxx') || ',' || TO_CHAR(TO_NUMBER(TO_CHAR(%0, 'MI')) "
+         "+ 1, 'FMxx') || ',' || TO_CHAR(TO_NUMBER(TO_CHAR(%0, 'SS')) + 1, 'FMxx'), 7, 'Typ=180 Len=' || "
+         "CASE WHEN TO_NUMBER(TO_CHAR(%1, 'FF9')) = 0 THEN 7 ELSE 11 END || ': ' || (TRUNC(EXTRACT(YEAR FROM "
+         "%1) / 100) + 100) || ',' || (MOD(EXTRACT(YEAR FROM %1), 100) + 100) || ',' || EXTRACT(MONTH FROM "
+         "%1) || ',' || EXTRACT(DAY FROM %1) || ',' || (EXTRACT(HOUR FROM %1) + 1) || ',' || (EXTRACT(MINUTE "
+         "FROM %1) + 1) || ',' || (TRUNC(EXTRACT(SECOND FROM %1)) + 1) || CASE WHEN TO_NUMBER(TO_CHAR(%1, "
+         "'FF9')) <> 0 THEN ',' || TRUNC(TO_NUMBER(TO_CHAR(%1, 'FF9')) / 16777216) || ',' || "
+         "MOD(TRUNC(TO_NUMBER(TO_CHAR(%1, 'FF9')) / 65536), 256) || ',' || MOD(TRUNC(TO_NUMBER(TO_CHAR(%1, "
+         "'FF9')) / 256), 256) || ',' || MOD(TO_NUMBER(TO_CHAR(%1, 'FF9')), 256) END FROM DUAL WHERE "
+         "EXTRACT(YEAR FROM %0) > 0 AND EXTRACT(YEAR FROM %1) > 0",
+         "DROP TABLE QB_T PURGE", Ty::Str, "dt",
+         "a DATE is stored as century and year (each plus 100), month, day, and hour, minute and second "
+         "(each plus 1); a TIMESTAMP adds its nanoseconds in four bytes when they are not 0"},
+        {Mode::Script,
+         "CREATE TABLE QB_I (Y INTERVAL YEAR(3) TO MONTH, D INTERVAL DAY(3) TO SECOND(2));;INSERT INTO QB_I "
+         "VALUES (NUMTOYMINTERVAL(%k, 'MONTH'), NUMTODSINTERVAL(%k * 3661.25, 'SECOND'));;INSERT INTO QB_I "
+         "SELECT NULLIF(Y, Y), NULLIF(D, D) FROM QB_I;;SELECT Y, D FROM QB_I",
+         "SELECT CASE WHEN %k < 0 THEN '-' ELSE '+' END || LPAD(TRUNC(ABS(%k) / 12), 3, '0') || '-' || "
+         "LPAD(MOD(ABS(%k), 12), 2, '0'), CASE WHEN %k < 0 THEN '-' ELSE '+' END || LPAD(TRUNC(ABS(%k) * "
+         "3661.25 / 86400), 3, '0') || ' ' || LPAD(TRUNC(MOD(ABS(%k) * 3661.25, 86400) / 3600), 2, '0') || "
+         "':' || LPAD(TRUNC(MOD(ABS(%k) * 3661.25, 3600) / 60), 2, '0') || ':' || LPAD(TRUNC(MOD(ABS(%k) * "
+         "3661.25, 60)), 2, '0') || '.' || LPAD(MOD(ABS(%k) * 366125, 100), 2, '0') FROM DUAL UNION ALL "
+         "SELECT NULL, NULL FROM DUAL",
+         "DROP TABLE QB_I PURGE", Ty::Str, "",
+         "an interval column shows its sign, its leading field padded to the column's precision and its "
+         "fraction to the column's digits"},
+        {Mode::Query,
+         "SELECT CASE WHEN (a1 IS NULL AND a2 IS NULL OR ABS(a1 - a2) <= 1E-25 * (1 + ABS(a2))) AND (v1 IS "
+         "NULL AND v2 IS NULL OR ABS(v1 - v2) <= 1E-20 * (1 + ABS(v2))) AND (d1 IS NULL AND d2 IS NULL OR "
+         "ABS(d1 - d2) <= 1E-15 * (1 + ABS(d2))) THEN 'T' ELSE 'F: ' || a1 || ' ' || a2 || ' ' || v1 || ' ' "
+         "|| v2 || ' ' || d1 || ' ' || d2 END FROM (SELECT AVG(%0) KEEP (DENSE_RANK LAST ORDER BY %1) a1, "
+         "VARIANCE(%0) KEEP (DENSE_RANK FIRST ORDER BY %1) v1, STDDEV(%0) KEEP (DENSE_RANK FIRST ORDER BY %1 "
+         "DESC) d1, (SELECT AVG(%2) FROM %U WHERE %3 = (SELECT MAX(%3) FROM %U)) a2, (SELECT VARIANCE(%2) "
+         "FROM %U WHERE %3 = (SELECT MIN(%3) FROM %U)) v2, (SELECT STDDEV(%2) FROM %U WHERE %3 = (SELECT "
+         "MAX(%3) FROM %U)) d2 FROM %T WHERE %1 IS NOT NULL)",
+         "SELECT 'T' FROM DUAL", "", Ty::Num, "nk",
+         "AVG, VARIANCE and STDDEV ... KEEP (DENSE_RANK FIRST) aggregate the rows of the least key, LAST of "
+         "the greatest"},
+        {Mode::Row,
+         "REPLACE(%0, NULLIF(CAST(%0 AS VARCHAR2(4000)), CAST(%0 AS VARCHAR2(4000))), 'x') || '|' || "
+         "REPLACE(%0, SUBSTR(%0, 1, 0))",
+         "%0 || '|' || %0", "", Ty::Str, "s", "REPLACE of a NULL search text gives the text as it was", "",
+         true},
+        {Mode::Row, "REGEXP_REPLACE(%0, 'q*', '-')", "REGEXP_REPLACE(%0, '(.)', '-\\1', 1, 0, 'n') || '-'",
+         "INSTR(%0, 'q') = 0", Ty::Str, "s",
+         "a pattern that matches only the empty text matches before each character and at the end"},
+        {Mode::Error,
+         "ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(TO_NUMBER('1x')))))"
+         "))))))))))))))))",
+         "1722", "", Ty::Num, "",
+         "an error inside calls nested deeper than SQLite's parser takes is still ORA-01722"},
+        {Mode::Error,
+         "(SELECT PERCENTILE_CONT(1.5) WITHIN GROUP (ORDER BY LEVEL) FROM DUAL CONNECT BY LEVEL <= 3)",
+         "30493", "", Ty::Num, "", "a percentile past 1 is ORA-30493"},
+        {Mode::Error,
+         "(SELECT MAX(p) FROM (SELECT PERCENTILE_DISC(-0.5) WITHIN GROUP (ORDER BY LEVEL) OVER () p FROM "
+         "DUAL CONNECT BY LEVEL <= 3))",
+         "30493", "", Ty::Num, "", "a percentile below 0 is ORA-30493, over a partition as well"},
+        {Mode::Row,
+         "NUMTOYMINTERVAL(%0, 'MONTH') * %K = NUMTOYMINTERVAL(%0 * %K, 'MONTH') AND NUMTOYMINTERVAL(%0 * %K, "
+         "'MONTH') / %K = NUMTOYMINTERVAL(%0, 'MONTH') AND NUMTOYMINTERVAL(%0, 'MONTH') * 1.5 = "
+         "NUMTOYMINTERVAL(TRUNC(%0 * 1.5), 'MONTH')",
+         "", "%0 = TRUNC(%0) AND ABS(%0) < 1E6", Ty::Bool, "n",
+         "a year-to-month interval times or divided by a number holds the whole months of the product"},
+        {Mode::Row,
+         "NVL2(FROM_TZ(CAST(%0 AS TIMESTAMP), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS "
+         "VARCHAR2(4000)))), 1, 0) + NVL2(FROM_TZ(CAST(%0 AS TIMESTAMP), '+01:00') AT TIME ZONE "
+         "NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000))), 2, 0) + "
+         "NVL2(TO_CHAR(FROM_TZ(CAST(%0 AS TIMESTAMP), '+01:00'), NULLIF(CAST(%1 AS VARCHAR2(4000)), CAST(%1 "
+         "AS VARCHAR2(4000)))), 4, 0) + NVL2(TO_TIMESTAMP_TZ('2020-01-01', NULLIF(CAST(%1 AS "
+         "VARCHAR2(4000)), CAST(%1 AS VARCHAR2(4000)))), 8, 0)",
+         "0", "", Ty::Num, "ds", "a function of a NULL zone or format is NULL", "", true},
+        {Mode::Error, "TIMESTAMP '9999-12-31 23:00:00' + NUMTODSINTERVAL(2, 'HOUR')", "1841", "", Ty::Ts, "",
+         "a timestamp past 9999 is ORA-01841"},
+        {Mode::Row,
+         "(SELECT COUNT(*) || ' ' || MAX(LEVEL) || ' ' || SUM(LEVEL) FROM (SELECT LEVEL n FROM DUAL CONNECT "
+         "BY LEVEL <= 100 + 20 * %K) t START WITH n <= 2 CONNECT BY PRIOR n = n - 1)",
+         "(2 * (100 + 20 * %K) - 1) || ' ' || (100 + 20 * %K) || ' ' || (100 + 20 * %K) * (100 + 20 * %K)",
+         "", Ty::Str, "",
+         "two chains, of N and N - 1 rows, sharing their keys: 2N - 1 rows, N levels deep, their levels "
+         "summing to N^2"},
+        {Mode::Error, "LOG(-2, 8)", "1428", "", Ty::Num, "", "a logarithm's base below 0 is ORA-01428"},
+        {Mode::Error, "LOG(2, -8)", "1428", "", Ty::Num, "",
+         "the logarithm of a negative number is ORA-01428"},
+        {Mode::Error, "REMAINDER(11, 0)", "1476", "", Ty::Num, "", "REMAINDER of NUMBERs by 0 is ORA-01476"},
+        {Mode::Error, "TO_CHAR(1, '9', 'NLS_NUMERIC_CHARACTERS=''..''')", "12702", "", Ty::Str, "",
+         "a decimal and a group character that are the same are ORA-12702"},
+        {Mode::Script,
+         "CREATE TABLE QB_V (K NUMBER, V NUMBER, W NUMBER);;INSERT INTO QB_V VALUES (1, 0, 0);;INSERT INTO "
+         "QB_V VALUES (2, 0, 0);;UPDATE QB_V t SET (V, W) = (SELECT t.K * %k, t.K + 1 FROM DUAL);;MERGE INTO "
+         "QB_V t USING (SELECT 1 K, 5 V FROM DUAL UNION ALL SELECT 3, %k FROM DUAL) s ON (t.K = s.K) WHEN "
+         "MATCHED THEN UPDATE SET t.V = t.V + s.V WHEN NOT MATCHED THEN INSERT (K, V, W) VALUES (s.K, s.V, "
+         "0);;SELECT K, V, W FROM QB_V",
+         "SELECT 1, %k + 5, 2 FROM DUAL UNION ALL SELECT 2, 2 * %k, 3 FROM DUAL UNION ALL SELECT 3, %k, 0 "
+         "FROM DUAL",
+         "DROP TABLE QB_V PURGE", Ty::Num, "",
+         "a correlated subquery of several columns sets each row's columns from that row, and MERGE updates "
+         "the rows its source matches once and inserts those it does not"},
+        // the DISTINCT aggregates over a partition, and LISTAGG ordered by a key with NULLs
+        {Mode::Query,
+         "SELECT CASE WHEN (a1 IS NULL AND a2 IS NULL OR ABS(a1 - a2) <= 1E-25 * (1 + ABS(a2))) AND "
+         "DECODE(s1, s2, 1, 0) = 1 THEN 'T' ELSE 'F: ' || a1 || ' ' || a2 || ' ' || s1 || ' ' || s2 END FROM "
+         "(SELECT AVG(DISTINCT %0) OVER (PARTITION BY %1) a1, SUM(DISTINCT %0) OVER (PARTITION BY %1) s1, "
+         "x.a a2, x.s s2 FROM %T, (SELECT %1 k, AVG(DISTINCT %0) a, SUM(DISTINCT %0) s FROM %T WHERE ABS(%0) "
+         "< 1E30 OR %0 IS NULL GROUP BY %1) x WHERE DECODE(%1, x.k, 1, 0) = 1 AND (ABS(%0) < 1E30 OR %0 IS "
+         "NULL))",
+         "SELECT 'T' FROM %T WHERE ABS(%0) < 1E30 OR %0 IS NULL", "", Ty::Num, "nk",
+         "AVG(DISTINCT) and SUM(DISTINCT) over a partition are the aggregates of its group"},
+        {Mode::Group, "LENGTH(LISTAGG(%0, '~~') WITHIN GROUP (ORDER BY %1 DESC NULLS FIRST, %0))",
+         "SUM(LENGTH(%0)) + 2 * (COUNT(%0) - 1)", "", Ty::Num, "sn",
+         "LISTAGG is the values and a separator between each two, in whatever order", "", true},
     };
     return r;
 }
@@ -1212,7 +1570,7 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
 
     const Rule &rule = rules()[std::size_t(pick)];
     c.form = pick;
-    if (rule.mode != Mode::Row || m_rng.chance(50))
+    if (rule.mode != Mode::Script && (rule.mode != Mode::Row || m_rng.chance(50)))
         c.src = g.tableSource(table);
     const int k = m_rng.between(-30, 30), kPositive = m_rng.between(1, 8);
     static const std::vector<std::pair<QString, int>> offsets = {
@@ -1347,7 +1705,7 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
             inputs.back()->isColumn = true;
             continue;
         }
-        if (rule.mode != Mode::Row) {
+        if (rule.mode != Mode::Row && rule.mode != Mode::Script) {
             inputs.push_back(columnOf(ty));
             continue;
         }
@@ -1379,7 +1737,7 @@ void Tester::makeBuiltins(Generator &g, const Schema &schema, Check &c)
             c.agg = keys[std::size_t(m_rng.below(int(keys.size())))]->sql();
     }
     // the inputs must be given, unless the rule is about NULLs
-    if (!rule.nulls && rule.mode != Mode::Query) {
+    if (!rule.nulls && rule.mode != Mode::Query && rule.mode != Mode::Script) {
         QStringList parts = filled.split(kPart);
         QStringList given;
         for (std::size_t i = 0; i < inputs.size(); ++i)
@@ -1737,6 +2095,58 @@ Verdict Tester::evaluateBuiltins(engine::Session &s, const Check &c)
         v.wrong(
             sides[0] + QStringLiteral(" answers ") + answered, expected, why,
             QStringLiteral("%1 answers %2; expected %3, because %4").arg(sides[0], answered, expected, why));
+        return v;
+    }
+    if (rule.mode == Mode::Script) {
+        // the tables the statements make, and the session's settings, put back before and after
+        auto restore = [&] {
+            for (const QString &statement : sides[2].split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
+                Verdict ignored;
+                ask(s, statement, ignored);
+            }
+        };
+        restore();
+        const QStringList statements = sides[0].split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        bool numeric = false;
+        const int wanted = sides[1].toInt(&numeric);
+        for (qsizetype i = 0; i + 1 < statements.size(); ++i)
+            if (!ask(s, statements[i], v).ok) {
+                restore();
+                return v;
+            }
+        if (statements.isEmpty()) {
+            restore();
+            return v;
+        }
+        const QString last = statements.back();
+        if (numeric) {
+            Verdict own;
+            const Answer a = ask(s, last, own);
+            v.statements << last;
+            restore();
+            if (a.code == wanted)
+                return v;
+            judge(a, last, v, Verdict::Differs);
+            if (v.status == Verdict::Internal)
+                return v;
+            const QString answered = a.ok ? QStringLiteral("success") : a.error;
+            const QString expected = QStringLiteral("ORA-%1").arg(wanted, 5, 10, QLatin1Char('0'));
+            v.wrong(
+                last + QStringLiteral(" answers ") + answered, expected, why,
+                QStringLiteral("%1 answers %2; expected %3, because %4").arg(last, answered, expected, why));
+            return v;
+        }
+        const Answer a = ask(s, last, v);
+        const Answer b = a.ok ? ask(s, sides[1], v) : Answer();
+        restore();
+        if (!a.ok || !b.ok)
+            return v;
+        if (sorted(a.rows) != sorted(b.rows))
+            v.wrong(shownRows(sorted(a.rows)), shownRows(sorted(b.rows)),
+                    QStringLiteral("the second query gives them, and ") + why,
+                    describeDifference(sorted(a.rows), sorted(b.rows),
+                                       QStringLiteral("the statements' query"),
+                                       QStringLiteral("the second query, expected because ") + why));
         return v;
     }
     if (rule.mode == Mode::Query) {

@@ -27,6 +27,7 @@ private slots:
     void sessionParametersFollowTheSession();
     void refusedSettingsKeepTheSession_data();
     void refusedSettingsKeepTheSession();
+    void refusedNlsArgumentInOraclesWords();
     void lengthSemantics_data();
     void lengthSemantics();
 
@@ -346,6 +347,22 @@ void TestEngineNls::refusedSettingsKeepTheSession()
         QCOMPARE(outcome(*s, value), before);
         QVERIFY(!outcome(*s, QStringLiteral("SELECT TO_CHAR(SYSDATE), TO_CHAR(SYSTIMESTAMP) FROM dual"))
                      .startsWith(u"ORA-"_s));
+    }
+}
+
+// A conversion function's NLS argument it cannot read is refused with Oracle's message, in either language.
+void TestEngineNls::refusedNlsArgumentInOraclesWords()
+{
+    for (const QString &language : {u"AMERICAN"_s, u"JAPANESE"_s}) {
+        auto s = connectFresh();
+        s->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = ") + language);
+        QString message;
+        QCOMPARE(outcome(*s, QStringLiteral("SELECT TO_CHAR(1, '9', 'NLS_ISO_CURRENCY = KLINGON') FROM dual"),
+                         &message),
+                 u"ORA-12702"_s);
+        QCOMPARE(message, language == QLatin1String("JAPANESE")
+                              ? u"ORA-12702: SQL関数で使用されたNLSパラメータ文字列が無効です。"_s
+                              : u"ORA-12702: invalid NLS parameter string used in SQL function"_s);
     }
 }
 

@@ -482,6 +482,8 @@ const MessageText kMessages[] = {
      "\"%1\".\"%2\"を削除するにはDROP MATERIALIZED VIEWを使用する必要があります。"},
     {12154, "TNS:could not resolve the connect identifier specified",
      "TNS: 指定された接続識別子を解決できません。"},
+    {12702, "invalid NLS parameter string used in SQL function",
+     "SQL関数で使用されたNLSパラメータ文字列が無効です。"},
     {12705, "Cannot access NLS data files or invalid environment specified",
      "NLSデータにアクセスできないか、無効な環境が指定されました。"},
     {12725, "unmatched parentheses in regular expression", "正規表現の括弧が一致していません。"},
