@@ -244,9 +244,9 @@ void renderBody(std::vector<Stmt> &body, Unit &u, int indent)
     }
 }
 
-const QString kState = QStringLiteral(
-    "acc := acc || '/' || x || '/' || s || '/' || TO_CHAR(d, 'YYYY-MM-DD') || '/' || "
-    "CASE WHEN b THEN 'T' ELSE 'F' END || '/' || r.a || '/' || r.c || '/' || t.COUNT || ';';");
+const QString kState =
+    QStringLiteral("acc := acc || '/' || x || '/' || s || '/' || TO_CHAR(d, 'YYYY-MM-DD') || '/' || "
+                   "CASE WHEN b THEN 'T' ELSE 'F' END || '/' || r.a || '/' || r.c || '/' || t.COUNT || ';';");
 
 void render(Unit &u)
 {
@@ -274,7 +274,8 @@ void render(Unit &u)
         u.declLine = x;
     add(QStringLiteral("  s VARCHAR2(4000) := '%1';").arg(u.w), true);
     add(QStringLiteral("  d DATE := DATE '%1';").arg(dateText(u.day)), true);
-    add(QStringLiteral("  b BOOLEAN := %1;").arg(u.b ? QStringLiteral("TRUE") : QStringLiteral("FALSE")), true);
+    add(QStringLiteral("  b BOOLEAN := %1;").arg(u.b ? QStringLiteral("TRUE") : QStringLiteral("FALSE")),
+        true);
     add(QStringLiteral("  r rt;"), false);
     add(QStringLiteral("  t tt;"), false);
     add(QStringLiteral("BEGIN"), false);
@@ -887,10 +888,10 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
         for (auto it = in.begin(); it != in.end(); ++it)
             if (!it.value().isNull())
                 shownIn << it.key() + u'=' + it.value().toString();
-        v.statements.last() += QStringLiteral("   [in: %1; out: %2]")
-                                   .arg(shownIn.join(QStringLiteral(", ")),
-                                        a.ok ? shownOut.join(QStringLiteral(", "))
-                                             : QStringLiteral("ORA-%1").arg(a.code));
+        v.statements.last() +=
+            QStringLiteral("   [in: %1; out: %2]")
+                .arg(shownIn.join(QStringLiteral(", ")),
+                     a.ok ? shownOut.join(QStringLiteral(", ")) : QStringLiteral("ORA-%1").arg(a.code));
         if (!a.ok) {
             out.insert(QStringLiteral("ERROR"), QString::number(a.code));
             Verdict broke;
@@ -915,10 +916,11 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
         if (on.value(QStringLiteral("ERROR")) != QLatin1String("20000"))
             differs(on.value(QStringLiteral("ERROR"), QStringLiteral("success")), QStringLiteral("ORA-20000"),
                     QStringLiteral("DEBUG_ON in a session that never called INITIALIZE is refused"));
-        const auto sync = call(*debug,
-                               QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; BEGIN :RET := "
-                                              "DBMS_DEBUG.SYNCHRONIZE(RI, 0); END;"),
-                               {{QStringLiteral("RET"), kInt}}, QStringLiteral("debug session, not attached"));
+        const auto sync =
+            call(*debug,
+                 QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; BEGIN :RET := "
+                                "DBMS_DEBUG.SYNCHRONIZE(RI, 0); END;"),
+                 {{QStringLiteral("RET"), kInt}}, QStringLiteral("debug session, not attached"));
         if (sync.value(QStringLiteral("RET")) != QLatin1String("29"))
             differs(QStringLiteral("SYNCHRONIZE answered ") + sync.value(QStringLiteral("RET")),
                     QStringLiteral("29 (error_communication)"),
@@ -931,9 +933,9 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
     const QString id = init.value(QStringLiteral("PRET"));
     const auto on = call(*target->session, QString::fromLatin1(debugblocks::kDebugOn),
                          {{QStringLiteral("PRET"), kInt}}, QStringLiteral("target"));
-    const auto attach = call(*debug, QString::fromLatin1(debugblocks::kAttach),
-                             {{QStringLiteral("PRET"), kInt}, {QStringLiteral("PSID"), id}},
-                             QStringLiteral("debug"));
+    const auto attach =
+        call(*debug, QString::fromLatin1(debugblocks::kAttach),
+             {{QStringLiteral("PRET"), kInt}, {QStringLiteral("PSID"), id}}, QStringLiteral("debug"));
     if (v.status != Verdict::Agrees)
         return v;
     if (id == QLatin1String("<null>") || on.value(QStringLiteral("PRET")) != QLatin1String("1") ||
@@ -992,8 +994,8 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
         target->thread.join();
     };
 
-    const auto sync = call(*debug, QString::fromLatin1(debugblocks::kSynchronize), {{QStringLiteral("PRET"), kInt}},
-                           QStringLiteral("debug"));
+    const auto sync = call(*debug, QString::fromLatin1(debugblocks::kSynchronize),
+                           {{QStringLiteral("PRET"), kInt}}, QStringLiteral("debug"));
     if (sync.value(QStringLiteral("PRET")) != QLatin1String("0"))
         differs(QStringLiteral("SYNCHRONIZE answered ") + sync.value(QStringLiteral("PRET")),
                 QStringLiteral("0 (success)"),
@@ -1008,20 +1010,22 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
     std::map<int, std::pair<int, int>> byNumber;
     std::set<int> deleted;
     int highest = 0;
-    auto executableOf = [&](const Unit &u) { return std::vector<int>(u.executable.begin(), u.executable.end()); };
+    auto executableOf = [&](const Unit &u) {
+        return std::vector<int>(u.executable.begin(), u.executable.end());
+    };
     // Sets one in a stored unit by name (or, unit 0, in the anonymous block the target stands in,
     // which only the start or a stop in it allows); the model's answer: 0 and the lowest free
     // number, 12 for a line without a statement, 16 for a unit that is not there.
     auto setBreakpoint = [&](int unit, int line, bool here) {
         const bool named = !here;
-        QVariantMap in{{QStringLiteral("RET"), kInt},
-                       {QStringLiteral("BP"), kInt},
-                       {QStringLiteral("LINE"), line},
-                       {QStringLiteral("NAME"), named ? (unit > int(p.units.size()) - 1
-                                                             ? QStringLiteral("FZ_NONE")
-                                                             : p.units[size_t(unit)].name())
-                                                      : QString()},
-                       {QStringLiteral("OWNER"), named ? QStringLiteral("SYSTEM") : QString()}};
+        QVariantMap in{
+            {QStringLiteral("RET"), kInt},
+            {QStringLiteral("BP"), kInt},
+            {QStringLiteral("LINE"), line},
+            {QStringLiteral("NAME"), named ? (unit > int(p.units.size()) - 1 ? QStringLiteral("FZ_NONE")
+                                                                             : p.units[size_t(unit)].name())
+                                           : QString()},
+            {QStringLiteral("OWNER"), named ? QStringLiteral("SYSTEM") : QString()}};
         const auto r = call(*debug,
                             QStringLiteral("DECLARE PI DBMS_DEBUG.PROGRAM_INFO; BEGIN PI.NAMESPACE := "
                                            "CASE WHEN :NAME IS NULL THEN NULL ELSE "
@@ -1042,13 +1046,14 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
             ++number;
         if (ret != QString::number(expected) ||
             (expected == 0 && r.value(QStringLiteral("BP")) != QString::number(number))) {
-            differs(QStringLiteral("SET_BREAKPOINT answered %1, number %2").arg(ret, r.value(QStringLiteral("BP"))),
+            differs(QStringLiteral("SET_BREAKPOINT answered %1, number %2")
+                        .arg(ret, r.value(QStringLiteral("BP"))),
                     expected == 0 ? QStringLiteral("0, number %1").arg(number) : QString::number(expected),
                     QStringLiteral("a breakpoint on line %1 of %2: %3")
                         .arg(line)
                         .arg(unit >= int(p.units.size()) ? QStringLiteral("a unit that is not there")
                                                          : unitShown(p, unit))
-                        .arg(expected == 16   ? QStringLiteral("error_bad_handle for a unit that is not there")
+                        .arg(expected == 16 ? QStringLiteral("error_bad_handle for a unit that is not there")
                              : expected == 12 ? QStringLiteral("error_illegal_line where no statement begins")
                                               : QStringLiteral("a statement begins there; numbers are given "
                                                                "from the lowest free one")));
@@ -1063,8 +1068,9 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
         }
     };
     auto deleteBreakpoint = [&](int number) {
-        const auto r = call(*debug, QString::fromLatin1(debugblocks::kDeleteBreakpoint),
-                            {{QStringLiteral("RET"), kInt}, {QStringLiteral("BP"), number}}, QStringLiteral("debug"));
+        const auto r =
+            call(*debug, QString::fromLatin1(debugblocks::kDeleteBreakpoint),
+                 {{QStringLiteral("RET"), kInt}, {QStringLiteral("BP"), number}}, QStringLiteral("debug"));
         if (r.contains(QStringLiteral("ERROR")))
             return;
         int expected = 0;
@@ -1073,7 +1079,9 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
         else if (!byNumber.count(number))
             expected = 14;
         if (r.value(QStringLiteral("RET")) != QString::number(expected)) {
-            differs(QStringLiteral("DELETE_BREAKPOINT(%1) answered %2").arg(number).arg(r.value(QStringLiteral("RET"))),
+            differs(QStringLiteral("DELETE_BREAKPOINT(%1) answered %2")
+                        .arg(number)
+                        .arg(r.value(QStringLiteral("RET"))),
                     QString::number(expected),
                     QStringLiteral("0 for a breakpoint set, 14 (error_idle_breakpt) for one deleted, 13 "
                                    "(error_no_such_breakpt) for a number never given"));
@@ -1106,9 +1114,14 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
     std::optional<size_t> at; // the event the target stands at; none at the start
     int releaseDepth = 1;
     bool aborted = false;
-    const int stepsOf[] = {FNextLine | FException | FHandler, FAnyCall | FException | FHandler,
-                           FAnyReturn | FException | FHandler, FException | FHandler,
-                           FNextLine, FAnyCall, FAnyReturn, 0};
+    const int stepsOf[] = {FNextLine | FException | FHandler,
+                           FAnyCall | FException | FHandler,
+                           FAnyReturn | FException | FHandler,
+                           FException | FHandler,
+                           FNextLine,
+                           FAnyCall,
+                           FAnyReturn,
+                           0};
     QString trail; // the stops so far, for a finding's detail
     for (int stops = 0; v.status == Verdict::Agrees; ++stops) {
         int flags = stepsOf[rng.below(8)];
@@ -1119,27 +1132,29 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
         }
         const bool abortNow = !aborted && rng.chance(3);
         if (abortNow) {
-            const auto r = call(*debug, QString::fromLatin1(debugblocks::kAbort), {}, QStringLiteral("debug"));
+            const auto r =
+                call(*debug, QString::fromLatin1(debugblocks::kAbort), {}, QStringLiteral("debug"));
             (void)r;
             aborted = true;
         }
-        const auto r = call(*debug,
-                            QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; BEGIN :RET := DBMS_DEBUG.CONTINUE(RI, "
-                                           ":FLAGS, DBMS_DEBUG.INFO_GETLINEINFO + DBMS_DEBUG.INFO_GETSTACKDEPTH + "
-                                           "DBMS_DEBUG.INFO_GETBREAKPOINT + DBMS_DEBUG.INFO_GETOERINFO); "
-                                           ":RSN := RI.REASON; :LINE := RI.LINE#; :DEPTH := RI.STACKDEPTH; "
-                                           ":OWNER := RI.PROGRAM.OWNER; :NAME := RI.PROGRAM.NAME; :OER := RI.OER; "
-                                           ":BP := RI.BREAKPOINT; END;"),
-                            {{QStringLiteral("FLAGS"), flags},
-                             {QStringLiteral("RET"), kInt},
-                             {QStringLiteral("RSN"), kInt},
-                             {QStringLiteral("LINE"), kInt},
-                             {QStringLiteral("DEPTH"), kInt},
-                             {QStringLiteral("OWNER"), kText},
-                             {QStringLiteral("NAME"), kText},
-                             {QStringLiteral("OER"), kInt},
-                             {QStringLiteral("BP"), kInt}},
-                            QStringLiteral("debug, CONTINUE with flags %1").arg(flags));
+        const auto r =
+            call(*debug,
+                 QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; BEGIN :RET := DBMS_DEBUG.CONTINUE(RI, "
+                                ":FLAGS, DBMS_DEBUG.INFO_GETLINEINFO + DBMS_DEBUG.INFO_GETSTACKDEPTH + "
+                                "DBMS_DEBUG.INFO_GETBREAKPOINT + DBMS_DEBUG.INFO_GETOERINFO); "
+                                ":RSN := RI.REASON; :LINE := RI.LINE#; :DEPTH := RI.STACKDEPTH; "
+                                ":OWNER := RI.PROGRAM.OWNER; :NAME := RI.PROGRAM.NAME; :OER := RI.OER; "
+                                ":BP := RI.BREAKPOINT; END;"),
+                 {{QStringLiteral("FLAGS"), flags},
+                  {QStringLiteral("RET"), kInt},
+                  {QStringLiteral("RSN"), kInt},
+                  {QStringLiteral("LINE"), kInt},
+                  {QStringLiteral("DEPTH"), kInt},
+                  {QStringLiteral("OWNER"), kText},
+                  {QStringLiteral("NAME"), kText},
+                  {QStringLiteral("OER"), kInt},
+                  {QStringLiteral("BP"), kInt}},
+                 QStringLiteral("debug, CONTINUE with flags %1").arg(flags));
         if (r.contains(QStringLiteral("ERROR")))
             break;
         const QString got = QStringLiteral("%1 %2 line %3 depth %4 in %5 oer %6 bp %7")
@@ -1158,29 +1173,30 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
         }
         const Stopped next = nextStop(model, at, flags, releaseDepth, breakpoints);
         const Event &e = model.events[next.at];
-        const QString wantName = e.kind == EK::Finish || e.unit == 0 ? QStringLiteral("<null>") : unitShown(p, e.unit);
-        const QString want =
-            next.reason == 25
-                ? QStringLiteral("0 25 line <null> depth 0 in <null> oer 0 bp 0")
-                : QStringLiteral("0 %1 line %2 depth %3 in %4 oer %5 bp %6")
-                      .arg(next.reason)
-                      .arg(e.line)
-                      .arg(e.depth)
-                      .arg(wantName)
-                      .arg(next.reason == 11 ? e.oer : 0)
-                      .arg(next.breakpoint);
+        const QString wantName =
+            e.kind == EK::Finish || e.unit == 0 ? QStringLiteral("<null>") : unitShown(p, e.unit);
+        const QString want = next.reason == 25
+                                 ? QStringLiteral("0 25 line <null> depth 0 in <null> oer 0 bp 0")
+                                 : QStringLiteral("0 %1 line %2 depth %3 in %4 oer %5 bp %6")
+                                       .arg(next.reason)
+                                       .arg(e.line)
+                                       .arg(e.depth)
+                                       .arg(wantName)
+                                       .arg(next.reason == 11 ? e.oer : 0)
+                                       .arg(next.breakpoint);
         // the end's line, depth and program are not the model's to say beyond these
-        const QString gotCompared =
-            next.reason == 25 && r.value(QStringLiteral("RSN")) == QLatin1String("25")
-                ? QStringLiteral("0 25 line <null> depth 0 in <null> oer 0 bp 0")
-                : got;
+        const QString gotCompared = next.reason == 25 && r.value(QStringLiteral("RSN")) == QLatin1String("25")
+                                        ? QStringLiteral("0 25 line <null> depth 0 in <null> oer 0 bp 0")
+                                        : got;
         if (gotCompared != want) {
             differs(QStringLiteral("CONTINUE(%1) stopped: ").arg(flags) + got,
                     QStringLiteral("a stop: ") + want,
                     QStringLiteral("the tester's model of the program: the next event the break flags (%1) "
                                    "and the breakpoints ask for after %2 (stops so far: %3)")
                         .arg(flags)
-                        .arg(at ? QStringLiteral("line %1 of %2").arg(model.events[*at].line).arg(unitShown(p, model.events[*at].unit))
+                        .arg(at ? QStringLiteral("line %1 of %2")
+                                      .arg(model.events[*at].line)
+                                      .arg(unitShown(p, model.events[*at].unit))
                                 : QStringLiteral("the start"),
                              trail.isEmpty() ? QStringLiteral("none") : trail));
             break;
@@ -1195,17 +1211,19 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
         const FrameState &here = e.frames.back();
 
         // values of the stop's frame, and now and then of a caller's
-        static const QStringList names = {QStringLiteral("x"),   QStringLiteral("s"),    QStringLiteral("d"),
-                                          QStringLiteral("b"),   QStringLiteral("n"),    QStringLiteral("acc"),
-                                          QStringLiteral("r.a"), QStringLiteral("r.c"),  QStringLiteral("t(1)"),
-                                          QStringLiteral("t(2)"), QStringLiteral("t"),   QStringLiteral("r"),
-                                          QStringLiteral("nosuch")};
+        static const QStringList names = {
+            QStringLiteral("x"),     QStringLiteral("s"),    QStringLiteral("d"),   QStringLiteral("b"),
+            QStringLiteral("n"),     QStringLiteral("acc"),  QStringLiteral("r.a"), QStringLiteral("r.c"),
+            QStringLiteral("t(1)"),  QStringLiteral("t(2)"), QStringLiteral("t"),   QStringLiteral("r"),
+            QStringLiteral("nosuch")};
         for (int k = rng.between(1, 3); k > 0; --k) {
             QString name = names[rng.below(int(names.size()))];
             int frame = 0;
             if (rng.chance(25))
                 frame = rng.between(1, e.depth + 1);
-            const FrameState *f = frame == 0 ? &here : frame <= e.depth ? &e.frames[size_t(frame - 1)] : nullptr;
+            const FrameState *f = frame == 0         ? &here
+                                  : frame <= e.depth ? &e.frames[size_t(frame - 1)]
+                                                     : nullptr;
             // an IN OUT parameter's value in the caller at the return is left out
             if (name == QLatin1String("acc") && e.kind == EK::Leave && (frame == 0 || frame == e.depth))
                 name = QStringLiteral("x");
@@ -1222,22 +1240,24 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
                                 QStringLiteral("debug"));
             if (g.contains(QStringLiteral("ERROR")))
                 break;
-            const QString isText = g.value(QStringLiteral("RET")) +
-                                   (g.value(QStringLiteral("RET")) == QLatin1String("0")
-                                        ? QStringLiteral(" ") + g.value(QStringLiteral("VAL"))
-                                        : QString());
-            const QString wantText = QString::number(want.ret) + (want.ret == 0 ? QStringLiteral(" ") + want.text : QString());
+            const QString isText =
+                g.value(QStringLiteral("RET")) + (g.value(QStringLiteral("RET")) == QLatin1String("0")
+                                                      ? QStringLiteral(" ") + g.value(QStringLiteral("VAL"))
+                                                      : QString());
+            const QString wantText =
+                QString::number(want.ret) + (want.ret == 0 ? QStringLiteral(" ") + want.text : QString());
             if (isText != wantText) {
-                differs(QStringLiteral("GET_VALUE('%1', frame %2) = %3").arg(name).arg(frame).arg(isText),
-                        wantText,
-                        QStringLiteral("the tester's model of the program at line %1 of %2 (depth %3): 0 and the "
-                                       "value; 32 for NULL, 3 for a name not declared there, 2 for a frame "
-                                       "without debug information, 1 for no such frame, 18 for a table, 4 for "
-                                       "a record (stops so far: %4)")
-                            .arg(e.line)
-                            .arg(unitShown(p, e.unit))
-                            .arg(e.depth)
-                            .arg(trail));
+                differs(
+                    QStringLiteral("GET_VALUE('%1', frame %2) = %3").arg(name).arg(frame).arg(isText),
+                    wantText,
+                    QStringLiteral("the tester's model of the program at line %1 of %2 (depth %3): 0 and the "
+                                   "value; 32 for NULL, 3 for a name not declared there, 2 for a frame "
+                                   "without debug information, 1 for no such frame, 18 for a table, 4 for "
+                                   "a record (stops so far: %4)")
+                        .arg(e.line)
+                        .arg(unitShown(p, e.unit))
+                        .arg(e.depth)
+                        .arg(trail));
                 break;
             }
         }
@@ -1246,13 +1266,14 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
 
         // the call stack
         if (rng.chance(35)) {
-            const auto bt = call(*debug,
-                                 QStringLiteral("DECLARE PKGS DBMS_DEBUG.BACKTRACE_TABLE; I NUMBER; BEGIN "
-                                                "DBMS_DEBUG.PRINT_BACKTRACE(PKGS); I := PKGS.FIRST; WHILE I IS "
-                                                "NOT NULL LOOP :PRET := :PRET || I || ':' || PKGS(I).OWNER || '.' "
-                                                "|| PKGS(I).NAME || '@' || PKGS(I).LINE# || ';'; I := PKGS.NEXT(I); "
-                                                "END LOOP; END;"),
-                                 {{QStringLiteral("PRET"), kText}}, QStringLiteral("debug"));
+            const auto bt =
+                call(*debug,
+                     QStringLiteral("DECLARE PKGS DBMS_DEBUG.BACKTRACE_TABLE; I NUMBER; BEGIN "
+                                    "DBMS_DEBUG.PRINT_BACKTRACE(PKGS); I := PKGS.FIRST; WHILE I IS "
+                                    "NOT NULL LOOP :PRET := :PRET || I || ':' || PKGS(I).OWNER || '.' "
+                                    "|| PKGS(I).NAME || '@' || PKGS(I).LINE# || ';'; I := PKGS.NEXT(I); "
+                                    "END LOOP; END;"),
+                     {{QStringLiteral("PRET"), kText}}, QStringLiteral("debug"));
             if (bt.contains(QStringLiteral("ERROR")))
                 break;
             QString wantBt;
@@ -1260,16 +1281,18 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
                 const FrameState &f = e.frames[k];
                 wantBt += QStringLiteral("%1:%2@%3;")
                               .arg(k + 1)
-                              .arg(f.unit == 0 ? QStringLiteral(".") : QStringLiteral("SYSTEM.") + unitShown(p, f.unit))
+                              .arg(f.unit == 0 ? QStringLiteral(".")
+                                               : QStringLiteral("SYSTEM.") + unitShown(p, f.unit))
                               .arg(f.line);
             }
             if (bt.value(QStringLiteral("PRET")) != wantBt) {
-                differs(QStringLiteral("PRINT_BACKTRACE: ") + bt.value(QStringLiteral("PRET")), wantBt,
-                        QStringLiteral("the tester's model of the frames at line %1 of %2: oldest first, each at "
-                                       "the line it runs (a caller at its call), units without debug "
-                                       "information included (stops so far: %3)")
-                            .arg(e.line)
-                            .arg(unitShown(p, e.unit), trail));
+                differs(
+                    QStringLiteral("PRINT_BACKTRACE: ") + bt.value(QStringLiteral("PRET")), wantBt,
+                    QStringLiteral("the tester's model of the frames at line %1 of %2: oldest first, each at "
+                                   "the line it runs (a caller at its call), units without debug "
+                                   "information included (stops so far: %3)")
+                        .arg(e.line)
+                        .arg(unitShown(p, e.unit), trail));
                 break;
             }
         }
@@ -1286,14 +1309,20 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
             std::vector<Choice> choices = {
                 {QStringLiteral("x"), QStringLiteral("x := %1;").arg(newX), QString::number(newX), 0},
                 {QStringLiteral("s"), QStringLiteral("s := '%1';").arg(newS), newS, 0},
-                {QStringLiteral("d"), QStringLiteral("d := DATE '%1';").arg(dateText(newDay)), QString::number(newDay), 0},
-                {QStringLiteral("b"), QStringLiteral("b := %1;").arg(rng.chance(50) ? QStringLiteral("TRUE") : QStringLiteral("FALSE")), QString(), 0},
+                {QStringLiteral("d"), QStringLiteral("d := DATE '%1';").arg(dateText(newDay)),
+                 QString::number(newDay), 0},
+                {QStringLiteral("b"),
+                 QStringLiteral("b := %1;")
+                     .arg(rng.chance(50) ? QStringLiteral("TRUE") : QStringLiteral("FALSE")),
+                 QString(), 0},
                 {QStringLiteral("r.a"), QStringLiteral("r.a := %1;").arg(newX), QString::number(newX), 0},
                 {QString(), QStringLiteral("x := 1"), QString(), 7},
                 {QString(), QStringLiteral("nosuch := 1;"), QString(), 3},
                 {QString(), QStringLiteral("r := r;"), QString(), 11},
             };
-            choices[3].modelValue = choices[3].assignment.contains(QLatin1String("TRUE")) ? QStringLiteral("T") : QStringLiteral("F");
+            choices[3].modelValue = choices[3].assignment.contains(QLatin1String("TRUE"))
+                                        ? QStringLiteral("T")
+                                        : QStringLiteral("F");
             if (here.unit != 0)
                 choices.push_back({QString(), QStringLiteral("n := 1;"), QString(), 5});
             Choice ch = choices[size_t(rng.below(int(choices.size())))];
@@ -1303,16 +1332,20 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
                 ch.ret = 3;
             }
             const auto w = call(*debug, QString::fromLatin1(debugblocks::kSetValue),
-                                {{QStringLiteral("RET"), kInt}, {QStringLiteral("FRM"), 0}, {QStringLiteral("VALUE"), ch.assignment}},
+                                {{QStringLiteral("RET"), kInt},
+                                 {QStringLiteral("FRM"), 0},
+                                 {QStringLiteral("VALUE"), ch.assignment}},
                                 QStringLiteral("debug"));
             if (w.contains(QStringLiteral("ERROR")))
                 break;
             if (w.value(QStringLiteral("RET")) != QString::number(ch.ret)) {
-                differs(QStringLiteral("SET_VALUE('%1') answered %2").arg(ch.assignment, w.value(QStringLiteral("RET"))),
+                differs(QStringLiteral("SET_VALUE('%1') answered %2")
+                            .arg(ch.assignment, w.value(QStringLiteral("RET"))),
                         QString::number(ch.ret),
-                        QStringLiteral("0 for a variable of the frame, 7 (error_value_malformed) without the ';', "
-                                       "3 for a name not declared there, 11 (error_name_incomplete) for a whole "
-                                       "record, 5 (error_illegal_value) for an IN parameter"));
+                        QStringLiteral(
+                            "0 for a variable of the frame, 7 (error_value_malformed) without the ';', "
+                            "3 for a name not declared there, 11 (error_name_incomplete) for a whole "
+                            "record, 5 (error_illegal_value) for an IN parameter"));
                 break;
             }
             if (ch.ret == 0) {
@@ -1345,11 +1378,12 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
     const QString expected = aborted ? QStringLiteral("ORA-01013") : outcomeText(model.result, model.code);
     if (is != expected)
         v.wrong(is, expected,
-                aborted ? QStringLiteral("ABORT ends the target's call with ORA-01013")
-                        : QStringLiteral("after the debugger let it run to its end the program gives what the "
-                                         "tester's model gives (the program run without the debugger gave it "
-                                         "too), with the values the debugger wrote (%1)")
-                              .arg(writes.size()));
+                aborted
+                    ? QStringLiteral("ABORT ends the target's call with ORA-01013")
+                    : QStringLiteral("after the debugger let it run to its end the program gives what the "
+                                     "tester's model gives (the program run without the debugger gave it "
+                                     "too), with the values the debugger wrote (%1)")
+                          .arg(writes.size()));
     target->session->close();
     debug->close();
     return v;

@@ -839,6 +839,14 @@ private slots:
             << 32 << "9:2/1 9:5/1 9:10/1 25";
         QTest::newRow("nested blocks, any call")
             << "BEGIN\n  BEGIN\n    BEGIN\n      NULL;\n    END;\n  END;\nEND;" << 12 << "9:4/1 25";
+        // a handler's first statement is told once, as the handler's start
+        QTest::newRow("handler, next line") << "DECLARE\n  N NUMBER := 1;\nBEGIN\n  N := N / 0;\nEXCEPTION\n "
+                                               " WHEN ZERO_DIVIDE THEN\n    N := "
+                                               "0;\n    N := N + 1;\nEND;"
+                                            << 2082 << "9:2/1 9:4/1 16:7/1 9:8/1 25";
+        QTest::newRow("handler, any call")
+            << "BEGIN\n  RAISE NO_DATA_FOUND;\nEXCEPTION\n  WHEN OTHERS THEN\n    NULL;\nEND;" << 2062
+            << "9:2/1 16:5/1 25";
     }
     void stepSequence()
     {
