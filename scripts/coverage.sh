@@ -46,9 +46,12 @@ mkdir -p "$report"
 # Counters of an earlier run would add to this one's.
 find "$build" -name '*.gcda' -delete
 
+# QUARNEL_TESTER_ONLY="grants and names" (a relation as the summary names it) runs that one only.
+only=()
+[ -z "${QUARNEL_TESTER_ONLY:-}" ] || only=(--only "$QUARNEL_TESTER_ONLY")
 for seed in "${seeds[@]}"; do
   "$build/fuzz/engine_tester" --seed "$seed" --seconds "$seconds" --out "$report/findings/seed$seed" \
-    --verbose >"$report/tester-$seed.log" 2>&1 &
+    "${only[@]}" --verbose >"$report/tester-$seed.log" 2>&1 &
 done
 # A finding does not spoil the figures; a process that dies does not write its counters.
 for seed in "${seeds[@]}"; do

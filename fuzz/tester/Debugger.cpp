@@ -680,6 +680,10 @@ Shown shownValue(const FrameState &f, const QString &name)
         return f.ra ? text(QString::number(*f.ra)) : Shown{32, {}};
     if (name == QLatin1String("r.c"))
         return f.rc ? text(*f.rc) : Shown{32, {}};
+    if (name == QLatin1String("t(x)")) {
+        const auto it = f.t.find(f.x);
+        return it == f.t.end() ? Shown{3, {}} : text(QString::number(it->second));
+    }
     if (name.startsWith(QLatin1String("t("))) {
         const auto it = f.t.find(name.mid(2, name.size() - 3).toLongLong());
         return it == f.t.end() ? Shown{3, {}} : text(QString::number(it->second));
@@ -767,6 +771,14 @@ struct TargetRun
 
 } // namespace
 
+// A logon costs more than a whole debugging session: the two stay open for the next check on
+// the same database, the debug session detached, the target initialised again.
+struct DebugSessions
+{
+    QString path;
+    std::shared_ptr<engine::Session> debug, target;
+};
+
 void Tester::makeDebugger(Generator &, const Schema &, Check &c)
 {
     c.drawn = {QString::number(m_rng.next())};
@@ -852,13 +864,33 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
             return nullptr;
         }
     };
-    std::shared_ptr<engine::Session> debug = connectAs();
+    if (!m_debugSessions || m_debugSessions->path != pathIt->second || !m_debugSessions->debug->isOpen() ||
+        !m_debugSessions->target->isOpen()) {
+        m_debugSessions.reset();
+        auto fresh = std::make_shared<DebugSessions>();
+        fresh->path = pathIt->second;
+        fresh->debug = connectAs();
+        fresh->target = connectAs();
+        if (!fresh->debug || !fresh->target)
+            return v;
+        for (const QString &sql : sessionSetup())
+            ask(*fresh->target, sql, v);
+        m_debugSessions = fresh;
+    }
+    std::shared_ptr<engine::Session> debug = m_debugSessions->debug;
     auto target = std::make_shared<TargetRun>();
-    target->session = connectAs();
-    if (!debug || !target->session)
-        return v;
-    for (const QString &sql : sessionSetup())
-        ask(*target->session, sql, v);
+    target->session = m_debugSessions->target;
+    // a check that went wrong leaves sessions of its own state behind: the next logs on afresh
+    struct Forget
+    {
+        Verdict &v;
+        std::shared_ptr<DebugSessions> &kept;
+        ~Forget()
+        {
+            if (v.status != Verdict::Agrees)
+                kept.reset();
+        }
+    } forget{v, m_debugSessions};
 
     const QVariant kInt(QMetaType::fromType<qint64>());
     const QVariant kText(QMetaType::fromType<QString>());
@@ -1130,7 +1162,7 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
                 deleteBreakpoint(number);
             flags = 0;
         }
-        const bool abortNow = !aborted && rng.chance(3);
+        const bool abortNow = !aborted && rng.chance(2);
         if (abortNow) {
             const auto r =
                 call(*debug, QString::fromLatin1(debugblocks::kAbort), {}, QStringLiteral("debug"));
@@ -1212,10 +1244,10 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
 
         // values of the stop's frame, and now and then of a caller's
         static const QStringList names = {
-            QStringLiteral("x"),     QStringLiteral("s"),    QStringLiteral("d"),   QStringLiteral("b"),
-            QStringLiteral("n"),     QStringLiteral("acc"),  QStringLiteral("r.a"), QStringLiteral("r.c"),
-            QStringLiteral("t(1)"),  QStringLiteral("t(2)"), QStringLiteral("t"),   QStringLiteral("r"),
-            QStringLiteral("nosuch")};
+            QStringLiteral("x"),    QStringLiteral("s"),     QStringLiteral("d"),    QStringLiteral("b"),
+            QStringLiteral("n"),    QStringLiteral("acc"),   QStringLiteral("r.a"),  QStringLiteral("r.c"),
+            QStringLiteral("t(1)"), QStringLiteral("t(2)"),  QStringLiteral("t(x)"), QStringLiteral("t"),
+            QStringLiteral("r"),    QStringLiteral("nosuch")};
         for (int k = rng.between(1, 3); k > 0; --k) {
             QString name = names[rng.below(int(names.size()))];
             int frame = 0;
@@ -1372,6 +1404,9 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
         return v;
     }
     release(false);
+    call(*debug, QString::fromLatin1(debugblocks::kDetach), {}, QStringLiteral("debug"));
+    if (target->session->inTransaction())
+        target->session->rollback();
     if (s.inTransaction())
         s.rollback();
     const QString is = outcomeText(target->result, target->code);
@@ -1384,8 +1419,6 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
                                      "tester's model gives (the program run without the debugger gave it "
                                      "too), with the values the debugger wrote (%1)")
                           .arg(writes.size()));
-    target->session->close();
-    debug->close();
     return v;
 }
 

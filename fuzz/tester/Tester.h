@@ -215,6 +215,8 @@ private:
     // The file of each database session, for the relations that log on to it as other accounts.
     std::map<const engine::Session *, QString> m_paths;
     QString m_accountPassword; // of the accounts those relations make, drawn at the first
+    // The debugger relation's two sessions on the current database, kept from check to check.
+    std::shared_ptr<struct DebugSessions> m_debugSessions;
 };
 
 // The head of every reproduction script and of every database the tester makes: formats
