@@ -29,6 +29,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <map>
@@ -1169,31 +1170,62 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
             (void)r;
             aborted = true;
         }
-        const auto r =
-            call(*debug,
-                 QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; BEGIN :RET := DBMS_DEBUG.CONTINUE(RI, "
-                                ":FLAGS, DBMS_DEBUG.INFO_GETLINEINFO + DBMS_DEBUG.INFO_GETSTACKDEPTH + "
-                                "DBMS_DEBUG.INFO_GETBREAKPOINT + DBMS_DEBUG.INFO_GETOERINFO); "
-                                ":RSN := RI.REASON; :LINE := RI.LINE#; :DEPTH := RI.STACKDEPTH; "
-                                ":OWNER := RI.PROGRAM.OWNER; :NAME := RI.PROGRAM.NAME; :OER := RI.OER; "
-                                ":BP := RI.BREAKPOINT; END;"),
-                 {{QStringLiteral("FLAGS"), flags},
-                  {QStringLiteral("RET"), kInt},
-                  {QStringLiteral("RSN"), kInt},
-                  {QStringLiteral("LINE"), kInt},
-                  {QStringLiteral("DEPTH"), kInt},
-                  {QStringLiteral("OWNER"), kText},
-                  {QStringLiteral("NAME"), kText},
-                  {QStringLiteral("OER"), kInt},
-                  {QStringLiteral("BP"), kInt}},
-                 QStringLiteral("debug, CONTINUE with flags %1").arg(flags));
+        // now and then the debugger window's own CONTINUE, which shows the source and the
+        // breakpoints of the unit stopped in
+        const bool client = !aborted && rng.chance(25);
+        QMap<QString, QString> shownByClient;
+        auto plainContinue = [&]() {
+            return call(
+                *debug,
+                QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; BEGIN :RET := DBMS_DEBUG.CONTINUE(RI, "
+                               ":FLAGS, DBMS_DEBUG.INFO_GETLINEINFO + DBMS_DEBUG.INFO_GETSTACKDEPTH + "
+                               "DBMS_DEBUG.INFO_GETBREAKPOINT + DBMS_DEBUG.INFO_GETOERINFO); "
+                               ":RSN := RI.REASON; :LINE := RI.LINE#; :DEPTH := RI.STACKDEPTH; "
+                               ":OWNER := RI.PROGRAM.OWNER; :NAME := RI.PROGRAM.NAME; :OER := RI.OER; "
+                               ":BP := RI.BREAKPOINT; END;"),
+                {{QStringLiteral("FLAGS"), flags},
+                 {QStringLiteral("RET"), kInt},
+                 {QStringLiteral("RSN"), kInt},
+                 {QStringLiteral("LINE"), kInt},
+                 {QStringLiteral("DEPTH"), kInt},
+                 {QStringLiteral("OWNER"), kText},
+                 {QStringLiteral("NAME"), kText},
+                 {QStringLiteral("OER"), kInt},
+                 {QStringLiteral("BP"), kInt}},
+                QStringLiteral("debug, CONTINUE with flags %1").arg(flags));
+        };
+        auto clientContinue = [&]() {
+            shownByClient = call(*debug, debugblocks::continueBlock(int(p.units[0].lines.size())),
+                                 {{QStringLiteral("RET"), kInt},
+                                  {QStringLiteral("BRKFLG"), flags},
+                                  {QStringLiteral("LINES_AFTER"), 3},
+                                  {QStringLiteral("RSN"), kInt},
+                                  {QStringLiteral("LINE"), kInt},
+                                  {QStringLiteral("POWNER"), kText},
+                                  {QStringLiteral("PNAME"), kText},
+                                  {QStringLiteral("DBGINFO"), kText},
+                                  {QStringLiteral("DBGSOURCE"), kText},
+                                  {QStringLiteral("BPLIST"), kText},
+                                  {QStringLiteral("PSTKDPT"), kInt},
+                                  {QStringLiteral("ERRTEXT"), kText}},
+                                 QStringLiteral("debug, the window's CONTINUE with flags %1").arg(flags));
+            QMap<QString, QString> r = shownByClient;
+            r[QStringLiteral("DEPTH")] = r.value(QStringLiteral("PSTKDPT"));
+            r[QStringLiteral("NAME")] = r.value(QStringLiteral("PNAME"));
+            const QString err = r.value(QStringLiteral("ERRTEXT"));
+            r[QStringLiteral("OER")] = err.startsWith(QLatin1String("ORA-"))
+                                           ? QString::number(err.mid(4, 5).toInt())
+                                           : QStringLiteral("0");
+            return r;
+        };
+        auto r = client ? clientContinue() : plainContinue();
         if (r.contains(QStringLiteral("ERROR")))
             break;
-        const QString got = QStringLiteral("%1 %2 line %3 depth %4 in %5 oer %6 bp %7")
-                                .arg(r.value(QStringLiteral("RET")), r.value(QStringLiteral("RSN")),
-                                     r.value(QStringLiteral("LINE")), r.value(QStringLiteral("DEPTH")),
-                                     r.value(QStringLiteral("NAME")), r.value(QStringLiteral("OER")),
-                                     r.value(QStringLiteral("BP")));
+        QString got = QStringLiteral("%1 %2 line %3 depth %4 in %5 oer %6 bp %7")
+                          .arg(r.value(QStringLiteral("RET")), r.value(QStringLiteral("RSN")),
+                               r.value(QStringLiteral("LINE")), r.value(QStringLiteral("DEPTH")),
+                               r.value(QStringLiteral("NAME")), r.value(QStringLiteral("OER")),
+                               r.value(QStringLiteral("BP")));
         if (aborted) {
             const QString want = QStringLiteral("0/21");
             const QString is = r.value(QStringLiteral("RET")) + u'/' + r.value(QStringLiteral("RSN"));
@@ -1205,6 +1237,15 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
         }
         const Stopped next = nextStop(model, at, flags, releaseDepth, breakpoints);
         const Event &e = model.events[next.at];
+        if (client) // the window's block shows no breakpoint number
+        {
+            r[QStringLiteral("BP")] = QString::number(next.breakpoint);
+            got = QStringLiteral("%1 %2 line %3 depth %4 in %5 oer %6 bp %7")
+                      .arg(r.value(QStringLiteral("RET")), r.value(QStringLiteral("RSN")),
+                           r.value(QStringLiteral("LINE")), r.value(QStringLiteral("DEPTH")),
+                           r.value(QStringLiteral("NAME")), r.value(QStringLiteral("OER")),
+                           r.value(QStringLiteral("BP")));
+        }
         const QString wantName =
             e.kind == EK::Finish || e.unit == 0 ? QStringLiteral("<null>") : unitShown(p, e.unit);
         const QString want = next.reason == 25
@@ -1238,6 +1279,48 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
             trail = QStringLiteral("...") + trail.right(500);
         if (next.reason == 25)
             break;
+        if (client) {
+            // the breakpoints of the unit stopped in, by number; its source; an exception's text
+            QStringList bpLines;
+            for (const auto &[number, where] : byNumber)
+                if (where.first == e.unit)
+                    bpLines << QString::number(where.second);
+            const QString wantBp = bpLines.isEmpty() ? QStringLiteral("<null>") : bpLines.join(u',');
+            QStringList source;
+            for (const QString &l :
+                 shownByClient.value(QStringLiteral("DBGSOURCE")).split(QStringLiteral("\r\n")))
+                source << QString(l).remove(QRegularExpression(QStringLiteral("\\s+$")));
+            if (!source.isEmpty() && source.back().isEmpty())
+                source.removeLast();
+            QStringList wantSource;
+            for (const QString &l : p.units[size_t(e.unit)].lines)
+                wantSource << QString(l).remove(QRegularExpression(QStringLiteral("\\s+$")));
+            const QString wantErr =
+                next.reason == 11 ? QStringLiteral("ORA-%1: fz").arg(e.oer) : QStringLiteral("<null>");
+            if (shownByClient.value(QStringLiteral("BPLIST")) != wantBp)
+                differs(
+                    QStringLiteral("the window's breakpoint list ") +
+                        shownByClient.value(QStringLiteral("BPLIST")),
+                    wantBp,
+                    QStringLiteral("SHOW_BREAKPOINTS lists the breakpoints set and not deleted, by number; "
+                                   "the window shows the lines of those in %1")
+                        .arg(unitShown(p, e.unit)));
+            else if (source != wantSource)
+                differs(QStringLiteral("the window's source: ") +
+                            source.join(QStringLiteral(" | ")).left(600),
+                        wantSource.join(QStringLiteral(" | ")).left(600),
+                        QStringLiteral("SHOW_SOURCE gives the anonymous block's lines, ALL_SOURCE a stored "
+                                       "unit's, as the program was written"));
+            else if (shownByClient.value(QStringLiteral("ERRTEXT")) != wantErr)
+                differs(
+                    QStringLiteral("the window's error text ") +
+                        shownByClient.value(QStringLiteral("ERRTEXT")),
+                    wantErr,
+                    QStringLiteral("at a stop by exception the error's own text (RAISE_APPLICATION_ERROR's "
+                                   "message), at any other none"));
+            if (v.status != Verdict::Agrees)
+                break;
+        }
         at = next.at;
         releaseDepth = e.depth;
         const FrameState &here = e.frames.back();
