@@ -444,6 +444,8 @@ private:
             f.b = w.value == QLatin1String("T");
         else if (w.name == QLatin1String("r.a"))
             f.ra = w.value.toLongLong();
+        else if (w.name == QLatin1String("t")) // an element, new or not: key=value
+            f.t[w.value.section(u'=', 0, 0).toLongLong()] = w.value.section(u'=', 1).toLongLong();
     }
 
     void line(int l)
@@ -1419,7 +1421,7 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
                 QString name, assignment, modelValue;
                 int ret;
             };
-            const int newX = rng.between(-5, 15), newDay = rng.between(0, 500);
+            const int newX = rng.between(-5, 15), newDay = rng.between(0, 500), newKey = rng.between(1, 5);
             const QString newS = QStringLiteral("W%1").arg(rng.below(100));
             std::vector<Choice> choices = {
                 {QStringLiteral("x"), QStringLiteral("x := %1;").arg(newX), QString::number(newX), 0},
@@ -1431,6 +1433,8 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
                      .arg(rng.chance(50) ? QStringLiteral("TRUE") : QStringLiteral("FALSE")),
                  QString(), 0},
                 {QStringLiteral("r.a"), QStringLiteral("r.a := %1;").arg(newX), QString::number(newX), 0},
+                {QStringLiteral("t"), QStringLiteral("t(%1) := %2;").arg(newKey).arg(newX),
+                 QStringLiteral("%1=%2").arg(newKey).arg(newX), 0},
                 {QString(), QStringLiteral("x := 1"), QString(), 7},
                 {QString(), QStringLiteral("nosuch := 1;"), QString(), 3},
                 {QString(), QStringLiteral("r := r;"), QString(), 11},
@@ -1441,7 +1445,7 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
             if (here.unit != 0)
                 choices.push_back({QString(), QStringLiteral("n := 1;"), QString(), 5});
             Choice ch = choices[size_t(rng.below(int(choices.size())))];
-            const QString written = ch.assignment.section(u' ', 0, 0).section(u'.', 0, 0);
+            const QString written = ch.assignment.section(u' ', 0, 0).section(u'.', 0, 0).section(u'(', 0, 0);
             if (ch.ret != 7 && !here.declared.count(written)) {
                 ch.name.clear();
                 ch.ret = 3;
