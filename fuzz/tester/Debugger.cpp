@@ -17,9 +17,16 @@
 // model run again from that point says; the program's result after the debugger let it go is
 // the model's, which the same program run without the debugger gives too.
 //
+// Frames are numbered as the engine and the debugger window number them: 0 the current one, then
+// from the oldest (1) to the current (the depth), as PRINT_BACKTRACE lists them. A breakpoint in
+// a unit compiled without debug information is set (0) and never hit.
+//
 // Left out, without a second answer: the value of an IN OUT parameter at the stop in the
 // caller right after the call returned (copied back after the stop); the wall-clock waits
-// (SET_TIMEOUT): a wait is bounded by the tester's own hang bound only.
+// (SET_TIMEOUT): a wait is bounded by the tester's own hang bound only; ABORT's own result
+// (the window's block keeps it to itself), judged by the next CONTINUE's and the target's end.
+// Not written yet: package variables, functions called in expressions, triggers, string-keyed
+// tables, the frame source of a caller (SHOW_FRAME_SOURCE).
 
 #include "Common.h"
 #include "Tester.h"
