@@ -271,7 +271,8 @@ QString oracleName(Oracle o)
                                   "built-in functions",
                                   "PL/SQL forms",
 
-                                  "statement forms"};
+                                  "statement forms",
+                                  "PL/SQL debugger"};
     return QString::fromLatin1(names[int(o)]);
 }
 
@@ -526,6 +527,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         return evaluateProcedural(s, c);
     case Oracle::Forms:
         return evaluateForms(s, c);
+    case Oracle::Debugger:
+        return evaluateDebugger(s, c);
     default:
         break;
     }
@@ -827,6 +830,7 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
     case Oracle::Builtins:
     case Oracle::Procedural:
     case Oracle::Forms:
+    case Oracle::Debugger:
         break; // judged in their own files, above
     }
     return v;
@@ -844,8 +848,9 @@ bool showsAsCompared(Ty ty)
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
     // the grants relation's checks are long (a world of accounts each), so it is drawn seldom
-    static const int weights[kOracles] = {20, 8,  12, 8, 7, 12, 5, 6, 8,  7,  7,
-                                          6,  18, 8,  8, 9, 8,  6, 2, 12, 10, 14};
+    // and so are the debugger's (a debugging session each)
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6,  8,  7,  7, 6,
+                                          18, 8, 8,  9, 8, 6,  2, 12, 10, 14, 2};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -1050,6 +1055,9 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
         break;
     case Oracle::Forms:
         makeForms(g, schema, c);
+        break;
+    case Oracle::Debugger:
+        makeDebugger(g, schema, c);
         break;
     }
     return c;

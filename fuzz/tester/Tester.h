@@ -41,8 +41,9 @@ enum class Oracle
     Builtins,     // built-in functions, datatypes and conversions against identities, equivalents and models
     Procedural,   // PL/SQL forms against plain SQL, another way of writing them, or a model
     Forms,        // statement forms (hierarchies, PIVOT, MERGE, view DML, windows, ...) against a model
+    Debugger,     // the PL/SQL debugger (DBMS_DEBUG between two sessions) against a model of the program
 };
-constexpr int kOracles = 22;
+constexpr int kOracles = 23;
 QString oracleName(Oracle o);
 
 // One check, kept whole so that a reduction can change it and run it again.
@@ -168,6 +169,8 @@ private:
     void makeForms(Generator &g, const Schema &schema, Check &c);
     Verdict evaluateForms(engine::Session &s, const Check &c);
     void reduceForms(engine::Session &s, Check &c, const Verdict &v);
+    void makeDebugger(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateDebugger(engine::Session &s, const Check &c);
     // Starts the reference cluster at the first call; false (said once) when there is none.
     bool referenceReady();
     // A finding's PostgreSQL side for its script, as comment lines.
@@ -212,6 +215,8 @@ private:
     // The file of each database session, for the relations that log on to it as other accounts.
     std::map<const engine::Session *, QString> m_paths;
     QString m_accountPassword; // of the accounts those relations make, drawn at the first
+    // The debugger relation's two sessions on the current database, kept from check to check.
+    std::shared_ptr<struct DebugSessions> m_debugSessions;
 };
 
 // The head of every reproduction script and of every database the tester makes: formats

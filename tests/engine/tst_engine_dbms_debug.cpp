@@ -825,6 +825,53 @@ private slots:
                  QStringLiteral("21"));
     }
 
+    // The stops of a run stepped with the same flags from its start to its end, each as
+    // "reason:line/depth": only lines where a statement or an initialised declaration begins.
+    void stepSequence_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("stops");
+        // a nested block's BEGIN is no statement: no breakpoint may be set there, no step stops
+        QTest::newRow("nested block, next line")
+            << "DECLARE\n  N NUMBER := 1;\nBEGIN\n  BEGIN\n    N := N + 1;\n  EXCEPTION\n    WHEN OTHERS "
+               "THEN\n      N := 0;\n  END;\n  N := N + 2;\nEND;"
+            << 32 << "9:2/1 9:5/1 9:10/1 25";
+        QTest::newRow("nested blocks, any call")
+            << "BEGIN\n  BEGIN\n    BEGIN\n      NULL;\n    END;\n  END;\nEND;" << 12 << "9:4/1 25";
+        // a handler's first statement is told once, as the handler's start
+        QTest::newRow("handler, next line") << "DECLARE\n  N NUMBER := 1;\nBEGIN\n  N := N / 0;\nEXCEPTION\n "
+                                               " WHEN ZERO_DIVIDE THEN\n    N := "
+                                               "0;\n    N := N + 1;\nEND;"
+                                            << 2082 << "9:2/1 9:4/1 16:7/1 9:8/1 25";
+        QTest::newRow("handler, any call")
+            << "BEGIN\n  RAISE NO_DATA_FOUND;\nEXCEPTION\n  WHEN OTHERS THEN\n    NULL;\nEND;" << 2062
+            << "9:2/1 16:5/1 25";
+    }
+    void stepSequence()
+    {
+        QFETCH(QString, program);
+        QFETCH(int, flags);
+        QFETCH(QString, stops);
+        auto admin = newDatabase();
+        auto debug = connectAs("system", "manager");
+        auto target = connectAs("system", "manager");
+        pair(*target, *debug);
+        Run t(*target, program);
+        QCOMPARE(sync(*debug), QStringLiteral("0/2"));
+        QStringList seen;
+        for (int i = 0; i < 20 && !seen.contains(QStringLiteral("25")); ++i) {
+            const auto r = cont(*debug, flags);
+            QCOMPARE(r.value("ERROR"), QString());
+            seen << (r.value("RSN") == QLatin1String("25")
+                         ? QStringLiteral("25")
+                         : r.value("RSN") + u':' + r.value("LINE") + u'/' + r.value("DEPTH"));
+        }
+        QCOMPARE(seen.join(u' '), stops);
+        QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
+        QCOMPARE(t.code(), 0);
+    }
+
     void breakpointStopAndValues()
     {
         auto s = newDatabase();

@@ -110,7 +110,8 @@ Flow Interpreter::exec(const Stmt &st, Scope &scope)
         raise(6500);
     if (scope.frame)
         scope.frame->line = st.pos.line;
-    if (m_step) [[unlikely]]
+    // a block is no statement of its own (the compiler lists no line for it): its statements are
+    if (m_step && st.kind != StmtKind::Block) [[unlikely]]
         stepLine(st.pos.line, st.pos.offset, scope);
     if (m_state.cancel && m_state.cancel->load(std::memory_order_relaxed))
         guarded([&] { m_host.checkInterrupt(); });

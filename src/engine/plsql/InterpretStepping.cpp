@@ -190,8 +190,9 @@ void Interpreter::stepHandler(const Handler &h, Scope &scope)
     const Stmt &first = *h.body[0];
     f->stepScope = &scope;
     f->line = first.pos.line;
-    f->stepLine = first.pos.line; // its line is told as the handler's
-    f->stepOffset = first.pos.offset;
+    // its line is told as the handler's: the statement's own event is one more on a line told
+    f->stepLine = first.pos.line;
+    f->stepOffset = first.pos.offset - 1;
     stepTell(stepEvent(StepEventKind::Handler, first.pos.line));
 }
 
