@@ -47,7 +47,6 @@ mkdir -p "$report"
 # Counters of an earlier run would add to this one's.
 find "$build" -name '*.gcda' -delete
 
-# QUARNEL_TESTER_ONLY="grants and names" (a relation as the summary names it) runs that one only.
 only=()
 [ -z "${QUARNEL_TESTER_ONLY:-}" ] || only=(--only "$QUARNEL_TESTER_ONLY")
 for seed in "${seeds[@]}"; do
