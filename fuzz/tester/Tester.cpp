@@ -216,7 +216,8 @@ QString oracleName(Oracle o)
                                   "built-in functions",
                                   "PL/SQL forms",
 
-                                  "statement forms"};
+                                  "statement forms",
+                                  "PL/SQL units"};
     return QString::fromLatin1(names[int(o)]);
 }
 
@@ -471,6 +472,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         return evaluateProcedural(s, c);
     case Oracle::Forms:
         return evaluateForms(s, c);
+    case Oracle::Units:
+        return evaluateUnits(s, c);
     default:
         break;
     }
@@ -772,6 +775,7 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
     case Oracle::Builtins:
     case Oracle::Procedural:
     case Oracle::Forms:
+    case Oracle::Units:
         break; // judged in their own files, above
     }
     return v;
@@ -789,8 +793,8 @@ bool showsAsCompared(Ty ty)
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
     // the grants relation's checks are long (a world of accounts each), so it is drawn seldom
-    static const int weights[kOracles] = {20, 8,  12, 8, 7, 12, 5, 6, 8,  7,  7,
-                                          6,  18, 8,  8, 9, 8,  6, 2, 12, 10, 14};
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6,  8,  7,  7, 6,
+                                          18, 8, 8,  9, 8, 6,  2, 12, 10, 14, 8};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -995,6 +999,9 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
         break;
     case Oracle::Forms:
         makeForms(g, schema, c);
+        break;
+    case Oracle::Units:
+        makeUnits(g, schema, c);
         break;
     }
     return c;

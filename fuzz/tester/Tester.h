@@ -41,8 +41,9 @@ enum class Oracle
     Builtins,     // built-in functions, datatypes and conversions against identities, equivalents and models
     Procedural,   // PL/SQL forms against plain SQL, another way of writing them, or a model
     Forms,        // statement forms (hierarchies, PIVOT, MERGE, view DML, windows, ...) against a model
+    Units, // PL/SQL units as compiled: planted errors, conditional compilation, collections, by a model
 };
-constexpr int kOracles = 22;
+constexpr int kOracles = 23;
 QString oracleName(Oracle o);
 
 // One check, kept whole so that a reduction can change it and run it again.
@@ -168,6 +169,8 @@ private:
     void makeForms(Generator &g, const Schema &schema, Check &c);
     Verdict evaluateForms(engine::Session &s, const Check &c);
     void reduceForms(engine::Session &s, Check &c, const Verdict &v);
+    void makeUnits(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateUnits(engine::Session &s, const Check &c);
     // Starts the reference cluster at the first call; false (said once) when there is none.
     bool referenceReady();
     // A finding's PostgreSQL side for its script, as comment lines.

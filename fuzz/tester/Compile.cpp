@@ -1,0 +1,1009 @@
+// The tester's relation of PL/SQL units as the compiler and the built-in packages see them: a unit
+// with one planted error of a known kind (its PLS- or ORA- number, line and column in USER_ERRORS,
+// the unit and its dependant INVALID, the call that meets them, the mended unit and the dependant
+// compiled again at its next call), conditional compilation ($IF/$ELSIF/$ELSE/$END over
+// PLSQL_CCFLAGS and DBMS_DB_VERSION, $$PLSQL_LINE, $$PLSQL_UNIT, $ERROR; the unit's value and
+// DBMS_PREPROCESSOR's text of it, at CREATE, at ALTER ... COMPILE with other flags and with REUSE
+// SETTINGS), sparse associative arrays and the methods and errors of nested tables and varrays.
+// Every answer is the tester's own model of Oracle's documented rule: the rows of USER_ERRORS as
+// the server gives them for each kind of error, the selection of the static expressions, the
+// elements of the collections.
+//
+// Not among the forms: warnings (the engine gives none but PLW-06003) and the debugger's stepping.
+#include "Common.h"
+#include "Tester.h"
+
+#include <map>
+#include <optional>
+
+namespace tester {
+
+namespace {
+
+enum Form
+{
+    Preprocessed, // conditional compilation against the tester's model of the selection
+    CompileError, // one planted error: USER_ERRORS, status, the dependant, the mended unit
+    Sparse,       // an index-by table with keys far apart, DELETE of ranges, NEXT/PRIOR walks
+    Elements,     // nested tables and varrays: EXTEND(n, i), TRIM, DELETE, and the errors of subscripts
+    kForms
+};
+
+int nextSerial()
+{
+    static int serial = 0;
+    return ++serial;
+}
+
+QString lit(const QString &s)
+{
+    return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+// ---- Conditional compilation
+
+// Three-valued: 0 FALSE, 1 TRUE, 2 NULL.
+using Tri = int;
+
+struct Flags
+{
+    // a boolean flag is TRUE, FALSE, NULL or not set; an integer one a value, NULL or not set
+    std::optional<Tri> b[2];
+    std::optional<std::optional<int>> n[2];
+    QString text; // as PLSQL_CCFLAGS gives them
+};
+
+Flags drawFlags(Rng &r)
+{
+    Flags f;
+    QStringList items;
+    static const char *bools[] = {"FALSE", "TRUE", "NULL"};
+    for (int i = 0; i < 2; ++i) {
+        // names and values are read in any case
+        if (r.chance(80)) {
+            const int v = r.below(3);
+            f.b[i] = v;
+            items << QStringLiteral("%1%2:%3").arg(QChar(r.chance(50) ? u'b' : u'B')).arg(i).arg(bools[v]);
+        }
+        if (r.chance(80)) {
+            if (r.chance(20)) {
+                f.n[i] = std::optional<int>();
+                items << QStringLiteral("n%1:null").arg(i);
+            } else {
+                f.n[i] = r.between(0, 5);
+                items
+                    << QStringLiteral("%1%2:%3").arg(QChar(r.chance(50) ? u'n' : u'N')).arg(i).arg(**f.n[i]);
+            }
+        }
+    }
+    for (int i = int(items.size()) - 1; i > 0; --i)
+        items.swapItemsAt(i, r.below(i + 1));
+    f.text = items.join(QStringLiteral(", "));
+    return f;
+}
+
+struct Cond
+{
+    enum Kind
+    {
+        Lit,
+        BFlag,
+        Version, // a DBMS_DB_VERSION boolean
+        Cmp,     // an integer against a literal
+        IsNull,
+        Not,
+        And,
+        Or,
+    } kind = Lit;
+    Tri value = 0; // Lit, Version
+    int index = 0; // BFlag, Cmp/IsNull of a flag
+    int source =
+        0; // Cmp/IsNull: 0 an integer flag, 1 a boolean flag (IsNull only), 2 VERSION, 3 RELEASE, 4 a literal
+    int literal = 0; // Cmp: the integer on the left when source is 4
+    int op = 0;      // Cmp: = <> < > <= >=; IsNull: 0 IS NULL, 1 IS NOT NULL
+    int right = 0;   // Cmp: the literal compared with
+    QString text;    // Version: its name
+    std::vector<Cond> kids;
+};
+
+Cond drawCond(Rng &r, int depth)
+{
+    Cond c;
+    const int k = depth > 0 ? r.below(8) : r.below(5);
+    switch (k) {
+    case 0:
+        c.kind = Cond::Lit;
+        c.value = r.below(3);
+        break;
+    case 1:
+        c.kind = Cond::BFlag;
+        c.index = r.below(2);
+        break;
+    case 2: {
+        static const std::vector<std::pair<QString, Tri>> versions = {
+            {QStringLiteral("VER_LE_9"), 0},   {QStringLiteral("VER_LE_9_2"), 0},
+            {QStringLiteral("VER_LE_10"), 0},  {QStringLiteral("VER_LE_10_2"), 0},
+            {QStringLiteral("VER_LE_11"), 1},  {QStringLiteral("VER_LE_11_1"), 0},
+            {QStringLiteral("VER_LE_11_2"), 1}};
+        const auto &v = r.pick(versions);
+        c.kind = Cond::Version;
+        c.text = v.first;
+        c.value = v.second;
+        break;
+    }
+    case 3:
+        c.kind = Cond::Cmp;
+        c.source = r.pick(std::vector<int>{0, 0, 0, 2, 3, 4});
+        c.index = r.below(2);
+        c.literal = r.between(-2, 5);
+        c.op = r.below(6);
+        c.right = c.source == 2 ? r.between(9, 12) : r.between(-1, 5);
+        break;
+    case 4:
+        c.kind = Cond::IsNull;
+        c.source = r.below(2);
+        c.index = r.below(2);
+        c.op = r.below(2);
+        break;
+    case 5:
+        c.kind = Cond::Not;
+        c.kids.push_back(drawCond(r, depth - 1));
+        break;
+    default:
+        c.kind = k == 6 ? Cond::And : Cond::Or;
+        c.kids.push_back(drawCond(r, depth - 1));
+        c.kids.push_back(drawCond(r, depth - 1));
+        break;
+    }
+    return c;
+}
+
+QString condText(const Cond &c)
+{
+    static const char *ops[] = {"=", "<>", "<", ">", "<=", ">="};
+    static const char *tri[] = {"FALSE", "TRUE", "NULL"};
+    switch (c.kind) {
+    case Cond::Lit:
+        return QString::fromLatin1(tri[c.value]);
+    case Cond::BFlag:
+        return QStringLiteral("$$b%1").arg(c.index);
+    case Cond::Version:
+        return QStringLiteral("DBMS_DB_VERSION.") + c.text;
+    case Cond::Cmp: {
+        const QString left = c.source == 0   ? QStringLiteral("$$n%1").arg(c.index)
+                             : c.source == 2 ? QStringLiteral("DBMS_DB_VERSION.VERSION")
+                             : c.source == 3 ? QStringLiteral("DBMS_DB_VERSION.RELEASE")
+                                             : QString::number(c.literal);
+        return QStringLiteral("%1 %2 %3").arg(left, QLatin1String(ops[c.op])).arg(c.right);
+    }
+    case Cond::IsNull:
+        return QStringLiteral("$$%1%2 IS %3NULL")
+            .arg(QChar(c.source ? u'b' : u'n'))
+            .arg(c.index)
+            .arg(c.op ? QStringLiteral("NOT ") : QString());
+    case Cond::Not:
+        return QStringLiteral("NOT (%1)").arg(condText(c.kids[0]));
+    case Cond::And:
+    case Cond::Or:
+        return QStringLiteral("(%1) %2 (%3)")
+            .arg(condText(c.kids[0]), c.kind == Cond::And ? QStringLiteral("AND") : QStringLiteral("OR"),
+                 condText(c.kids[1]));
+    }
+    return {};
+}
+
+Tri condValue(const Cond &c, const Flags &f)
+{
+    switch (c.kind) {
+    case Cond::Lit:
+    case Cond::Version:
+        return c.value;
+    case Cond::BFlag:
+        return f.b[c.index] ? *f.b[c.index] : 2; // a flag not set is NULL
+    case Cond::Cmp: {
+        std::optional<int> left;
+        if (c.source == 0) {
+            if (f.n[c.index])
+                left = *f.n[c.index];
+        } else {
+            left = c.source == 2 ? 11 : c.source == 3 ? 2 : c.literal;
+        }
+        if (!left)
+            return 2;
+        const int a = *left, b = c.right;
+        const bool t[] = {a == b, a != b, a<b, a> b, a <= b, a >= b};
+        return t[c.op] ? 1 : 0;
+    }
+    case Cond::IsNull: {
+        const bool null =
+            c.source ? (!f.b[c.index] || *f.b[c.index] == 2) : (!f.n[c.index] || !*f.n[c.index]);
+        return (null != (c.op == 1)) ? 1 : 0;
+    }
+    case Cond::Not: {
+        const Tri v = condValue(c.kids[0], f);
+        return v == 2 ? 2 : 1 - v;
+    }
+    case Cond::And: {
+        const Tri a = condValue(c.kids[0], f), b = condValue(c.kids[1], f);
+        if (a == 0 || b == 0)
+            return 0;
+        return a == 1 && b == 1 ? 1 : 2;
+    }
+    case Cond::Or: {
+        const Tri a = condValue(c.kids[0], f), b = condValue(c.kids[1], f);
+        if (a == 1 || b == 1)
+            return 1;
+        return a == 0 && b == 0 ? 0 : 2;
+    }
+    }
+    return 2;
+}
+
+// One token of a line: plain text, or a part of a selection that is kept only when its branch is
+// chosen. Directives are never kept; an inquiry directive is kept as its value's literal.
+struct Tok
+{
+    QString text;
+    int sel = -1;    // the selection it belongs to, -1 none
+    int branch = -1; // its branch in that selection, -1 a directive of the selection itself
+    int inquiry = 0; // 1 $$PLSQL_LINE, 2 $$PLSQL_UNIT, 3 an integer flag (index in flag)
+    int flag = 0;
+};
+
+struct Selection
+{
+    std::vector<Cond> conds; // of $IF and each $ELSIF; a further branch is $ELSE
+    bool hasElse = false;
+    int parent = -1, parentBranch = -1;
+};
+
+struct Text
+{
+    std::vector<std::vector<Tok>> lines;
+    std::vector<Selection> sels;
+    // $ERROR directives: the line, its selection and branch
+    struct Err
+    {
+        int line, sel, branch;
+    };
+    std::vector<Err> errors;
+};
+
+class Preprocess
+{
+public:
+    Preprocess(Rng &r, const QString &unit) : m_r(r), m_unit(unit) {}
+
+    Text build()
+    {
+        line({{QStringLiteral("FUNCTION")},
+              {m_unit},
+              {QStringLiteral("RETURN")},
+              {QStringLiteral("VARCHAR2")},
+              {QStringLiteral("IS")}});
+        line({{QStringLiteral("r")},
+              {QStringLiteral("VARCHAR2(4000)")},
+              {QStringLiteral(":=")},
+              {QStringLiteral("'x'")},
+              {QStringLiteral(";")}});
+        line({{QStringLiteral("BEGIN")}});
+        items(-1, -1, 2, m_r.between(2, 4));
+        line({{QStringLiteral("RETURN")}, {QStringLiteral("r")}, {QStringLiteral(";")}});
+        line({{QStringLiteral("END")}, {QStringLiteral(";")}});
+        return m_src;
+    }
+
+private:
+    void line(std::vector<Tok> toks, int sel = -1, int branch = -1)
+    {
+        for (Tok &t : toks)
+            if (t.sel < 0 && sel >= 0) {
+                t.sel = sel;
+                t.branch = branch;
+            }
+        m_src.lines.push_back(std::move(toks));
+    }
+    Tok in(const QString &text, int sel, int branch) { return Tok{text, sel, branch, 0, 0}; }
+
+    void statement(int sel, int branch)
+    {
+        const QString tag = QStringLiteral("'s%1'").arg(++m_tags);
+        std::vector<Tok> t = {in(QStringLiteral("r"), sel, branch), in(QStringLiteral(":="), sel, branch),
+                              in(QStringLiteral("r"), sel, branch), in(QStringLiteral("||"), sel, branch)};
+        switch (m_r.below(5)) {
+        case 0: { // an inline selection with $ELSE, so the statement stands whichever is chosen
+            const int me = int(m_src.sels.size());
+            m_src.sels.push_back(Selection{{drawCond(m_r, 2)}, true, sel, branch});
+            if (m_r.chance(40))
+                m_src.sels[std::size_t(me)].conds.push_back(drawCond(m_r, 1));
+            const Selection &s = m_src.sels[std::size_t(me)];
+            for (std::size_t b = 0; b < s.conds.size(); ++b) {
+                t.push_back(in(b ? QStringLiteral("$ELSIF") : QStringLiteral("$IF"), me, -1));
+                t.push_back(in(condText(s.conds[b]), me, -1));
+                t.push_back(in(QStringLiteral("$THEN"), me, -1));
+                t.push_back(in(QStringLiteral("'i%1b%2'").arg(m_tags).arg(b), me, int(b)));
+            }
+            t.push_back(in(QStringLiteral("$ELSE"), me, -1));
+            t.push_back(in(QStringLiteral("'i%1e'").arg(m_tags), me, int(s.conds.size())));
+            t.push_back(in(QStringLiteral("$END"), me, -1));
+            break;
+        }
+        case 1:
+            t.push_back(in(QStringLiteral("'L'"), sel, branch));
+            t.push_back(in(QStringLiteral("||"), sel, branch));
+            t.push_back(Tok{QStringLiteral("$$PLSQL_LINE"), sel, branch, 1, 0});
+            break;
+        case 2:
+            t.push_back(Tok{QStringLiteral("$$PLSQL_UNIT"), sel, branch, 2, 0});
+            break;
+        case 3: {
+            const int i = m_r.below(2);
+            t.push_back(in(QStringLiteral("NVL(TO_CHAR("), sel, branch));
+            t.push_back(Tok{QStringLiteral("$$n%1").arg(i), sel, branch, 3, i});
+            t.push_back(in(QStringLiteral("),'-')"), sel, branch));
+            break;
+        }
+        default:
+            t.push_back(in(tag, sel, branch));
+            break;
+        }
+        t.push_back(in(QStringLiteral(";"), sel, branch));
+        line(t);
+    }
+
+    void items(int sel, int branch, int depth, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (depth > 0 && m_r.chance(40)) {
+                const int me = int(m_src.sels.size());
+                Selection s{{drawCond(m_r, 2)}, m_r.chance(50), sel, branch};
+                const int elsifs = m_r.below(3);
+                for (int k = 0; k < elsifs; ++k)
+                    s.conds.push_back(drawCond(m_r, 2));
+                m_src.sels.push_back(s);
+                const std::size_t branches = s.conds.size() + (s.hasElse ? 1 : 0);
+                for (std::size_t b = 0; b < branches; ++b) {
+                    if (b < s.conds.size())
+                        line({in(b ? QStringLiteral("$ELSIF") : QStringLiteral("$IF"), me, -1),
+                              in(condText(s.conds[b]), me, -1), in(QStringLiteral("$THEN"), me, -1)});
+                    else
+                        line({in(QStringLiteral("$ELSE"), me, -1)});
+                    if (m_r.chance(15)) {
+                        m_src.errors.push_back({int(m_src.lines.size()) + 1, me, int(b)});
+                        line({in(QStringLiteral("$ERROR"), me, -1), in(QStringLiteral("'stop'"), me, -1),
+                              in(QStringLiteral("||"), me, -1), in(QStringLiteral("$$PLSQL_LINE"), me, -1),
+                              in(QStringLiteral("$END"), me, -1)});
+                    }
+                    items(me, int(b), depth - 1, m_r.between(0, 2));
+                }
+                line({in(QStringLiteral("$END"), me, -1)});
+            } else {
+                statement(sel, branch);
+            }
+        }
+    }
+
+    Rng &m_r;
+    QString m_unit;
+    Text m_src;
+    int m_tags = 0;
+};
+
+// Which branch of each selection is chosen under the flags (-1 none), a selection inside a branch
+// not chosen choosing none.
+std::vector<int> chosen(const Text &src, const Flags &f)
+{
+    std::vector<int> out(src.sels.size(), -1);
+    for (std::size_t i = 0; i < src.sels.size(); ++i) {
+        const Selection &s = src.sels[i];
+        if (s.parent >= 0 && out[std::size_t(s.parent)] != s.parentBranch)
+            continue;
+        for (std::size_t b = 0; b < s.conds.size() && out[i] < 0; ++b)
+            if (condValue(s.conds[b], f) == 1)
+                out[i] = int(b);
+        if (out[i] < 0 && s.hasElse)
+            out[i] = int(s.conds.size());
+    }
+    return out;
+}
+
+struct Outcome
+{
+    QString value;                // the function's answer, or
+    std::optional<QString> error; // the first error: its line and text
+    QStringList lines;            // the text as compiled, each line's blanks made one
+};
+
+Outcome model(const Text &src, const Flags &f, const QString &unit)
+{
+    const std::vector<int> ch = chosen(src, f);
+    auto kept = [&](const Tok &t) {
+        // a token in a selection's branch is kept when every selection around it chose its branch
+        if (t.sel < 0)
+            return true;
+        if (t.branch < 0)
+            return false;
+        return ch[std::size_t(t.sel)] == t.branch;
+    };
+    Outcome o;
+    for (const Text::Err &e : src.errors)
+        if (ch[std::size_t(e.sel)] == e.branch) {
+            o.error = QStringLiteral("%1|PLS-00179: $ERROR: stop%1").arg(e.line);
+            return o;
+        }
+    QString value = QStringLiteral("x");
+    for (std::size_t l = 0; l < src.lines.size(); ++l) {
+        QStringList shown;
+        bool statement = false;
+        for (const Tok &t : src.lines[l]) {
+            if (!kept(t))
+                continue;
+            QString text = t.text, val;
+            switch (t.inquiry) {
+            case 1:
+                text = val = QString::number(l + 1);
+                break;
+            case 2:
+                text = lit(unit);
+                val = unit;
+                break;
+            case 3: {
+                const auto &n = f.n[t.flag];
+                text = n && *n ? QString::number(**n) : QStringLiteral("NULL");
+                break;
+            }
+            default:
+                break;
+            }
+            shown << text;
+            statement = statement || t.text == QLatin1String("||");
+        }
+        o.lines << shown.join(u' ');
+        if (!statement)
+            continue;
+        // r := r || <piece> ;  the pieces after the first ||
+        const std::vector<Tok> &toks = src.lines[l];
+        for (std::size_t i = 4; i < toks.size(); ++i) {
+            const Tok &t = toks[i];
+            if (!kept(t) || t.text == QLatin1String(";") || t.text == QLatin1String("||"))
+                continue;
+            if (t.inquiry == 1)
+                value += QString::number(l + 1);
+            else if (t.inquiry == 2)
+                value += unit;
+            else if (t.inquiry == 3) {
+                const auto &n = f.n[t.flag];
+                value += n && *n ? QString::number(**n) : QStringLiteral("-");
+            } else if (t.text.startsWith(u'\''))
+                value += t.text.mid(1, t.text.size() - 2);
+        }
+    }
+    o.value = value;
+    return o;
+}
+
+QString shownOutcome(const Outcome &o)
+{
+    if (o.error)
+        return QStringLiteral("INVALID:") + *o.error;
+    QStringList l = o.lines;
+    while (!l.isEmpty() && l.back().isEmpty())
+        l.removeLast();
+    return QStringLiteral("VALID:%1:%2").arg(o.value, l.join(u'~'));
+}
+
+// ---- A planted compile error
+
+struct Planted
+{
+    bool decl;        // a line of the declarations, not a statement
+    const char *text; // the line, at its indentation
+    bool nextLine;    // the error is at the first token of the next line (a missing semicolon)
+    std::vector<std::pair<int, const char *>> rows; // each error: its column after the indentation, its text
+};
+
+const std::vector<Planted> &planted()
+{
+    static const char *ignored = "PL/SQL: Statement ignored";
+    static const char *item = "PL/SQL: Item ignored";
+    static const char *sqlIgnored = "PL/SQL: SQL Statement ignored";
+    static const std::vector<Planted> all = {
+        {false,
+         "zq_undeclared := 1;",
+         false,
+         {{0, "PLS-00201: identifier 'ZQ_UNDECLARED' must be declared"}, {0, ignored}}},
+        {false,
+         "v := DECODE(v, 1, 2);",
+         false,
+         {{5, "PLS-00204: function or pseudo-column 'DECODE' may be used inside a SQL statement only"},
+          {0, ignored}}},
+        {false, "v;", false, {{0, "PLS-00221: 'V' is not a procedure or is undefined"}, {0, ignored}}},
+        {false, "v := TRUE;", false, {{5, "PLS-00382: expression is of wrong type"}, {0, ignored}}},
+        {false,
+         "IF v THEN NULL; END IF;",
+         false,
+         {{3, "PLS-00382: expression is of wrong type"}, {0, ignored}}},
+        {false,
+         "SELECT 1 FROM dual;",
+         false,
+         {{0, "PLS-00428: an INTO clause is expected in this SELECT statement"}}},
+        {false,
+         "DELETE FROM fz_nosuch;",
+         false,
+         {{12, "PL/SQL: ORA-00942: table or view does not exist"}, {0, sqlIgnored}}},
+        {false,
+         "a := 1;",
+         false,
+         {{0, "PLS-00363: expression 'A' cannot be used as an assignment target"}, {0, ignored}}},
+        {false,
+         "v := v + zq_none.x;",
+         false,
+         {{9, "PLS-00201: identifier 'ZQ_NONE' must be declared"}, {0, ignored}}},
+        {false,
+         "SELECT zq_col INTO v FROM dual;",
+         false,
+         {{7, "PL/SQL: ORA-00904: \"ZQ_COL\": invalid identifier"}, {0, sqlIgnored}}},
+        {false,
+         "v := 1",
+         true,
+         {{0, "PLS-00103: Encountered the symbol \"V\" when expecting one of the following:"}}},
+        {false,
+         "v := v + ;",
+         false,
+         {{9, "PLS-00103: Encountered the symbol \";\" when expecting one of the following:"}}},
+        {true,
+         "w VARCHAR2;",
+         false,
+         {{2, "PLS-00215: String length constraints must be in range (1 .. 32767)"}, {0, item}}},
+        {true,
+         "w NUMBER NOT NULL;",
+         false,
+         {{0, "PLS-00218: a variable declared NOT NULL must have an initialization assignment"}}},
+        {true, "w NUMBER; w DATE;", false, {{10, "PLS-00371: at most one declaration for 'W' is permitted"}}},
+        {true, "w zq_type;", false, {{2, "PLS-00201: identifier 'ZQ_TYPE' must be declared"}, {0, item}}},
+        {true, "d DATE := 1;", false, {{10, "PLS-00382: expression is of wrong type"}, {0, item}}},
+    };
+    return all;
+}
+
+// ---- Collections
+
+QString sparse(Rng &r, QString *expected)
+{
+    static const std::vector<int> pool = {-2000000000, -1000000, -70000, -5,  -1,    0,       1,
+                                          2,           3,        7,      100, 65536, 1000000, 2000000000};
+    auto key = [&]() { return r.chance(50) ? r.pick(pool) : r.between(-20, 40); };
+    std::map<int, int> m;
+    QString body;
+    const int ops = r.between(3, 14);
+    for (int i = 0; i < ops; ++i) {
+        const int what = r.below(10);
+        if (what < 6) {
+            const int k = key(), v = r.between(-99, 99);
+            m[k] = v;
+            body += QStringLiteral("t(%1) := %2; ").arg(k).arg(v);
+        } else if (what < 8) {
+            const int k = key();
+            m.erase(k);
+            body += QStringLiteral("t.DELETE(%1); ").arg(k);
+        } else if (what < 9 || m.empty()) {
+            int lo = key(), hi = key();
+            if (r.chance(80) && lo > hi)
+                std::swap(lo, hi);
+            for (auto it = m.begin(); it != m.end();)
+                it = (it->first >= lo && it->first <= hi) ? m.erase(it) : std::next(it);
+            body += QStringLiteral("t.DELETE(%1, %2); ").arg(lo).arg(hi);
+        } else {
+            m.clear();
+            body += QStringLiteral("t.DELETE; ");
+        }
+    }
+    const int probe = key();
+    QString e = QString::number(m.size()) + u':';
+    for (const auto &[k, v] : m)
+        e += QStringLiteral("%1=%2,").arg(k).arg(v);
+    e += u':';
+    for (auto it = m.rbegin(); it != m.rend(); ++it)
+        e += QStringLiteral("%1,").arg(it->first);
+    auto up = m.upper_bound(probe);
+    auto down = m.lower_bound(probe);
+    e += QStringLiteral(":%1/%2/%3/%4")
+             .arg(m.count(probe) ? QStringLiteral("y") : QStringLiteral("n"))
+             .arg(up == m.end() ? QStringLiteral("-") : QString::number(up->first))
+             .arg(down == m.begin() ? QStringLiteral("-") : QString::number(std::prev(down)->first))
+             .arg(m.count(probe) ? QString::number(m[probe]) : QStringLiteral("nd"));
+    *expected = e;
+    return QStringLiteral(
+               "DECLARE TYPE at IS TABLE OF NUMBER INDEX BY PLS_INTEGER; t at; r VARCHAR2(32767); "
+               "k PLS_INTEGER; BEGIN %1r := t.COUNT || ':'; k := t.FIRST; WHILE k IS NOT NULL LOOP "
+               "r := r || k || '=' || t(k) || ','; k := t.NEXT(k); END LOOP; r := r || ':'; k := t.LAST; "
+               "WHILE k IS NOT NULL LOOP r := r || k || ','; k := t.PRIOR(k); END LOOP; "
+               "r := r || ':' || CASE WHEN t.EXISTS(%2) THEN 'y' ELSE 'n' END || '/' || "
+               "NVL(TO_CHAR(t.NEXT(%2)), "
+               "'-') || '/' || NVL(TO_CHAR(t.PRIOR(%2)), '-') || '/'; BEGIN r := r || t(%2); EXCEPTION WHEN "
+               "NO_DATA_FOUND THEN r := r || 'nd'; END; :R := r; END;")
+        .arg(body)
+        .arg(probe);
+}
+
+QString elements(Rng &r, QString *expected)
+{
+    // a nested table: EXTEND and TRIM first (TRIM counts deleted elements), then DELETE
+    std::vector<std::optional<int>> t;
+    const int n0 = r.between(0, 5);
+    QStringList init;
+    for (int i = 0; i < n0; ++i) {
+        t.push_back(r.between(1, 9));
+        init << QString::number(*t.back());
+    }
+    QString body;
+    QString e;
+    auto err = [&](const QString &stmt, const QString &code) {
+        body += QStringLiteral(
+                    "BEGIN %1 r := r || 'ok,'; EXCEPTION WHEN OTHERS THEN r := r || SQLCODE || ','; END; ")
+                    .arg(stmt);
+        e += code + u',';
+    };
+    const int grow = r.between(1, 4);
+    for (int i = 0; i < grow; ++i) {
+        const int what = r.below(3);
+        if (what == 0) {
+            t.emplace_back();
+            body += QStringLiteral("t.EXTEND; ");
+        } else if (what == 1 && !t.empty()) {
+            const int k = r.between(1, 3), from = r.between(1, int(t.size()));
+            const std::optional<int> v = t[std::size_t(from - 1)];
+            for (int j = 0; j < k; ++j)
+                t.push_back(v);
+            body += QStringLiteral("t.EXTEND(%1, %2); ").arg(k).arg(from);
+        } else {
+            const int k = r.between(0, 3);
+            if (k <= int(t.size())) {
+                t.resize(t.size() - std::size_t(k));
+                err(QStringLiteral("t.TRIM(%1);").arg(k), QStringLiteral("ok"));
+            } else {
+                err(QStringLiteral("t.TRIM(%1);").arg(k), QStringLiteral("-6533"));
+            }
+        }
+    }
+    std::vector<bool> gone(t.size(), false);
+    const int dels = t.empty() ? 0 : r.between(0, 2);
+    for (int i = 0; i < dels; ++i) {
+        const int a = r.between(1, int(t.size())), b = r.between(a, int(t.size()));
+        if (r.chance(50)) {
+            gone[std::size_t(a - 1)] = true;
+            body += QStringLiteral("t.DELETE(%1); ").arg(a);
+        } else {
+            for (int k = a; k <= b; ++k)
+                gone[std::size_t(k - 1)] = true;
+            body += QStringLiteral("t.DELETE(%1, %2); ").arg(a).arg(b);
+        }
+    }
+    // reads: each index from 0 to one past the end
+    for (int i = 0; i <= int(t.size()) + 1; ++i) {
+        QString code;
+        if (i == 0)
+            code = QStringLiteral("-6532");
+        else if (i > int(t.size()))
+            code = QStringLiteral("-6533");
+        else if (gone[std::size_t(i - 1)])
+            code = QStringLiteral("100");
+        else
+            code = QStringLiteral("ok");
+        body += QStringLiteral("BEGIN r := r || NVL(TO_CHAR(t(%1)), 'n') || ','; EXCEPTION WHEN OTHERS THEN "
+                               "r := r || SQLCODE || ','; END; ")
+                    .arg(i);
+        if (code == QLatin1String("ok"))
+            e += (t[std::size_t(i - 1)] ? QString::number(*t[std::size_t(i - 1)]) : QStringLiteral("n")) +
+                 u',';
+        else
+            e += code + u',';
+    }
+    int count = 0, first = 0, last = 0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (!gone[i]) {
+            ++count;
+            last = int(i) + 1;
+            if (!first)
+                first = last;
+        }
+    body += QStringLiteral("r := r || t.COUNT || '/' || NVL(TO_CHAR(t.FIRST), '-') || '/' || "
+                           "NVL(TO_CHAR(t.LAST), '-') || ';'; ");
+    e += QStringLiteral("%1/%2/%3;")
+             .arg(count)
+             .arg(first ? QString::number(first) : QStringLiteral("-"))
+             .arg(last ? QString::number(last) : QStringLiteral("-"));
+    // a varray: EXTEND past its LIMIT, and a collection never initialized
+    const int limit = r.between(1, 4), vn = r.between(0, limit), more = r.between(0, 3);
+    QStringList vinit;
+    for (int i = 0; i < vn; ++i)
+        vinit << QString::number(i + 1);
+    err(QStringLiteral("va.EXTEND(%1);").arg(more),
+        vn + more > limit ? QStringLiteral("-6532") : QStringLiteral("ok"));
+    body += QStringLiteral("r := r || va.COUNT || '/' || va.LIMIT || ';'; ");
+    e += QStringLiteral("%1/%2;").arg(vn + more > limit ? vn : vn + more).arg(limit);
+    err(QStringLiteral("r := r || u.COUNT;"), QStringLiteral("-6531"));
+    body +=
+        QStringLiteral("r := r || CASE WHEN u.EXISTS(1) THEN 'y' ELSE 'n' END || CASE WHEN u IS NULL THEN "
+                       "'0' END; ");
+    e += QStringLiteral("n0");
+    *expected = e;
+    return QStringLiteral(
+               "DECLARE TYPE nt IS TABLE OF NUMBER; TYPE vt IS VARRAY(%1) OF NUMBER; t nt := nt(%2); "
+               "va vt := vt(%3); u nt; r VARCHAR2(32767); BEGIN %4:R := r; END;")
+        .arg(limit)
+        .arg(init.join(QStringLiteral(", ")), vinit.join(QStringLiteral(", ")), body);
+}
+
+} // namespace
+
+void Tester::makeUnits(Generator &, const Schema &, Check &c)
+{
+    c.form = m_rng.below(kForms);
+    // the form's shape is drawn from this one number, so that a reduction keeps it whole
+    c.select.push_back(leaf(Ty::Num, QString::number(m_rng.between(1, 999999))));
+}
+
+Verdict Tester::evaluateUnits(engine::Session &s, const Check &c)
+{
+    Verdict v;
+    const int form = std::clamp(c.form, 0, int(kForms) - 1);
+    if (c.select.size() != 1)
+        return v;
+    bool ok = false;
+    const int seed = c.select.front()->render().toInt(&ok);
+    if (!ok || seed < 1)
+        return v;
+    Rng r(std::uint64_t(seed) * 7919 + std::uint64_t(form));
+    QStringList got, expected, teardown;
+    QString why;
+    Verdict ignored;
+    // a query's rows joined, or its error's number
+    auto rowsOf = [&](const QString &sql) -> QString {
+        const Answer a = ask(s, sql, v);
+        if (!a.ok) {
+            if (v.status == Verdict::Refused) {
+                v.status = Verdict::Agrees;
+                v.detail.clear();
+            }
+            return QStringLiteral("ORA-%1").arg(a.code, 5, 10, QChar(u'0'));
+        }
+        return a.rows.join(u';');
+    };
+    auto blockValue = [&](const QString &block) -> QString {
+        v.statements << block;
+        const QString value = runBlock(s, block, v, false);
+        if (v.status == Verdict::Refused) {
+            const QString e = v.detail.section(QStringLiteral(" in: "), 0, 0);
+            v.status = Verdict::Agrees;
+            v.detail.clear();
+            return e.left(9);
+        }
+        return value;
+    };
+    // a statement whose clean error is part of the answer; an internal one is a finding
+    auto quiet = [&](const QString &sql) {
+        Verdict w;
+        const Answer a = ask(s, sql, w);
+        v.statements << w.statements;
+        if (w.status == Verdict::Internal && v.status != Verdict::Internal) {
+            v.status = w.status;
+            v.code = w.code;
+            v.detail = w.detail;
+        }
+        return a;
+    };
+    auto finish = [&]() {
+        for (const QString &sql : teardown)
+            ask(s, sql, ignored);
+        v.statements << teardown;
+    };
+
+    switch (form) {
+    case Preprocessed: {
+        const QString unit = QStringLiteral("FZ_CC%1").arg(nextSerial());
+        Text src = Preprocess(r, unit).build();
+        QStringList text;
+        for (const auto &line : src.lines) {
+            QStringList toks;
+            for (const Tok &t : line)
+                toks << t.text;
+            text << QStringLiteral("  ") + toks.join(u' ');
+        }
+        text.front() = text.front().trimmed();
+        const Flags f1 = drawFlags(r), f2 = drawFlags(r);
+        teardown << QStringLiteral("ALTER SESSION SET PLSQL_CCFLAGS = ''")
+                 << QStringLiteral("DROP FUNCTION %1").arg(unit);
+        const QString errors =
+            QStringLiteral(
+                "SELECT * FROM (SELECT LINE || '|' || TEXT FROM USER_ERRORS WHERE NAME = '%1' ORDER BY "
+                "SEQUENCE) WHERE ROWNUM = 1")
+                .arg(unit);
+        auto outcome = [&](bool print) -> QString {
+            const QString status =
+                rowsOf(QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = '%1'").arg(unit));
+            if (status != QLatin1String("VALID"))
+                return status + u':' + rowsOf(errors);
+            const QString value = rowsOf(QStringLiteral("SELECT %1 FROM DUAL").arg(unit));
+            const QString lines = blockValue(
+                (print ? QStringLiteral(
+                             "DECLARE l DBMS_OUTPUT.CHARARR; k INTEGER := 100000; r VARCHAR2(32767); "
+                             "BEGIN DBMS_OUTPUT.ENABLE(NULL); "
+                             "DBMS_PREPROCESSOR.PRINT_POST_PROCESSED_SOURCE('FUNCTION', NULL, '%1'); "
+                             "DBMS_OUTPUT.GET_LINES(l, k); FOR i IN 1 .. k LOOP r := r || l(i) || '~'; "
+                             "END LOOP; DBMS_OUTPUT.DISABLE; :R := r; END;")
+                       : QStringLiteral(
+                             "DECLARE l DBMS_PREPROCESSOR.SOURCE_LINES_T; r VARCHAR2(32767); BEGIN "
+                             "l := DBMS_PREPROCESSOR.GET_POST_PROCESSED_SOURCE('FUNCTION', NULL, '%1'); "
+                             "FOR i IN 1 .. l.COUNT LOOP r := r || l(i) || '~'; END LOOP; :R := r; END;"))
+                    .arg(unit));
+            QStringList shown;
+            for (const QString &l : QString(lines).replace(kNull, QString()).split(u'~'))
+                shown << l.simplified();
+            while (!shown.isEmpty() && shown.back().isEmpty())
+                shown.removeLast();
+            return QStringLiteral("VALID:%1:%2").arg(value, shown.join(u'~'));
+        };
+        if (!control(s, QStringLiteral("ALTER SESSION SET PLSQL_CCFLAGS = %1").arg(lit(f1.text)), v).ok) {
+            finish();
+            return v;
+        }
+        ask(s, QStringLiteral("CREATE OR REPLACE ") + text.join(u'\n'), v);
+        if (v.status != Verdict::Agrees) {
+            finish();
+            return v;
+        }
+        got << outcome(false);
+        expected << shownOutcome(model(src, f1, unit));
+        // compiled again with other flags, then again with the unit's own while the session's differ
+        quiet(QStringLiteral("ALTER FUNCTION %1 COMPILE PLSQL_CCFLAGS = %2").arg(unit, lit(f2.text)));
+        got << outcome(true);
+        expected << shownOutcome(model(src, f2, unit));
+        quiet(QStringLiteral("ALTER FUNCTION %1 COMPILE REUSE SETTINGS").arg(unit));
+        got << outcome(false);
+        expected << expected.back();
+        why =
+            QStringLiteral("the tester's model of conditional compilation: the flags %1, then %2 (ALTER ... "
+                           "COMPILE), then the unit's own again (REUSE SETTINGS) choose the branches; text "
+                           "left out is blanks, $$PLSQL_LINE the line, $$PLSQL_UNIT the unit's name")
+                .arg(lit(f1.text), lit(f2.text));
+        break;
+    }
+    case CompileError: {
+        const int serial = nextSerial();
+        const QString unit = QStringLiteral("FZ_CE%1").arg(serial),
+                      caller = QStringLiteral("FZ_CD%1").arg(serial);
+        const Planted &e = r.pick(planted());
+        const QString indent(r.between(1, 6), u' ');
+        QStringList head = {QStringLiteral("PROCEDURE %1 (a IN NUMBER) IS").arg(unit),
+                            QStringLiteral("  v NUMBER := 0;")};
+        const int extraDecls = r.between(0, 2), before = r.between(0, 3), after = r.between(1, 3);
+        for (int i = 0; i < extraDecls; ++i)
+            head << QStringLiteral("  x%1 NUMBER := %1;").arg(i);
+        QStringList body = {QStringLiteral("BEGIN")};
+        for (int i = 0; i < before; ++i)
+            body << QString(r.between(1, 6), u' ') + QStringLiteral("v := v + a;");
+        QStringList tail;
+        for (int i = 0; i < after; ++i)
+            tail << QString(r.between(1, 6), u' ') + QStringLiteral("v := v * 2;");
+        tail << QStringLiteral("END;");
+        QStringList bad = head, good = head;
+        int line = 0, col = 0;
+        if (e.decl) {
+            bad << indent + QLatin1String(e.text);
+            line = int(bad.size());
+            bad << body;
+            good << body << indent + QStringLiteral("NULL;");
+        } else {
+            bad << body << indent + QLatin1String(e.text);
+            good << body << indent + QStringLiteral("NULL;");
+            line = int(bad.size());
+        }
+        col = int(indent.size()) + 1;
+        if (e.nextLine) {
+            line += 1;
+            col = int(tail.front().size() - tail.front().trimmed().size()) + 1;
+        }
+        bad << tail;
+        good << tail;
+        QStringList want;
+        for (const auto &[at, text] : e.rows)
+            want << QStringLiteral("%1|%2|%3").arg(line).arg(col + at).arg(QLatin1String(text));
+        teardown << QStringLiteral("DROP PROCEDURE %1").arg(caller)
+                 << QStringLiteral("DROP PROCEDURE %1").arg(unit);
+        const QString callerText = QStringLiteral("PROCEDURE %1 IS BEGIN %2(1); END;").arg(caller, unit);
+        for (const QString &sql : QStringList{QStringLiteral("CREATE OR REPLACE ") + good.join(u'\n'),
+                                              QStringLiteral("CREATE OR REPLACE ") + callerText}) {
+            if (!control(s, sql, v).ok) {
+                finish();
+                return v;
+            }
+        }
+        const QString statuses =
+            QStringLiteral("SELECT LISTAGG(OBJECT_NAME || '=' || STATUS, ',') WITHIN GROUP "
+                           "(ORDER BY OBJECT_NAME) FROM USER_OBJECTS WHERE OBJECT_NAME IN "
+                           "('%1', '%2')")
+                .arg(unit, caller);
+        auto errorsOf = [&](const QString &name, const QStringList &model) {
+            const Answer a =
+                ask(s,
+                    QStringLiteral("SELECT LINE || '|' || POSITION || '|' || TEXT FROM USER_ERRORS "
+                                   "WHERE NAME = '%1' ORDER BY SEQUENCE")
+                        .arg(name),
+                    v);
+            QStringList rows = a.rows;
+            // a message of many lines is compared by its first
+            for (int i = 0; i < rows.size() && i < model.size(); ++i)
+                rows[i] = rows[i].section(u'\n', 0, 0);
+            got << rows.join(u';');
+            expected << model.join(u';');
+        };
+        ask(s, QStringLiteral("CREATE OR REPLACE ") + bad.join(u'\n'), v);
+        got << rowsOf(statuses);
+        expected << QStringLiteral("%1=INVALID,%2=INVALID").arg(caller, unit);
+        errorsOf(unit, want);
+        // the caller compiled at its call fails on the unit
+        {
+            const Answer a = quiet(QStringLiteral("BEGIN %1; END;").arg(caller));
+            got << QStringLiteral("%1:%2").arg(a.code).arg(
+                a.error.contains(QStringLiteral("PLS-00905: object SYSTEM.%1 is invalid").arg(caller))
+                    ? QStringLiteral("PLS-00905")
+                    : a.error);
+            expected << QStringLiteral("6550:PLS-00905");
+        }
+        const int at = int(QStringLiteral("PROCEDURE %1 IS BEGIN ").arg(caller).size()) + 1;
+        errorsOf(caller, {QStringLiteral("1|%1|PLS-00905: object SYSTEM.%2 is invalid").arg(at).arg(unit),
+                          QStringLiteral("1|%1|PL/SQL: Statement ignored").arg(at)});
+        ask(s, QStringLiteral("CREATE OR REPLACE ") + good.join(u'\n'), v);
+        got << rowsOf(statuses);
+        expected << QStringLiteral("%1=INVALID,%2=VALID").arg(caller, unit);
+        got << blockValue(QStringLiteral("BEGIN %1; :R := 'ran'; END;").arg(caller));
+        expected << QStringLiteral("ran");
+        got << rowsOf(statuses);
+        expected << QStringLiteral("%1=VALID,%2=VALID").arg(caller, unit);
+        got << rowsOf(
+            QStringLiteral("SELECT COUNT(*) FROM USER_ERRORS WHERE NAME IN ('%1', '%2')").arg(unit, caller));
+        expected << QStringLiteral("0");
+        why = QStringLiteral("the server's errors for the planted line (%1 at line %2): its number, line and "
+                             "column, then the unit and its caller INVALID, the caller's call failing with "
+                             "PLS-00905, and both VALID once the unit is mended and the caller called")
+                  .arg(QLatin1String(e.text))
+                  .arg(line);
+        break;
+    }
+    case Sparse: {
+        QString e;
+        got << blockValue(sparse(r, &e));
+        expected << e;
+        why = QStringLiteral(
+            "the tester's model of an index-by table (the keys in order, DELETE of one key and "
+            "of a range, NEXT and PRIOR of a key not held, NO_DATA_FOUND for it)");
+        break;
+    }
+    default: {
+        QString e;
+        got << blockValue(elements(r, &e));
+        expected << e;
+        why =
+            QStringLiteral("the tester's model of nested tables and varrays (EXTEND(n, i) copies element i, "
+                           "TRIM past the count ORA-06533, subscript 0 ORA-06532, past the end ORA-06533, a "
+                           "deleted element NO_DATA_FOUND, EXTEND past a varray's LIMIT ORA-06532, an "
+                           "uninitialized collection ORA-06531 but for EXISTS)");
+        break;
+    }
+    }
+    if (v.status == Verdict::Internal) {
+        finish();
+        return v;
+    }
+    const QString answered = got.join(u'|');
+    QString want = expected.join(u'|');
+    if (m_options.plant)
+        want += QStringLiteral("~"); // the self-check's planted fault
+    if (v.status == Verdict::Agrees && answered != want)
+        v.wrong(answered, want, why);
+    finish();
+    return v;
+}
+
+} // namespace tester
