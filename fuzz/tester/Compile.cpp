@@ -26,6 +26,9 @@ enum Form
     CompileError, // one planted error: USER_ERRORS, status, the dependant, the mended unit
     Sparse,       // an index-by table with keys far apart, DELETE of ranges, NEXT/PRIOR walks
     Elements,     // nested tables and varrays: EXTEND(n, i), TRIM, DELETE, and the errors of subscripts
+    Datetime,     // datetime and interval arithmetic and conversions in PL/SQL against SQL's answer
+    Syntax,       // less common syntax of units and blocks against the tester's model
+    Backtrace,    // FORMAT_ERROR_BACKTRACE through two units, NAME_TOKENIZE, against the model
     kForms
 };
 
@@ -735,6 +738,309 @@ QString elements(Rng &r, QString *expected)
         .arg(init.join(QStringLiteral(", ")), vinit.join(QStringLiteral(", ")), body);
 }
 
+// ---- Datetime and interval arithmetic: PL/SQL's variables against SQL's literals
+
+struct Moment
+{
+    QString plsql, sql; // a variable's declaration in the block, and the same value written in SQL
+};
+
+QString datetimeForm(Rng &r, QString *sql)
+{
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar(u'0')); };
+    auto date = [&]() {
+        return QStringLiteral("%1-%2-%3 %4:%5:%6")
+            .arg(r.between(1990, 2030))
+            .arg(two(r.between(1, 12)), two(r.between(1, 28)), two(r.between(0, 23)), two(r.between(0, 59)),
+                 two(r.between(0, 59)));
+    };
+    auto ds = [&]() {
+        return QStringLiteral("%1%2 %3:%4:%5.%6")
+            .arg(r.chance(25) ? QStringLiteral("-") : QString())
+            .arg(r.between(0, 30))
+            .arg(two(r.between(0, 23)), two(r.between(0, 59)), two(r.between(0, 59)))
+            .arg(r.between(0, 999), 3, 10, QChar(u'0'));
+    };
+    auto ym = [&]() {
+        return QStringLiteral("%1%2-%3")
+            .arg(r.chance(25) ? QStringLiteral("-") : QString())
+            .arg(r.between(0, 5))
+            .arg(r.between(0, 11));
+    };
+    const QString df = QStringLiteral("'YYYY-MM-DD HH24:MI:SS'"),
+                  tf = QStringLiteral("'YYYY-MM-DD HH24:MI:SS.FF6'");
+    std::map<QString, Moment> vars;
+    for (const char *d : {"D1", "D2"}) {
+        const QString v = date();
+        vars[QLatin1String(d)] = {QStringLiteral("DATE := TO_DATE('%1', %2)").arg(v, df),
+                                  QStringLiteral("TO_DATE('%1', %2)").arg(v, df)};
+    }
+    for (const char *t : {"T1", "T2"}) {
+        const QString v = date() + QStringLiteral(".%1").arg(r.between(0, 999999), 6, 10, QChar(u'0'));
+        vars[QLatin1String(t)] = {QStringLiteral("TIMESTAMP(6) := TIMESTAMP '%1'").arg(v),
+                                  QStringLiteral("TIMESTAMP '%1'").arg(v)};
+    }
+    for (const char *i : {"I1", "I2"}) {
+        const QString v = ds();
+        vars[QLatin1String(i)] = {
+            QStringLiteral("INTERVAL DAY(2) TO SECOND(6) := INTERVAL '%1' DAY TO SECOND").arg(v),
+            QStringLiteral("INTERVAL '%1' DAY TO SECOND").arg(v)};
+    }
+    for (const char *y : {"Y1", "Y2"}) {
+        const QString v = ym();
+        vars[QLatin1String(y)] = {
+            QStringLiteral("INTERVAL YEAR(2) TO MONTH := INTERVAL '%1' YEAR TO MONTH").arg(v),
+            QStringLiteral("INTERVAL '%1' YEAR TO MONTH").arg(v)};
+    }
+    const int n = r.between(-30, 30);
+    vars[QStringLiteral("N")] = {QStringLiteral("PLS_INTEGER := %1").arg(n), QString::number(n)};
+    // PL/SQL's own conversions on assignment: text to a DATE by NLS_DATE_FORMAT, text to intervals,
+    // a DATE to a TIMESTAMP, a TIMESTAMP to one WITH TIME ZONE in the session's zone
+    const QString cd = date(), ci = ds(), cy = ym();
+    vars[QStringLiteral("CD")] = {QStringLiteral("DATE := '%1'").arg(cd),
+                                  QStringLiteral("TO_DATE('%1', %2)").arg(cd, df)};
+    vars[QStringLiteral("CI")] = {QStringLiteral("INTERVAL DAY TO SECOND := '%1'").arg(ci),
+                                  QStringLiteral("INTERVAL '%1' DAY TO SECOND").arg(ci)};
+    vars[QStringLiteral("CY")] = {QStringLiteral("INTERVAL YEAR TO MONTH := '%1'").arg(cy),
+                                  QStringLiteral("INTERVAL '%1' YEAR TO MONTH").arg(cy)};
+    vars[QStringLiteral("CT")] = {QStringLiteral("TIMESTAMP := TO_DATE('%1', %2)").arg(cd, df),
+                                  QStringLiteral("CAST(TO_DATE('%1', %2) AS TIMESTAMP)").arg(cd, df)};
+    vars[QStringLiteral("CZ")] = {
+        QStringLiteral("TIMESTAMP WITH TIME ZONE := TO_DATE('%1', %2)").arg(cd, df),
+        QStringLiteral("FROM_TZ(CAST(TO_DATE('%1', %2) AS TIMESTAMP), SESSIONTIMEZONE)").arg(cd, df)};
+    static const std::vector<QString> exprs = {
+        QStringLiteral("TO_CHAR(%D1 + %I1, $D)"),
+        QStringLiteral("TO_CHAR(%D1 + %Y1, $D)"),
+        QStringLiteral("TO_CHAR(%T1 - %I2, $T)"),
+        QStringLiteral("TO_CHAR(%T1 - %T2)"),
+        QStringLiteral("TO_CHAR(%I1 + %I2)"),
+        QStringLiteral("TO_CHAR(%Y1 - %Y2)"),
+        QStringLiteral("TO_CHAR(%I1 * %N)"),
+        QStringLiteral("TO_CHAR(%Y2 * %N)"),
+        QStringLiteral(
+            "EXTRACT(DAY FROM %I1) || ':' || EXTRACT(HOUR FROM %I1) || ':' || EXTRACT(SECOND FROM %I1)"),
+        QStringLiteral(
+            "EXTRACT(YEAR FROM %Y1) || ':' || EXTRACT(MONTH FROM %Y1) || ':' || EXTRACT(YEAR FROM %D2)"),
+        QStringLiteral("TO_CHAR(ROUND(%D1 - %D2, 8))"),
+        QStringLiteral("TO_CHAR((%D1 - %D2) DAY(4) TO SECOND)"),
+        QStringLiteral("TO_CHAR((%T1 - %T2) DAY(4) TO SECOND(3))"),
+        QStringLiteral("TO_CHAR(ADD_MONTHS(%D1, %N), $D)"),
+        QStringLiteral("TO_CHAR(ROUND(MONTHS_BETWEEN(%D1, %D2), 6))"),
+        QStringLiteral(
+            "TO_CHAR(LAST_DAY(%D1), $D) || TO_CHAR(TRUNC(%D2, 'MM'), $D) || TO_CHAR(ROUND(%D1, 'DD'), $D)"),
+        QStringLiteral("TO_CHAR(CAST(%T1 AS DATE), $D) || TO_CHAR(CAST(%D1 AS TIMESTAMP), $T)"),
+        QStringLiteral("TO_CHAR(%T1 + %N, $D)"),
+        QStringLiteral("TO_CHAR(%T2 + %Y1, $T)"),
+        QStringLiteral("TO_CHAR(TO_DSINTERVAL('3 04:05:06') + NUMTODSINTERVAL(%N, 'MINUTE'))"),
+        QStringLiteral("TO_CHAR(TO_YMINTERVAL('01-02') + NUMTOYMINTERVAL(%N, 'MONTH'))"),
+        QStringLiteral("CASE WHEN %I1 > %I2 THEN 'gt' WHEN %I1 = %I2 THEN 'eq' ELSE 'lt' END"),
+        QStringLiteral("CASE WHEN %D1 + %I1 BETWEEN %D2 AND %D2 + %Y1 THEN 'in' ELSE 'out' END"),
+        QStringLiteral("CASE WHEN %Y1 < %Y2 THEN 'lt' WHEN %Y1 = %Y2 THEN 'eq' ELSE 'ge' END"),
+        QStringLiteral("TO_CHAR(%I1) || TO_CHAR(%Y1)"),
+        QStringLiteral("TO_CHAR(%CD + 1, $D) || TO_CHAR(%CI) || TO_CHAR(%CY)"),
+        QStringLiteral("TO_CHAR(%CT + %CI, $T) || TO_CHAR(%CT - %T1)"),
+        QStringLiteral("TO_CHAR(%CZ + %CY, 'YYYY-MM-DD HH24:MI:SS.FF6 TZH:TZM')"),
+        QStringLiteral("TO_CHAR(%CD - %CI, $D) || TO_CHAR(%CD + %CY, $D)"),
+    };
+    QStringList picked;
+    const int k = r.between(2, 6);
+    for (int i = 0; i < k; ++i)
+        picked << r.pick(exprs);
+    auto fill = [&](const QString &e, bool inSql) {
+        QString out = e;
+        out.replace(QStringLiteral("$D"), df).replace(QStringLiteral("$T"), tf);
+        // longer names first, so that %CD is never read as %C
+        for (auto it = vars.rbegin(); it != vars.rend(); ++it)
+            out.replace(u'%' + it->first, inSql ? QString(u'(' + it->second.sql + u')')
+                                                : QString(QStringLiteral("v_") + it->first));
+        return out;
+    };
+    QStringList inSql, inPlsql, decls;
+    for (const QString &e : picked) {
+        inSql << fill(e, true);
+        inPlsql << fill(e, false);
+    }
+    for (const auto &[name, m] : vars)
+        decls << QStringLiteral("v_%1 %2; ").arg(name, m.plsql);
+    *sql = QStringLiteral("SELECT %1 FROM DUAL").arg(inSql.join(QStringLiteral(" || '|' || ")));
+    return QStringLiteral("DECLARE %1BEGIN :R := %2; END;")
+        .arg(decls.join(QString()), inPlsql.join(QStringLiteral(" || '|' || ")));
+}
+
+// ---- Less common syntax of units: AUTHID, DETERMINISTIC, PARALLEL_ENABLE, PIPELINED, SUBTYPE
+// RANGE, records with NOT NULL fields, CHARACTER VARYING, DOUBLE PRECISION, CHAR semantics,
+// labeled blocks, CASE without ELSE
+
+QString decimalShown(long long hundredths)
+{
+    // NUMBER's text: no trailing zeros, no zero before the point
+    const bool neg = hundredths < 0;
+    const long long a = neg ? -hundredths : hundredths;
+    QString s = QString::number(a / 100);
+    if (a % 100) {
+        QString f = QStringLiteral("%1").arg(a % 100, 2, 10, QChar(u'0'));
+        while (f.endsWith(u'0'))
+            f.chop(1);
+        s = (a / 100 ? s : QString()) + u'.' + f;
+    }
+    return (neg && a ? QStringLiteral("-") : QString()) + s;
+}
+
+void syntaxForm(Rng &r, const QString &pkg, QStringList *setup, QStringList *blocks, QStringList *expected)
+{
+    *setup << QStringLiteral(
+                  "CREATE OR REPLACE PACKAGE %1 AUTHID CURRENT_USER IS\n"
+                  "  TYPE nt IS TABLE OF NUMBER;\n"
+                  "  SUBTYPE digit IS PLS_INTEGER RANGE 0 .. 9;\n"
+                  "  TYPE rec IS RECORD (a NUMBER(5, 2) NOT NULL := 0, b CHARACTER VARYING(10) := 'ab', "
+                  "c DOUBLE PRECISION);\n"
+                  "  FUNCTION f(x NUMBER) RETURN NUMBER DETERMINISTIC PARALLEL_ENABLE;\n"
+                  "  FUNCTION gen(n PLS_INTEGER) RETURN nt PIPELINED;\n"
+                  "  PROCEDURE p(a IN VARCHAR2, b OUT DATE, c IN OUT NUMBER, d BOOLEAN DEFAULT TRUE);\n"
+                  "END %1;")
+                  .arg(pkg)
+           << QStringLiteral(
+                  "CREATE OR REPLACE PACKAGE BODY %1 IS\n"
+                  "  FUNCTION f(x NUMBER) RETURN NUMBER DETERMINISTIC PARALLEL_ENABLE IS BEGIN RETURN x * 2 "
+                  "+ 1; END f;\n"
+                  "  FUNCTION gen(n PLS_INTEGER) RETURN nt PIPELINED IS BEGIN FOR i IN 1 .. n LOOP PIPE "
+                  "ROW(f(i)); END LOOP; RETURN; END gen;\n"
+                  "  PROCEDURE p(a IN VARCHAR2, b OUT DATE, c IN OUT NUMBER, d BOOLEAN DEFAULT TRUE) IS "
+                  "BEGIN b := SYSDATE; c := c + 1; END p;\n"
+                  "END %1;")
+                  .arg(pkg);
+    const int k = r.between(1, 9), a = r.between(-9, 9), b = r.between(-9, 9), p = r.between(-99, 99),
+              q = r.between(-2, 12), len = r.between(1, 5), c = r.between(0, 3);
+    // the pipelined function is declared and compiled only: calling it is declared unsupported
+    *blocks << QStringLiteral(
+                   "SELECT LISTAGG(OBJECT_NAME || ':' || POSITION || ':' || NVL(ARGUMENT_NAME, '-') || "
+                   "':' || DATA_TYPE || ':' || IN_OUT || ':' || DEFAULTED, ';') WITHIN GROUP (ORDER BY "
+                   "OBJECT_NAME, POSITION) || '/' || %1.f(%2) FROM USER_ARGUMENTS WHERE PACKAGE_NAME = "
+                   "'%1' AND OBJECT_NAME IN ('F', 'P')")
+                   .arg(pkg)
+                   .arg(k);
+    *expected << QStringLiteral("F:0:-:NUMBER:OUT:N;F:1:X:NUMBER:IN:N;P:1:A:VARCHAR2:IN:N;P:2:B:DATE:OUT:N;"
+                                "P:3:C:NUMBER:IN/OUT:N;P:4:D:PL/SQL BOOLEAN:IN:Y/%1")
+                     .arg(2 * k + 1);
+    *blocks
+        << QStringLiteral(
+               "DECLARE r VARCHAR2(4000); d %1.digit; x %1.rec; s VARCHAR2(3 CHAR); BEGIN\n"
+               "<<outer>> DECLARE v NUMBER := %2; BEGIN <<inner>> DECLARE v NUMBER := %3; BEGIN "
+               "r := outer.v || ',' || inner.v || ',' || v; END inner; END outer;\n"
+               "x.a := %4 / 8; r := r || ',' || x.a || ',' || x.b || ',' || NVL(TO_CHAR(x.c), '-');\n"
+               "BEGIN d := %5; r := r || ',' || d; EXCEPTION WHEN VALUE_ERROR THEN r := r || ',ve'; END;\n"
+               "BEGIN s := RPAD('x', %6, 'y'); r := r || ',' || s; EXCEPTION WHEN VALUE_ERROR THEN "
+               "r := r || ',ve'; END;\n"
+               "BEGIN CASE %7 WHEN 1 THEN r := r || ',one'; WHEN 2 THEN r := r || ',two'; END CASE; "
+               "EXCEPTION WHEN CASE_NOT_FOUND THEN r := r || ',cnf'; END;\n"
+               "r := r || ',' || %1.f(%2) || ',' || CASE WHEN %2 > %3 THEN 'gt' WHEN %2 = %3 THEN 'eq' END;\n"
+               ":R := r; END;")
+               .arg(pkg)
+               .arg(a)
+               .arg(b)
+               .arg(p)
+               .arg(q)
+               .arg(len)
+               .arg(c);
+    // p / 8 in thousandths, rounded half away from zero to hundredths
+    const long long th = (long long)(p)*125;
+    const long long hu = th >= 0 ? (th + 5) / 10 : -((-th + 5) / 10);
+    QString e = QStringLiteral("%1,%2,%2,%3,ab,-").arg(a).arg(b).arg(decimalShown(hu));
+    e += q >= 0 && q <= 9 ? QStringLiteral(",%1").arg(q) : QStringLiteral(",ve");
+    e += len <= 3 ? u',' + QStringLiteral("x") + QString(len - 1, u'y') : QStringLiteral(",ve");
+    e += c == 1 ? QStringLiteral(",one") : c == 2 ? QStringLiteral(",two") : QStringLiteral(",cnf");
+    e += QStringLiteral(",%1,%2").arg(2 * a + 1).arg(a > b    ? QStringLiteral("gt")
+                                                     : a == b ? QStringLiteral("eq")
+                                                              : QString());
+    *expected << e;
+}
+
+// ---- Where an error was raised, and names taken apart
+
+void backtraceForm(Rng &r, const QString &unit, QStringList *setup, QStringList *blocks,
+                   QStringList *expected)
+{
+    const QString inner = unit + QStringLiteral("_B"), outer = unit + QStringLiteral("_A");
+    const int f1 = r.between(0, 3), f2 = r.between(0, 3), kind = r.below(3), code = 20000 + r.between(0, 999);
+    QStringList b = {QStringLiteral("PROCEDURE %1(k NUMBER) IS").arg(inner),
+                     QStringLiteral("  n NUMBER := 0;"), QStringLiteral("BEGIN")};
+    for (int i = 0; i < f1; ++i)
+        b << QStringLiteral("  n := n + k;");
+    QString raised, message;
+    switch (kind) {
+    case 0:
+        raised = QStringLiteral("  RAISE_APPLICATION_ERROR(-%1, 'm' || k);").arg(code);
+        message = QStringLiteral("ORA-%1: m1").arg(code);
+        break;
+    case 1:
+        raised = QStringLiteral("  n := k / (k - 1);");
+        message = QStringLiteral("ORA-01476: divisor is equal to zero");
+        break;
+    default:
+        raised = QStringLiteral("  SELECT 1 INTO n FROM DUAL WHERE 1 = 0;");
+        message = QStringLiteral("ORA-01403: no data found");
+        break;
+    }
+    b << raised;
+    const int lineB = int(b.size());
+    b << QStringLiteral("END;");
+    QStringList a = {QStringLiteral("PROCEDURE %1 IS").arg(outer), QStringLiteral("BEGIN")};
+    for (int i = 0; i < f2; ++i)
+        a << QStringLiteral("  NULL;");
+    a << QStringLiteral("  %1(1);").arg(inner);
+    const int lineA = int(a.size());
+    a << QStringLiteral("END;");
+    *setup << QStringLiteral("CREATE OR REPLACE ") + b.join(u'\n')
+           << QStringLiteral("CREATE OR REPLACE ") + a.join(u'\n');
+    const int sqlcode = kind == 0 ? -code : kind == 1 ? -1476 : 100;
+    *blocks << QStringLiteral(
+                   "BEGIN\n  %1;\nEXCEPTION WHEN OTHERS THEN :R := SQLCODE || '|' || SQLERRM || '|' || "
+                   "DBMS_UTILITY.FORMAT_ERROR_BACKTRACE || '|' || DBMS_UTILITY.FORMAT_ERROR_STACK; END;")
+                   .arg(outer);
+    *expected << QStringLiteral(
+                     "%1|%2|ORA-06512: at \"SYSTEM.%3\", line %4\nORA-06512: at \"SYSTEM.%5\", line "
+                     "%6\nORA-06512: at line 2\n|%2\n")
+                     .arg(sqlcode)
+                     .arg(message, inner)
+                     .arg(lineB)
+                     .arg(outer)
+                     .arg(lineA);
+    // NAME_TOKENIZE: up to three names, plain (read in capitals) or quoted (as written), a link
+    static const std::vector<QString> plain = {QStringLiteral("scott"), QStringLiteral("emp_1"),
+                                               QStringLiteral("x$y"), QStringLiteral("a#b"),
+                                               QStringLiteral("Pk")};
+    static const std::vector<QString> quoted = {QStringLiteral("\"Mixed\""), QStringLiteral("\"a b\""),
+                                                QStringLiteral("\"x.y\"")};
+    const int parts = r.between(1, 3);
+    QStringList written, read;
+    for (int i = 0; i < parts; ++i) {
+        const bool q = r.chance(30);
+        const QString w = q ? r.pick(quoted) : r.pick(plain);
+        written << w;
+        read << (q ? w.mid(1, w.size() - 2) : w.toUpper());
+    }
+    QString name = written.join(u'.'), link;
+    if (r.chance(30)) {
+        link = r.chance(50) ? QStringLiteral("db") : QStringLiteral("db.world");
+        name += u'@' + link;
+    }
+    const int end = int(name.size());
+    if (r.chance(30))
+        name += QStringLiteral(", rest");
+    while (read.size() < 3)
+        read << QStringLiteral("-");
+    *blocks << QStringLiteral(
+                   "DECLARE a VARCHAR2(30); b VARCHAR2(30); c VARCHAR2(30); l VARCHAR2(30); p "
+                   "BINARY_INTEGER; t0 NUMBER := DBMS_UTILITY.GET_TIME; BEGIN "
+                   "DBMS_UTILITY.NAME_TOKENIZE(%1, a, b, c, l, p); :R := a || '|' || NVL(b, '-') || '|' || "
+                   "NVL(c, '-') || '|' || NVL(l, '-') || '|' || p || '|' || CASE WHEN "
+                   "DBMS_UTILITY.GET_TIME - t0 BETWEEN 0 AND 6000 THEN 'time' END; END;")
+                   .arg(lit(name));
+    *expected << QStringLiteral("%1|%2|%3|%4|%5|time")
+                     .arg(read[0], read[1], read[2], link.isEmpty() ? QStringLiteral("-") : link.toUpper())
+                     .arg(end);
+}
+
 } // namespace
 
 void Tester::makeUnits(Generator &, const Schema &, Check &c)
@@ -969,6 +1275,54 @@ Verdict Tester::evaluateUnits(engine::Session &s, const Check &c)
                              "PLS-00905, and both VALID once the unit is mended and the caller called")
                   .arg(QLatin1String(e.text))
                   .arg(line);
+        break;
+    }
+    case Datetime: {
+        QString sql;
+        const QString block = datetimeForm(r, &sql);
+        bool ok = false;
+        const QString inSql = pluck(s, sql, v, &ok);
+        if (!ok) {
+            // a value out of range for SQL too is no finding
+            if (v.status == Verdict::Refused)
+                return v;
+            finish();
+            return v;
+        }
+        got << blockValue(block);
+        expected << inSql;
+        why =
+            QStringLiteral("SQL's answer for the same expressions over the same values written as literals");
+        break;
+    }
+    case Syntax:
+    case Backtrace: {
+        const QString unit = QStringLiteral("FZ_SY%1").arg(nextSerial());
+        QStringList setup, blocks;
+        if (form == Syntax) {
+            syntaxForm(r, unit, &setup, &blocks, &expected);
+            teardown << QStringLiteral("DROP PACKAGE %1").arg(unit);
+            why =
+                QStringLiteral("the tester's model of the unit: a pipelined function's rows, labeled blocks, "
+                               "a NUMBER(5, 2) field rounding half away from zero, a SUBTYPE's RANGE and a "
+                               "VARCHAR2(3 CHAR) refusing with VALUE_ERROR, CASE without ELSE raising "
+                               "CASE_NOT_FOUND");
+        } else {
+            backtraceForm(r, unit, &setup, &blocks, &expected);
+            teardown << QStringLiteral("DROP PROCEDURE %1_A").arg(unit)
+                     << QStringLiteral("DROP PROCEDURE %1_B").arg(unit);
+            why = QStringLiteral(
+                "the tester's model: the backtrace names each unit and line the error passed "
+                "through, from where it was raised; NAME_TOKENIZE reads plain names in capitals, "
+                "quoted ones as written, and the position after the name");
+        }
+        for (const QString &sql : setup)
+            if (!control(s, sql, v).ok) {
+                finish();
+                return v;
+            }
+        for (const QString &b : blocks)
+            got << (b.startsWith(QLatin1String("SELECT")) ? rowsOf(b) : blockValue(b));
         break;
     }
     case Sparse: {
