@@ -896,27 +896,36 @@ QString decimalShown(long long hundredths)
 
 void syntaxForm(Rng &r, const QString &pkg, QStringList *setup, QStringList *blocks, QStringList *expected)
 {
-    *setup << QStringLiteral(
-                  "CREATE OR REPLACE PACKAGE %1 AUTHID CURRENT_USER IS\n"
-                  "  TYPE nt IS TABLE OF NUMBER;\n"
-                  "  SUBTYPE digit IS PLS_INTEGER RANGE 0 .. 9;\n"
-                  "  TYPE rec IS RECORD (a NUMBER(5, 2) NOT NULL := 0, b CHARACTER VARYING(10) := 'ab', "
-                  "c DOUBLE PRECISION);\n"
-                  "  FUNCTION f(x NUMBER) RETURN NUMBER DETERMINISTIC PARALLEL_ENABLE;\n"
-                  "  FUNCTION gen(n PLS_INTEGER) RETURN nt PIPELINED;\n"
-                  "  PROCEDURE p(a IN VARCHAR2, b OUT DATE, c IN OUT NUMBER, d BOOLEAN DEFAULT TRUE);\n"
-                  "END %1;")
-                  .arg(pkg)
-           << QStringLiteral(
-                  "CREATE OR REPLACE PACKAGE BODY %1 IS\n"
-                  "  FUNCTION f(x NUMBER) RETURN NUMBER DETERMINISTIC PARALLEL_ENABLE IS BEGIN RETURN x * 2 "
-                  "+ 1; END f;\n"
-                  "  FUNCTION gen(n PLS_INTEGER) RETURN nt PIPELINED IS BEGIN FOR i IN 1 .. n LOOP PIPE "
-                  "ROW(f(i)); END LOOP; RETURN; END gen;\n"
-                  "  PROCEDURE p(a IN VARCHAR2, b OUT DATE, c IN OUT NUMBER, d BOOLEAN DEFAULT TRUE) IS "
-                  "BEGIN b := SYSDATE; c := c + 1; END p;\n"
-                  "END %1;")
-                  .arg(pkg);
+    *setup
+        << QStringLiteral("CREATE TABLE %1_T (K NUMBER, S VARCHAR2(10), D DATE)").arg(pkg)
+        << QStringLiteral(
+               "CREATE OR REPLACE PACKAGE %1 AUTHID CURRENT_USER IS\n"
+               "  TYPE nt IS TABLE OF NUMBER;\n"
+               "  TYPE va IS VARRAY(3) OF NUMBER;\n"
+               "  TYPE ix IS TABLE OF VARCHAR2(5) INDEX BY PLS_INTEGER;\n"
+               "  TYPE r2 IS RECORD (x NUMBER, y VARCHAR2(5));\n"
+               "  PROCEDURE q(a IN %1_T%ROWTYPE, b IN %1_T.K%TYPE, c IN OUT SYS_REFCURSOR, d IN va, e IN r2, "
+               "f OUT nt, g IN ix);\n"
+               "  SUBTYPE digit IS PLS_INTEGER RANGE 0 .. 9;\n"
+               "  TYPE rec IS RECORD (a NUMBER(5, 2) NOT NULL := 0, b CHARACTER VARYING(10) := 'ab', "
+               "c DOUBLE PRECISION);\n"
+               "  FUNCTION f(x NUMBER) RETURN NUMBER DETERMINISTIC PARALLEL_ENABLE;\n"
+               "  FUNCTION gen(n PLS_INTEGER) RETURN nt PIPELINED;\n"
+               "  PROCEDURE p(a IN VARCHAR2, b OUT DATE, c IN OUT NUMBER, d BOOLEAN DEFAULT TRUE);\n"
+               "END %1;")
+               .arg(pkg)
+        << QStringLiteral(
+               "CREATE OR REPLACE PACKAGE BODY %1 IS\n"
+               "  FUNCTION f(x NUMBER) RETURN NUMBER DETERMINISTIC PARALLEL_ENABLE IS BEGIN RETURN x * 2 "
+               "+ 1; END f;\n"
+               "  FUNCTION gen(n PLS_INTEGER) RETURN nt PIPELINED IS BEGIN FOR i IN 1 .. n LOOP PIPE "
+               "ROW(f(i)); END LOOP; RETURN; END gen;\n"
+               "  PROCEDURE p(a IN VARCHAR2, b OUT DATE, c IN OUT NUMBER, d BOOLEAN DEFAULT TRUE) IS "
+               "BEGIN b := SYSDATE; c := c + 1; END p;\n"
+               "  PROCEDURE q(a IN %1_T%ROWTYPE, b IN %1_T.K%TYPE, c IN OUT SYS_REFCURSOR, d IN va, e IN r2, "
+               "f OUT nt, g IN ix) IS BEGIN NULL; END q;\n"
+               "END %1;")
+               .arg(pkg);
     const int k = r.between(1, 9), a = r.between(-9, 9), b = r.between(-9, 9), p = r.between(-99, 99),
               q = r.between(-2, 12), len = r.between(1, 5), c = r.between(0, 3);
     // the pipelined function is declared and compiled only: calling it is declared unsupported
@@ -930,6 +939,16 @@ void syntaxForm(Rng &r, const QString &pkg, QStringList *setup, QStringList *blo
     *expected << QStringLiteral("F:0:-:NUMBER:OUT:N;F:1:X:NUMBER:IN:N;P:1:A:VARCHAR2:IN:N;P:2:B:DATE:OUT:N;"
                                 "P:3:C:NUMBER:IN/OUT:N;P:4:D:PL/SQL BOOLEAN:IN:Y/%1")
                      .arg(2 * k + 1);
+    // the arguments of composite types and their elements and fields, a level further down
+    *blocks << QStringLiteral(
+                   "SELECT LISTAGG(DATA_LEVEL || ':' || NVL(ARGUMENT_NAME, '-') || ':' || DATA_TYPE || "
+                   "CASE WHEN DATA_LEVEL = 0 THEN ':' || IN_OUT END, ';') WITHIN GROUP (ORDER BY "
+                   "SEQUENCE) FROM USER_ARGUMENTS WHERE PACKAGE_NAME = '%1' AND OBJECT_NAME = 'Q'")
+                   .arg(pkg);
+    *expected << QStringLiteral(
+        "0:A:PL/SQL RECORD:IN;1:K:NUMBER;1:S:VARCHAR2;1:D:DATE;0:B:NUMBER:IN;"
+        "0:C:REF CURSOR:IN/OUT;0:D:VARRAY:IN;1:-:NUMBER;0:E:PL/SQL RECORD:IN;1:X:NUMBER;"
+        "1:Y:VARCHAR2;0:F:TABLE:OUT;1:-:NUMBER;0:G:PL/SQL TABLE:IN;1:-:VARCHAR2");
     *blocks
         << QStringLiteral(
                "DECLARE r VARCHAR2(4000); d %1.digit; x %1.rec; s VARCHAR2(3 CHAR); BEGIN\n"
@@ -1309,7 +1328,8 @@ Verdict Tester::evaluateUnits(engine::Session &s, const Check &c)
         QStringList setup, blocks;
         if (form == Syntax) {
             syntaxForm(r, unit, &setup, &blocks, &expected);
-            teardown << QStringLiteral("DROP PACKAGE %1").arg(unit);
+            teardown << QStringLiteral("DROP PACKAGE %1").arg(unit)
+                     << QStringLiteral("DROP TABLE %1_T").arg(unit);
             why =
                 QStringLiteral("the tester's model of the unit: a pipelined function's rows, labeled blocks, "
                                "a NUMBER(5, 2) field rounding half away from zero, a SUBTYPE's RANGE and a "
