@@ -15,6 +15,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 namespace tester {
 
@@ -22,13 +23,14 @@ namespace {
 
 enum Form
 {
-    Preprocessed, // conditional compilation against the tester's model of the selection
-    CompileError, // one planted error: USER_ERRORS, status, the dependant, the mended unit
-    Sparse,       // an index-by table with keys far apart, DELETE of ranges, NEXT/PRIOR walks
-    Elements,     // nested tables and varrays: EXTEND(n, i), TRIM, DELETE, and the errors of subscripts
-    Datetime,     // datetime and interval arithmetic and conversions in PL/SQL against SQL's answer
-    Syntax,       // less common syntax of units and blocks against the tester's model
-    Backtrace,    // FORMAT_ERROR_BACKTRACE through two units, NAME_TOKENIZE, against the model
+    Preprocessed,  // conditional compilation against the tester's model of the selection
+    CompileError,  // one planted error: USER_ERRORS, status, the dependant, the mended unit
+    Sparse,        // an index-by table with keys far apart, DELETE of ranges, NEXT/PRIOR walks
+    Elements,      // nested tables and varrays: EXTEND(n, i), TRIM, DELETE, and the errors of subscripts
+    Datetime,      // datetime and interval arithmetic and conversions in PL/SQL against SQL's answer
+    Syntax,        // less common syntax of units and blocks against the tester's model
+    Backtrace,     // FORMAT_ERROR_BACKTRACE through two units, NAME_TOKENIZE, against the model
+    MultisetKinds, // nested tables of each scalar type as multisets, equal values written apart
     kForms
 };
 
@@ -1068,6 +1070,105 @@ void backtraceForm(Rng &r, const QString &unit, QStringList *setup, QStringList 
                      .arg(end);
 }
 
+// ---- Nested tables of every scalar kind as multisets: equal values written apart are one element
+
+QString multisetKinds(Rng &r, QString *expected)
+{
+    struct Kind
+    {
+        const char *type;
+        std::vector<std::pair<const char *, int>> pool; // a value and which of the equal values it is
+    };
+    static const std::vector<Kind> kinds = {
+        {"NUMBER", {{"1", 0}, {"2.5", 1}, {"1.0", 0}, {"-3", 2}}},
+        {"VARCHAR2(10)", {{"'a'", 0}, {"'B'", 1}, {"'a '", 2}, {"'b'", 3}}},
+        {"DATE",
+         {{"DATE '2020-01-01'", 0},
+          {"DATE '2020-01-02'", 1},
+          {"TO_DATE('2020-01-01 00:00:01', 'YYYY-MM-DD HH24:MI:SS')", 2},
+          {"DATE '2020-01-02' - 1", 0}}},
+        {"TIMESTAMP",
+         {{"TIMESTAMP '2020-01-01 00:00:00.5'", 0},
+          {"TIMESTAMP '2020-01-01 00:00:00.25'", 1},
+          {"TIMESTAMP '2020-01-01 00:00:00.500'", 0},
+          {"TIMESTAMP '2020-01-01 00:00:00'", 2}}},
+        {"TIMESTAMP WITH TIME ZONE",
+         {{"TIMESTAMP '2020-01-01 10:00:00 +00:00'", 0},
+          {"TIMESTAMP '2020-01-01 11:00:00 +01:00'", 0},
+          {"TIMESTAMP '2020-01-01 10:00:00 +01:00'", 1},
+          {"TIMESTAMP '2020-01-01 09:00:00 -01:00'", 0}}},
+        {"INTERVAL DAY TO SECOND",
+         {{"INTERVAL '1' DAY", 0},
+          {"INTERVAL '24' HOUR", 0},
+          {"INTERVAL '1 00:00:01' DAY TO SECOND", 1},
+          {"INTERVAL '90' MINUTE", 2}}},
+        {"INTERVAL YEAR TO MONTH",
+         {{"INTERVAL '1' YEAR", 0},
+          {"INTERVAL '12' MONTH", 0},
+          {"INTERVAL '1-1' YEAR TO MONTH", 1},
+          {"INTERVAL '2' YEAR", 2}}},
+        {"BOOLEAN", {{"TRUE", 0}, {"FALSE", 1}, {"1 = 1", 0}, {"1 > 2", 1}}},
+        {"RAW(4)",
+         {{"HEXTORAW('0A')", 0}, {"HEXTORAW('0a')", 0}, {"HEXTORAW('0B0C')", 1}, {"HEXTORAW('FF')", 2}}},
+    };
+    const Kind &k = r.pick(kinds);
+    auto draw = [&](int lo, int hi, std::map<int, int> *m) {
+        QStringList out;
+        const int n = r.between(lo, hi);
+        for (int i = 0; i < n; ++i) {
+            const auto &v = r.pick(k.pool);
+            out << QLatin1String(v.first);
+            ++(*m)[v.second];
+        }
+        return out.join(QStringLiteral(", "));
+    };
+    std::map<int, int> a, b;
+    const QString as = draw(1, 5, &a), bs = draw(1, 4, &b);
+    const auto &x = r.pick(k.pool);
+    auto count = [](const std::map<int, int> &m, int id) {
+        const auto it = m.find(id);
+        return it == m.end() ? 0 : it->second;
+    };
+    int setA = 0, unionD = 0, inter = 0, exceptD = 0;
+    bool isSet = true, sub = true;
+    std::set<int> ids;
+    for (const auto &[id, n] : a)
+        ids.insert(id);
+    for (const auto &[id, n] : b)
+        ids.insert(id);
+    for (int id : ids) {
+        const int ca = count(a, id), cb = count(b, id);
+        setA += ca > 0;
+        unionD += 1;
+        inter += std::min(ca, cb);
+        exceptD += ca > 0 && cb == 0;
+        isSet = isSet && ca <= 1;
+        sub = sub && ca <= cb;
+    }
+    auto card = [](int n) { return n ? QString::number(n) : QStringLiteral("-"); };
+    *expected = QStringLiteral("%1,%2,%3,%4,%5%6%7%8%9n")
+                    .arg(card(setA), card(unionD), card(inter), card(exceptD))
+                    .arg(QChar(count(a, x.second) ? u'T' : u'F'))
+                    .arg(QChar(count(b, x.second) ? u'F' : u'T'))
+                    .arg(QChar(isSet ? u'F' : u'T'))
+                    .arg(QChar(sub ? u'F' : u'T'))
+                    .arg(QChar(u'T'));
+    return QStringLiteral(
+               "DECLARE TYPE t IS TABLE OF %1; a t := t(%2); b t := t(%3); u t; x %1 := %4; r VARCHAR2(400); "
+               "FUNCTION tf(c BOOLEAN) RETURN VARCHAR2 IS BEGIN RETURN CASE WHEN c THEN 'T' WHEN NOT c THEN "
+               "'F' "
+               "ELSE 'U' END; END; BEGIN "
+               "r := NVL(TO_CHAR(CARDINALITY(SET(a))), '-') || ',' || NVL(TO_CHAR(CARDINALITY(a MULTISET "
+               "UNION "
+               "DISTINCT b)), '-') || ',' || NVL(TO_CHAR(CARDINALITY(a MULTISET INTERSECT b)), '-') || ',' "
+               "|| "
+               "NVL(TO_CHAR(CARDINALITY(a MULTISET EXCEPT DISTINCT b)), '-') || ',' || tf(x MEMBER OF a) || "
+               "tf(x NOT MEMBER OF b) || tf(a IS NOT A SET) || tf(a NOT SUBMULTISET OF b) || tf(b IS NOT "
+               "EMPTY) "
+               "|| CASE WHEN (u MULTISET UNION a) IS NULL THEN 'n' ELSE 'v' END; :R := r; END;")
+        .arg(QLatin1String(k.type), as, bs, QLatin1String(x.first));
+}
+
 } // namespace
 
 void Tester::makeUnits(Generator &, const Schema &, Check &c)
@@ -1351,6 +1452,16 @@ Verdict Tester::evaluateUnits(engine::Session &s, const Check &c)
             }
         for (const QString &b : blocks)
             got << (b.startsWith(QLatin1String("SELECT")) ? rowsOf(b) : blockValue(b));
+        break;
+    }
+    case MultisetKinds: {
+        QString e;
+        got << blockValue(multisetKinds(r, &e));
+        expected << e;
+        why = QStringLiteral("the tester's model of nested tables as multisets: values equal as their type "
+                             "compares them (1 and 1.0, a day and 24 hours, one instant in two time zones, a "
+                             "RAW written in either case) are one element; a null collection makes MULTISET "
+                             "UNION null");
         break;
     }
     case Sparse: {
