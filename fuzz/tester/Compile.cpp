@@ -1,15 +1,24 @@
 // The tester's relation of PL/SQL units as the compiler and the built-in packages see them: a unit
 // with one planted error of a known kind (its PLS- or ORA- number, line and column in USER_ERRORS,
-// the unit and its dependant INVALID, the call that meets them, the mended unit and the dependant
-// compiled again at its next call), conditional compilation ($IF/$ELSIF/$ELSE/$END over
-// PLSQL_CCFLAGS and DBMS_DB_VERSION, $$PLSQL_LINE, $$PLSQL_UNIT, $ERROR; the unit's value and
-// DBMS_PREPROCESSOR's text of it, at CREATE, at ALTER ... COMPILE with other flags and with REUSE
-// SETTINGS), sparse associative arrays and the methods and errors of nested tables and varrays.
-// Every answer is the tester's own model of Oracle's documented rule: the rows of USER_ERRORS as
-// the server gives them for each kind of error, the selection of the static expressions, the
-// elements of the collections.
+// the unit and its caller INVALID, the call that meets them failing with PLS-00905, the mended unit
+// VALID and its caller compiled again at its next call), conditional compilation
+// ($IF/$ELSIF/$ELSE/$END over PLSQL_CCFLAGS and DBMS_DB_VERSION, $$PLSQL_LINE, $$PLSQL_UNIT,
+// $ERROR; the unit's value and DBMS_PREPROCESSOR's text of it at CREATE, at ALTER ... COMPILE with
+// other flags and with REUSE SETTINGS), sparse index-by tables, the methods and subscript errors of
+// nested tables and varrays, nested tables of each scalar type as multisets, datetime and interval
+// arithmetic and PL/SQL's conversions on assignment, less common syntax (AUTHID, DETERMINISTIC,
+// PARALLEL_ENABLE, PIPELINED, SUBTYPE ... RANGE, labeled blocks, CHAR semantics, CASE without
+// ELSE) with USER_ARGUMENTS of arguments of every kind, FORMAT_ERROR_BACKTRACE through two units
+// and NAME_TOKENIZE. The second answers: SQL's answer for the datetime expressions over the same
+// values written as literals; for everything else the tester's own model of Oracle's documented
+// rule (the rows of USER_ERRORS the server gives for each kind of error, the selection of the
+// static expressions, the elements of the collections, the rows of USER_ARGUMENTS).
 //
-// Not among the forms: warnings (the engine gives none but PLW-06003) and the debugger's stepping.
+// Not among the forms: warnings (the engine gives none but PLW-06003), the debugger's stepping,
+// calls of pipelined functions (declared unsupported; they are only compiled here), the memory
+// limit of collections (ORA-04030 needs collections too large for a check), and the attributes
+// of system event triggers (a LOGON or SERVERERROR trigger would fire for every relation's
+// session).
 #include "Common.h"
 #include "Tester.h"
 
