@@ -40,6 +40,7 @@ enum Form
     Syntax,        // less common syntax of units and blocks against the tester's model
     Backtrace,     // FORMAT_ERROR_BACKTRACE through two units, NAME_TOKENIZE, against the model
     MultisetKinds, // nested tables of each scalar type as multisets, equal values written apart
+    Faults,        // the errors of everyday statements (cursors, SELECT INTO, subscripts, binds, record DML)
     kForms
 };
 
@@ -1178,6 +1179,71 @@ QString multisetKinds(Rng &r, QString *expected)
         .arg(QLatin1String(k.type), as, bs, QLatin1String(x.first));
 }
 
+// ---- The errors of everyday statements, each caught where it is raised
+
+QString faultsForm(Rng &r, const QString &table, QString *expected)
+{
+    // each item appends its own values to r; the SQLCODE of what it raises is appended for it
+    static const std::vector<std::pair<const char *, const char *>> items = {
+        {"DECLARE CURSOR c IS SELECT 1 x FROM DUAL; n NUMBER; BEGIN FETCH c INTO n; END;", "-1001"},
+        {"DECLARE CURSOR c IS SELECT 1 x FROM DUAL; BEGIN OPEN c; OPEN c; END;", "-6511"},
+        {"DECLARE CURSOR c IS SELECT 1 x FROM DUAL; BEGIN CLOSE c; END;", "-1001"},
+        {"DECLARE CURSOR c IS SELECT 1 x FROM DUAL; BEGIN IF c%ROWCOUNT > 0 THEN NULL; END IF; END;",
+         "-1001"},
+        {"DECLARE n NUMBER; BEGIN SELECT 1 INTO n FROM DUAL CONNECT BY LEVEL <= 2; END;", "-1422"},
+        {"DECLARE n NUMBER; BEGIN SELECT 1 INTO n FROM DUAL WHERE 1 = 0; END;", "100"},
+        {"DECLARE TYPE a IS TABLE OF NUMBER INDEX BY VARCHAR2(5); t a; k VARCHAR2(5); BEGIN t(k) := 1; END;",
+         "-6502"},
+        {"DECLARE TYPE n IS TABLE OF NUMBER; t n; BEGIN t(1) := 1; END;", "-6531"},
+        {"DECLARE TYPE n IS TABLE OF NUMBER; t n := n(1); BEGIN t(0) := 1; END;", "-6532"},
+        {"DECLARE TYPE n IS TABLE OF NUMBER; t n := n(1); BEGIN t(2) := 1; END;", "-6533"},
+        {"DECLARE TYPE v IS VARRAY(2) OF NUMBER; t v := v(1, 2); BEGIN t.EXTEND; END;", "-6532"},
+        {"DECLARE v VARCHAR2(3); BEGIN v := 'abcd'; END;", "-6502"},
+        {"DECLARE v NUMBER(2); BEGIN v := 123; END;", "-6502"},
+        {"DECLARE v NUMBER; BEGIN v := TO_NUMBER('1x'); END;", "-6502"},
+        {"DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT :a + :b FROM DUAL' INTO n USING 1; END;",
+         "-1008"},
+        {"DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT :a FROM DUAL' INTO n USING 1, 2; END;", "-1006"},
+        {"DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT /* :x */ :a -- :y' || CHR(10) || ' + 1 FROM "
+         "DUAL' "
+         "INTO n USING 5; r := r || n; END;",
+         "6ok"},
+        {"BEGIN RAISE_APPLICATION_ERROR(-19999, 'x'); END;", "-21000"},
+        {"BEGIN RAISE_APPLICATION_ERROR(-20999, 'x'); END;", "-20999"},
+        {"DECLARE e EXCEPTION; PRAGMA EXCEPTION_INIT(e, -1476); n NUMBER := 0; BEGIN n := 1 / n; EXCEPTION "
+         "WHEN e THEN r := r || 'e'; END;",
+         "eok"},
+        {"DECLARE e EXCEPTION; PRAGMA EXCEPTION_INIT(e, -20001); BEGIN RAISE e; EXCEPTION WHEN OTHERS THEN "
+         "r := r || SQLERRM(-20001) || '/' || SQLERRM(-1403) || '/' || SQLERRM(0); END;",
+         "ORA-20001: /ORA-01403: no data found/ORA-0000: normal, successful completionok"},
+        {"DECLARE x %T%ROWTYPE; BEGIN x.K := 1; x.S := 'ab'; INSERT INTO %T VALUES x; x.S := 'cd'; UPDATE %T "
+         "SET ROW = x WHERE K = 1; SELECT K || S INTO x.S FROM %T WHERE K = 1; r := r || x.S; DELETE FROM %T "
+         "WHERE K = 1; END;",
+         "1cdok"},
+        {"DECLARE x %T%ROWTYPE; BEGIN x.K := 2; INSERT INTO %T VALUES x; INSERT INTO %T VALUES x; END;",
+         "-1"},
+        {"DECLARE x %T%ROWTYPE; BEGIN x.S := 'toolong'; END;", "-6502"},
+        // RETURNING INTO of a record's INSERT is declared unsupported
+        {"DECLARE x %T%ROWTYPE; BEGIN x.K := 3; x.S := 'q'; INSERT INTO %T VALUES x RETURNING K, S INTO x.K, "
+         "x.S; "
+         "r := r || x.K || x.S || SQL%ROWCOUNT; DELETE FROM %T WHERE K = 3; END;",
+         "-3001"},
+    };
+    QString body, e;
+    const int n = r.between(2, 6);
+    for (int i = 0; i < n; ++i) {
+        const auto &it = r.pick(items);
+        QString text = QLatin1String(it.first);
+        text.replace(QStringLiteral("%T"), table);
+        body += QStringLiteral("BEGIN %1 r := r || 'ok'; EXCEPTION WHEN OTHERS THEN r := r || SQLCODE; END; "
+                               "r := r || ','; ")
+                    .arg(text);
+        e += QLatin1String(it.second) + u',';
+    }
+    *expected = e;
+    return QStringLiteral("DECLARE r VARCHAR2(4000); BEGIN DELETE FROM %1; %2:R := r; END;").arg(table, body);
+}
+
 } // namespace
 
 void Tester::makeUnits(Generator &, const Schema &, Check &c)
@@ -1461,6 +1527,24 @@ Verdict Tester::evaluateUnits(engine::Session &s, const Check &c)
             }
         for (const QString &b : blocks)
             got << (b.startsWith(QLatin1String("SELECT")) ? rowsOf(b) : blockValue(b));
+        break;
+    }
+    case Faults: {
+        const QString table = QStringLiteral("FZ_RD%1").arg(nextSerial());
+        teardown << QStringLiteral("DROP TABLE %1").arg(table);
+        if (!control(s, QStringLiteral("CREATE TABLE %1 (K NUMBER PRIMARY KEY, S VARCHAR2(5))").arg(table), v)
+                 .ok) {
+            finish();
+            return v;
+        }
+        QString e;
+        got << blockValue(faultsForm(r, table, &e));
+        expected << e;
+        why = QStringLiteral(
+            "the errors Oracle documents for each statement (INVALID_CURSOR, CURSOR_ALREADY_OPEN, "
+            "TOO_MANY_ROWS, NO_DATA_FOUND, a NULL key, a null collection, subscripts, VALUE_ERROR, "
+            "binds missing or too many, RAISE_APPLICATION_ERROR's range, DUP_VAL_ON_INDEX) and "
+            "the values of the statements that succeed, by the tester's model");
         break;
     }
     case MultisetKinds: {
