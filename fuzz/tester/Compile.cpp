@@ -9,10 +9,12 @@
 // arithmetic and PL/SQL's conversions on assignment, less common syntax (AUTHID, DETERMINISTIC,
 // PARALLEL_ENABLE, PIPELINED, SUBTYPE ... RANGE, labeled blocks, CHAR semantics, CASE without
 // ELSE) with USER_ARGUMENTS of arguments of every kind, FORMAT_ERROR_BACKTRACE through two units
-// and NAME_TOKENIZE. The second answers: SQL's answer for the datetime expressions over the same
-// values written as literals; for everything else the tester's own model of Oracle's documented
-// rule (the rows of USER_ERRORS the server gives for each kind of error, the selection of the
-// static expressions, the elements of the collections, the rows of USER_ARGUMENTS).
+// and NAME_TOKENIZE, and the errors of everyday statements (cursors, SELECT INTO, subscripts,
+// VALUE_ERROR, binds, RAISE_APPLICATION_ERROR's range, record DML). The second answers: SQL's answer for the
+// datetime expressions over the same values written as literals; for everything else the tester's own model
+// of Oracle's documented rule (the rows of USER_ERRORS the server gives for each kind of error, the selection
+// of the static expressions, the elements of the collections, the rows of USER_ARGUMENTS, the error each
+// statement raises).
 //
 // Not among the forms: warnings (the engine gives none but PLW-06003), the debugger's stepping,
 // calls of pipelined functions (declared unsupported; they are only compiled here), the memory
