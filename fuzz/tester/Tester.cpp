@@ -272,7 +272,8 @@ QString oracleName(Oracle o)
                                   "PL/SQL forms",
 
                                   "statement forms",
-                                  "PL/SQL debugger"};
+                                  "PL/SQL debugger",
+                                  "PL/SQL units"};
     return QString::fromLatin1(names[int(o)]);
 }
 
@@ -529,6 +530,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         return evaluateForms(s, c);
     case Oracle::Debugger:
         return evaluateDebugger(s, c);
+    case Oracle::Units:
+        return evaluateUnits(s, c);
     default:
         break;
     }
@@ -831,6 +834,7 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
     case Oracle::Procedural:
     case Oracle::Forms:
     case Oracle::Debugger:
+    case Oracle::Units:
         break; // judged in their own files, above
     }
     return v;
@@ -850,7 +854,7 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
     // the grants relation's checks are long (a world of accounts each), so it is drawn seldom
     // and so are the debugger's (a debugging session each)
     static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6,  8,  7,  7, 6,
-                                          18, 8, 8,  9, 8, 6,  2, 12, 10, 14, 2};
+                                          18, 8, 8,  9, 8, 6,  2, 12, 10, 14, 2, 8};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -1058,6 +1062,8 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
         break;
     case Oracle::Debugger:
         makeDebugger(g, schema, c);
+    case Oracle::Units:
+        makeUnits(g, schema, c);
         break;
     }
     return c;

@@ -42,8 +42,9 @@ enum class Oracle
     Procedural,   // PL/SQL forms against plain SQL, another way of writing them, or a model
     Forms,        // statement forms (hierarchies, PIVOT, MERGE, view DML, windows, ...) against a model
     Debugger,     // the PL/SQL debugger (DBMS_DEBUG between two sessions) against a model of the program
+    Units, // PL/SQL units as compiled: planted errors, conditional compilation, collections, by a model
 };
-constexpr int kOracles = 23;
+constexpr int kOracles = 24;
 QString oracleName(Oracle o);
 
 // One check, kept whole so that a reduction can change it and run it again.
@@ -171,6 +172,8 @@ private:
     void reduceForms(engine::Session &s, Check &c, const Verdict &v);
     void makeDebugger(Generator &g, const Schema &schema, Check &c);
     Verdict evaluateDebugger(engine::Session &s, const Check &c);
+    void makeUnits(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateUnits(engine::Session &s, const Check &c);
     // Starts the reference cluster at the first call; false (said once) when there is none.
     bool referenceReady();
     // A finding's PostgreSQL side for its script, as comment lines.

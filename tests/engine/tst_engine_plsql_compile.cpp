@@ -166,6 +166,19 @@ private slots:
         QTest::newRow("PLS-00503 RETURN without a value")
             << QStringList{"CREATE FUNCTION p RETURN NUMBER IS BEGIN RETURN; END;"}
             << QStringList{"1|35|PLS-00503: RETURN <value> statement required for this return from function"};
+        QTest::newRow("PLS-00372 RETURN of a value in a procedure")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER := 1; BEGIN RETURN v; END;"}
+            << QStringList{"1|37|PLS-00372: In a procedure, RETURN statement cannot contain an expression",
+                           "1|37|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00372 in a procedure local to a function")
+            << QStringList{"CREATE FUNCTION p RETURN NUMBER IS PROCEDURE q IS BEGIN RETURN 1; END; BEGIN q; "
+                           "RETURN 2; END;"}
+            << QStringList{"1|50|PLS-00372: In a procedure, RETURN statement cannot contain an expression",
+                           "1|50|PL/SQL: Statement ignored"};
+        QTest::newRow("RETURN of a value in a function local to a procedure")
+            << QStringList{"CREATE PROCEDURE p IS FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; BEGIN "
+                           "IF f = 1 THEN RETURN; END IF; END;"}
+            << QStringList{};
         QTest::newRow("ORA-00942 inside a unit")
             << QStringList{"CREATE PROCEDURE p IS BEGIN\n  DELETE FROM nosuch;\nEND;"}
             << QStringList{"2|15|PL/SQL: ORA-00942: table or view does not exist",
@@ -281,6 +294,10 @@ private slots:
         QTest::newRow("trigger lines count from its body")
             << QStringList{"CREATE TRIGGER p BEFORE INSERT ON emp\nFOR EACH ROW\nBEGIN\n  x := 1;\nEND;"}
             << QStringList{"2|3|PLS-00201: identifier 'X' must be declared", "2|3|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00372 in a trigger")
+            << QStringList{"CREATE TRIGGER p BEFORE INSERT ON emp\nFOR EACH ROW\nBEGIN\n  RETURN 1;\nEND;"}
+            << QStringList{"2|3|PLS-00372: In a procedure, RETURN statement cannot contain an expression",
+                           "2|3|PL/SQL: Statement ignored"};
         QTest::newRow("errors in order of the source")
             << QStringList{"CREATE PROCEDURE p IS BEGIN\n  y := 1;\n  x := 2;\nEND;"}
             << QStringList{"2|3|PLS-00201: identifier 'Y' must be declared", "2|3|PL/SQL: Statement ignored",
@@ -587,6 +604,16 @@ private slots:
             << "ORA-06550: line 3, column 3:\nPLS-00201: identifier 'NOSUCH' must be declared\n"
                "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"
             << "0";
+        QTest::newRow("RETURN of a value in a block")
+            << "scott" << false << "BEGIN\n  INSERT INTO emp (empno) VALUES (1);\n  RETURN 1;\nEND;"
+            << "ORA-06550: line 3, column 3:\nPLS-00372: In a procedure, RETURN statement cannot contain an "
+               "expression\nORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"
+            << "0";
+        QTest::newRow("a block's RETURN without a value")
+            << "scott" << false
+            << "BEGIN\n  INSERT INTO emp (empno) VALUES (1);\n  COMMIT;\n  RETURN;\n  INSERT INTO emp "
+               "(empno) VALUES (2);\n  COMMIT;\nEND;"
+            << QString() << "1";
         QTest::newRow("a table of another schema without a grant")
             << "adams" << false << "BEGIN\n  INSERT INTO scott.emp (empno) VALUES (1);\n  COMMIT;\nEND;"
             << "ORA-06550: line 2, column 15:\nPL/SQL: ORA-00942: table or view does not exist\n"

@@ -395,6 +395,15 @@ private slots:
                "t; "
                ":R := e || ':' || NVL(TO_CHAR(n), 'null') || ':' || s; END;"
             << "ORA-03001: unimplemented feature: RETURNING INTO of UPDATE ... SET ROW:null:60:3";
+        // declared: RETURNING of INSERT ... VALUES record is refused, and inserts no row
+        QTest::newRow("RETURNING of INSERT ... VALUES record")
+            << QStringList{}
+            << "DECLARE r t%ROWTYPE; n NUMBER; e VARCHAR2(200); s VARCHAR2(100); BEGIN SELECT * INTO r FROM "
+               "t WHERE id = 2; r.id := 9; BEGIN INSERT INTO t VALUES r RETURNING c INTO n; EXCEPTION WHEN "
+               "OTHERS THEN e := SQLERRM; END; SELECT SUM(c) || ':' || COUNT(*) INTO s FROM t; :R := e || "
+               "':' "
+               "|| NVL(TO_CHAR(n), 'null') || ':' || s; END;"
+            << "ORA-03001: unimplemented feature: RETURNING INTO of INSERT ... VALUES record:null:60:3";
         QTest::newRow("weak REF CURSOR opened for a string")
             << QStringList{}
             << "DECLARE c SYS_REFCURSOR; n NUMBER; BEGIN OPEN c FOR 'SELECT c FROM t WHERE id = 2'; FETCH c "

@@ -130,7 +130,11 @@ void Interpreter::sqlStatement(const Stmt &st, Scope &scope)
         updateRow(st, *sql, scope);
         return;
     }
-    if (st.recordValue && st.intoTargets.empty()) {
+    // the record's fields are bound in place of the row, so the statement as written has no
+    // VALUES list for the RETURNING path to run
+    if (st.recordValue && !st.intoTargets.empty())
+        unsupported(QStringLiteral("RETURNING INTO of INSERT ... VALUES record"));
+    if (st.recordValue) {
         // INSERT … VALUES record: the record's fields are the row, in the table's column order
         const Value r = eval(*st.recordValue, scope);
         if (r.kind != VKind::Record || !r.record)

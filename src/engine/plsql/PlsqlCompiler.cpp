@@ -537,6 +537,7 @@ private:
     std::vector<Scope> m_scopes;
     bool m_failed = false;
     bool m_inFunction = false;
+    bool m_inProcedure = false;     // its RETURN gives back control only, never a value
     int m_loopDepth = 0;            // loops around the statement, inside its subprogram
     Cat m_returnCat = Cat::Unknown; // the running function's result
     bool m_lenientNames = false;    // type bodies: attributes and methods come from the type
@@ -954,16 +955,18 @@ void Checker::checkSubprogram(const DeclPtr &d)
     checkParams(d->params);
     // a subprogram's GOTOs stay inside it
     const auto outerLists = std::exchange(m_statementLists, {});
-    const bool wasFunction = m_inFunction;
+    const bool wasFunction = m_inFunction, wasProcedure = m_inProcedure;
     const Cat wasReturn = m_returnCat;
     const int outerLoops = std::exchange(m_loopDepth, 0);
     // a pipelined function hands its rows out by PIPE ROW, a constructor returns SELF: their
     // RETURN gives back control only
     m_inFunction = d->kind == DeclKind::Function && !d->pipelined &&
                    !d->methodKind.contains(QLatin1String("CONSTRUCTOR"));
+    m_inProcedure = d->kind == DeclKind::Procedure;
     m_returnCat = m_inFunction ? catOfType(d->type) : Cat::Unknown;
     checkBlock(*d->body);
     m_inFunction = wasFunction;
+    m_inProcedure = wasProcedure;
     m_returnCat = wasReturn;
     m_loopDepth = outerLoops;
     m_statementLists = outerLists;
@@ -1288,6 +1291,11 @@ void Checker::checkStatement(const Stmt &s)
     case StmtKind::Return:
         if (m_inFunction && !s.value) {
             error(s.pos, 503);
+            break;
+        }
+        if (m_inProcedure && s.value) {
+            error(s.pos, 372);
+            followUp(s.pos, FollowUp::Statement);
             break;
         }
         if (expr(s.value) && m_inFunction && !checkValue(s.value, m_returnCat))
@@ -2551,6 +2559,8 @@ CompileOutput Checker::run()
     }
     m_out.unit = parsed.unit;
     const Unit &u = *parsed.unit;
+    // a block, a trigger and a package's initialization give back no value, as a procedure
+    m_inProcedure = u.kind != QLatin1String("PROCEDURE") && u.kind != QLatin1String("FUNCTION");
     push(); // the unit
     if (u.kind == QLatin1String("PROCEDURE") || u.kind == QLatin1String("FUNCTION")) {
         const DeclPtr &d = u.subprogram;

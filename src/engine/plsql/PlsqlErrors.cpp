@@ -55,6 +55,8 @@ const PlsText kPlsMessages[] = {
     {363, "expression '%1' cannot be used as an assignment target",
      "式'%1'は割当てターゲットとして使用できません"},
     {371, "at most one declaration for '%1' is permitted", "'%1'に許可される宣言は1つのみです"},
+    {372, "In a procedure, RETURN statement cannot contain an expression",
+     "プロシージャでは、RETURN文に式を含めることはできません"},
     {375, "illegal GOTO statement; this GOTO cannot branch to label '%1'",
      "GOTO文が不正です。このGOTOはラベル'%1'に分岐できません"},
     {376, "illegal EXIT/CONTINUE statement; it must appear inside a loop",
