@@ -270,7 +270,6 @@ QString oracleName(Oracle o)
                                   "grants and names",
                                   "built-in functions",
                                   "PL/SQL forms",
-
                                   "statement forms",
                                   "PL/SQL debugger",
                                   "PL/SQL units"};
@@ -1062,6 +1061,7 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
         break;
     case Oracle::Debugger:
         makeDebugger(g, schema, c);
+        break;
     case Oracle::Units:
         makeUnits(g, schema, c);
         break;
