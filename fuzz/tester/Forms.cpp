@@ -2,7 +2,8 @@
 // rows it draws, runs one of the forms everyday SQL reaches (hierarchical queries, recursive WITH, PIVOT
 // and UNPIVOT, MERGE, multitable INSERT, DML through views and join views, window frames, LISTAGG and
 // KEEP, ROLLUP, CUBE and GROUPING SETS, the kinds of join, ROWNUM's top-N, sequences with column defaults
-// and virtual columns, EXPLAIN PLAN) and compares what the engine answers with what the tester computes
+// and virtual columns, EXPLAIN PLAN, IS JSON and JSON_TABLE, comparisons and functions over mixed
+// datatypes) and compares what the engine answers with what the tester computes
 // itself from the rows it drew, by Oracle's documented rules for the form. The model shares no code with
 // the engine, so a wrong answer cannot agree with itself; where a form has an equivalent that the engine
 // translates apart (PIVOT and CASE aggregation, CONNECT BY and recursive WITH over the same rows), both
@@ -14,15 +15,20 @@
 // - CONNECT_BY_ISLEAF is not asked of a query with NOCYCLE (whether a row whose only child is its
 //   ancestor is a leaf is not documented).
 // - NEXTVAL in an INSERT ... SELECT: only the set of values it hands out, not which row gets which.
+// - IS JSON is asked only of objects and of objects cut short: whether a bare scalar is JSON, and what
+//   LAX accepts beyond STRICT, differ between server versions.
 // - EXPLAIN PLAN: only that it runs nothing and that its rows name the statement's table and begin
 //   at step 0; the plan's shape has no second answer.
 #include "Common.h"
 #include "Tester.h"
 
 #include <QDate>
+#include <QJsonDocument>
+#include <QJsonParseError>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -49,6 +55,9 @@ enum Form
     Sequence,      // NEXTVAL and CURRVAL, DEFAULT, virtual columns
     Explain,       // EXPLAIN PLAN runs nothing and names its table
     Ddl,           // ALTER TABLE, RENAME, CTAS, TRUNCATE, COMMENT, constraints added, synonyms, indexes, MVs
+    Json,          // IS JSON, JSON_TABLE over a document, an array, a NESTED PATH
+    Mixed, // IN lists, NVL, DECODE, COALESCE and set operations over mixed datatypes; UTL_RAW; LISTAGG ON
+           // OVERFLOW
     kForms
 };
 
@@ -1889,6 +1898,410 @@ void ddl(Ctx &x)
            QStringLiteral("Oracle's DDL: ") + why);
 }
 
+// ---------------------------------------------------------------- JSON documents
+
+// A number as Oracle shows it: no 0 before the point of a fraction.
+QString oraNumber(double d)
+{
+    QString s = QString::number(d, 'f', d == std::floor(d) ? 0 : 1);
+    if (s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0.")))
+        s.remove(1, 1);
+    return s;
+}
+
+// What the document of each row holds, drawn from the row: its number V (a half more for odd IDs when
+// halves are drawn), and whether the document is cut short (not JSON) or NULL.
+struct JsonDoc
+{
+    std::optional<double> v;
+    bool cut = false, null = false, kidsOmitted = false;
+    QString text;
+};
+
+std::vector<const Row *> kidsOf(const std::vector<Row> &rows, const Row &r)
+{
+    std::vector<const Row *> out;
+    for (const Row &c : rows)
+        if (c.pid && *c.pid == r.id)
+            out.push_back(&c);
+    std::sort(out.begin(), out.end(), [](const Row *a, const Row *b) { return a->id < b->id; });
+    return out;
+}
+
+QString jsonNumber(double d)
+{
+    return QString::number(d, 'f', d == std::floor(d) ? 0 : 1);
+}
+
+JsonDoc jsonDoc(const Ctx &x, const Row &r)
+{
+    JsonDoc d;
+    if (r.v)
+        d.v = double(*r.v) + (x.p(3) && r.id % 2 ? 0.5 : 0.0);
+    const std::vector<const Row *> kids = kidsOf(x.rows, r);
+    QStringList members{QStringLiteral("\"id\":%1").arg(r.id)};
+    if (!r.g.isEmpty())
+        members << QStringLiteral("\"g\":\"%1\"").arg(r.g);
+    else if (!x.p(4))
+        members << QStringLiteral("\"g\":null");
+    members << (d.v ? QStringLiteral("\"v\":") + jsonNumber(*d.v) : QStringLiteral("\"v\":null"))
+            << QStringLiteral("\"name\":\"%1\"").arg(r.name)
+            << QStringLiteral("\"b\":%1").arg(r.o % 2 ? QStringLiteral("true") : QStringLiteral("false"))
+            << QStringLiteral("\"x\":{\"o\":%1}").arg(r.o);
+    QStringList ks;
+    for (const Row *k : kids)
+        ks << QStringLiteral("{\"id\":%1,\"o\":%2,\"n\":\"%3\"}").arg(k->id).arg(k->o).arg(k->name);
+    d.kidsOmitted = kids.empty() && x.p(4);
+    if (!d.kidsOmitted)
+        members << QStringLiteral("\"kids\":[") + ks.join(u',') + u']';
+    d.text = u'{' + members.join(u',') + u'}';
+    d.null = r.o == x.p(2) && x.p(2) != x.p(1);
+    d.cut = r.o == x.p(1);
+    if (d.cut)
+        d.text = d.text.left(d.text.size() / 2);
+    return d;
+}
+
+// IS JSON, JSON_TABLE over the whole document, over an array of it, with a NESTED PATH, against the
+// tester's model of the documents it wrote (and its own parse of them for IS JSON).
+void json(Ctx &x)
+{
+    const int kind = x.p(0);
+    if (!x.run(QStringLiteral("CREATE TABLE FZF_J (ID NUMBER, DOC VARCHAR2(4000))"), nullptr, nullptr))
+        return;
+    std::map<qint64, JsonDoc> docs;
+    QStringList sel;
+    for (const Row &r : x.rows) {
+        const JsonDoc d = jsonDoc(x, r);
+        docs[r.id] = d;
+        sel << QStringLiteral("SELECT %1, %2 FROM DUAL")
+                   .arg(r.id)
+                   .arg(d.null ? QStringLiteral("NULL") : u'\'' + d.text + u'\'');
+    }
+    if (!x.run(QStringLiteral("INSERT INTO FZF_J (ID, DOC) ") + sel.join(QStringLiteral(" UNION ALL ")),
+               nullptr, nullptr))
+        return;
+    // a document that is not JSON gives no rows (the default NULL ON ERROR), as does NULL
+    auto usable = [&](const Row &r) { return !docs[r.id].null && !docs[r.id].cut; };
+    const QString format = x.p(7) == 2 ? QStringLiteral(" FORMAT JSON") : QString();
+    QStringList want, got;
+    switch (kind) {
+    case 0: {
+        static const char *words[] = {"", " STRICT", " LAX"};
+        const QString w = QString::fromLatin1(words[x.p(7)]);
+        const QString doc = x.p(6) % 2 ? QStringLiteral("UTL_RAW.CAST_TO_RAW(DOC)") : QStringLiteral("DOC");
+        qint64 valid = 0;
+        for (const Row &r : x.rows) {
+            const JsonDoc &d = docs[r.id];
+            QJsonParseError e;
+            const QJsonDocument parsed = QJsonDocument::fromJson(d.text.toUtf8(), &e);
+            const bool ok = e.error == QJsonParseError::NoError && (parsed.isObject() || parsed.isArray());
+            valid += !d.null && ok;
+            want << joinRow({QString::number(r.id), d.null
+                                                        ? QStringLiteral("?")
+                                                        : (ok ? QStringLiteral("y") : QStringLiteral("n"))});
+        }
+        const QString why = QStringLiteral("the tester's own parse of the documents it wrote (objects, or "
+                                           "objects cut short); NULL is neither JSON nor not JSON");
+        if (!x.run(QStringLiteral("SELECT ID, CASE WHEN %1 IS JSON%2 THEN 'y' WHEN %1 IS NOT JSON%2 THEN 'n' "
+                                  "ELSE '?' END FROM FZF_J")
+                       .arg(doc, w),
+                   &got, nullptr) ||
+            !expect(x, 1, QStringLiteral("IS JSON"), got, want, false, why) ||
+            !x.run(QStringLiteral("SELECT COUNT(*) FROM FZF_J WHERE %1 IS JSON%2").arg(doc, w), &got,
+                   nullptr))
+            return;
+        expect(x, 2, QStringLiteral("the rows WHERE IS JSON"), got, {QString::number(valid)}, false, why);
+        return;
+    }
+    case 1: {
+        const int len = x.p(5);
+        const int at = x.p(6);
+        const QString sql =
+            QStringLiteral(
+                "SELECT d.ID, j.N, j.I, j.G, TO_CHAR(j.V), j.VI, j.VS, j.NM, j.B, j.X, j.Q, j.C, j.K FROM "
+                "FZF_J d, "
+                "JSON_TABLE(d.DOC%1, '$' COLUMNS (N FOR ORDINALITY, I NUMBER PATH '$.id', G VARCHAR2(3) PATH "
+                "'$.g', V NUMBER PATH '$.v', VI INTEGER PATH '$.v', VS PATH '$.v', NM VARCHAR2(%2) PATH "
+                "'$.name', B VARCHAR2(5) PATH '$.b', X VARCHAR2(20) PATH '$.x', Q PATH '$.\"name\"', C CLOB "
+                "PATH "
+                "'$.name', K NUMBER(5) PATH '$.kids[%3].id')) j")
+                .arg(format)
+                .arg(len)
+                .arg(at);
+        for (const Row &r : x.rows) {
+            if (!usable(r))
+                continue;
+            const JsonDoc &d = docs[r.id];
+            const std::vector<const Row *> kids = kidsOf(x.rows, r);
+            QString vi = kNull;
+            if (d.v)
+                vi = QString::number(qint64(*d.v < 0 ? std::ceil(*d.v - 0.5) : std::floor(*d.v + 0.5)));
+            want << joinRow({QString::number(r.id), QStringLiteral("1"), QString::number(r.id),
+                             shownText(r.g), d.v ? oraNumber(*d.v) : kNull, vi,
+                             d.v ? jsonNumber(*d.v) : kNull, r.name.size() <= len ? r.name : kNull,
+                             r.o % 2 ? QStringLiteral("true") : QStringLiteral("false"), kNull, r.name,
+                             r.name, at < int(kids.size()) ? QString::number(kids[size_t(at)]->id) : kNull});
+        }
+        if (!x.run(sql, &got, nullptr))
+            return;
+        expect(x, 3, QStringLiteral("JSON_TABLE over the whole document"), got, want, false,
+               QStringLiteral(
+                   "the tester's model of the documents it wrote: one row each (none for one not JSON "
+                   "or NULL), a member's scalar at each PATH, NULL for a missing member, an object, "
+                   "or a text longer than its column; INTEGER rounds half away from zero"));
+        return;
+    }
+    case 2: {
+        const QString sql =
+            QStringLiteral("SELECT d.ID, j.P, j.CID, j.O, j.N FROM FZF_J d, JSON_TABLE(d.DOC%1, "
+                           "'$.kids[*]' COLUMNS (P FOR ORDINALITY, CID NUMBER PATH '$.id', O "
+                           "INTEGER PATH '$.o', N VARCHAR2(%2) PATH '$.n')) j")
+                .arg(format)
+                .arg(x.p(5));
+        for (const Row &r : x.rows) {
+            if (!usable(r))
+                continue;
+            int pos = 0;
+            for (const Row *k : kidsOf(x.rows, r))
+                want << joinRow({QString::number(r.id), QString::number(++pos), QString::number(k->id),
+                                 QString::number(k->o), k->name.size() <= x.p(5) ? k->name : kNull});
+        }
+        if (!x.run(sql, &got, nullptr))
+            return;
+        expect(
+            x, 4, QStringLiteral("JSON_TABLE over an array"), got, want, false,
+            QStringLiteral("the tester's model of the documents it wrote: one row for each element of kids, "
+                           "which lists the rows whose PID is the document's ID in order of ID, numbered "
+                           "from 1 by FOR ORDINALITY"));
+        return;
+    }
+    default: {
+        const bool parentOrdinal = kind == 3;
+        const QString sql =
+            QStringLiteral(
+                "SELECT d.ID, j.I%1, j.P, j.CID, j.N FROM FZF_J d, JSON_TABLE(d.DOC%2, '$' COLUMNS "
+                "(I NUMBER PATH '$.id',%3 NESTED PATH '$.kids[*]' COLUMNS (P FOR ORDINALITY, CID "
+                "NUMBER PATH '$.id', N PATH '$.n'))) j")
+                .arg(parentOrdinal ? QStringLiteral(", j.R") : QString(), format,
+                     parentOrdinal ? QStringLiteral(" R FOR ORDINALITY,") : QString());
+        for (const Row &r : x.rows) {
+            if (!usable(r))
+                continue;
+            const std::vector<const Row *> kids = kidsOf(x.rows, r);
+            QStringList head{QString::number(r.id), QString::number(r.id)};
+            if (kids.empty()) {
+                QStringList f = head;
+                if (parentOrdinal)
+                    f << QStringLiteral("1");
+                want << joinRow(f << kNull << kNull << kNull);
+            }
+            int pos = 0;
+            for (const Row *k : kids) {
+                QStringList f = head;
+                ++pos;
+                if (parentOrdinal)
+                    f << QStringLiteral("1");
+                want << joinRow(f << QString::number(pos) << QString::number(k->id) << k->name);
+            }
+        }
+        if (!x.run(sql, &got, nullptr))
+            return;
+        expect(x, 5, QStringLiteral("JSON_TABLE with a NESTED PATH"), got, want, false,
+               QStringLiteral("the tester's model of the documents it wrote: the nested rows joined to their "
+                              "parent as an outer join (a parent without kids gives one row of NULLs), each "
+                              "numbered from 1 by FOR ORDINALITY; the parent's FOR ORDINALITY numbers the "
+                              "rows of its own path, '$', "
+                              "one for each document"));
+        return;
+    }
+    }
+}
+
+// ---------------------------------------------------------------- mixed datatypes
+
+// IN lists whose items are of another datatype than the value they are compared with (the value
+// and the items meet in the dominant type: a number, date, timestamp, RAW or interval over text,
+// a timestamp over a date, a value with a time zone over both), functions whose arguments mix
+// types (NVL, DECODE, COALESCE), UTL_RAW's casts, LISTAGG's ON OVERFLOW, and set operations of
+// mixed types, which Oracle refuses; against the rows the tester drew.
+void mixed(Ctx &x)
+{
+    const int kind = x.p(0);
+    const bool negated = x.p(1);
+    // dates and intervals of a day or a month from the first: no negative counts
+    const int a = kind >= 2 ? std::abs(x.p(2)) : x.p(2), b = kind >= 2 ? std::abs(x.p(3)) : x.p(3);
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    auto day = [&](int n) { return QStringLiteral("2020-01-%1").arg(two(n + 1)); };
+    QString value, items;
+    std::function<std::optional<qint64>(const Row &)> key = [](const Row &r) { return Opt(r.o); };
+    switch (kind) {
+    case 0:
+        value = QStringLiteral("V");
+        items = QStringLiteral("'%1', %2").arg(a).arg(b);
+        key = [](const Row &r) { return r.v; };
+        break;
+    case 1:
+        value = QStringLiteral("TO_CHAR(O)");
+        items = QStringLiteral("%1, '%2'").arg(a).arg(b);
+        break;
+    case 2:
+        value = QStringLiteral("DATE '2020-01-01' + O");
+        items = QStringLiteral("'%1 00:00:00', DATE '%2'").arg(day(a), day(b));
+        break;
+    case 3:
+        value = QStringLiteral("CAST(DATE '2020-01-01' + O AS TIMESTAMP)");
+        items = QStringLiteral("DATE '%1', '%2 00:00:00.000000000'").arg(day(a), day(b));
+        break;
+    case 4:
+        value = QStringLiteral("FROM_TZ(CAST(DATE '2020-01-01' + O AS TIMESTAMP), SESSIONTIMEZONE)");
+        items = QStringLiteral("TIMESTAMP '%1 00:00:00', DATE '%2'").arg(day(a), day(b));
+        break;
+    case 5:
+        value = QStringLiteral("FROM_TZ(CAST(DATE '2020-01-01' + O AS TIMESTAMP), '+00:00')");
+        items = QStringLiteral("'%1 00:00:00.000000000 +00:00', TIMESTAMP '%2 00:00:00 +00:00'")
+                    .arg(day(a), day(b));
+        break;
+    case 6:
+        value = QStringLiteral("NUMTOYMINTERVAL(O, 'MONTH')");
+        items = QStringLiteral("'+00-%1', INTERVAL '%2' MONTH").arg(two(a)).arg(b);
+        break;
+    case 7:
+        value = QStringLiteral("NUMTODSINTERVAL(O, 'DAY')");
+        items = QStringLiteral("'+%1 00:00:00', INTERVAL '%2' DAY").arg(two(a)).arg(b);
+        break;
+    default:
+        break;
+    }
+    QStringList want, got;
+    if (kind <= 7) {
+        for (const Row &r : x.rows) {
+            const Opt k = key(r);
+            if (!k)
+                continue;
+            if ((*k == a || *k == b) != negated)
+                want << QString::number(r.id);
+        }
+        if (!x.run(QStringLiteral("SELECT ID FROM FZF_T WHERE %1%2 IN (%3)")
+                       .arg(value, negated ? QStringLiteral(" NOT") : QString(), items),
+                   &got, nullptr))
+            return;
+        expect(x, 1, QStringLiteral("IN over items of mixed datatypes"), got, want, false,
+               QStringLiteral(
+                   "the tester's rows: the value and each item meet in the dominant type (text "
+                   "converted to the other, a DATE to a TIMESTAMP, both to a TIMESTAMP WITH TIME ZONE "
+                   "at the session's zone), so the row is in when its %1 is %2 or %3; a NULL is in "
+                   "neither IN nor NOT IN")
+                   .arg(kind == 0 ? QStringLiteral("V") : QStringLiteral("O"))
+                   .arg(a)
+                   .arg(b));
+        return;
+    }
+    auto hex = [](const QString &s) { return QString::fromLatin1(s.toUtf8().toHex().toUpper()); };
+    // a statement Oracle refuses with `code`
+    auto refused = [&](const QString &sql, int code, const QString &why) {
+        const int got = x.attempt(sql, nullptr, nullptr);
+        if (got != code && x.v.status == Verdict::Agrees)
+            wrong(x, 5,
+                  QStringLiteral("%1 answered %2")
+                      .arg(sql, got ? QStringLiteral("ORA-%1").arg(got, 5, 10, QLatin1Char('0'))
+                                    : QStringLiteral("rows")),
+                  QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')), why);
+    };
+    switch (kind) {
+    case 8: {
+        // UTL_RAW's casts both ways, and RAW against text in an IN list
+        const QString pick = x.rows[size_t(a + 3) % x.rows.size()].name;
+        for (const Row &r : x.rows)
+            want << joinRow({QString::number(r.id), hex(r.name), r.name,
+                             (r.name == pick || r.name == QLatin1String("b")) != negated
+                                 ? QStringLiteral("1")
+                                 : QStringLiteral("0")});
+        if (!x.run(QStringLiteral(
+                       "SELECT ID, RAWTOHEX(UTL_RAW.CAST_TO_RAW(NAME)), "
+                       "UTL_RAW.CAST_TO_VARCHAR2(UTL_RAW.CAST_TO_RAW(NAME)), CASE WHEN "
+                       "UTL_RAW.CAST_TO_RAW(NAME)%1 IN ('%2', HEXTORAW('62')) THEN 1 ELSE 0 END FROM FZF_T")
+                       .arg(negated ? QStringLiteral(" NOT") : QString(), hex(pick)),
+                   &got, nullptr))
+            return;
+        expect(x, 2, QStringLiteral("UTL_RAW's casts"), got, want, false,
+               QStringLiteral(
+                   "CAST_TO_RAW gives the bytes of the text (RAWTOHEX their hexadecimal digits), "
+                   "CAST_TO_VARCHAR2 the text back; a text compared with a RAW is read as hexadecimal "
+                   "digits"));
+        return;
+    }
+    case 9: {
+        for (const Row &r : x.rows)
+            want << joinRow({QString::number(r.id), r.v ? QString::number(*r.v) : QString::number(a),
+                             r.g == QLatin1String("a") ? QString::number(r.o) : QString::number(b),
+                             QString::number(r.v.value_or(r.o))});
+        if (!x.run(
+                QStringLiteral("SELECT ID, NVL(V, '%1'), DECODE(G, 'a', O, '%2'), COALESCE(V, O) FROM FZF_T")
+                    .arg(a)
+                    .arg(b),
+                &got, nullptr))
+            return;
+        expect(x, 3, QStringLiteral("NVL, DECODE and COALESCE over mixed datatypes"), got, want, false,
+               QStringLiteral("the result takes the type of the first value (or the first result of DECODE), "
+                              "the text items converted to numbers"));
+        return;
+    }
+    case 10: {
+        // nothing overflows 4000 bytes here: ON OVERFLOW changes nothing
+        static const char *clauses[] = {" ON OVERFLOW ERROR", " ON OVERFLOW TRUNCATE",
+                                        " ON OVERFLOW TRUNCATE '~' WITH COUNT",
+                                        " ON OVERFLOW TRUNCATE '...' WITHOUT COUNT"};
+        const QString clause = QString::fromLatin1(clauses[(a + 3) % 4]);
+        std::map<QString, std::vector<const Row *>> groups;
+        for (const Row &r : x.rows)
+            groups[r.g].push_back(&r);
+        for (auto &[g, members] : groups) {
+            std::sort(members.begin(), members.end(), [&](const Row *p, const Row *q) {
+                return negated ? (p->name != q->name ? p->name > q->name : p->id > q->id) : nameOrder(p, q);
+            });
+            QStringList names;
+            for (const Row *r : members)
+                names << r->name;
+            want << joinRow({shownText(g), names.join(u',')});
+        }
+        if (!x.run(QStringLiteral(
+                       "SELECT G, LISTAGG(NAME, ','%1) WITHIN GROUP (ORDER BY NAME%2, ID%2) FROM FZF_T "
+                       "GROUP BY G")
+                       .arg(clause, negated ? QStringLiteral(" DESC") : QString()),
+                   &got, nullptr))
+            return;
+        expect(x, 4, QStringLiteral("LISTAGG ... ON OVERFLOW"), got, want, false,
+               QStringLiteral("the names of each group of G in the order WITHIN GROUP sets, separated by a "
+                              "comma: far below 4000 bytes, so no ON OVERFLOW clause changes them"));
+        return;
+    }
+    case 11: {
+        static const char *sets[] = {
+            "SELECT O FROM FZF_T UNION SELECT NAME FROM FZF_T",
+            "SELECT NAME FROM FZF_T INTERSECT SELECT DATE '2020-01-01' FROM DUAL",
+            "SELECT ID, O FROM FZF_T MINUS SELECT 1, SYSTIMESTAMP FROM DUAL",
+            "SELECT V FROM FZF_T UNION ALL SELECT UTL_RAW.CAST_TO_RAW(NAME) FROM FZF_T"};
+        refused(
+            QString::fromLatin1(sets[(a + 3) % 4]), 1790,
+            QStringLiteral("the columns of a set operation's branches must be of one datatype group; Oracle "
+                           "does not convert between them"));
+        return;
+    }
+    default: {
+        static const char *ins[] = {"DATE '2020-01-01' + O IN (1, 2)", "V IN (DATE '2020-01-01', 3)",
+                                    "NUMTOYMINTERVAL(O, 'MONTH') IN (NUMTODSINTERVAL(1, 'DAY'))",
+                                    "UTL_RAW.CAST_TO_RAW(NAME) IN (1)"};
+        refused(QStringLiteral("SELECT ID FROM FZF_T WHERE ") + QString::fromLatin1(ins[(a + 3) % 4]), 932,
+                QStringLiteral("a value and an item of an IN list of datatypes with no implicit conversion "
+                               "between them are inconsistent datatypes"));
+        return;
+    }
+    }
+}
+
 // What each form makes beside FZF_T, dropped when it is done.
 QStringList madeBy(Form f)
 {
@@ -1906,6 +2319,8 @@ QStringList madeBy(Form f)
         return {QStringLiteral("TABLE FZF_R")};
     case Sequence:
         return {QStringLiteral("TABLE FZF_Q"), QStringLiteral("SEQUENCE FZF_S")};
+    case Json:
+        return {QStringLiteral("TABLE FZF_J")};
     case Ddl:
         return {QStringLiteral("MATERIALIZED VIEW FZF_MV"), QStringLiteral("SYNONYM FZF_SY"),
                 QStringLiteral("TABLE FZF_C2"), QStringLiteral("TABLE FZF_T9")};
@@ -2022,6 +2437,12 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
     case Ddl:
         c.fixed = {num(0, 10), num(-5, 20), num(0, 10)};
         break;
+    case Json:
+        c.fixed = {num(0, 4), num(0, 7), num(0, 7), num(0, 1), num(0, 1), num(1, 2), num(0, 3), num(0, 2)};
+        break;
+    case Mixed:
+        c.fixed = {num(0, 12), num(0, 1), num(-3, 9), num(-3, 9)};
+        break;
     case kForms:
         break;
     }
@@ -2115,6 +2536,12 @@ Verdict Tester::evaluateForms(engine::Session &s, const Check &c)
             break;
         case Ddl:
             ddl(x);
+            break;
+        case Json:
+            json(x);
+            break;
+        case Mixed:
+            mixed(x);
             break;
         case kForms:
             break;

@@ -790,7 +790,7 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
     // the grants relation's checks are long (a world of accounts each), so it is drawn seldom
     static const int weights[kOracles] = {20, 8,  12, 8, 7, 12, 5, 6, 8,  7,  7,
-                                          6,  18, 8,  8, 9, 8,  6, 2, 12, 10, 14};
+                                          6,  18, 8,  8, 9, 8,  6, 2, 12, 10, 16};
     int total = 0;
     for (int w : weights)
         total += w;
