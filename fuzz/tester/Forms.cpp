@@ -353,14 +353,28 @@ void hierarchy(Ctx &x)
     const QString connect = x.p(2) == 0   ? QStringLiteral("PRIOR ID = PID")
                             : x.p(2) == 1 ? QStringLiteral("PID = PRIOR ID")
                                           : QStringLiteral("PRIOR PID = ID");
+    // FZF_T alone, or joined one to one to a view of its IDs (by USING, or by a condition in WHERE, which
+    // Oracle applies before the walk, unlike the rest of WHERE): the same rows to walk
+    const int from = x.p(7);
+    QStringList where;
+    if (from == 2)
+        where << QStringLiteral("JID = ID");
+    if (filtered)
+        where << QStringLiteral("V IS NOT NULL");
     QString sql =
         QStringLiteral("SELECT ID, LEVEL, SYS_CONNECT_BY_PATH(NAME, '/'), CONNECT_BY_ROOT NAME, "
-                       "PRIOR NAME, %1 FROM FZF_T%2 START WITH %3 CONNECT BY %4%5%6%7")
+                       "PRIOR NAME, %1 FROM FZF_T%2%3 START WITH %4 CONNECT BY %5%6%7%8")
             .arg(noCycle ? QStringLiteral("CONNECT_BY_ISCYCLE") : QStringLiteral("CONNECT_BY_ISLEAF"),
-                 filtered ? QStringLiteral(" WHERE V IS NOT NULL") : QString(), startCondition(startKind, k),
-                 noCycle ? QStringLiteral("NOCYCLE ") : QString(), connect,
+                 from == 1   ? QStringLiteral(" JOIN (SELECT ID FROM FZF_T) USING (ID)")
+                 : from == 2 ? QStringLiteral(", (SELECT ID AS JID FROM FZF_T)")
+                             : QString(),
+                 where.isEmpty() ? QString()
+                                 : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                 startCondition(startKind, k), noCycle ? QStringLiteral("NOCYCLE ") : QString(), connect,
                  bound ? QStringLiteral(" AND LEVEL <= %1").arg(bound) : QString(),
-                 siblings ? QStringLiteral(" ORDER SIBLINGS BY NAME, ID") : QString());
+                 siblings ? (from ? QStringLiteral(" ORDER SIBLINGS BY NAME, 1")
+                                  : QStringLiteral(" ORDER SIBLINGS BY NAME, ID"))
+                          : QString());
     std::vector<Walked> w;
     const bool ok = walk(x.rows, startKind, k, up, bound, siblings, false, noCycle, w);
     const QString why = QStringLiteral(
@@ -453,9 +467,45 @@ void recursiveWith(Ctx &x)
 
 // ---------------------------------------------------------------- PIVOT and UNPIVOT
 
+// PIVOT FOR two columns, its values constant expressions
+void pivotPairs(Ctx &x)
+{
+    static const std::pair<const char *, const char *> pairs[] = {{"a", "a"}, {"b", "ab"}, {"c", "b"}};
+    const QString sql =
+        QStringLiteral("SELECT * FROM (SELECT O, G, NAME FROM FZF_T) PIVOT (COUNT(*) AS N FOR (G, "
+                       "NAME) IN (('a', 'a') AS X1, ('b', 'a' || 'b') AS X2, (LOWER('C'), "
+                       "-(-1) || 'b') AS X3)) ORDER BY O");
+    std::map<qint64, std::vector<const Row *>> groups;
+    for (const Row &r : x.rows)
+        groups[r.o].push_back(&r);
+    QStringList want;
+    for (const auto &[o, members] : groups) {
+        QStringList f{QString::number(o)};
+        for (const auto &[g, name] : pairs) {
+            // -(-1) || 'b' is '1b': no name matches it
+            const bool never = QLatin1String(g) == QLatin1String("c");
+            f << QString::number(never ? 0 : std::count_if(members.begin(), members.end(), [&](const Row *r) {
+                return r->g == QLatin1String(g) && r->name == QLatin1String(name);
+            }));
+        }
+        want << joinRow(f);
+    }
+    QStringList got;
+    if (!x.run(sql, &got, nullptr))
+        return;
+    expect(
+        x, 3, QStringLiteral("PIVOT FOR two columns"), got, want, true,
+        QStringLiteral("the tester's own grouping of the rows it inserted: one row for each O, and for each "
+                       "pair of values in IN the count of that O's rows whose (G, NAME) is that pair"));
+}
+
 void pivot(Ctx &x)
 {
     const int kind = x.p(0);
+    if (kind == 3) {
+        pivotPairs(x);
+        return;
+    }
     const bool three = x.p(1);
     QStringList cats{QStringLiteral("a"), QStringLiteral("b")};
     if (three)
@@ -527,13 +577,39 @@ void pivot(Ctx &x)
 void unpivot(Ctx &x)
 {
     const bool nulls = x.p(0);
+    if (x.p(1) == 2) {
+        // two measure columns of each entry: a row is left out only when both are NULL
+        const QString sql =
+            QStringLiteral(
+                "SELECT ID, COL, A, B FROM (SELECT ID, PID, V, NAME, G FROM FZF_T) UNPIVOT%1 ((A, B) "
+                "FOR COL IN ((PID, NAME) AS 'P', (V, G) AS 'V'))")
+                .arg(nulls ? QStringLiteral(" INCLUDE NULLS") : QString());
+        QStringList want;
+        for (const Row &r : x.rows) {
+            want << joinRow({QString::number(r.id), QStringLiteral("P"), shown(r.pid), r.name});
+            if (nulls || r.v || !r.g.isEmpty())
+                want << joinRow({QString::number(r.id), QStringLiteral("V"), shown(r.v), shownText(r.g)});
+        }
+        QStringList got;
+        if (!x.run(sql, &got, nullptr))
+            return;
+        expect(x, 2, QStringLiteral("UNPIVOT of column pairs"), got, want, false,
+               QStringLiteral("one row for each row inserted and each pair of columns named in IN, left out "
+                              "when both of its values are NULL unless INCLUDE NULLS"));
+        return;
+    }
+    const bool unnamed = x.p(1) == 1;
     const QString sql = QStringLiteral("SELECT ID, COL, VAL FROM (SELECT ID, PID, O, V FROM FZF_T) UNPIVOT%1 "
-                                       "(VAL FOR COL IN (PID AS 'P', O AS 'O', V AS 'V'))")
-                            .arg(nulls ? QStringLiteral(" INCLUDE NULLS") : QString());
+                                       "(VAL FOR COL IN (%2, O AS 'O', V%3))")
+                            .arg(nulls ? QStringLiteral(" INCLUDE NULLS") : QString(),
+                                 unnamed ? QStringLiteral("PID") : QStringLiteral("PID AS 'P'"),
+                                 unnamed ? QString() : QStringLiteral(" AS 'V'"));
     QStringList want;
     for (const Row &r : x.rows) {
         const std::pair<QString, Opt> cols[] = {
-            {QStringLiteral("P"), r.pid}, {QStringLiteral("O"), r.o}, {QStringLiteral("V"), r.v}};
+            {unnamed ? QStringLiteral("PID") : QStringLiteral("P"), r.pid},
+            {QStringLiteral("O"), r.o},
+            {QStringLiteral("V"), r.v}};
         for (const auto &[name, value] : cols)
             if (value || nulls)
                 want << joinRow({QString::number(r.id), name, shown(value)});
@@ -544,7 +620,7 @@ void unpivot(Ctx &x)
     expect(
         x, 1, QStringLiteral("UNPIVOT"), got, want, false,
         QStringLiteral("one row for each row inserted and each column named in IN, its NULLs left out unless "
-                       "INCLUDE NULLS"));
+                       "INCLUDE NULLS; a column named without AS is named by its own name"));
 }
 
 // ---------------------------------------------------------------- DML forms
@@ -560,14 +636,57 @@ QStringList tableRows(const std::map<qint64, std::pair<Opt, Opt>> &t)
 void merge(Ctx &x)
 {
     const int k1 = x.p(0), k2 = x.p(1), upd = x.p(2), del = x.p(3), ins = x.p(4), xv = x.p(5), yv = x.p(6);
-    if (!x.run(QStringLiteral("CREATE TABLE FZF_M (ID NUMBER PRIMARY KEY, V NUMBER, W NUMBER)"), nullptr,
-               nullptr) ||
+    // 1: the table itself as the source (every row: k2 is 0); 2: INSERT without a column list; 3: DEFAULT
+    // in its VALUES; 4: UPDATE SET (...) = (subquery) and SET = DEFAULT instead of MERGE
+    const int variant = x.p(7);
+    if (!x.run(QStringLiteral("CREATE TABLE FZF_M (ID NUMBER PRIMARY KEY, V NUMBER, W NUMBER DEFAULT -1)"),
+               nullptr, nullptr) ||
         !x.run(QStringLiteral("INSERT INTO FZF_M SELECT ID, V, O FROM FZF_T WHERE O < %1").arg(k1), nullptr,
                nullptr))
         return;
+    if (variant == 4) {
+        std::map<qint64, std::pair<Opt, Opt>> t;
+        qint64 first = 0, second = 0;
+        for (const Row &r : x.rows)
+            if (r.o < k1) {
+                t[r.id] = {r.v, r.o};
+                if (r.o < k2) {
+                    t[r.id] = {r.v.value_or(0) + 1, r.o * 2};
+                    ++first;
+                }
+            }
+        for (auto &[id, vw] : t)
+            if (vw.first && *vw.first > xv) {
+                vw.second = -1;
+                ++second;
+            }
+        const QString why = QStringLiteral("the tester's UPDATE of the rows it inserted: SET (V, W) = "
+                                           "(subquery) gives each row of W < %1 the "
+                                           "subquery's values for its own ID, NVL(V, 0) + 1 and O * 2; SET W "
+                                           "= DEFAULT then sets W to -1 "
+                                           "where V > %2")
+                                .arg(k2)
+                                .arg(xv);
+        qint64 affected = 0;
+        QStringList got;
+        if (!x.run(QStringLiteral("UPDATE FZF_M m SET (V, W) = (SELECT NVL(s.V, 0) + 1, s.O * 2 FROM FZF_T s "
+                                  "WHERE s.ID = m.ID) WHERE m.W < %1")
+                       .arg(k2),
+                   nullptr, &affected) ||
+            !expectCount(x, 3, QStringLiteral("UPDATE SET (...) = (subquery)"), affected, first, why) ||
+            !x.run(QStringLiteral("UPDATE FZF_M SET W = DEFAULT WHERE V > %1").arg(xv), nullptr, &affected) ||
+            !expectCount(x, 4, QStringLiteral("UPDATE SET W = DEFAULT"), affected, second, why) ||
+            !x.run(QStringLiteral("SELECT ID, V, W FROM FZF_M"), &got, nullptr))
+            return;
+        expect(x, 5, QStringLiteral("the table after UPDATE"), got, tableRows(t), false, why);
+        return;
+    }
     QString sql =
-        QStringLiteral("MERGE INTO FZF_M m USING (SELECT ID, V FROM FZF_T WHERE O >= %1) s ON (m.ID = s.ID)")
-            .arg(k2);
+        variant == 1
+            ? QStringLiteral("MERGE INTO FZF_M m USING FZF_T s ON (m.ID = s.ID)")
+            : QStringLiteral(
+                  "MERGE INTO FZF_M m USING (SELECT ID, V FROM FZF_T WHERE O >= %1) s ON (m.ID = s.ID)")
+                  .arg(k2);
     if (upd) {
         sql += QStringLiteral(" WHEN MATCHED THEN UPDATE SET m.V = NVL(s.V, 0) + m.W");
         if (upd == 2)
@@ -576,7 +695,11 @@ void merge(Ctx &x)
             sql += QStringLiteral(" DELETE WHERE m.V > %1").arg(yv);
     }
     if (ins) {
-        sql += QStringLiteral(" WHEN NOT MATCHED THEN INSERT (m.ID, m.V, m.W) VALUES (s.ID, s.V, -1)");
+        sql += variant == 2 ? QStringLiteral(" WHEN NOT MATCHED THEN INSERT VALUES (s.ID, s.V, -1)")
+               : variant == 3
+                   ? QStringLiteral(" WHEN NOT MATCHED THEN INSERT (m.ID, m.V, m.W) VALUES (s.ID, s.V, "
+                                    "DEFAULT)")
+                   : QStringLiteral(" WHEN NOT MATCHED THEN INSERT (m.ID, m.V, m.W) VALUES (s.ID, s.V, -1)");
         if (ins == 2)
             sql += QStringLiteral(" WHERE s.V IS NOT NULL");
     }
@@ -660,6 +783,39 @@ void multiInsert(Ctx &x)
             !x.run(QStringLiteral("SELECT ID, W FROM FZF_B"), &got, nullptr))
             return;
         expect(x, 3, QStringLiteral("FZF_B after INSERT"), got, b, false, why);
+        return;
+    }
+    if (kind == 4) {
+        // NEXTVAL in the INTO clauses: one value for each row of the subquery, the same in every INTO;
+        // a column left out takes its default
+        if (!x.run(QStringLiteral("CREATE SEQUENCE FZF_MS START WITH %1").arg(yv + 1), nullptr, nullptr) ||
+            !x.run(
+                QStringLiteral("INSERT ALL INTO FZF_A (ID) VALUES (ID) INTO FZF_B (ID, W) VALUES (ID, "
+                               "FZF_MS.NEXTVAL) INTO FZF_C (ID, N) VALUES (FZF_MS.NEXTVAL, NAME) SELECT ID, "
+                               "NAME FROM FZF_T WHERE O > %1")
+                    .arg(xv),
+                nullptr, nullptr))
+            return;
+        QStringList a, pairs, handed;
+        for (const Row &r : x.rows)
+            if (r.o > xv) {
+                a << joinRow({QString::number(r.id), QStringLiteral("7")});
+                pairs << joinRow({QString::number(r.id), r.name});
+                handed << QString::number(yv + 1 + handed.size());
+            }
+        const QString why = QStringLiteral("Oracle's rule for NEXTVAL in a multitable INSERT: the sequence "
+                                           "advances once for each row of the "
+                                           "subquery, and every INTO of that row sees the same value; "
+                                           "FZF_A's V, left out, is its DEFAULT 7");
+        QStringList got;
+        if (!x.run(QStringLiteral("SELECT ID, V FROM FZF_A"), &got, nullptr) ||
+            !expect(x, 5, QStringLiteral("FZF_A after INSERT ALL"), got, a, false, why) ||
+            !x.run(QStringLiteral("SELECT W FROM FZF_B"), &got, nullptr) ||
+            !expect(x, 6, QStringLiteral("the values NEXTVAL handed out"), got, handed, false, why) ||
+            !x.run(QStringLiteral("SELECT b.ID, c.N FROM FZF_B b JOIN FZF_C c ON c.ID = b.W"), &got, nullptr))
+            return;
+        expect(x, 7, QStringLiteral("the rows of FZF_B and FZF_C that share a value of NEXTVAL"), got, pairs,
+               false, why);
         return;
     }
     if (kind == 2)
@@ -932,13 +1088,28 @@ void joinViewDml(Ctx &x)
 void window(Ctx &x)
 {
     const int fn = x.p(0), frame = x.p(1), a = x.p(2), b = x.p(3), parted = x.p(4);
-    static const char *fns[] = {"SUM(V)",         "COUNT(V)",        "COUNT(*)",     "MAX(V)", "MIN(V)",
-                                "FIRST_VALUE(V)", "LAST_VALUE(V)",   "ROW_NUMBER()", "RANK()", "DENSE_RANK()",
-                                "NTILE(%1)",      "LAG(V, %1, -99)", "LEAD(V, %1)"};
+    static const char *fns[] = {"SUM(V)",
+                                "COUNT(V)",
+                                "COUNT(*)",
+                                "MAX(V)",
+                                "MIN(V)",
+                                "FIRST_VALUE(V)",
+                                "LAST_VALUE(V)",
+                                "ROW_NUMBER()",
+                                "RANK()",
+                                "DENSE_RANK()",
+                                "NTILE(%1)",
+                                "LAG(V, %1, -99)",
+                                "LEAD(V, %1)",
+                                "LAG(V, %1) IGNORE NULLS",
+                                "LEAD(V IGNORE NULLS, %1, -99)",
+                                "CUME_DIST()",
+                                "PERCENT_RANK()"};
     const bool ranking = fn >= 7;
     QString over = parted ? QStringLiteral("PARTITION BY G ") : QString();
     if (ranking) {
-        over += fn == 8 || fn == 9 ? QStringLiteral("ORDER BY O") : QStringLiteral("ORDER BY O, ID");
+        over +=
+            fn == 8 || fn == 9 || fn >= 15 ? QStringLiteral("ORDER BY O") : QStringLiteral("ORDER BY O, ID");
     } else {
         switch (frame) {
         case 0:
@@ -980,7 +1151,16 @@ void window(Ctx &x)
         }
     }
     const QString call = QString::fromLatin1(fns[fn]).replace(QLatin1String("%1"), QString::number(a + 1));
-    const QString sql = QStringLiteral("SELECT ID, %1 OVER (%2) FROM FZF_T").arg(call, over.trimmed());
+    // a fraction to six places, which both sides round alike
+    const QString sql = QString::fromLatin1(fn >= 15 ? "SELECT ID, ROUND(%1 OVER (%2), 6) FROM FZF_T"
+                                                     : "SELECT ID, %1 OVER (%2) FROM FZF_T")
+                            .arg(call, over.trimmed());
+    auto fraction = [](double d) {
+        QString t = QString::number(d, 'f', 6);
+        while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.')))
+            t.chop(1);
+        return t.startsWith(QLatin1String("0.")) ? t.mid(1) : t;
+    };
     // the partitions, each in its order
     std::map<QString, std::vector<const Row *>> parts;
     for (const Row &r : x.rows)
@@ -1036,8 +1216,30 @@ void window(Ctx &x)
                 case 11:
                     value = i - lag >= 0 ? shown(p[std::size_t(i - lag)]->v) : QStringLiteral("-99");
                     break;
-                default:
+                case 12:
                     value = i + lag < n ? shown(p[std::size_t(i + lag)]->v) : kNull;
+                    break;
+                case 13:
+                case 14: {
+                    // the lag-th value that is not NULL before (after) the row
+                    value = fn == 13 ? kNull : QStringLiteral("-99");
+                    int seen = 0;
+                    for (int j = fn == 13 ? i - 1 : i + 1; j >= 0 && j < n; j += fn == 13 ? -1 : 1)
+                        if (p[std::size_t(j)]->v && ++seen == lag) {
+                            value = shown(p[std::size_t(j)]->v);
+                            break;
+                        }
+                    break;
+                }
+                case 15: {
+                    int upTo = 0;
+                    for (int j = 0; j < n; ++j)
+                        upTo += p[std::size_t(j)]->o <= cur.o;
+                    value = fraction(double(upTo) / n);
+                    break;
+                }
+                default:
+                    value = n == 1 ? QStringLiteral("0") : fraction(double(rank - 1) / (n - 1));
                     break;
                 }
             } else {
@@ -1119,7 +1321,9 @@ void window(Ctx &x)
     expect(x, 1, QStringLiteral("the analytic function"), got, want, false,
            QStringLiteral(
                "the tester's own window over the rows it inserted: the partition ordered as OVER says, "
-               "ROWS frames counted in rows, RANGE frames by O's value (peers alike), the default "
+               "IGNORE NULLS counting only values that are not NULL, CUME_DIST the share of rows up to the "
+               "last peer, PERCENT_RANK (RANK - 1) / (rows - 1), ROWS frames counted in rows, RANGE frames "
+               "by O's value (peers alike), the default "
                "frame with ORDER BY up to the last peer, without it the whole partition"));
 }
 
@@ -2309,7 +2513,8 @@ QStringList madeBy(Form f)
     case Merge:
         return {QStringLiteral("TABLE FZF_M")};
     case MultiInsert:
-        return {QStringLiteral("TABLE FZF_A"), QStringLiteral("TABLE FZF_B"), QStringLiteral("TABLE FZF_C")};
+        return {QStringLiteral("TABLE FZF_A"), QStringLiteral("TABLE FZF_B"), QStringLiteral("TABLE FZF_C"),
+                QStringLiteral("SEQUENCE FZF_MS")};
     case ViewDml:
         return {QStringLiteral("VIEW FZF_V"), QStringLiteral("TABLE FZF_W")};
     case JoinViewDml:
@@ -2371,7 +2576,8 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
                    QString::number(bound),
                    num(0, 1),
                    rng.chance(20) ? QStringLiteral("1") : QStringLiteral("0"),
-                   noCycle ? QStringLiteral("1") : QStringLiteral("0")};
+                   noCycle ? QStringLiteral("1") : QStringLiteral("0"),
+                   rng.chance(60) ? QStringLiteral("0") : num(1, 2)};
         break;
     }
     case RecursiveWith:
@@ -2385,19 +2591,26 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
                    cyclic || rng.chance(30) ? QStringLiteral("1") : QStringLiteral("0")};
         break;
     case Pivot:
-        c.fixed = {num(0, 2), num(0, 1)};
+        c.fixed = {num(0, 3), num(0, 1)};
         break;
     case Unpivot:
-        c.fixed = {num(0, 1)};
+        c.fixed = {num(0, 1), num(0, 2)};
         break;
     case Merge: {
         const int upd = rng.below(3), ins = upd ? rng.below(3) : rng.between(1, 2);
-        c.fixed = {num(0, 7),  num(0, 6), QString::number(upd), num(0, 1), QString::number(ins),
-                   num(-2, 6), num(0, 12)};
+        const int variant = rng.chance(50) ? 0 : rng.between(1, 4);
+        c.fixed = {num(0, 7),
+                   variant == 1 ? QStringLiteral("0") : num(0, 6),
+                   QString::number(upd),
+                   num(0, 1),
+                   QString::number(ins),
+                   num(-2, 6),
+                   num(0, 12),
+                   QString::number(variant)};
         break;
     }
     case MultiInsert:
-        c.fixed = {num(0, 3), num(-2, 8), num(0, 6)};
+        c.fixed = {num(0, 4), num(-2, 8), num(0, 6)};
         break;
     case ViewDml:
         c.fixed = {num(0, 5), num(0, 1), num(0, 3), num(0, 4), num(0, 10), num(0, 2)};
@@ -2406,7 +2619,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(0, 4), num(1, 9), num(0, 4), gs[rng.below(3)], num(0, 1), num(0, 8), num(0, 1)};
         break;
     case Window:
-        c.fixed = {num(0, 12), num(0, 9), num(0, 3), num(0, 3), num(0, 1)};
+        c.fixed = {num(0, 16), num(0, 9), num(0, 3), num(0, 3), num(0, 1)};
         // FIRST_VALUE and LAST_VALUE only over frames that order every row apart
         if ((c.fixed[0] == QLatin1String("5") || c.fixed[0] == QLatin1String("6")) && c.fixed[1].toInt() >= 5)
             c.fixed[1] = num(0, 4);
