@@ -983,6 +983,8 @@ void joinViewDml(Ctx &x)
         "SELECT e.ID, e.V, DNAME FROM FZF_E e JOIN FZF_D d USING (DID)",
         "SELECT ID, V, DNAME FROM FZF_E NATURAL JOIN FZF_D",
         "SELECT e.ID, e.V, e.DID, d.DNAME FROM FZF_EV e JOIN FZF_D d ON e.DID = d.DID",
+        "SELECT e.*, d.DNAME FROM FZF_E e, FZF_D d WHERE e.DID = d.DID",
+        "SELECT e.ID, e.V, e.DID, d.DNAME FROM FZF_E e LEFT JOIN FZF_D d ON e.DID = d.DID",
     };
     if (!x.run(QStringLiteral("CREATE TABLE FZF_D (DID NUMBER PRIMARY KEY, DNAME VARCHAR2(3))"), nullptr,
                nullptr) ||
@@ -997,7 +999,7 @@ void joinViewDml(Ctx &x)
         (viewKind == 4 &&
          !x.run(QStringLiteral("CREATE VIEW FZF_EV AS SELECT ID, DID, V FROM FZF_E"), nullptr, nullptr)) ||
         !x.run(QStringLiteral("CREATE VIEW FZF_JV AS %1%2")
-                   .arg(QString::fromLatin1(views[viewKind % 5]),
+                   .arg(QString::fromLatin1(views[viewKind % 7]),
                         checked ? QStringLiteral(" WITH CHECK OPTION") : QString()),
                nullptr, nullptr) ||
         (layered &&
@@ -1039,6 +1041,19 @@ void joinViewDml(Ctx &x)
         sql = QStringLiteral("INSERT INTO %3 (ID, V) VALUES (%1, %2)").arg(100 + d).arg(d).arg(view);
         e[100 + d] = {Opt(), Opt(d)};
         count = 1;
+        break;
+    case 5:
+        // SET (columns) = (a subquery that reads the row through the view's alias)
+        sql = QStringLiteral(
+                  "UPDATE %3 j SET (V) = (SELECT NVL(MAX(t.V), 0) + %1 FROM FZF_T t WHERE t.ID = j.ID) "
+                  "WHERE DNAME = '%2'")
+                  .arg(d)
+                  .arg(target, view);
+        for (auto &[id, dv] : e)
+            if (shows(id, dv.first)) {
+                ++count;
+                dv.second = dv.second.value_or(0) + d;
+            }
         break;
     case 4: {
         // the join column: WITH CHECK OPTION refuses it (ORA-01733), else the rows keep their DID
@@ -2616,7 +2631,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(0, 5), num(0, 1), num(0, 3), num(0, 4), num(0, 10), num(0, 2)};
         break;
     case JoinViewDml:
-        c.fixed = {num(0, 4), num(1, 9), num(0, 4), gs[rng.below(3)], num(0, 1), num(0, 8), num(0, 1)};
+        c.fixed = {num(0, 5), num(1, 9), num(0, 6), gs[rng.below(3)], num(0, 1), num(0, 8), num(0, 1)};
         break;
     case Window:
         c.fixed = {num(0, 16), num(0, 9), num(0, 3), num(0, 3), num(0, 1)};
