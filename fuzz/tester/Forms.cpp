@@ -973,7 +973,9 @@ void joinViewDml(Ctx &x)
     const bool layered = x.p(4) && !checked;
     int opKind = x.p(0);
     const int d = x.p(1);
-    if ((opKind == 4 && (viewKind == 2 || viewKind == 3 || layered)) || (opKind == 2 && checked))
+    // a subquery naming the view of one table over the join view is declared refused
+    if ((opKind == 4 && (viewKind == 2 || viewKind == 3 || layered)) || (opKind == 2 && checked) ||
+        (opKind == 5 && layered))
         opKind = 0;
     const QString target = x.c.fixed.value(3);
     const QString view = layered ? QStringLiteral("FZF_JV2") : QStringLiteral("FZF_JV");
