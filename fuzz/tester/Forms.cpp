@@ -56,8 +56,8 @@ enum Form
     Explain,       // EXPLAIN PLAN runs nothing and names its table
     Ddl,           // ALTER TABLE, RENAME, CTAS, TRUNCATE, COMMENT, constraints added, synonyms, indexes, MVs
     Json,          // IS JSON, JSON_TABLE over a document, an array, a NESTED PATH
-    Mixed, // IN lists, NVL, DECODE, COALESCE and set operations over mixed datatypes; UTL_RAW; LISTAGG ON
-           // OVERFLOW
+    Compound,      // UNION, UNION ALL, INTERSECT, MINUS with ORDER BY
+    Mixed,         // IN lists, NVL, DECODE, COALESCE, set operations over mixed datatypes; UTL_RAW; LISTAGG
     kForms
 };
 
@@ -1904,6 +1904,15 @@ void explain(Ctx &x)
         "SELECT G, COUNT(*) FROM FZF_T WHERE O < %1 GROUP BY G ORDER BY G",
         "SELECT ID FROM FZF_T WHERE O < %1 UNION SELECT PID FROM FZF_T MINUS SELECT V FROM FZF_T",
         "SELECT ID FROM FZF_T WHERE O < %1 UNION ALL SELECT PID FROM FZF_T WHERE PID IS NOT NULL",
+        "SELECT * FROM (SELECT ID FROM FZF_T ORDER BY O) WHERE ROWNUM <= %1",
+        "SELECT COUNT(*) FROM FZF_T WHERE O < %1",
+        "SELECT ID FROM FZF_T WHERE ID IN (SELECT PID FROM FZF_T WHERE O < %1)",
+        "SELECT ID FROM (SELECT ID FROM FZF_T WHERE O < %1 UNION SELECT PID FROM FZF_T) WHERE ID > 1",
+        "MERGE INTO FZF_T t USING (SELECT ID FROM FZF_T WHERE O < %1) s ON (t.ID = s.ID) WHEN MATCHED THEN "
+        "UPDATE SET t.V = 1",
+        "SELECT ID FROM FZF_T WHERE ROWID IN (SELECT ROWID FROM FZF_T WHERE O < %1) AND EXISTS (SELECT 1 "
+        "FROM "
+        "DUAL)",
     };
     const QString sql = QString::fromLatin1(statements[kind]).arg(k);
     QStringList before, after, got;
@@ -2523,6 +2532,99 @@ void mixed(Ctx &x)
     }
 }
 
+// ---------------------------------------------------------------- compound queries
+
+// UNION, UNION ALL, INTERSECT and MINUS with an ORDER BY of the whole, by position or by name, against
+// the tester's own set operations over the rows it drew.
+void compound(Ctx &x)
+{
+    const int kind = x.p(0), a = x.p(1), b = x.p(2);
+    const bool byName = x.p(3);
+    QString sql;
+    QStringList want;
+    switch (kind) {
+    case 0: {
+        // (O, NAME) of rows of V > a, or of G = 'b': distinct, by NAME descending then O
+        std::set<std::pair<QString, qint64>> rows;
+        for (const Row &r : x.rows)
+            if ((r.v && *r.v > a) || r.g == QLatin1String("b"))
+                rows.insert({r.name, r.o});
+        std::vector<std::pair<QString, qint64>> v(rows.begin(), rows.end());
+        std::sort(v.begin(), v.end(), [](const auto &l, const auto &r) {
+            return l.first != r.first ? l.first > r.first : l.second < r.second;
+        });
+        for (const auto &[name, o] : v)
+            want << joinRow({QString::number(o), name});
+        sql = QStringLiteral(
+                  "SELECT O, NAME FROM FZF_T WHERE V > %1 UNION SELECT O, NAME FROM FZF_T WHERE G = 'b' "
+                  "ORDER BY %2")
+                  .arg(a)
+                  .arg(byName ? QStringLiteral("NAME DESC, O") : QStringLiteral("2 DESC, 1"));
+        break;
+    }
+    case 1: {
+        // V of rows of O < a and every PID, duplicates kept, NULLs where asked
+        std::vector<Opt> v;
+        for (const Row &r : x.rows) {
+            if (r.o < a)
+                v.push_back(r.v);
+            v.push_back(r.pid);
+        }
+        const bool nullsFirst = b % 2;
+        std::stable_sort(v.begin(), v.end(), [&](const Opt &l, const Opt &r) {
+            if (!l || !r)
+                return nullsFirst ? (!l && r) : (l && !r);
+            return *l > *r;
+        });
+        for (const Opt &o : v)
+            want << shown(o);
+        sql = QStringLiteral(
+                  "SELECT V AS X FROM FZF_T WHERE O < %1 UNION ALL SELECT PID FROM FZF_T ORDER BY %2 "
+                  "DESC NULLS %3")
+                  .arg(a)
+                  .arg(byName ? QStringLiteral("X") : QStringLiteral("1"),
+                       nullsFirst ? QStringLiteral("FIRST") : QStringLiteral("LAST"));
+        break;
+    }
+    default: {
+        // the categories G of every row but those of O > a (MINUS), or those also of O <= b (INTERSECT);
+        // NULL is a value like any other to a set operation, last in ascending order
+        const bool minus = kind == 2;
+        std::set<QString> left, right;
+        for (const Row &r : x.rows) {
+            left.insert(r.g);
+            if (minus ? r.o > a : r.o <= b)
+                right.insert(r.g);
+        }
+        QStringList out;
+        for (const QString &g : left)
+            if (right.contains(g) != minus)
+                out << g;
+        std::sort(out.begin(), out.end(), [](const QString &l, const QString &r) {
+            if (l.isEmpty() || r.isEmpty())
+                return !l.isEmpty() && r.isEmpty();
+            return l < r;
+        });
+        for (const QString &g : out)
+            want << shownText(g);
+        sql = QStringLiteral("SELECT G FROM FZF_T %1 SELECT G FROM FZF_T WHERE %2 ORDER BY %3")
+                  .arg(minus ? QStringLiteral("MINUS") : QStringLiteral("INTERSECT"),
+                       minus ? QStringLiteral("O > %1").arg(a) : QStringLiteral("O <= %1").arg(b),
+                       byName ? QStringLiteral("G") : QStringLiteral("1"));
+        break;
+    }
+    }
+    QStringList got;
+    if (!x.run(sql, &got, nullptr))
+        return;
+    expect(x, 1, QStringLiteral("a compound query with ORDER BY"), got, want, true,
+           QStringLiteral(
+               "the tester's own set operation over the rows it inserted: UNION, INTERSECT and MINUS "
+               "give distinct rows (NULLs equal), UNION ALL keeps every row, and ORDER BY of the whole "
+               "names the columns of the first query by position or name; NULLs last ascending, "
+               "first descending unless NULLS says"));
+}
+
 // What each form makes beside FZF_T, dropped when it is done.
 QStringList madeBy(Form f)
 {
@@ -2662,13 +2764,16 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(1, 20), num(1, 7), num(-3, 9), num(0, 7), num(0, 1)};
         break;
     case Explain:
-        c.fixed = {num(0, 6), num(0, 6)};
+        c.fixed = {num(0, 12), num(0, 6)};
         break;
     case Ddl:
         c.fixed = {num(0, 10), num(-5, 20), num(0, 10)};
         break;
     case Json:
         c.fixed = {num(0, 4), num(0, 7), num(0, 7), num(0, 1), num(0, 1), num(1, 2), num(0, 3), num(0, 2)};
+        break;
+    case Compound:
+        c.fixed = {num(0, 3), num(-2, 7), num(0, 6), num(0, 1)};
         break;
     case Mixed:
         c.fixed = {num(0, 12), num(0, 1), num(-3, 9), num(-3, 9)};
@@ -2769,6 +2874,9 @@ Verdict Tester::evaluateForms(engine::Session &s, const Check &c)
             break;
         case Json:
             json(x);
+            break;
+        case Compound:
+            compound(x);
             break;
         case Mixed:
             mixed(x);
