@@ -1537,15 +1537,22 @@ void aggregate(Ctx &x)
         break;
     default: {
         // ROLLUP (G, O), CUBE (G, O), GROUPING SETS ((G), (O), ()): the sets as (G grouped, O grouped)
+        // or the same sets spelt otherwise: a ROLLUP or CUBE inside GROUPING SETS; or a key beside a ROLLUP
+        const int spelling = x.p(1);
         std::vector<std::pair<bool, bool>> sets;
-        if (kind == 3) {
-            sql = QStringLiteral("ROLLUP (G, O)");
+        if (spelling == 2) {
+            sql = QStringLiteral("G, ROLLUP (O)");
+            sets = {{true, true}, {true, false}};
+        } else if (kind == 3) {
+            sql = spelling ? QStringLiteral("GROUPING SETS ((G, O), ROLLUP (G))")
+                           : QStringLiteral("ROLLUP (G, O)");
             sets = {{true, true}, {true, false}, {false, false}};
         } else if (kind == 4) {
-            sql = QStringLiteral("CUBE (G, O)");
+            sql = spelling ? QStringLiteral("GROUPING SETS (CUBE (G, O))") : QStringLiteral("CUBE (G, O)");
             sets = {{true, true}, {true, false}, {false, true}, {false, false}};
         } else {
-            sql = QStringLiteral("GROUPING SETS ((G), (O), ())");
+            sql = spelling ? QStringLiteral("GROUPING SETS (ROLLUP (G), O)")
+                           : QStringLiteral("GROUPING SETS ((G), (O), ())");
             sets = {{true, false}, {false, true}, {false, false}};
         }
         sql = QStringLiteral(
@@ -2288,9 +2295,10 @@ void json(Ctx &x)
         const QString sql =
             QStringLiteral("SELECT d.ID, j.P, j.CID, j.O, j.N FROM FZF_J d, JSON_TABLE(d.DOC%1, "
                            "'$.kids[*]' COLUMNS (P FOR ORDINALITY, CID NUMBER PATH '$.id', O "
-                           "INTEGER PATH '$.o', N VARCHAR2(%2) PATH '$.n')) j")
+                           "%3 PATH '$.o', N VARCHAR2(%2) PATH '$.n')) j")
                 .arg(format)
-                .arg(x.p(5));
+                .arg(x.p(5))
+                .arg(x.p(6) % 2 ? QStringLiteral("INT") : QStringLiteral("INTEGER"));
         for (const Row &r : x.rows) {
             if (!usable(r))
                 continue;
@@ -2506,6 +2514,27 @@ void mixed(Ctx &x)
         expect(x, 4, QStringLiteral("LISTAGG ... ON OVERFLOW"), got, want, false,
                QStringLiteral("the names of each group of G in the order WITHIN GROUP sets, separated by a "
                               "comma: far below 4000 bytes, so no ON OVERFLOW clause changes them"));
+        return;
+    }
+    case 12: {
+        // a value with a time zone plus or minus a number of days is a DATE; NULL plus an interval is NULL
+        const QDate base(2020, 1, 1);
+        for (const Row &r : x.rows) {
+            const QDate d = base.addDays(r.o);
+            want << joinRow({QString::number(r.id), d.addDays(a + 3).toString(u"yyyy-MM-dd 00:00:00"),
+                             d.addDays(-(b + 3)).toString(u"yyyy-MM-dd 00:00:00"), kNull});
+        }
+        const QString tz = QStringLiteral("FROM_TZ(CAST(DATE '2020-01-01' + O AS TIMESTAMP), '+00:00')");
+        if (!x.run(QStringLiteral("SELECT ID, %1 + %2, %1 - '%3', NULL + INTERVAL '1' DAY FROM FZF_T")
+                       .arg(tz)
+                       .arg(a + 3)
+                       .arg(b + 3),
+                   &got, nullptr))
+            return;
+        expect(x, 6, QStringLiteral("a TIMESTAMP WITH TIME ZONE plus a number"), got, want, false,
+               QStringLiteral(
+                   "Oracle's datetime arithmetic: a number of days added to or taken from a timestamp "
+                   "gives a DATE (a text converted to the number), and NULL plus an interval is NULL"));
         return;
     }
     case 11: {
@@ -2744,7 +2773,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
             c.fixed[1] = num(0, 4);
         break;
     case Aggregate:
-        c.fixed = {num(0, 10)};
+        c.fixed = {num(0, 10), rng.chance(50) ? QStringLiteral("0") : num(1, 2)};
         break;
     case Join:
         c.fixed = {num(0, 12), num(0, 80)};
@@ -2776,7 +2805,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(0, 3), num(-2, 7), num(0, 6), num(0, 1)};
         break;
     case Mixed:
-        c.fixed = {num(0, 12), num(0, 1), num(-3, 9), num(-3, 9)};
+        c.fixed = {num(0, 13), num(0, 1), num(-3, 9), num(-3, 9)};
         break;
     case kForms:
         break;
