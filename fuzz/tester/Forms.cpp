@@ -2522,10 +2522,13 @@ void mixed(Ctx &x)
         for (const Row &r : x.rows) {
             const QDate d = base.addDays(r.o);
             want << joinRow({QString::number(r.id), d.addDays(a + 3).toString(u"yyyy-MM-dd 00:00:00"),
-                             d.addDays(-(b + 3)).toString(u"yyyy-MM-dd 00:00:00"), kNull});
+                             d.addDays(-(b + 3)).toString(u"yyyy-MM-dd 00:00:00"), kNull,
+                             QString::number(-r.o), r.name + u'-' + r.g + u'+' + QString::number(r.o)});
         }
         const QString tz = QStringLiteral("FROM_TZ(CAST(DATE '2020-01-01' + O AS TIMESTAMP), '+00:00')");
-        if (!x.run(QStringLiteral("SELECT ID, %1 + %2, %1 - '%3', NULL + INTERVAL '1' DAY FROM FZF_T")
+        if (!x.run(QStringLiteral(
+                       "SELECT ID, %1 + %2, %1 - '%3', NULL + INTERVAL '1' DAY, EXTRACT(DAY FROM "
+                       "-NUMTODSINTERVAL(O, 'DAY')), NAME || '-' || TO_CLOB(G) || '+' || O FROM FZF_T")
                        .arg(tz)
                        .arg(a + 3)
                        .arg(b + 3),
@@ -2535,6 +2538,85 @@ void mixed(Ctx &x)
                QStringLiteral(
                    "Oracle's datetime arithmetic: a number of days added to or taken from a timestamp "
                    "gives a DATE (a text converted to the number), and NULL plus an interval is NULL"));
+        return;
+    }
+    case 13:
+    case 14:
+    case 15: {
+        // rows of values compared whole: (G, O) against rows of items of other datatypes, where a row is
+        // equal when every member is, unequal when one member is, and unknown otherwise
+        const QString gOther = QStringLiteral("abc").mid(a % 3, 1);
+        auto eq = [](const Row &r, const QString &g, qint64 o) -> int { // 1 true, 0 false, -1 unknown
+            if ((!r.g.isEmpty() && r.g != g) || r.o != o)
+                return 0;
+            return r.g.isEmpty() ? -1 : 1;
+        };
+        QString cond;
+        std::function<int(const Row &)> holds;
+        if (kind == 13) {
+            // IN a list of rows: the items a text for O, a DATE's text for the DATE, RAW's hex for the RAW
+            static const char *shapes[] = {
+                "(G, O) %1 (('%2', '%3'), ('b', %4))",
+                "(G, DATE '2020-01-01' + O) %1 (('%2', '2020-01-%5 00:00:00'), ('b', DATE '2020-01-%6'))",
+                "(UTL_RAW.CAST_TO_RAW(G), CAST(DATE '2020-01-01' + O AS TIMESTAMP)) %1 ((HEXTORAW('%7'), "
+                "DATE "
+                "'2020-01-%5'), ('62', TIMESTAMP '2020-01-%6 00:00:00'))",
+                "(G, FROM_TZ(CAST(DATE '2020-01-01' + O AS TIMESTAMP), '+00:00')) %1 (('%2', TIMESTAMP "
+                "'2020-01-%5 00:00:00 +00:00'), ('b', TIMESTAMP '2020-01-%6 02:00:00 +02:00'))",
+                "(G, NUMTODSINTERVAL(O, 'DAY')) %1 (('%2', '+%8 00:00:00'), ('b', INTERVAL '%4' DAY))"};
+            auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+            cond =
+                QString::fromLatin1(shapes[b % 5])
+                    .replace(QLatin1String("%1"), negated ? QStringLiteral("NOT IN") : QStringLiteral("IN"))
+                    .replace(QLatin1String("%2"), gOther)
+                    .replace(QLatin1String("%3"), QString::number(a))
+                    .replace(QLatin1String("%4"), QString::number(b))
+                    .replace(QLatin1String("%5"), two(a + 1))
+                    .replace(QLatin1String("%6"), two(b + 1))
+                    .replace(QLatin1String("%7"), QString::fromLatin1(gOther.toLatin1().toHex()))
+                    .replace(QLatin1String("%8"), two(a));
+            holds = [=](const Row &r) {
+                const int x1 = eq(r, gOther, a), x2 = eq(r, QStringLiteral("b"), b);
+                const int in = x1 == 1 || x2 == 1 ? 1 : (x1 == -1 || x2 == -1 ? -1 : 0);
+                return negated ? (in == -1 ? -1 : 1 - in) : in;
+            };
+        } else if (kind == 14) {
+            // = and <> between a row and a subquery's one row (Oracle compares rows with a subquery only)
+            cond = QStringLiteral("(G, O) %1 (SELECT '%2', '%3' FROM DUAL)")
+                       .arg(negated ? QStringLiteral("<>") : QStringLiteral("="), gOther)
+                       .arg(a);
+            holds = [=](const Row &r) {
+                const int e = eq(r, gOther, a);
+                return negated ? (e == -1 ? -1 : 1 - e) : e;
+            };
+        } else {
+            // IN a subquery's rows, whose NULLs match nothing
+            cond = QStringLiteral("(G, O) %1 (SELECT G, O + 0 FROM FZF_T WHERE V > %2)")
+                       .arg(negated ? QStringLiteral("NOT IN") : QStringLiteral("IN"))
+                       .arg(a);
+            holds = [=](const Row &r) {
+                bool unknown = false;
+                for (const Row &s : x.rows)
+                    if (s.v && *s.v > a) {
+                        if (!r.g.isEmpty() && !s.g.isEmpty() && r.g == s.g && r.o == s.o)
+                            return negated ? 0 : 1;
+                        if ((r.g.isEmpty() || s.g.isEmpty()) && r.o == s.o)
+                            unknown = true;
+                    }
+                return unknown ? -1 : (negated ? 1 : 0);
+            };
+        }
+        for (const Row &r : x.rows)
+            if (holds(r) == 1)
+                want << QString::number(r.id);
+        if (!x.run(QStringLiteral("SELECT ID FROM FZF_T WHERE ") + cond, &got, nullptr))
+            return;
+        expect(x, 7, QStringLiteral("rows of values compared whole"), got, want, false,
+               QStringLiteral(
+                   "the tester's three-valued comparison of rows: two rows are equal when every member "
+                   "is (each pair meeting in its dominant datatype), unequal when one member is, and "
+                   "unknown otherwise; IN is true when the row equals one item, NOT IN when it is "
+                   "unequal to every item"));
         return;
     }
     case 11: {
@@ -2805,7 +2887,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(0, 3), num(-2, 7), num(0, 6), num(0, 1)};
         break;
     case Mixed:
-        c.fixed = {num(0, 13), num(0, 1), num(-3, 9), num(-3, 9)};
+        c.fixed = {num(0, 16), num(0, 1), num(-3, 9), num(-3, 9)};
         break;
     case kForms:
         break;
