@@ -2545,7 +2545,10 @@ void mixed(Ctx &x)
     case 15: {
         // rows of values compared whole: (G, O) against rows of items of other datatypes, where a row is
         // equal when every member is, unequal when one member is, and unknown otherwise
-        const QString gOther = QStringLiteral("abc").mid(a % 3, 1);
+        // mostly a drawn row's own values, so that some rows equal the items
+        const Row &pick = x.rows[size_t(a) % x.rows.size()];
+        const QString gOther = pick.g.isEmpty() || b % 3 == 0 ? QStringLiteral("abc").mid(a % 3, 1) : pick.g;
+        const int o = b % 3 == 0 ? a : int(pick.o);
         auto eq = [](const Row &r, const QString &g, qint64 o) -> int { // 1 true, 0 false, -1 unknown
             if ((!r.g.isEmpty() && r.g != g) || r.o != o)
                 return 0;
@@ -2569,14 +2572,14 @@ void mixed(Ctx &x)
                 QString::fromLatin1(shapes[b % 5])
                     .replace(QLatin1String("%1"), negated ? QStringLiteral("NOT IN") : QStringLiteral("IN"))
                     .replace(QLatin1String("%2"), gOther)
-                    .replace(QLatin1String("%3"), QString::number(a))
+                    .replace(QLatin1String("%3"), QString::number(o))
                     .replace(QLatin1String("%4"), QString::number(b))
-                    .replace(QLatin1String("%5"), two(a + 1))
+                    .replace(QLatin1String("%5"), two(o + 1))
                     .replace(QLatin1String("%6"), two(b + 1))
                     .replace(QLatin1String("%7"), QString::fromLatin1(gOther.toLatin1().toHex()))
-                    .replace(QLatin1String("%8"), two(a));
+                    .replace(QLatin1String("%8"), two(o));
             holds = [=](const Row &r) {
-                const int x1 = eq(r, gOther, a), x2 = eq(r, QStringLiteral("b"), b);
+                const int x1 = eq(r, gOther, o), x2 = eq(r, QStringLiteral("b"), b);
                 const int in = x1 == 1 || x2 == 1 ? 1 : (x1 == -1 || x2 == -1 ? -1 : 0);
                 return negated ? (in == -1 ? -1 : 1 - in) : in;
             };
@@ -2584,9 +2587,9 @@ void mixed(Ctx &x)
             // = and <> between a row and a subquery's one row (Oracle compares rows with a subquery only)
             cond = QStringLiteral("(G, O) %1 (SELECT '%2', '%3' FROM DUAL)")
                        .arg(negated ? QStringLiteral("<>") : QStringLiteral("="), gOther)
-                       .arg(a);
+                       .arg(o);
             holds = [=](const Row &r) {
-                const int e = eq(r, gOther, a);
+                const int e = eq(r, gOther, o);
                 return negated ? (e == -1 ? -1 : 1 - e) : e;
             };
         } else {
