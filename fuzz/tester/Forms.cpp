@@ -2,10 +2,10 @@
 // rows it draws, runs one of the forms everyday SQL reaches (hierarchical queries, recursive WITH, PIVOT
 // and UNPIVOT, MERGE, multitable INSERT, DML through views and join views, window frames, LISTAGG and
 // KEEP, ROLLUP, CUBE and GROUPING SETS, the kinds of join, ROWNUM's top-N, sequences with column defaults
-// and virtual columns, EXPLAIN PLAN, IS JSON and JSON_TABLE, comparisons and functions over mixed
-// datatypes) and compares what the engine answers with what the tester computes
-// itself from the rows it drew, by Oracle's documented rules for the form. The model shares no code with
-// the engine, so a wrong answer cannot agree with itself; where a form has an equivalent that the engine
+// and virtual columns, EXPLAIN PLAN, IS JSON and JSON_TABLE, compound queries with ORDER BY, comparisons
+// of values and of whole rows over mixed datatypes) and compares what the engine answers with what the tester
+// computes itself from the rows it drew, by Oracle's documented rules for the form. The model shares no code
+// with the engine, so a wrong answer cannot agree with itself; where a form has an equivalent that the engine
 // translates apart (PIVOT and CASE aggregation, CONNECT BY and recursive WITH over the same rows), both
 // are held against the model.
 //
@@ -17,6 +17,8 @@
 // - NEXTVAL in an INSERT ... SELECT: only the set of values it hands out, not which row gets which.
 // - IS JSON is asked only of objects and of objects cut short: whether a bare scalar is JSON, and what
 //   LAX accepts beyond STRICT, differ between server versions.
+// - A row is compared with a list of values only through IN: Oracle compares a row with = or <> only
+//   against a subquery, so the engine's reading of (a, b) = (x, y) has no documented answer.
 // - EXPLAIN PLAN: only that it runs nothing and that its rows name the statement's table and begin
 //   at step 0; the plan's shape has no second answer.
 #include "Common.h"
