@@ -930,6 +930,12 @@ void viewDml(Ctx &x)
         refused = checked && m < k;
         break;
     }
+    // the same statement on an inline view of the same query, or an INSERT without a column list
+    if (x.p(6) == 1 && !checked && aliased == 0)
+        sql.replace(QLatin1String("FZF_V "),
+                    QStringLiteral("(SELECT ID, V, O FROM FZF_W WHERE O >= %1) ").arg(k));
+    else if (x.p(6) == 2 && opKind >= 3)
+        sql.replace(QStringLiteral("(%1, %2, %3) VALUES").arg(id, vv, vo), QStringLiteral("VALUES"));
     const QString why = QStringLiteral("the same DML done by the tester on the view's table, to the rows the "
                                        "view shows (O >= %1); WITH CHECK "
                                        "OPTION refusing with ORA-01402 a row the statement would put outside "
@@ -2848,7 +2854,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(0, 4), num(-2, 8), num(0, 6)};
         break;
     case ViewDml:
-        c.fixed = {num(0, 5), num(0, 1), num(0, 3), num(0, 4), num(0, 10), num(0, 2)};
+        c.fixed = {num(0, 5), num(0, 1), num(0, 3), num(0, 4), num(0, 10), num(0, 2), num(0, 2)};
         break;
     case JoinViewDml:
         c.fixed = {num(0, 5), num(1, 9), num(0, 6), gs[rng.below(3)], num(0, 1), num(0, 8), num(0, 1)};
