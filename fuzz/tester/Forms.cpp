@@ -2,9 +2,10 @@
 // rows it draws, runs one of the forms everyday SQL reaches (hierarchical queries, recursive WITH, PIVOT
 // and UNPIVOT, MERGE, multitable INSERT, DML through views and join views, window frames, LISTAGG and
 // KEEP, ROLLUP, CUBE and GROUPING SETS, the kinds of join, ROWNUM's top-N, sequences with column defaults
-// and virtual columns, EXPLAIN PLAN) and compares what the engine answers with what the tester computes
-// itself from the rows it drew, by Oracle's documented rules for the form. The model shares no code with
-// the engine, so a wrong answer cannot agree with itself; where a form has an equivalent that the engine
+// and virtual columns, EXPLAIN PLAN, IS JSON and JSON_TABLE, compound queries with ORDER BY, comparisons
+// of values and of whole rows over mixed datatypes) and compares what the engine answers with what the tester
+// computes itself from the rows it drew, by Oracle's documented rules for the form. The model shares no code
+// with the engine, so a wrong answer cannot agree with itself; where a form has an equivalent that the engine
 // translates apart (PIVOT and CASE aggregation, CONNECT BY and recursive WITH over the same rows), both
 // are held against the model.
 //
@@ -14,15 +15,22 @@
 // - CONNECT_BY_ISLEAF is not asked of a query with NOCYCLE (whether a row whose only child is its
 //   ancestor is a leaf is not documented).
 // - NEXTVAL in an INSERT ... SELECT: only the set of values it hands out, not which row gets which.
+// - IS JSON is asked only of objects and of objects cut short: whether a bare scalar is JSON, and what
+//   LAX accepts beyond STRICT, differ between server versions.
+// - A row is compared with a list of values only through IN: Oracle compares a row with = or <> only
+//   against a subquery, so the engine's reading of (a, b) = (x, y) has no documented answer.
 // - EXPLAIN PLAN: only that it runs nothing and that its rows name the statement's table and begin
 //   at step 0; the plan's shape has no second answer.
 #include "Common.h"
 #include "Tester.h"
 
 #include <QDate>
+#include <QJsonDocument>
+#include <QJsonParseError>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -49,6 +57,9 @@ enum Form
     Sequence,      // NEXTVAL and CURRVAL, DEFAULT, virtual columns
     Explain,       // EXPLAIN PLAN runs nothing and names its table
     Ddl,           // ALTER TABLE, RENAME, CTAS, TRUNCATE, COMMENT, constraints added, synonyms, indexes, MVs
+    Json,          // IS JSON, JSON_TABLE over a document, an array, a NESTED PATH
+    Compound,      // UNION, UNION ALL, INTERSECT, MINUS with ORDER BY
+    Mixed,         // IN lists, NVL, DECODE, COALESCE, set operations over mixed datatypes; UTL_RAW; LISTAGG
     kForms
 };
 
@@ -344,14 +355,28 @@ void hierarchy(Ctx &x)
     const QString connect = x.p(2) == 0   ? QStringLiteral("PRIOR ID = PID")
                             : x.p(2) == 1 ? QStringLiteral("PID = PRIOR ID")
                                           : QStringLiteral("PRIOR PID = ID");
+    // FZF_T alone, or joined one to one to a view of its IDs (by USING, or by a condition in WHERE, which
+    // Oracle applies before the walk, unlike the rest of WHERE): the same rows to walk
+    const int from = x.p(7);
+    QStringList where;
+    if (from == 2)
+        where << QStringLiteral("JID = ID");
+    if (filtered)
+        where << QStringLiteral("V IS NOT NULL");
     QString sql =
         QStringLiteral("SELECT ID, LEVEL, SYS_CONNECT_BY_PATH(NAME, '/'), CONNECT_BY_ROOT NAME, "
-                       "PRIOR NAME, %1 FROM FZF_T%2 START WITH %3 CONNECT BY %4%5%6%7")
+                       "PRIOR NAME, %1 FROM FZF_T%2%3 START WITH %4 CONNECT BY %5%6%7%8")
             .arg(noCycle ? QStringLiteral("CONNECT_BY_ISCYCLE") : QStringLiteral("CONNECT_BY_ISLEAF"),
-                 filtered ? QStringLiteral(" WHERE V IS NOT NULL") : QString(), startCondition(startKind, k),
-                 noCycle ? QStringLiteral("NOCYCLE ") : QString(), connect,
+                 from == 1   ? QStringLiteral(" JOIN (SELECT ID FROM FZF_T) USING (ID)")
+                 : from == 2 ? QStringLiteral(", (SELECT ID AS JID FROM FZF_T)")
+                             : QString(),
+                 where.isEmpty() ? QString()
+                                 : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                 startCondition(startKind, k), noCycle ? QStringLiteral("NOCYCLE ") : QString(), connect,
                  bound ? QStringLiteral(" AND LEVEL <= %1").arg(bound) : QString(),
-                 siblings ? QStringLiteral(" ORDER SIBLINGS BY NAME, ID") : QString());
+                 siblings ? (from ? QStringLiteral(" ORDER SIBLINGS BY NAME, 1")
+                                  : QStringLiteral(" ORDER SIBLINGS BY NAME, ID"))
+                          : QString());
     std::vector<Walked> w;
     const bool ok = walk(x.rows, startKind, k, up, bound, siblings, false, noCycle, w);
     const QString why = QStringLiteral(
@@ -444,9 +469,45 @@ void recursiveWith(Ctx &x)
 
 // ---------------------------------------------------------------- PIVOT and UNPIVOT
 
+// PIVOT FOR two columns, its values constant expressions
+void pivotPairs(Ctx &x)
+{
+    static const std::pair<const char *, const char *> pairs[] = {{"a", "a"}, {"b", "ab"}, {"c", "b"}};
+    const QString sql =
+        QStringLiteral("SELECT * FROM (SELECT O, G, NAME FROM FZF_T) PIVOT (COUNT(*) AS N FOR (G, "
+                       "NAME) IN (('a', 'a') AS X1, ('b', 'a' || 'b') AS X2, (LOWER('C'), "
+                       "-(-1) || 'b') AS X3)) ORDER BY O");
+    std::map<qint64, std::vector<const Row *>> groups;
+    for (const Row &r : x.rows)
+        groups[r.o].push_back(&r);
+    QStringList want;
+    for (const auto &[o, members] : groups) {
+        QStringList f{QString::number(o)};
+        for (const auto &[g, name] : pairs) {
+            // -(-1) || 'b' is '1b': no name matches it
+            const bool never = QLatin1String(g) == QLatin1String("c");
+            f << QString::number(never ? 0 : std::count_if(members.begin(), members.end(), [&](const Row *r) {
+                return r->g == QLatin1String(g) && r->name == QLatin1String(name);
+            }));
+        }
+        want << joinRow(f);
+    }
+    QStringList got;
+    if (!x.run(sql, &got, nullptr))
+        return;
+    expect(
+        x, 3, QStringLiteral("PIVOT FOR two columns"), got, want, true,
+        QStringLiteral("the tester's own grouping of the rows it inserted: one row for each O, and for each "
+                       "pair of values in IN the count of that O's rows whose (G, NAME) is that pair"));
+}
+
 void pivot(Ctx &x)
 {
     const int kind = x.p(0);
+    if (kind == 3) {
+        pivotPairs(x);
+        return;
+    }
     const bool three = x.p(1);
     QStringList cats{QStringLiteral("a"), QStringLiteral("b")};
     if (three)
@@ -518,13 +579,39 @@ void pivot(Ctx &x)
 void unpivot(Ctx &x)
 {
     const bool nulls = x.p(0);
+    if (x.p(1) == 2) {
+        // two measure columns of each entry: a row is left out only when both are NULL
+        const QString sql =
+            QStringLiteral(
+                "SELECT ID, COL, A, B FROM (SELECT ID, PID, V, NAME, G FROM FZF_T) UNPIVOT%1 ((A, B) "
+                "FOR COL IN ((PID, NAME) AS 'P', (V, G) AS 'V'))")
+                .arg(nulls ? QStringLiteral(" INCLUDE NULLS") : QString());
+        QStringList want;
+        for (const Row &r : x.rows) {
+            want << joinRow({QString::number(r.id), QStringLiteral("P"), shown(r.pid), r.name});
+            if (nulls || r.v || !r.g.isEmpty())
+                want << joinRow({QString::number(r.id), QStringLiteral("V"), shown(r.v), shownText(r.g)});
+        }
+        QStringList got;
+        if (!x.run(sql, &got, nullptr))
+            return;
+        expect(x, 2, QStringLiteral("UNPIVOT of column pairs"), got, want, false,
+               QStringLiteral("one row for each row inserted and each pair of columns named in IN, left out "
+                              "when both of its values are NULL unless INCLUDE NULLS"));
+        return;
+    }
+    const bool unnamed = x.p(1) == 1;
     const QString sql = QStringLiteral("SELECT ID, COL, VAL FROM (SELECT ID, PID, O, V FROM FZF_T) UNPIVOT%1 "
-                                       "(VAL FOR COL IN (PID AS 'P', O AS 'O', V AS 'V'))")
-                            .arg(nulls ? QStringLiteral(" INCLUDE NULLS") : QString());
+                                       "(VAL FOR COL IN (%2, O AS 'O', V%3))")
+                            .arg(nulls ? QStringLiteral(" INCLUDE NULLS") : QString(),
+                                 unnamed ? QStringLiteral("PID") : QStringLiteral("PID AS 'P'"),
+                                 unnamed ? QString() : QStringLiteral(" AS 'V'"));
     QStringList want;
     for (const Row &r : x.rows) {
         const std::pair<QString, Opt> cols[] = {
-            {QStringLiteral("P"), r.pid}, {QStringLiteral("O"), r.o}, {QStringLiteral("V"), r.v}};
+            {unnamed ? QStringLiteral("PID") : QStringLiteral("P"), r.pid},
+            {QStringLiteral("O"), r.o},
+            {QStringLiteral("V"), r.v}};
         for (const auto &[name, value] : cols)
             if (value || nulls)
                 want << joinRow({QString::number(r.id), name, shown(value)});
@@ -535,7 +622,7 @@ void unpivot(Ctx &x)
     expect(
         x, 1, QStringLiteral("UNPIVOT"), got, want, false,
         QStringLiteral("one row for each row inserted and each column named in IN, its NULLs left out unless "
-                       "INCLUDE NULLS"));
+                       "INCLUDE NULLS; a column named without AS is named by its own name"));
 }
 
 // ---------------------------------------------------------------- DML forms
@@ -551,14 +638,57 @@ QStringList tableRows(const std::map<qint64, std::pair<Opt, Opt>> &t)
 void merge(Ctx &x)
 {
     const int k1 = x.p(0), k2 = x.p(1), upd = x.p(2), del = x.p(3), ins = x.p(4), xv = x.p(5), yv = x.p(6);
-    if (!x.run(QStringLiteral("CREATE TABLE FZF_M (ID NUMBER PRIMARY KEY, V NUMBER, W NUMBER)"), nullptr,
-               nullptr) ||
+    // 1: the table itself as the source (every row: k2 is 0); 2: INSERT without a column list; 3: DEFAULT
+    // in its VALUES; 4: UPDATE SET (...) = (subquery) and SET = DEFAULT instead of MERGE
+    const int variant = x.p(7);
+    if (!x.run(QStringLiteral("CREATE TABLE FZF_M (ID NUMBER PRIMARY KEY, V NUMBER, W NUMBER DEFAULT -1)"),
+               nullptr, nullptr) ||
         !x.run(QStringLiteral("INSERT INTO FZF_M SELECT ID, V, O FROM FZF_T WHERE O < %1").arg(k1), nullptr,
                nullptr))
         return;
+    if (variant == 4) {
+        std::map<qint64, std::pair<Opt, Opt>> t;
+        qint64 first = 0, second = 0;
+        for (const Row &r : x.rows)
+            if (r.o < k1) {
+                t[r.id] = {r.v, r.o};
+                if (r.o < k2) {
+                    t[r.id] = {r.v.value_or(0) + 1, r.o * 2};
+                    ++first;
+                }
+            }
+        for (auto &[id, vw] : t)
+            if (vw.first && *vw.first > xv) {
+                vw.second = -1;
+                ++second;
+            }
+        const QString why = QStringLiteral("the tester's UPDATE of the rows it inserted: SET (V, W) = "
+                                           "(subquery) gives each row of W < %1 the "
+                                           "subquery's values for its own ID, NVL(V, 0) + 1 and O * 2; SET W "
+                                           "= DEFAULT then sets W to -1 "
+                                           "where V > %2")
+                                .arg(k2)
+                                .arg(xv);
+        qint64 affected = 0;
+        QStringList got;
+        if (!x.run(QStringLiteral("UPDATE FZF_M m SET (V, W) = (SELECT NVL(s.V, 0) + 1, s.O * 2 FROM FZF_T s "
+                                  "WHERE s.ID = m.ID) WHERE m.W < %1")
+                       .arg(k2),
+                   nullptr, &affected) ||
+            !expectCount(x, 3, QStringLiteral("UPDATE SET (...) = (subquery)"), affected, first, why) ||
+            !x.run(QStringLiteral("UPDATE FZF_M SET W = DEFAULT WHERE V > %1").arg(xv), nullptr, &affected) ||
+            !expectCount(x, 4, QStringLiteral("UPDATE SET W = DEFAULT"), affected, second, why) ||
+            !x.run(QStringLiteral("SELECT ID, V, W FROM FZF_M"), &got, nullptr))
+            return;
+        expect(x, 5, QStringLiteral("the table after UPDATE"), got, tableRows(t), false, why);
+        return;
+    }
     QString sql =
-        QStringLiteral("MERGE INTO FZF_M m USING (SELECT ID, V FROM FZF_T WHERE O >= %1) s ON (m.ID = s.ID)")
-            .arg(k2);
+        variant == 1
+            ? QStringLiteral("MERGE INTO FZF_M m USING FZF_T s ON (m.ID = s.ID)")
+            : QStringLiteral(
+                  "MERGE INTO FZF_M m USING (SELECT ID, V FROM FZF_T WHERE O >= %1) s ON (m.ID = s.ID)")
+                  .arg(k2);
     if (upd) {
         sql += QStringLiteral(" WHEN MATCHED THEN UPDATE SET m.V = NVL(s.V, 0) + m.W");
         if (upd == 2)
@@ -567,7 +697,11 @@ void merge(Ctx &x)
             sql += QStringLiteral(" DELETE WHERE m.V > %1").arg(yv);
     }
     if (ins) {
-        sql += QStringLiteral(" WHEN NOT MATCHED THEN INSERT (m.ID, m.V, m.W) VALUES (s.ID, s.V, -1)");
+        sql += variant == 2 ? QStringLiteral(" WHEN NOT MATCHED THEN INSERT VALUES (s.ID, s.V, -1)")
+               : variant == 3
+                   ? QStringLiteral(" WHEN NOT MATCHED THEN INSERT (m.ID, m.V, m.W) VALUES (s.ID, s.V, "
+                                    "DEFAULT)")
+                   : QStringLiteral(" WHEN NOT MATCHED THEN INSERT (m.ID, m.V, m.W) VALUES (s.ID, s.V, -1)");
         if (ins == 2)
             sql += QStringLiteral(" WHERE s.V IS NOT NULL");
     }
@@ -651,6 +785,39 @@ void multiInsert(Ctx &x)
             !x.run(QStringLiteral("SELECT ID, W FROM FZF_B"), &got, nullptr))
             return;
         expect(x, 3, QStringLiteral("FZF_B after INSERT"), got, b, false, why);
+        return;
+    }
+    if (kind == 4) {
+        // NEXTVAL in the INTO clauses: one value for each row of the subquery, the same in every INTO;
+        // a column left out takes its default
+        if (!x.run(QStringLiteral("CREATE SEQUENCE FZF_MS START WITH %1").arg(yv + 1), nullptr, nullptr) ||
+            !x.run(
+                QStringLiteral("INSERT ALL INTO FZF_A (ID) VALUES (ID) INTO FZF_B (ID, W) VALUES (ID, "
+                               "FZF_MS.NEXTVAL) INTO FZF_C (ID, N) VALUES (FZF_MS.NEXTVAL, NAME) SELECT ID, "
+                               "NAME FROM FZF_T WHERE O > %1")
+                    .arg(xv),
+                nullptr, nullptr))
+            return;
+        QStringList a, pairs, handed;
+        for (const Row &r : x.rows)
+            if (r.o > xv) {
+                a << joinRow({QString::number(r.id), QStringLiteral("7")});
+                pairs << joinRow({QString::number(r.id), r.name});
+                handed << QString::number(yv + 1 + handed.size());
+            }
+        const QString why = QStringLiteral("Oracle's rule for NEXTVAL in a multitable INSERT: the sequence "
+                                           "advances once for each row of the "
+                                           "subquery, and every INTO of that row sees the same value; "
+                                           "FZF_A's V, left out, is its DEFAULT 7");
+        QStringList got;
+        if (!x.run(QStringLiteral("SELECT ID, V FROM FZF_A"), &got, nullptr) ||
+            !expect(x, 5, QStringLiteral("FZF_A after INSERT ALL"), got, a, false, why) ||
+            !x.run(QStringLiteral("SELECT W FROM FZF_B"), &got, nullptr) ||
+            !expect(x, 6, QStringLiteral("the values NEXTVAL handed out"), got, handed, false, why) ||
+            !x.run(QStringLiteral("SELECT b.ID, c.N FROM FZF_B b JOIN FZF_C c ON c.ID = b.W"), &got, nullptr))
+            return;
+        expect(x, 7, QStringLiteral("the rows of FZF_B and FZF_C that share a value of NEXTVAL"), got, pairs,
+               false, why);
         return;
     }
     if (kind == 2)
@@ -763,6 +930,12 @@ void viewDml(Ctx &x)
         refused = checked && m < k;
         break;
     }
+    // the same statement on an inline view of the same query, or an INSERT without a column list
+    if (x.p(6) == 1 && !checked && aliased == 0)
+        sql.replace(QLatin1String("FZF_V "),
+                    QStringLiteral("(SELECT ID, V, O FROM FZF_W WHERE O >= %1) ").arg(k));
+    else if (x.p(6) == 2 && opKind >= 3)
+        sql.replace(QStringLiteral("(%1, %2, %3) VALUES").arg(id, vv, vo), QStringLiteral("VALUES"));
     const QString why = QStringLiteral("the same DML done by the tester on the view's table, to the rows the "
                                        "view shows (O >= %1); WITH CHECK "
                                        "OPTION refusing with ORA-01402 a row the statement would put outside "
@@ -808,7 +981,9 @@ void joinViewDml(Ctx &x)
     const bool layered = x.p(4) && !checked;
     int opKind = x.p(0);
     const int d = x.p(1);
-    if ((opKind == 4 && (viewKind == 2 || viewKind == 3 || layered)) || (opKind == 2 && checked))
+    // a subquery naming the view of one table over the join view is declared refused
+    if ((opKind == 4 && (viewKind == 2 || viewKind == 3 || layered)) || (opKind == 2 && checked) ||
+        (opKind == 5 && layered))
         opKind = 0;
     const QString target = x.c.fixed.value(3);
     const QString view = layered ? QStringLiteral("FZF_JV2") : QStringLiteral("FZF_JV");
@@ -818,6 +993,8 @@ void joinViewDml(Ctx &x)
         "SELECT e.ID, e.V, DNAME FROM FZF_E e JOIN FZF_D d USING (DID)",
         "SELECT ID, V, DNAME FROM FZF_E NATURAL JOIN FZF_D",
         "SELECT e.ID, e.V, e.DID, d.DNAME FROM FZF_EV e JOIN FZF_D d ON e.DID = d.DID",
+        "SELECT e.*, d.DNAME FROM FZF_E e, FZF_D d WHERE e.DID = d.DID",
+        "SELECT e.ID, e.V, e.DID, d.DNAME FROM FZF_E e LEFT JOIN FZF_D d ON e.DID = d.DID",
     };
     if (!x.run(QStringLiteral("CREATE TABLE FZF_D (DID NUMBER PRIMARY KEY, DNAME VARCHAR2(3))"), nullptr,
                nullptr) ||
@@ -832,7 +1009,7 @@ void joinViewDml(Ctx &x)
         (viewKind == 4 &&
          !x.run(QStringLiteral("CREATE VIEW FZF_EV AS SELECT ID, DID, V FROM FZF_E"), nullptr, nullptr)) ||
         !x.run(QStringLiteral("CREATE VIEW FZF_JV AS %1%2")
-                   .arg(QString::fromLatin1(views[viewKind % 5]),
+                   .arg(QString::fromLatin1(views[viewKind % 7]),
                         checked ? QStringLiteral(" WITH CHECK OPTION") : QString()),
                nullptr, nullptr) ||
         (layered &&
@@ -874,6 +1051,19 @@ void joinViewDml(Ctx &x)
         sql = QStringLiteral("INSERT INTO %3 (ID, V) VALUES (%1, %2)").arg(100 + d).arg(d).arg(view);
         e[100 + d] = {Opt(), Opt(d)};
         count = 1;
+        break;
+    case 5:
+        // SET (columns) = (a subquery that reads the row through the view's alias)
+        sql = QStringLiteral(
+                  "UPDATE %3 j SET (V) = (SELECT NVL(MAX(t.V), 0) + %1 FROM FZF_T t WHERE t.ID = j.ID) "
+                  "WHERE DNAME = '%2'")
+                  .arg(d)
+                  .arg(target, view);
+        for (auto &[id, dv] : e)
+            if (shows(id, dv.first)) {
+                ++count;
+                dv.second = dv.second.value_or(0) + d;
+            }
         break;
     case 4: {
         // the join column: WITH CHECK OPTION refuses it (ORA-01733), else the rows keep their DID
@@ -923,13 +1113,28 @@ void joinViewDml(Ctx &x)
 void window(Ctx &x)
 {
     const int fn = x.p(0), frame = x.p(1), a = x.p(2), b = x.p(3), parted = x.p(4);
-    static const char *fns[] = {"SUM(V)",         "COUNT(V)",        "COUNT(*)",     "MAX(V)", "MIN(V)",
-                                "FIRST_VALUE(V)", "LAST_VALUE(V)",   "ROW_NUMBER()", "RANK()", "DENSE_RANK()",
-                                "NTILE(%1)",      "LAG(V, %1, -99)", "LEAD(V, %1)"};
+    static const char *fns[] = {"SUM(V)",
+                                "COUNT(V)",
+                                "COUNT(*)",
+                                "MAX(V)",
+                                "MIN(V)",
+                                "FIRST_VALUE(V)",
+                                "LAST_VALUE(V)",
+                                "ROW_NUMBER()",
+                                "RANK()",
+                                "DENSE_RANK()",
+                                "NTILE(%1)",
+                                "LAG(V, %1, -99)",
+                                "LEAD(V, %1)",
+                                "LAG(V, %1) IGNORE NULLS",
+                                "LEAD(V IGNORE NULLS, %1, -99)",
+                                "CUME_DIST()",
+                                "PERCENT_RANK()"};
     const bool ranking = fn >= 7;
     QString over = parted ? QStringLiteral("PARTITION BY G ") : QString();
     if (ranking) {
-        over += fn == 8 || fn == 9 ? QStringLiteral("ORDER BY O") : QStringLiteral("ORDER BY O, ID");
+        over +=
+            fn == 8 || fn == 9 || fn >= 15 ? QStringLiteral("ORDER BY O") : QStringLiteral("ORDER BY O, ID");
     } else {
         switch (frame) {
         case 0:
@@ -971,7 +1176,16 @@ void window(Ctx &x)
         }
     }
     const QString call = QString::fromLatin1(fns[fn]).replace(QLatin1String("%1"), QString::number(a + 1));
-    const QString sql = QStringLiteral("SELECT ID, %1 OVER (%2) FROM FZF_T").arg(call, over.trimmed());
+    // a fraction to six places, which both sides round alike
+    const QString sql = QString::fromLatin1(fn >= 15 ? "SELECT ID, ROUND(%1 OVER (%2), 6) FROM FZF_T"
+                                                     : "SELECT ID, %1 OVER (%2) FROM FZF_T")
+                            .arg(call, over.trimmed());
+    auto fraction = [](double d) {
+        QString t = QString::number(d, 'f', 6);
+        while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.')))
+            t.chop(1);
+        return t.startsWith(QLatin1String("0.")) ? t.mid(1) : t;
+    };
     // the partitions, each in its order
     std::map<QString, std::vector<const Row *>> parts;
     for (const Row &r : x.rows)
@@ -1027,8 +1241,30 @@ void window(Ctx &x)
                 case 11:
                     value = i - lag >= 0 ? shown(p[std::size_t(i - lag)]->v) : QStringLiteral("-99");
                     break;
-                default:
+                case 12:
                     value = i + lag < n ? shown(p[std::size_t(i + lag)]->v) : kNull;
+                    break;
+                case 13:
+                case 14: {
+                    // the lag-th value that is not NULL before (after) the row
+                    value = fn == 13 ? kNull : QStringLiteral("-99");
+                    int seen = 0;
+                    for (int j = fn == 13 ? i - 1 : i + 1; j >= 0 && j < n; j += fn == 13 ? -1 : 1)
+                        if (p[std::size_t(j)]->v && ++seen == lag) {
+                            value = shown(p[std::size_t(j)]->v);
+                            break;
+                        }
+                    break;
+                }
+                case 15: {
+                    int upTo = 0;
+                    for (int j = 0; j < n; ++j)
+                        upTo += p[std::size_t(j)]->o <= cur.o;
+                    value = fraction(double(upTo) / n);
+                    break;
+                }
+                default:
+                    value = n == 1 ? QStringLiteral("0") : fraction(double(rank - 1) / (n - 1));
                     break;
                 }
             } else {
@@ -1110,7 +1346,9 @@ void window(Ctx &x)
     expect(x, 1, QStringLiteral("the analytic function"), got, want, false,
            QStringLiteral(
                "the tester's own window over the rows it inserted: the partition ordered as OVER says, "
-               "ROWS frames counted in rows, RANGE frames by O's value (peers alike), the default "
+               "IGNORE NULLS counting only values that are not NULL, CUME_DIST the share of rows up to the "
+               "last peer, PERCENT_RANK (RANK - 1) / (rows - 1), ROWS frames counted in rows, RANGE frames "
+               "by O's value (peers alike), the default "
                "frame with ORDER BY up to the last peer, without it the whole partition"));
 }
 
@@ -1307,15 +1545,22 @@ void aggregate(Ctx &x)
         break;
     default: {
         // ROLLUP (G, O), CUBE (G, O), GROUPING SETS ((G), (O), ()): the sets as (G grouped, O grouped)
+        // or the same sets spelt otherwise: a ROLLUP or CUBE inside GROUPING SETS; or a key beside a ROLLUP
+        const int spelling = x.p(1);
         std::vector<std::pair<bool, bool>> sets;
-        if (kind == 3) {
-            sql = QStringLiteral("ROLLUP (G, O)");
+        if (spelling == 2) {
+            sql = QStringLiteral("G, ROLLUP (O)");
+            sets = {{true, true}, {true, false}};
+        } else if (kind == 3) {
+            sql = spelling ? QStringLiteral("GROUPING SETS ((G, O), ROLLUP (G))")
+                           : QStringLiteral("ROLLUP (G, O)");
             sets = {{true, true}, {true, false}, {false, false}};
         } else if (kind == 4) {
-            sql = QStringLiteral("CUBE (G, O)");
+            sql = spelling ? QStringLiteral("GROUPING SETS (CUBE (G, O))") : QStringLiteral("CUBE (G, O)");
             sets = {{true, true}, {true, false}, {false, true}, {false, false}};
         } else {
-            sql = QStringLiteral("GROUPING SETS ((G), (O), ())");
+            sql = spelling ? QStringLiteral("GROUPING SETS (ROLLUP (G), O)")
+                           : QStringLiteral("GROUPING SETS ((G), (O), ())");
             sets = {{true, false}, {false, true}, {false, false}};
         }
         sql = QStringLiteral(
@@ -1674,6 +1919,15 @@ void explain(Ctx &x)
         "SELECT G, COUNT(*) FROM FZF_T WHERE O < %1 GROUP BY G ORDER BY G",
         "SELECT ID FROM FZF_T WHERE O < %1 UNION SELECT PID FROM FZF_T MINUS SELECT V FROM FZF_T",
         "SELECT ID FROM FZF_T WHERE O < %1 UNION ALL SELECT PID FROM FZF_T WHERE PID IS NOT NULL",
+        "SELECT * FROM (SELECT ID FROM FZF_T ORDER BY O) WHERE ROWNUM <= %1",
+        "SELECT COUNT(*) FROM FZF_T WHERE O < %1",
+        "SELECT ID FROM FZF_T WHERE ID IN (SELECT PID FROM FZF_T WHERE O < %1)",
+        "SELECT ID FROM (SELECT ID FROM FZF_T WHERE O < %1 UNION SELECT PID FROM FZF_T) WHERE ID > 1",
+        "MERGE INTO FZF_T t USING (SELECT ID FROM FZF_T WHERE O < %1) s ON (t.ID = s.ID) WHEN MATCHED THEN "
+        "UPDATE SET t.V = 1",
+        "SELECT ID FROM FZF_T WHERE ROWID IN (SELECT ROWID FROM FZF_T WHERE O < %1) AND EXISTS (SELECT 1 "
+        "FROM "
+        "DUAL)",
     };
     const QString sql = QString::fromLatin1(statements[kind]).arg(k);
     QStringList before, after, got;
@@ -1889,6 +2143,610 @@ void ddl(Ctx &x)
            QStringLiteral("Oracle's DDL: ") + why);
 }
 
+// ---------------------------------------------------------------- JSON documents
+
+// A number as Oracle shows it: no 0 before the point of a fraction.
+QString oraNumber(double d)
+{
+    QString s = QString::number(d, 'f', d == std::floor(d) ? 0 : 1);
+    if (s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0.")))
+        s.remove(1, 1);
+    return s;
+}
+
+// What the document of each row holds, drawn from the row: its number V (a half more for odd IDs when
+// halves are drawn), and whether the document is cut short (not JSON) or NULL.
+struct JsonDoc
+{
+    std::optional<double> v;
+    bool cut = false, null = false, kidsOmitted = false;
+    QString text;
+};
+
+std::vector<const Row *> kidsOf(const std::vector<Row> &rows, const Row &r)
+{
+    std::vector<const Row *> out;
+    for (const Row &c : rows)
+        if (c.pid && *c.pid == r.id)
+            out.push_back(&c);
+    std::sort(out.begin(), out.end(), [](const Row *a, const Row *b) { return a->id < b->id; });
+    return out;
+}
+
+QString jsonNumber(double d)
+{
+    return QString::number(d, 'f', d == std::floor(d) ? 0 : 1);
+}
+
+JsonDoc jsonDoc(const Ctx &x, const Row &r)
+{
+    JsonDoc d;
+    if (r.v)
+        d.v = double(*r.v) + (x.p(3) && r.id % 2 ? 0.5 : 0.0);
+    const std::vector<const Row *> kids = kidsOf(x.rows, r);
+    QStringList members{QStringLiteral("\"id\":%1").arg(r.id)};
+    if (!r.g.isEmpty())
+        members << QStringLiteral("\"g\":\"%1\"").arg(r.g);
+    else if (!x.p(4))
+        members << QStringLiteral("\"g\":null");
+    members << (d.v ? QStringLiteral("\"v\":") + jsonNumber(*d.v) : QStringLiteral("\"v\":null"))
+            << QStringLiteral("\"name\":\"%1\"").arg(r.name)
+            << QStringLiteral("\"b\":%1").arg(r.o % 2 ? QStringLiteral("true") : QStringLiteral("false"))
+            << QStringLiteral("\"x\":{\"o\":%1}").arg(r.o);
+    QStringList ks;
+    for (const Row *k : kids)
+        ks << QStringLiteral("{\"id\":%1,\"o\":%2,\"n\":\"%3\"}").arg(k->id).arg(k->o).arg(k->name);
+    d.kidsOmitted = kids.empty() && x.p(4);
+    if (!d.kidsOmitted)
+        members << QStringLiteral("\"kids\":[") + ks.join(u',') + u']';
+    d.text = u'{' + members.join(u',') + u'}';
+    d.null = r.o == x.p(2) && x.p(2) != x.p(1);
+    d.cut = r.o == x.p(1);
+    if (d.cut)
+        d.text = d.text.left(d.text.size() / 2);
+    return d;
+}
+
+// IS JSON, JSON_TABLE over the whole document, over an array of it, with a NESTED PATH, against the
+// tester's model of the documents it wrote (and its own parse of them for IS JSON).
+void json(Ctx &x)
+{
+    const int kind = x.p(0);
+    if (!x.run(QStringLiteral("CREATE TABLE FZF_J (ID NUMBER, DOC VARCHAR2(4000))"), nullptr, nullptr))
+        return;
+    std::map<qint64, JsonDoc> docs;
+    QStringList sel;
+    for (const Row &r : x.rows) {
+        const JsonDoc d = jsonDoc(x, r);
+        docs[r.id] = d;
+        sel << QStringLiteral("SELECT %1, %2 FROM DUAL")
+                   .arg(r.id)
+                   .arg(d.null ? QStringLiteral("NULL") : u'\'' + d.text + u'\'');
+    }
+    if (!x.run(QStringLiteral("INSERT INTO FZF_J (ID, DOC) ") + sel.join(QStringLiteral(" UNION ALL ")),
+               nullptr, nullptr))
+        return;
+    // a document that is not JSON gives no rows (the default NULL ON ERROR), as does NULL
+    auto usable = [&](const Row &r) { return !docs[r.id].null && !docs[r.id].cut; };
+    const QString format = x.p(7) == 2 ? QStringLiteral(" FORMAT JSON") : QString();
+    QStringList want, got;
+    switch (kind) {
+    case 0: {
+        static const char *words[] = {"", " STRICT", " LAX"};
+        const QString w = QString::fromLatin1(words[x.p(7)]);
+        const QString doc = x.p(6) % 2 ? QStringLiteral("UTL_RAW.CAST_TO_RAW(DOC)") : QStringLiteral("DOC");
+        qint64 valid = 0;
+        for (const Row &r : x.rows) {
+            const JsonDoc &d = docs[r.id];
+            QJsonParseError e;
+            const QJsonDocument parsed = QJsonDocument::fromJson(d.text.toUtf8(), &e);
+            const bool ok = e.error == QJsonParseError::NoError && (parsed.isObject() || parsed.isArray());
+            valid += !d.null && ok;
+            want << joinRow({QString::number(r.id), d.null
+                                                        ? QStringLiteral("?")
+                                                        : (ok ? QStringLiteral("y") : QStringLiteral("n"))});
+        }
+        const QString why = QStringLiteral("the tester's own parse of the documents it wrote (objects, or "
+                                           "objects cut short); NULL is neither JSON nor not JSON");
+        if (!x.run(QStringLiteral("SELECT ID, CASE WHEN %1 IS JSON%2 THEN 'y' WHEN %1 IS NOT JSON%2 THEN 'n' "
+                                  "ELSE '?' END FROM FZF_J")
+                       .arg(doc, w),
+                   &got, nullptr) ||
+            !expect(x, 1, QStringLiteral("IS JSON"), got, want, false, why) ||
+            !x.run(QStringLiteral("SELECT COUNT(*) FROM FZF_J WHERE %1 IS JSON%2").arg(doc, w), &got,
+                   nullptr))
+            return;
+        expect(x, 2, QStringLiteral("the rows WHERE IS JSON"), got, {QString::number(valid)}, false, why);
+        return;
+    }
+    case 1: {
+        const int len = x.p(5);
+        const int at = x.p(6);
+        const QString sql =
+            QStringLiteral(
+                "SELECT d.ID, j.N, j.I, j.G, TO_CHAR(j.V), j.VI, j.VS, j.NM, j.B, j.X, j.Q, j.C, j.K FROM "
+                "FZF_J d, "
+                "JSON_TABLE(d.DOC%1, '$' COLUMNS (N FOR ORDINALITY, I NUMBER PATH '$.id', G VARCHAR2(3) PATH "
+                "'$.g', V NUMBER PATH '$.v', VI INTEGER PATH '$.v', VS PATH '$.v', NM VARCHAR2(%2) PATH "
+                "'$.name', B VARCHAR2(5) PATH '$.b', X VARCHAR2(20) PATH '$.x', Q PATH '$.\"name\"', C CLOB "
+                "PATH "
+                "'$.name', K NUMBER(5) PATH '$.kids[%3].id')) j")
+                .arg(format)
+                .arg(len)
+                .arg(at);
+        for (const Row &r : x.rows) {
+            if (!usable(r))
+                continue;
+            const JsonDoc &d = docs[r.id];
+            const std::vector<const Row *> kids = kidsOf(x.rows, r);
+            QString vi = kNull;
+            if (d.v)
+                vi = QString::number(qint64(*d.v < 0 ? std::ceil(*d.v - 0.5) : std::floor(*d.v + 0.5)));
+            want << joinRow({QString::number(r.id), QStringLiteral("1"), QString::number(r.id),
+                             shownText(r.g), d.v ? oraNumber(*d.v) : kNull, vi,
+                             d.v ? jsonNumber(*d.v) : kNull, r.name.size() <= len ? r.name : kNull,
+                             r.o % 2 ? QStringLiteral("true") : QStringLiteral("false"), kNull, r.name,
+                             r.name, at < int(kids.size()) ? QString::number(kids[size_t(at)]->id) : kNull});
+        }
+        if (!x.run(sql, &got, nullptr))
+            return;
+        expect(x, 3, QStringLiteral("JSON_TABLE over the whole document"), got, want, false,
+               QStringLiteral(
+                   "the tester's model of the documents it wrote: one row each (none for one not JSON "
+                   "or NULL), a member's scalar at each PATH, NULL for a missing member, an object, "
+                   "or a text longer than its column; INTEGER rounds half away from zero"));
+        return;
+    }
+    case 2: {
+        const QString sql =
+            QStringLiteral("SELECT d.ID, j.P, j.CID, j.O, j.N FROM FZF_J d, JSON_TABLE(d.DOC%1, "
+                           "'$.kids[*]' COLUMNS (P FOR ORDINALITY, CID NUMBER PATH '$.id', O "
+                           "%3 PATH '$.o', N VARCHAR2(%2) PATH '$.n')) j")
+                .arg(format)
+                .arg(x.p(5))
+                .arg(x.p(6) % 2 ? QStringLiteral("INT") : QStringLiteral("INTEGER"));
+        for (const Row &r : x.rows) {
+            if (!usable(r))
+                continue;
+            int pos = 0;
+            for (const Row *k : kidsOf(x.rows, r))
+                want << joinRow({QString::number(r.id), QString::number(++pos), QString::number(k->id),
+                                 QString::number(k->o), k->name.size() <= x.p(5) ? k->name : kNull});
+        }
+        if (!x.run(sql, &got, nullptr))
+            return;
+        expect(
+            x, 4, QStringLiteral("JSON_TABLE over an array"), got, want, false,
+            QStringLiteral("the tester's model of the documents it wrote: one row for each element of kids, "
+                           "which lists the rows whose PID is the document's ID in order of ID, numbered "
+                           "from 1 by FOR ORDINALITY"));
+        return;
+    }
+    default: {
+        const bool parentOrdinal = kind == 3;
+        const QString sql =
+            QStringLiteral(
+                "SELECT d.ID, j.I%1, j.P, j.CID, j.N FROM FZF_J d, JSON_TABLE(d.DOC%2, '$' COLUMNS "
+                "(I NUMBER PATH '$.id',%3 NESTED PATH '$.kids[*]' COLUMNS (P FOR ORDINALITY, CID "
+                "NUMBER PATH '$.id', N PATH '$.n'))) j")
+                .arg(parentOrdinal ? QStringLiteral(", j.R") : QString(), format,
+                     parentOrdinal ? QStringLiteral(" R FOR ORDINALITY,") : QString());
+        for (const Row &r : x.rows) {
+            if (!usable(r))
+                continue;
+            const std::vector<const Row *> kids = kidsOf(x.rows, r);
+            QStringList head{QString::number(r.id), QString::number(r.id)};
+            if (kids.empty()) {
+                QStringList f = head;
+                if (parentOrdinal)
+                    f << QStringLiteral("1");
+                want << joinRow(f << kNull << kNull << kNull);
+            }
+            int pos = 0;
+            for (const Row *k : kids) {
+                QStringList f = head;
+                ++pos;
+                if (parentOrdinal)
+                    f << QStringLiteral("1");
+                want << joinRow(f << QString::number(pos) << QString::number(k->id) << k->name);
+            }
+        }
+        if (!x.run(sql, &got, nullptr))
+            return;
+        expect(x, 5, QStringLiteral("JSON_TABLE with a NESTED PATH"), got, want, false,
+               QStringLiteral("the tester's model of the documents it wrote: the nested rows joined to their "
+                              "parent as an outer join (a parent without kids gives one row of NULLs), each "
+                              "numbered from 1 by FOR ORDINALITY; the parent's FOR ORDINALITY numbers the "
+                              "rows of its own path, '$', "
+                              "one for each document"));
+        return;
+    }
+    }
+}
+
+// ---------------------------------------------------------------- mixed datatypes
+
+// IN lists whose items are of another datatype than the value they are compared with (the value
+// and the items meet in the dominant type: a number, date, timestamp, RAW or interval over text,
+// a timestamp over a date, a value with a time zone over both), functions whose arguments mix
+// types (NVL, DECODE, COALESCE), UTL_RAW's casts, LISTAGG's ON OVERFLOW, and set operations of
+// mixed types, which Oracle refuses; against the rows the tester drew.
+void mixed(Ctx &x)
+{
+    const int kind = x.p(0);
+    const bool negated = x.p(1);
+    // dates and intervals of a day or a month from the first: no negative counts
+    const int a = kind >= 2 ? std::abs(x.p(2)) : x.p(2), b = kind >= 2 ? std::abs(x.p(3)) : x.p(3);
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    auto day = [&](int n) { return QStringLiteral("2020-01-%1").arg(two(n + 1)); };
+    QString value, items;
+    std::function<std::optional<qint64>(const Row &)> key = [](const Row &r) { return Opt(r.o); };
+    switch (kind) {
+    case 0:
+        value = QStringLiteral("V");
+        items = QStringLiteral("'%1', %2").arg(a).arg(b);
+        key = [](const Row &r) { return r.v; };
+        break;
+    case 1:
+        value = QStringLiteral("TO_CHAR(O)");
+        items = QStringLiteral("%1, '%2'").arg(a).arg(b);
+        break;
+    case 2:
+        value = QStringLiteral("DATE '2020-01-01' + O");
+        items = QStringLiteral("'%1 00:00:00', DATE '%2'").arg(day(a), day(b));
+        break;
+    case 3:
+        value = QStringLiteral("CAST(DATE '2020-01-01' + O AS TIMESTAMP)");
+        items = QStringLiteral("DATE '%1', '%2 00:00:00.000000000'").arg(day(a), day(b));
+        break;
+    case 4:
+        value = QStringLiteral("FROM_TZ(CAST(DATE '2020-01-01' + O AS TIMESTAMP), SESSIONTIMEZONE)");
+        items = QStringLiteral("TIMESTAMP '%1 00:00:00', DATE '%2'").arg(day(a), day(b));
+        break;
+    case 5:
+        value = QStringLiteral("FROM_TZ(CAST(DATE '2020-01-01' + O AS TIMESTAMP), '+00:00')");
+        items = QStringLiteral("'%1 00:00:00.000000000 +00:00', TIMESTAMP '%2 00:00:00 +00:00'")
+                    .arg(day(a), day(b));
+        break;
+    case 6:
+        value = QStringLiteral("NUMTOYMINTERVAL(O, 'MONTH')");
+        items = QStringLiteral("'+00-%1', INTERVAL '%2' MONTH").arg(two(a)).arg(b);
+        break;
+    case 7:
+        value = QStringLiteral("NUMTODSINTERVAL(O, 'DAY')");
+        items = QStringLiteral("'+%1 00:00:00', INTERVAL '%2' DAY").arg(two(a)).arg(b);
+        break;
+    default:
+        break;
+    }
+    QStringList want, got;
+    if (kind <= 7) {
+        for (const Row &r : x.rows) {
+            const Opt k = key(r);
+            if (!k)
+                continue;
+            if ((*k == a || *k == b) != negated)
+                want << QString::number(r.id);
+        }
+        if (!x.run(QStringLiteral("SELECT ID FROM FZF_T WHERE %1%2 IN (%3)")
+                       .arg(value, negated ? QStringLiteral(" NOT") : QString(), items),
+                   &got, nullptr))
+            return;
+        expect(x, 1, QStringLiteral("IN over items of mixed datatypes"), got, want, false,
+               QStringLiteral(
+                   "the tester's rows: the value and each item meet in the dominant type (text "
+                   "converted to the other, a DATE to a TIMESTAMP, both to a TIMESTAMP WITH TIME ZONE "
+                   "at the session's zone), so the row is in when its %1 is %2 or %3; a NULL is in "
+                   "neither IN nor NOT IN")
+                   .arg(kind == 0 ? QStringLiteral("V") : QStringLiteral("O"))
+                   .arg(a)
+                   .arg(b));
+        return;
+    }
+    auto hex = [](const QString &s) { return QString::fromLatin1(s.toUtf8().toHex().toUpper()); };
+    // a statement Oracle refuses with `code`
+    auto refused = [&](const QString &sql, int code, const QString &why) {
+        const int got = x.attempt(sql, nullptr, nullptr);
+        if (got != code && x.v.status == Verdict::Agrees)
+            wrong(x, 5,
+                  QStringLiteral("%1 answered %2")
+                      .arg(sql, got ? QStringLiteral("ORA-%1").arg(got, 5, 10, QLatin1Char('0'))
+                                    : QStringLiteral("rows")),
+                  QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')), why);
+    };
+    switch (kind) {
+    case 8: {
+        // UTL_RAW's casts both ways, and RAW against text in an IN list
+        const QString pick = x.rows[size_t(a + 3) % x.rows.size()].name;
+        for (const Row &r : x.rows)
+            want << joinRow({QString::number(r.id), hex(r.name), r.name,
+                             (r.name == pick || r.name == QLatin1String("b")) != negated
+                                 ? QStringLiteral("1")
+                                 : QStringLiteral("0")});
+        if (!x.run(QStringLiteral(
+                       "SELECT ID, RAWTOHEX(UTL_RAW.CAST_TO_RAW(NAME)), "
+                       "UTL_RAW.CAST_TO_VARCHAR2(UTL_RAW.CAST_TO_RAW(NAME)), CASE WHEN "
+                       "UTL_RAW.CAST_TO_RAW(NAME)%1 IN ('%2', HEXTORAW('62')) THEN 1 ELSE 0 END FROM FZF_T")
+                       .arg(negated ? QStringLiteral(" NOT") : QString(), hex(pick)),
+                   &got, nullptr))
+            return;
+        expect(x, 2, QStringLiteral("UTL_RAW's casts"), got, want, false,
+               QStringLiteral(
+                   "CAST_TO_RAW gives the bytes of the text (RAWTOHEX their hexadecimal digits), "
+                   "CAST_TO_VARCHAR2 the text back; a text compared with a RAW is read as hexadecimal "
+                   "digits"));
+        return;
+    }
+    case 9: {
+        for (const Row &r : x.rows)
+            want << joinRow({QString::number(r.id), r.v ? QString::number(*r.v) : QString::number(a),
+                             r.g == QLatin1String("a") ? QString::number(r.o) : QString::number(b),
+                             QString::number(r.v.value_or(r.o))});
+        if (!x.run(
+                QStringLiteral("SELECT ID, NVL(V, '%1'), DECODE(G, 'a', O, '%2'), COALESCE(V, O) FROM FZF_T")
+                    .arg(a)
+                    .arg(b),
+                &got, nullptr))
+            return;
+        expect(x, 3, QStringLiteral("NVL, DECODE and COALESCE over mixed datatypes"), got, want, false,
+               QStringLiteral("the result takes the type of the first value (or the first result of DECODE), "
+                              "the text items converted to numbers"));
+        return;
+    }
+    case 10: {
+        // nothing overflows 4000 bytes here: ON OVERFLOW changes nothing
+        static const char *clauses[] = {" ON OVERFLOW ERROR", " ON OVERFLOW TRUNCATE",
+                                        " ON OVERFLOW TRUNCATE '~' WITH COUNT",
+                                        " ON OVERFLOW TRUNCATE '...' WITHOUT COUNT"};
+        const QString clause = QString::fromLatin1(clauses[(a + 3) % 4]);
+        std::map<QString, std::vector<const Row *>> groups;
+        for (const Row &r : x.rows)
+            groups[r.g].push_back(&r);
+        for (auto &[g, members] : groups) {
+            std::sort(members.begin(), members.end(), [&](const Row *p, const Row *q) {
+                return negated ? (p->name != q->name ? p->name > q->name : p->id > q->id) : nameOrder(p, q);
+            });
+            QStringList names;
+            for (const Row *r : members)
+                names << r->name;
+            want << joinRow({shownText(g), names.join(u',')});
+        }
+        if (!x.run(QStringLiteral(
+                       "SELECT G, LISTAGG(NAME, ','%1) WITHIN GROUP (ORDER BY NAME%2, ID%2) FROM FZF_T "
+                       "GROUP BY G")
+                       .arg(clause, negated ? QStringLiteral(" DESC") : QString()),
+                   &got, nullptr))
+            return;
+        expect(x, 4, QStringLiteral("LISTAGG ... ON OVERFLOW"), got, want, false,
+               QStringLiteral("the names of each group of G in the order WITHIN GROUP sets, separated by a "
+                              "comma: far below 4000 bytes, so no ON OVERFLOW clause changes them"));
+        return;
+    }
+    case 12: {
+        // a value with a time zone plus or minus a number of days is a DATE; NULL plus an interval is NULL
+        const QDate base(2020, 1, 1);
+        for (const Row &r : x.rows) {
+            const QDate d = base.addDays(r.o);
+            want << joinRow({QString::number(r.id), d.addDays(a + 3).toString(u"yyyy-MM-dd 00:00:00"),
+                             d.addDays(-(b + 3)).toString(u"yyyy-MM-dd 00:00:00"), kNull,
+                             QString::number(-r.o), r.name + u'-' + r.g + u'+' + QString::number(r.o)});
+        }
+        const QString tz = QStringLiteral("FROM_TZ(CAST(DATE '2020-01-01' + O AS TIMESTAMP), '+00:00')");
+        if (!x.run(QStringLiteral(
+                       "SELECT ID, %1 + %2, %1 - '%3', NULL + INTERVAL '1' DAY, EXTRACT(DAY FROM "
+                       "-NUMTODSINTERVAL(O, 'DAY')), NAME || '-' || TO_CLOB(G) || '+' || O FROM FZF_T")
+                       .arg(tz)
+                       .arg(a + 3)
+                       .arg(b + 3),
+                   &got, nullptr))
+            return;
+        expect(x, 6, QStringLiteral("a TIMESTAMP WITH TIME ZONE plus a number"), got, want, false,
+               QStringLiteral(
+                   "Oracle's datetime arithmetic: a number of days added to or taken from a timestamp "
+                   "gives a DATE (a text converted to the number), and NULL plus an interval is NULL"));
+        return;
+    }
+    case 13:
+    case 14:
+    case 15: {
+        // rows of values compared whole: (G, O) against rows of items of other datatypes, where a row is
+        // equal when every member is, unequal when one member is, and unknown otherwise
+        // mostly a drawn row's own values, so that some rows equal the items
+        const Row &pick = x.rows[size_t(a) % x.rows.size()];
+        const QString gOther = pick.g.isEmpty() || b % 3 == 0 ? QStringLiteral("abc").mid(a % 3, 1) : pick.g;
+        const int o = b % 3 == 0 ? a : int(pick.o);
+        auto eq = [](const Row &r, const QString &g, qint64 o) -> int { // 1 true, 0 false, -1 unknown
+            if ((!r.g.isEmpty() && r.g != g) || r.o != o)
+                return 0;
+            return r.g.isEmpty() ? -1 : 1;
+        };
+        QString cond;
+        std::function<int(const Row &)> holds;
+        if (kind == 13) {
+            // IN a list of rows: the items a text for O, a DATE's text for the DATE, RAW's hex for the RAW
+            static const char *shapes[] = {
+                "(G, O) %1 (('%2', '%3'), ('b', %4))",
+                "(G, DATE '2020-01-01' + O) %1 (('%2', '2020-01-%5 00:00:00'), ('b', DATE '2020-01-%6'))",
+                "(UTL_RAW.CAST_TO_RAW(G), CAST(DATE '2020-01-01' + O AS TIMESTAMP)) %1 ((HEXTORAW('%7'), "
+                "DATE "
+                "'2020-01-%5'), ('62', TIMESTAMP '2020-01-%6 00:00:00'))",
+                "(G, FROM_TZ(CAST(DATE '2020-01-01' + O AS TIMESTAMP), '+00:00')) %1 (('%2', TIMESTAMP "
+                "'2020-01-%5 00:00:00 +00:00'), ('b', TIMESTAMP '2020-01-%6 02:00:00 +02:00'))",
+                "(G, NUMTODSINTERVAL(O, 'DAY')) %1 (('%2', '+%8 00:00:00'), ('b', INTERVAL '%4' DAY))"};
+            auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+            cond =
+                QString::fromLatin1(shapes[b % 5])
+                    .replace(QLatin1String("%1"), negated ? QStringLiteral("NOT IN") : QStringLiteral("IN"))
+                    .replace(QLatin1String("%2"), gOther)
+                    .replace(QLatin1String("%3"), QString::number(o))
+                    .replace(QLatin1String("%4"), QString::number(b))
+                    .replace(QLatin1String("%5"), two(o + 1))
+                    .replace(QLatin1String("%6"), two(b + 1))
+                    .replace(QLatin1String("%7"), QString::fromLatin1(gOther.toLatin1().toHex()))
+                    .replace(QLatin1String("%8"), two(o));
+            holds = [=](const Row &r) {
+                const int x1 = eq(r, gOther, o), x2 = eq(r, QStringLiteral("b"), b);
+                const int in = x1 == 1 || x2 == 1 ? 1 : (x1 == -1 || x2 == -1 ? -1 : 0);
+                return negated ? (in == -1 ? -1 : 1 - in) : in;
+            };
+        } else if (kind == 14) {
+            // = and <> between a row and a subquery's one row (Oracle compares rows with a subquery only)
+            cond = QStringLiteral("(G, O) %1 (SELECT '%2', '%3' FROM DUAL)")
+                       .arg(negated ? QStringLiteral("<>") : QStringLiteral("="), gOther)
+                       .arg(o);
+            holds = [=](const Row &r) {
+                const int e = eq(r, gOther, o);
+                return negated ? (e == -1 ? -1 : 1 - e) : e;
+            };
+        } else {
+            // IN a subquery's rows, whose NULLs match nothing
+            cond = QStringLiteral("(G, O) %1 (SELECT G, O + 0 FROM FZF_T WHERE V > %2)")
+                       .arg(negated ? QStringLiteral("NOT IN") : QStringLiteral("IN"))
+                       .arg(a);
+            holds = [=](const Row &r) {
+                bool unknown = false;
+                for (const Row &s : x.rows)
+                    if (s.v && *s.v > a) {
+                        if (!r.g.isEmpty() && !s.g.isEmpty() && r.g == s.g && r.o == s.o)
+                            return negated ? 0 : 1;
+                        if ((r.g.isEmpty() || s.g.isEmpty()) && r.o == s.o)
+                            unknown = true;
+                    }
+                return unknown ? -1 : (negated ? 1 : 0);
+            };
+        }
+        for (const Row &r : x.rows)
+            if (holds(r) == 1)
+                want << QString::number(r.id);
+        if (!x.run(QStringLiteral("SELECT ID FROM FZF_T WHERE ") + cond, &got, nullptr))
+            return;
+        expect(x, 7, QStringLiteral("rows of values compared whole"), got, want, false,
+               QStringLiteral(
+                   "the tester's three-valued comparison of rows: two rows are equal when every member "
+                   "is (each pair meeting in its dominant datatype), unequal when one member is, and "
+                   "unknown otherwise; IN is true when the row equals one item, NOT IN when it is "
+                   "unequal to every item"));
+        return;
+    }
+    case 11: {
+        static const char *sets[] = {
+            "SELECT O FROM FZF_T UNION SELECT NAME FROM FZF_T",
+            "SELECT NAME FROM FZF_T INTERSECT SELECT DATE '2020-01-01' FROM DUAL",
+            "SELECT ID, O FROM FZF_T MINUS SELECT 1, SYSTIMESTAMP FROM DUAL",
+            "SELECT V FROM FZF_T UNION ALL SELECT UTL_RAW.CAST_TO_RAW(NAME) FROM FZF_T"};
+        refused(
+            QString::fromLatin1(sets[(a + 3) % 4]), 1790,
+            QStringLiteral("the columns of a set operation's branches must be of one datatype group; Oracle "
+                           "does not convert between them"));
+        return;
+    }
+    default: {
+        static const char *ins[] = {"DATE '2020-01-01' + O IN (1, 2)", "V IN (DATE '2020-01-01', 3)",
+                                    "NUMTOYMINTERVAL(O, 'MONTH') IN (NUMTODSINTERVAL(1, 'DAY'))",
+                                    "UTL_RAW.CAST_TO_RAW(NAME) IN (1)"};
+        refused(QStringLiteral("SELECT ID FROM FZF_T WHERE ") + QString::fromLatin1(ins[(a + 3) % 4]), 932,
+                QStringLiteral("a value and an item of an IN list of datatypes with no implicit conversion "
+                               "between them are inconsistent datatypes"));
+        return;
+    }
+    }
+}
+
+// ---------------------------------------------------------------- compound queries
+
+// UNION, UNION ALL, INTERSECT and MINUS with an ORDER BY of the whole, by position or by name, against
+// the tester's own set operations over the rows it drew.
+void compound(Ctx &x)
+{
+    const int kind = x.p(0), a = x.p(1), b = x.p(2);
+    const bool byName = x.p(3);
+    QString sql;
+    QStringList want;
+    switch (kind) {
+    case 0: {
+        // (O, NAME) of rows of V > a, or of G = 'b': distinct, by NAME descending then O
+        std::set<std::pair<QString, qint64>> rows;
+        for (const Row &r : x.rows)
+            if ((r.v && *r.v > a) || r.g == QLatin1String("b"))
+                rows.insert({r.name, r.o});
+        std::vector<std::pair<QString, qint64>> v(rows.begin(), rows.end());
+        std::sort(v.begin(), v.end(), [](const auto &l, const auto &r) {
+            return l.first != r.first ? l.first > r.first : l.second < r.second;
+        });
+        for (const auto &[name, o] : v)
+            want << joinRow({QString::number(o), name});
+        sql = QStringLiteral(
+                  "SELECT O, NAME FROM FZF_T WHERE V > %1 UNION SELECT O, NAME FROM FZF_T WHERE G = 'b' "
+                  "ORDER BY %2")
+                  .arg(a)
+                  .arg(byName ? QStringLiteral("NAME DESC, O") : QStringLiteral("2 DESC, 1"));
+        break;
+    }
+    case 1: {
+        // V of rows of O < a and every PID, duplicates kept, NULLs where asked
+        std::vector<Opt> v;
+        for (const Row &r : x.rows) {
+            if (r.o < a)
+                v.push_back(r.v);
+            v.push_back(r.pid);
+        }
+        const bool nullsFirst = b % 2;
+        std::stable_sort(v.begin(), v.end(), [&](const Opt &l, const Opt &r) {
+            if (!l || !r)
+                return nullsFirst ? (!l && r) : (l && !r);
+            return *l > *r;
+        });
+        for (const Opt &o : v)
+            want << shown(o);
+        sql = QStringLiteral(
+                  "SELECT V AS X FROM FZF_T WHERE O < %1 UNION ALL SELECT PID FROM FZF_T ORDER BY %2 "
+                  "DESC NULLS %3")
+                  .arg(a)
+                  .arg(byName ? QStringLiteral("X") : QStringLiteral("1"),
+                       nullsFirst ? QStringLiteral("FIRST") : QStringLiteral("LAST"));
+        break;
+    }
+    default: {
+        // the categories G of every row but those of O > a (MINUS), or those also of O <= b (INTERSECT);
+        // NULL is a value like any other to a set operation, last in ascending order
+        const bool minus = kind == 2;
+        std::set<QString> left, right;
+        for (const Row &r : x.rows) {
+            left.insert(r.g);
+            if (minus ? r.o > a : r.o <= b)
+                right.insert(r.g);
+        }
+        QStringList out;
+        for (const QString &g : left)
+            if (right.contains(g) != minus)
+                out << g;
+        std::sort(out.begin(), out.end(), [](const QString &l, const QString &r) {
+            if (l.isEmpty() || r.isEmpty())
+                return !l.isEmpty() && r.isEmpty();
+            return l < r;
+        });
+        for (const QString &g : out)
+            want << shownText(g);
+        sql = QStringLiteral("SELECT G FROM FZF_T %1 SELECT G FROM FZF_T WHERE %2 ORDER BY %3")
+                  .arg(minus ? QStringLiteral("MINUS") : QStringLiteral("INTERSECT"),
+                       minus ? QStringLiteral("O > %1").arg(a) : QStringLiteral("O <= %1").arg(b),
+                       byName ? QStringLiteral("G") : QStringLiteral("1"));
+        break;
+    }
+    }
+    QStringList got;
+    if (!x.run(sql, &got, nullptr))
+        return;
+    expect(x, 1, QStringLiteral("a compound query with ORDER BY"), got, want, true,
+           QStringLiteral(
+               "the tester's own set operation over the rows it inserted: UNION, INTERSECT and MINUS "
+               "give distinct rows (NULLs equal), UNION ALL keeps every row, and ORDER BY of the whole "
+               "names the columns of the first query by position or name; NULLs last ascending, "
+               "first descending unless NULLS says"));
+}
+
 // What each form makes beside FZF_T, dropped when it is done.
 QStringList madeBy(Form f)
 {
@@ -1896,7 +2754,8 @@ QStringList madeBy(Form f)
     case Merge:
         return {QStringLiteral("TABLE FZF_M")};
     case MultiInsert:
-        return {QStringLiteral("TABLE FZF_A"), QStringLiteral("TABLE FZF_B"), QStringLiteral("TABLE FZF_C")};
+        return {QStringLiteral("TABLE FZF_A"), QStringLiteral("TABLE FZF_B"), QStringLiteral("TABLE FZF_C"),
+                QStringLiteral("SEQUENCE FZF_MS")};
     case ViewDml:
         return {QStringLiteral("VIEW FZF_V"), QStringLiteral("TABLE FZF_W")};
     case JoinViewDml:
@@ -1906,6 +2765,8 @@ QStringList madeBy(Form f)
         return {QStringLiteral("TABLE FZF_R")};
     case Sequence:
         return {QStringLiteral("TABLE FZF_Q"), QStringLiteral("SEQUENCE FZF_S")};
+    case Json:
+        return {QStringLiteral("TABLE FZF_J")};
     case Ddl:
         return {QStringLiteral("MATERIALIZED VIEW FZF_MV"), QStringLiteral("SYNONYM FZF_SY"),
                 QStringLiteral("TABLE FZF_C2"), QStringLiteral("TABLE FZF_T9")};
@@ -1956,7 +2817,8 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
                    QString::number(bound),
                    num(0, 1),
                    rng.chance(20) ? QStringLiteral("1") : QStringLiteral("0"),
-                   noCycle ? QStringLiteral("1") : QStringLiteral("0")};
+                   noCycle ? QStringLiteral("1") : QStringLiteral("0"),
+                   rng.chance(60) ? QStringLiteral("0") : num(1, 2)};
         break;
     }
     case RecursiveWith:
@@ -1970,34 +2832,41 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
                    cyclic || rng.chance(30) ? QStringLiteral("1") : QStringLiteral("0")};
         break;
     case Pivot:
-        c.fixed = {num(0, 2), num(0, 1)};
+        c.fixed = {num(0, 3), num(0, 1)};
         break;
     case Unpivot:
-        c.fixed = {num(0, 1)};
+        c.fixed = {num(0, 1), num(0, 2)};
         break;
     case Merge: {
         const int upd = rng.below(3), ins = upd ? rng.below(3) : rng.between(1, 2);
-        c.fixed = {num(0, 7),  num(0, 6), QString::number(upd), num(0, 1), QString::number(ins),
-                   num(-2, 6), num(0, 12)};
+        const int variant = rng.chance(50) ? 0 : rng.between(1, 4);
+        c.fixed = {num(0, 7),
+                   variant == 1 ? QStringLiteral("0") : num(0, 6),
+                   QString::number(upd),
+                   num(0, 1),
+                   QString::number(ins),
+                   num(-2, 6),
+                   num(0, 12),
+                   QString::number(variant)};
         break;
     }
     case MultiInsert:
-        c.fixed = {num(0, 3), num(-2, 8), num(0, 6)};
+        c.fixed = {num(0, 4), num(-2, 8), num(0, 6)};
         break;
     case ViewDml:
-        c.fixed = {num(0, 5), num(0, 1), num(0, 3), num(0, 4), num(0, 10), num(0, 2)};
+        c.fixed = {num(0, 5), num(0, 1), num(0, 3), num(0, 4), num(0, 10), num(0, 2), num(0, 2)};
         break;
     case JoinViewDml:
-        c.fixed = {num(0, 4), num(1, 9), num(0, 4), gs[rng.below(3)], num(0, 1), num(0, 8), num(0, 1)};
+        c.fixed = {num(0, 5), num(1, 9), num(0, 6), gs[rng.below(3)], num(0, 1), num(0, 8), num(0, 1)};
         break;
     case Window:
-        c.fixed = {num(0, 12), num(0, 9), num(0, 3), num(0, 3), num(0, 1)};
+        c.fixed = {num(0, 16), num(0, 9), num(0, 3), num(0, 3), num(0, 1)};
         // FIRST_VALUE and LAST_VALUE only over frames that order every row apart
         if ((c.fixed[0] == QLatin1String("5") || c.fixed[0] == QLatin1String("6")) && c.fixed[1].toInt() >= 5)
             c.fixed[1] = num(0, 4);
         break;
     case Aggregate:
-        c.fixed = {num(0, 10)};
+        c.fixed = {num(0, 10), rng.chance(50) ? QStringLiteral("0") : num(1, 2)};
         break;
     case Join:
         c.fixed = {num(0, 12), num(0, 80)};
@@ -2017,10 +2886,19 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(1, 20), num(1, 7), num(-3, 9), num(0, 7), num(0, 1)};
         break;
     case Explain:
-        c.fixed = {num(0, 6), num(0, 6)};
+        c.fixed = {num(0, 12), num(0, 6)};
         break;
     case Ddl:
         c.fixed = {num(0, 10), num(-5, 20), num(0, 10)};
+        break;
+    case Json:
+        c.fixed = {num(0, 4), num(0, 7), num(0, 7), num(0, 1), num(0, 1), num(1, 2), num(0, 3), num(0, 2)};
+        break;
+    case Compound:
+        c.fixed = {num(0, 3), num(-2, 7), num(0, 6), num(0, 1)};
+        break;
+    case Mixed:
+        c.fixed = {num(0, 16), num(0, 1), num(-3, 9), num(-3, 9)};
         break;
     case kForms:
         break;
@@ -2115,6 +2993,15 @@ Verdict Tester::evaluateForms(engine::Session &s, const Check &c)
             break;
         case Ddl:
             ddl(x);
+            break;
+        case Json:
+            json(x);
+            break;
+        case Compound:
+            compound(x);
+            break;
+        case Mixed:
+            mixed(x);
             break;
         case kForms:
             break;

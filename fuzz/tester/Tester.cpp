@@ -853,7 +853,7 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
     // the grants relation's checks are long (a world of accounts each), so it is drawn seldom
     // and so are the debugger's (a debugging session each)
     static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6,  8,  7,  7, 6,
-                                          18, 8, 8,  9, 8, 6,  2, 12, 10, 14, 2, 8};
+                                          18, 8, 8,  9, 8, 6,  2, 12, 10, 16, 2, 8};
     int total = 0;
     for (int w : weights)
         total += w;

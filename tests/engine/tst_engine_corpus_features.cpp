@@ -111,6 +111,11 @@ void TestEngineCorpusFeatures::queries_data()
            "PATH '$.name', NESTED PATH '$.reviews[*]' COLUMNS (rating INTEGER PATH '$.rating', review "
            "VARCHAR2(4000) PATH '$.review'))) r ORDER BY 1, 2"
         << "1|3|bad/1|8|good/2||";
+    QTest::newRow("json_table parent ordinality beside a nested path numbers the parent's rows")
+        << "SELECT d.id, j.n, j.k, j.rating FROM docs d, JSON_TABLE(d.body, '$' COLUMNS (n FOR ORDINALITY, "
+           "NESTED PATH '$.reviews[*]' COLUMNS (k FOR ORDINALITY, rating NUMBER PATH '$.rating'))) j "
+           "ORDER BY 1, 3"
+        << "1|1|1|8/1|1|2|3/2|1||";
     QTest::newRow("json_table row path and parent columns")
         << "SELECT d.id, j.name, j.n FROM docs d, JSON_TABLE(d.body, '$' COLUMNS (name PATH '$.name', n "
            "FOR ORDINALITY)) j ORDER BY 1"

@@ -186,6 +186,18 @@ void TestEngineOracleAnswers::answers_data()
     QTest::newRow("row subquery in WHERE")
         << QStringList() << "SELECT 1 FROM dual WHERE (10, 'a') = (SELECT d, j FROM g)"
         << "ORA-01427" << QString() << QString();
+    // the members of a row meet those of the subquery's row in their dominant types, NULL unknown
+    QTest::newRow("row against a subquery's row of texts")
+        << QStringList() << "SELECT d, j FROM g WHERE (d, j) = (SELECT '10', 'a' FROM dual)"
+        << "10|a" << QString() << QString();
+    QTest::newRow("row unequal to a subquery's row of texts")
+        << QStringList() << "SELECT d, j FROM g WHERE (d, j) <> (SELECT '10', 'a' FROM dual) ORDER BY d, j"
+        << "10|b/20|a" << QString() << QString();
+    QTest::newRow("row against a subquery's row of a date's text")
+        << QStringList()
+        << "SELECT COUNT(*) FROM dual WHERE (DATE '2020-01-03', 1) = (SELECT TO_CHAR(DATE '2020-01-03'), '1' "
+           "FROM dual)"
+        << "1" << QString() << QString();
     QTest::newRow("scalar subquery of a compound query")
         << QStringList() << "SELECT (SELECT 1 FROM dual UNION ALL SELECT 2 FROM dual) FROM dual"
         << "ORA-01427" << QString() << QString();

@@ -290,11 +290,6 @@ void emitRows(const Node &n, int parent, int depth, int position, QList<PlanRow>
 
 } // namespace
 
-QList<PlanRow> planRows(const Translation &translation, const QList<QueryPlanStep> &steps)
-{
-    return planRows(translation, steps, PlanIndexLookup());
-}
-
 QList<PlanRow> planRows(const Translation &translation, const QList<QueryPlanStep> &steps,
                         const PlanIndexLookup &indexes)
 {

@@ -1795,10 +1795,28 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             const QueryResult q = subquery(*r.query, scope, r.offset);
             if (q.columns.size() != qsizetype(l.args.size()))
                 fail(int(q.columns.size()) < int(l.args.size()) ? 947 : 913, {}, r.offset);
-            for (const auto &a : l.args)
-                ls << expr(a.get(), scope).sql;
+            // each pair meets in its dominant type, as the members of IN (subquery) do
+            const QString alias = nextAlias();
+            for (size_t i = 0; i < l.args.size(); ++i) {
+                TExpr a = expr(l.args[i].get(), scope);
+                TExpr b = typedExpr(quoteIdent(alias) + QStringLiteral(".c") + QString::number(i + 1),
+                                    q.columns[qsizetype(i)]);
+                unify(a, b, e.offset);
+                if (catOf(a) == Cat::Tz || catOf(b) == Cat::Tz) {
+                    a.sql = call("ora_tz_utc", a.sql);
+                    b.sql = call("ora_tz_utc", b.sql);
+                }
+                if (blankPadded(a) && blankPadded(b)) {
+                    a.sql = QStringLiteral("rtrim(") + a.sql + QStringLiteral(", ' ')");
+                    b.sql = QStringLiteral("rtrim(") + b.sql + QStringLiteral(", ' ')");
+                }
+                ls << a.sql;
+                rs << b.sql;
+            }
             return condExpr(QStringLiteral("((") + ls.join(QStringLiteral(", ")) + QStringLiteral(") ") +
-                            cmp + QStringLiteral(" (") + singleRow(q) + QStringLiteral("))"));
+                            cmp + QStringLiteral(" (SELECT ") + rs.join(QStringLiteral(", ")) +
+                            QStringLiteral(" FROM (") + singleRow(q) + QStringLiteral(") AS ") +
+                            quoteIdent(alias) + QStringLiteral("))"));
         }
         fail(920, {}, e.offset);
     }

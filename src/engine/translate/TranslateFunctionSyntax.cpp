@@ -217,11 +217,10 @@ Source Translator::jsonTableSource(const ast::TableSource &ts, Scope &scope)
         QString sql;
         if (c.ordinality) {
             info = numberInfo();
-            sql = ordinalityNull
-                      ? QStringLiteral("(CASE WHEN ") + row +
-                            QStringLiteral(".value IS NULL THEN NULL ELSE ") + row +
-                            QStringLiteral(".key + 1 END)")
-                      : (wholeDocument && value == parentValue && !nested ? QStringLiteral("1")
+            sql = ordinalityNull ? QStringLiteral("(CASE WHEN ") + row +
+                                       QStringLiteral(".value IS NULL THEN NULL ELSE ") + row +
+                                       QStringLiteral(".key + 1 END)")
+                                 : (wholeDocument && value == parentValue ? QStringLiteral("1")
                                                                           : row + QStringLiteral(".key + 1"));
         } else {
             if (!simplePath(c.path))

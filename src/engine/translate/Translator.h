@@ -182,15 +182,13 @@ struct PlanRow
     int cost = -1, cardinality = -1, bytes = -1;
 };
 
-// Plan rows from SQLite's query plan (rows of EXPLAIN QUERY PLAN: id, parent, detail)
-// for a translated statement.
+// A row of SQLite's EXPLAIN QUERY PLAN: id, parent, detail.
 struct QueryPlanStep
 {
     int id = 0;
     int parent = 0;
     QString detail;
 };
-QList<PlanRow> planRows(const Translation &translation, const QList<QueryPlanStep> &steps);
 
 // The Oracle identity of an SQLite index named in a query plan.
 struct PlanIndex
@@ -201,7 +199,8 @@ struct PlanIndex
     int columns = 0; // 0: not known
 };
 using PlanIndexLookup = std::function<PlanIndex(const QString &sqliteIndexName)>;
-// As above; indexes are named through the lookup (without it, by their SQLite names).
+// Plan rows from SQLite's query plan for a translated statement; indexes are named through the
+// lookup (without it, by their SQLite names).
 QList<PlanRow> planRows(const Translation &translation, const QList<QueryPlanStep> &steps,
                         const PlanIndexLookup &indexes);
 
