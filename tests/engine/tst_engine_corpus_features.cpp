@@ -116,6 +116,11 @@ void TestEngineCorpusFeatures::queries_data()
            "NESTED PATH '$.reviews[*]' COLUMNS (k FOR ORDINALITY, rating NUMBER PATH '$.rating'))) j "
            "ORDER BY 1, 3"
         << "1|1|1|8/1|1|2|3/2|1||";
+    QTest::newRow("json_table numbers a null member of a nested array")
+        << "SELECT j.k, j.rating FROM JSON_TABLE('{\"reviews\":[null,{\"rating\":5},null]}', '$' COLUMNS "
+           "(NESTED PATH '$.reviews[*]' COLUMNS (k FOR ORDINALITY, rating NUMBER PATH '$.rating'))) j "
+           "ORDER BY 1"
+        << "1|/2|5/3|";
     QTest::newRow("json_table row path and parent columns")
         << "SELECT d.id, j.name, j.n FROM docs d, JSON_TABLE(d.body, '$' COLUMNS (name PATH '$.name', n "
            "FOR ORDINALITY)) j ORDER BY 1"

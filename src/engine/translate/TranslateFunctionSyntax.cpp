@@ -193,10 +193,12 @@ Source Translator::jsonTableSource(const ast::TableSource &ts, Scope &scope)
         parentValue = doc;
         if (nested) {
             const QString base = quoteLiteral(arrayBase(nested->path, nested->offset));
+            // A parent without nested rows walks a one-member object, whose key is no array
+            // index: its ordinality stays NULL where a JSON null in the array is numbered.
             s.fromSql = QStringLiteral("json_each(CASE WHEN json_array_length(") + doc +
                         QStringLiteral(", ") + base + QStringLiteral(") > 0 THEN json_extract(") + doc +
                         QStringLiteral(", ") + base + QStringLiteral(") WHEN ") + doc +
-                        QStringLiteral(" IS NOT NULL THEN '[null]' END) AS ") + row;
+                        QStringLiteral(" IS NOT NULL THEN '{\"\":null}' END) AS ") + row;
             nestedValue = row + QStringLiteral(".value");
         } else {
             s.fromSql = QStringLiteral("json_each(CASE WHEN ") + doc +
@@ -217,11 +219,11 @@ Source Translator::jsonTableSource(const ast::TableSource &ts, Scope &scope)
         QString sql;
         if (c.ordinality) {
             info = numberInfo();
-            sql = ordinalityNull ? QStringLiteral("(CASE WHEN ") + row +
-                                       QStringLiteral(".value IS NULL THEN NULL ELSE ") + row +
-                                       QStringLiteral(".key + 1 END)")
-                                 : (wholeDocument && value == parentValue ? QStringLiteral("1")
-                                                                          : row + QStringLiteral(".key + 1"));
+            sql = ordinalityNull
+                      ? QStringLiteral("(CASE WHEN typeof(") + row +
+                            QStringLiteral(".key) = 'integer' THEN ") + row + QStringLiteral(".key + 1 END)")
+                      : (wholeDocument && value == parentValue ? QStringLiteral("1")
+                                                               : row + QStringLiteral(".key + 1"));
         } else {
             if (!simplePath(c.path))
                 unsupported(QStringLiteral("JSON_TABLE path ") + c.path, c.offset);
