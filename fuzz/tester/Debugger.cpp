@@ -829,23 +829,11 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
                     : QStringLiteral(":R = ") + result;
     };
     {
-        v.statements << QStringLiteral("-- the program without the debugger (:R an OUT bind):");
+        v.statements << QStringLiteral("-- the program without the debugger:");
         v.statements << block;
-        const Answer a = guarded(s, block, [&](Answer &a) {
-            std::unique_ptr<engine::Statement> st = s.prepare(block);
-            st->bind(0, QVariant());
-            st->execute();
-            const QVariant r = st->boundValue(0);
-            a.rows << (r.isNull() ? kNull : r.toString());
-        });
-        Verdict broke;
-        judge(a, block, broke, Verdict::Refused);
-        if (broke.status == Verdict::Internal) {
-            v.status = broke.status;
-            v.code = broke.code;
-            v.detail = broke.detail;
+        const Answer a = runBound(s, block);
+        if (judgeInternal(a, block, v))
             return v;
-        }
         const QString plain = outcomeText(a.ok ? a.rows.front() : QString(), a.ok ? 0 : a.code);
         const QString expected = outcomeText(model.result, model.code);
         if (plain != expected) {
@@ -936,13 +924,7 @@ Verdict Tester::evaluateDebugger(engine::Session &s, const Check &c)
                      a.ok ? shownOut.join(QStringLiteral(", ")) : QStringLiteral("ORA-%1").arg(a.code));
         if (!a.ok) {
             out.insert(QStringLiteral("ERROR"), QString::number(a.code));
-            Verdict broke;
-            judge(a, sql, broke, Verdict::Refused);
-            if (broke.status == Verdict::Internal && v.status != Verdict::Internal) {
-                v.status = Verdict::Internal;
-                v.code = broke.code;
-                v.detail = broke.detail;
-            }
+            judgeInternal(a, sql, v);
         }
         return out;
     };

@@ -922,14 +922,8 @@ Verdict Tester::evaluateConstraint(engine::Session &s, const Check &c)
                 a.affected = st->rowsAffected();
                 st->close();
             });
-            Verdict broke;
-            judge(a, sql, broke, Verdict::Refused);
-            if (broke.status == Verdict::Internal) {
-                v.status = broke.status;
-                v.code = broke.code;
-                v.detail = broke.detail;
+            if (judgeInternal(a, sql, v))
                 return;
-            }
             if (a.ok != codes.empty() || (!a.ok && !codes.count(a.code))) {
                 QStringList want;
                 for (int code : codes)

@@ -850,13 +850,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             a.affected = st->rowsAffected();
             st->close();
         });
-        Verdict broke;
-        judge(a, sql, broke, Verdict::Refused);
-        if (broke.status == Verdict::Internal && v.status != Verdict::Internal) {
-            v.status = Verdict::Internal;
-            v.code = broke.code;
-            v.detail = broke.detail;
-        }
+        judgeInternal(a, sql, v);
         return a;
     };
 

@@ -478,15 +478,34 @@ QString Tester::plsqlShown(const QString &e, Ty ty)
 
 // Runs a block whose :R is an OUT bind; its value, kNull for NULL, or empty with the verdict
 // set when it failed.
-QString Tester::runBlock(engine::Session &s, const QString &block, Verdict &v, bool sqlAnswered)
+Tester::Answer Tester::runBound(engine::Session &s, const QString &block)
 {
-    const Answer a = guarded(s, block, [&](Answer &a) {
+    return guarded(s, block, [&](Answer &a) {
         std::unique_ptr<engine::Statement> st = s.prepare(block);
         st->bind(0, QVariant());
         st->execute();
         const QVariant r = st->boundValue(0);
         a.rows << (r.isNull() ? kNull : r.toString());
     });
+}
+
+bool Tester::judgeInternal(const Answer &a, const QString &sql, Verdict &v)
+{
+    Verdict broke;
+    judge(a, sql, broke, Verdict::Refused);
+    if (broke.status != Verdict::Internal)
+        return false;
+    if (v.status != Verdict::Internal) {
+        v.status = Verdict::Internal;
+        v.code = broke.code;
+        v.detail = broke.detail;
+    }
+    return true;
+}
+
+QString Tester::runBlock(engine::Session &s, const QString &block, Verdict &v, bool sqlAnswered)
+{
+    const Answer a = runBound(s, block);
     // SQL answered the same expression: an error only PL/SQL raises is the two drifting apart,
     // unless the block could not be compiled (a function SQL alone offers), its variable could
     // not hold the value, or the error is one of a value out of range that SQL may have skipped

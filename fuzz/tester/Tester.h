@@ -198,6 +198,11 @@ private:
     // What a failed answer makes of the verdict: Internal for ORA-00600, SQLite showing through
     // or a hang; otherwise `clean`, unless the check has failed already.
     static void judge(const Answer &a, const QString &sql, Verdict &v, Verdict::Status clean);
+    // For a statement whose error is itself the answer under test: only an internal error
+    // spoils the verdict (the first one kept). True when it was one.
+    static bool judgeInternal(const Answer &a, const QString &sql, Verdict &v);
+    // Runs a block that answers through its OUT bind :R; the value, kNull for NULL, is the row.
+    Answer runBound(engine::Session &s, const QString &block);
     Answer ask(engine::Session &s, const QString &sql, Verdict &v);
     // Runs a statement of the tester's own (SAVEPOINT, ROLLBACK TO, DROP): any error is a finding.
     Answer control(engine::Session &s, const QString &sql, Verdict &v);
