@@ -75,6 +75,8 @@ void TestEngineSqlFunctions::singleRow_data()
     row("nullif equal", "NULLIF(1, 1)", "(null)");
     row("nullif differ", "NULLIF('a', 'b')", "a");
     row("nullif second null", "NULLIF(3, NULL)", "3");
+    row("nullif of a null TO_CHAR gave", "NULLIF(TO_CHAR(NULL), 'x')", "(null)");
+    row("nullif of a null TO_NUMBER gave", "NULLIF(TO_NUMBER(NULL), 1)", "(null)");
     row("concat", "CONCAT('Quar', 'nel')", "Quarnel");
     row("concat null", "CONCAT(NULL, 'x')", "x");
     row("concat number", "CONCAT(12, 3)", "123");
@@ -399,6 +401,7 @@ void TestEngineSqlFunctions::errors_data()
     dual("extract hour from date", "EXTRACT(HOUR FROM SYSDATE)", 30076);
     dual("extract from a number", "EXTRACT(YEAR FROM 5)", 30076);
     dual("nullif of differing types", "NULLIF(1, 'a')", 932);
+    dual("nullif of the literal null", "NULLIF(NULL, 'a')", 932);
     dual("concat arity", "CONCAT('a')", 909);
     QTest::newRow("lag without order")
         << "SELECT LAG(salary) OVER (PARTITION BY department_id) FROM employees" << 30485;

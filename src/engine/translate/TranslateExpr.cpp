@@ -2644,8 +2644,10 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         case Cat::Raw:
             return toText(a, e.offset);
         case Cat::Unknown:
+            // TO_CHAR(NULL) is a VARCHAR2 NULL, unlike the literal: NULLIF takes it as text,
+            // which is what it is written for
             if (rest.isEmpty())
-                return toText(a, e.offset);
+                return a.kind == TExpr::Kind::Null ? typed(a.sql, textInfo(0)) : toText(a, e.offset);
             break;
         default:
             break;
