@@ -77,6 +77,9 @@ void TestEngineSqlFunctions::singleRow_data()
     row("nullif second null", "NULLIF(3, NULL)", "3");
     row("nullif of a null TO_CHAR gave", "NULLIF(TO_CHAR(NULL), 'x')", "(null)");
     row("nullif of a null TO_NUMBER gave", "NULLIF(TO_NUMBER(NULL), 1)", "(null)");
+    row("a backslash in brackets is one", "REGEXP_COUNT('a\\b\\c', '[\\]')", "2");
+    row("a backslash in brackets escapes nothing", "REGEXP_REPLACE('a\\d1', '[\\d]', '#')", "a##1");
+    row("a backslash outside brackets escapes", "REGEXP_REPLACE('a\\d1', '\\d', '#')", "a\\d#");
     row("concat", "CONCAT('Quar', 'nel')", "Quarnel");
     row("concat null", "CONCAT(NULL, 'x')", "x");
     row("concat number", "CONCAT(12, 3)", "123");

@@ -113,10 +113,11 @@ std::string mendPattern(sqlite3_context *c, std::string_view p)
                 fail(c, 12729);
             out.append(p.substr(i, end + 2 - i));
             i = end + 1;
+        } else if (ch == '\\') {
+            // a backslash in brackets stands for itself, as in POSIX: [\d] is a backslash or a d
+            out.append("\\\\");
         } else {
             out.push_back(ch);
-            if (ch == '\\' && i + 1 < p.size())
-                out.push_back(p[++i]);
         }
     }
     return out;
