@@ -17,7 +17,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cli="${1:-$root/build/src/cli/quarnel-sql}"
 rows="${2:-1000000}"
-command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (scripts/setup.sh installs it)" >&2; exit 2; }
+command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (scripts/setup.sh bench installs it)" >&2; exit 2; }
 [ -x "$cli" ] || { echo "no quarnel-sql at $cli" >&2; exit 2; }
 
 work="$(mktemp -d)"

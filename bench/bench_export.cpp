@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
     // ---- CSV against the sqlite3 shell ----
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty()) {
-        std::printf("CSV: skipped, the sqlite3 shell is missing (scripts/setup.sh installs it)\n");
+        std::printf("CSV: skipped, the sqlite3 shell is missing (scripts/setup.sh bench installs it)\n");
     } else {
         const QByteArray dbPath = QFile::encodeName(dir.filePath(QStringLiteral("rows.sqlite")));
         sqlite3 *db = nullptr;

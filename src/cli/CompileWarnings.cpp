@@ -1,126 +1,16 @@
 #include "cli/CompileWarnings.h"
 
 #include "engine/Engine.h"
-#include "sqltext/SqlTokens.h"
+#include "sqltext/CompileWarning.h"
 
 namespace cli {
 
-namespace {
-
-struct Word
-{
-    QString text; // upper case for a plain word, as written for a quoted name
-    bool quoted = false;
-    bool dot = false;
-};
-
-QList<Word> codeWords(const QString &statement)
-{
-    QList<Word> words;
-    for (const sqltext::Token &t : sqltext::tokenize(statement)) {
-        const QStringView text = QStringView(statement).mid(t.start, t.length());
-        if (t.kind == sqltext::TokenKind::Word) {
-            words.append(Word{text.toString().toUpper(), false, false});
-        } else if (t.kind == sqltext::TokenKind::QuotedName) {
-            QString name = text.mid(1, t.terminated ? text.size() - 2 : text.size() - 1).toString();
-            name.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-            words.append(Word{name, true, false});
-        } else if (t.kind == sqltext::TokenKind::Operator && text == u".") {
-            words.append(Word{QStringLiteral("."), false, true});
-        } else if (sqltext::isCode(t.kind)) {
-            words.append(Word{text.toString(), false, false});
-        }
-        if (words.size() > 16)
-            break; // the head is all that is read
-    }
-    return words;
-}
-
-QString label(const QString &type)
-{
-    QString out;
-    for (const QString &w : type.split(u' '))
-        out += (out.isEmpty() ? QString() : QStringLiteral(" ")) + w.left(1) + w.mid(1).toLower();
-    return out;
-}
-
-} // namespace
-
-CompileTarget compileTargetOf(const QString &statement, const QString &currentSchema)
-{
-    CompileTarget target;
-    const QList<Word> w = codeWords(statement);
-    qsizetype i = 0;
-    auto is = [&](const char *word) {
-        return i < w.size() && !w[i].quoted && w[i].text == QLatin1StringView(word);
-    };
-    const bool create = is("CREATE");
-    if (!create && !is("ALTER"))
-        return target;
-    ++i;
-    if (create) {
-        if (is("OR")) {
-            ++i;
-            if (is("REPLACE"))
-                ++i;
-        }
-        for (;;) {
-            if (is("EDITIONABLE") || is("NONEDITIONABLE") || is("FORCE") || is("NOFORCE")) {
-                ++i;
-            } else if (is("NO") && i + 1 < w.size() && w[i + 1].text == u"FORCE") {
-                i += 2;
-            } else {
-                break;
-            }
-        }
-    }
-    QString type;
-    for (const char *kind : {"PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER", "TYPE", "VIEW"})
-        if (is(kind))
-            type = QString::fromLatin1(kind);
-    if (type.isEmpty())
-        return target;
-    ++i;
-    if ((type == u"PACKAGE" || type == u"TYPE") && create && is("BODY")) {
-        type += QStringLiteral(" BODY");
-        ++i;
-    }
-    if (i >= w.size() || w[i].dot)
-        return target;
-    QString owner = currentSchema;
-    QString name = w[i++].text;
-    if (i + 1 < w.size() && w[i].dot && !w[i + 1].dot) {
-        owner = name;
-        name = w[i + 1].text;
-        i += 2;
-    }
-    QStringList types{type};
-    if (!create && (type == u"PACKAGE" || type == u"TYPE")) {
-        // ALTER PACKAGE p COMPILE [DEBUG] [PACKAGE | SPECIFICATION | BODY]
-        while (i < w.size() && !is("COMPILE"))
-            ++i;
-        ++i;
-        if (is("DEBUG"))
-            ++i;
-        if (is("BODY"))
-            types = QStringList{type + QStringLiteral(" BODY")};
-        else if (!is("SPECIFICATION"))
-            types.append(type + QStringLiteral(" BODY"));
-    }
-    target.warning = QStringLiteral("Warning: %1 %2 with compilation errors.")
-                         .arg(label(types.size() == 1 ? types.first() : type),
-                              create ? QStringLiteral("created") : QStringLiteral("altered"));
-    for (const QString &t : std::as_const(types))
-        target.units.append(CompiledUnit{t, owner, name});
-    return target;
-}
-
 QString compileWarningReport(engine::Session &session, const QString &statement)
 {
-    const CompileTarget target = compileTargetOf(statement, session.currentSchema());
-    QString out = target.warning.isEmpty() ? QStringLiteral("Warning: compilation errors.") : target.warning;
-    out += u'\n';
-    for (const CompiledUnit &unit : target.units) {
+    const QString schema = session.currentSchema();
+    const sqltext::CompileTarget target = sqltext::compileTargetOf(statement, schema);
+    QString out = target.warning + u'\n';
+    for (const sqltext::CompiledUnit &unit : target.units) {
         std::unique_ptr<engine::Statement> q =
             session.prepare(QStringLiteral("SELECT line, position, text FROM all_errors WHERE owner = :1 AND "
                                            "name = :2 AND type = :3 ORDER BY sequence"));
@@ -128,27 +18,11 @@ QString compileWarningReport(engine::Session &session, const QString &statement)
         q->bind(1, unit.name);
         q->bind(2, unit.type);
         q->execute();
-        bool first = true;
-        while (q->next()) {
-            if (first) {
-                const QString shown =
-                    unit.owner == session.currentSchema() ? unit.name : unit.owner + u'.' + unit.name;
-                out +=
-                    QStringLiteral("\nErrors for %1 %2:\n\nLINE/COL ERROR\n-------- ").arg(unit.type, shown) +
-                    QString(65, u'-') + u'\n';
-                first = false;
-            }
-            const QString where = q->displayText(0) + u'/' + q->displayText(1);
-            QString text = q->displayText(2);
-            while (text.endsWith(u'\n'))
-                text.chop(1);
-            // Lines after the first stand under the first's text, as the server's client shows them.
-            const QStringList lines = text.split(u'\n');
-            out += where.leftJustified(8) + u' ' + lines.first() + u'\n';
-            for (qsizetype i = 1; i < lines.size(); ++i)
-                out += (lines[i].isEmpty() ? QString() : QString(9, u' ') + lines[i]) + u'\n';
-        }
+        QList<sqltext::CompileErrorRow> rows;
+        while (q->next())
+            rows.append(sqltext::CompileErrorRow{q->displayText(0), q->displayText(1), q->displayText(2)});
         q->close();
+        out += sqltext::compileErrorListing(unit, rows, schema);
     }
     return out;
 }

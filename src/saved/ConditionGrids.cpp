@@ -4,8 +4,10 @@
 #include "saved/ConditionTree.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -724,6 +726,36 @@ bool GridView::focusNextPrevChild(bool next)
         }
     }
     return QTreeView::focusNextPrevChild(next);
+}
+
+void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if ((hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) &&
+        moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier) ==
+            currentIndex())
+        hint = QAbstractItemDelegate::NoHint;
+    QTreeView::closeEditor(editor, hint);
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    const QString text = event->text();
+    const bool typed = state() != QAbstractItemView::EditingState && !text.isEmpty() &&
+                       text.at(0).isPrint() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typed && current.isValid() && (current.flags() & Qt::ItemIsEditable) &&
+        edit(current, QAbstractItemView::AllEditTriggers, nullptr)) {
+        auto *box = qobject_cast<QComboBox *>(indexWidget(current));
+        if (box && box->lineEdit()) {
+            box->lineEdit()->selectAll();
+            QCoreApplication::sendEvent(box->lineEdit(), event);
+        } else if (QWidget *editor = indexWidget(current)) {
+            QCoreApplication::sendEvent(editor, event);
+        }
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void GridView::fitColumn(int column)

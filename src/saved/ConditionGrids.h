@@ -257,6 +257,12 @@ protected:
     // next row; an open editor keeps its text and the next cell's editor opens.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     bool focusNextPrevChild(bool next) override;
+    // At the grid's last (Shift+Tab: first) editable cell Tab has nowhere to go: the edit ends
+    // there, where Qt would open the same cell's editor again on its posted text.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // A character typed into a cell that is not being edited starts its edit with that
+    // character in place of the cell's text, as the other grids of the program do.
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;

@@ -7,6 +7,7 @@
 #include "core/IdentifierQuoting.h"
 #include "core/Settings.h"
 #include "dictionary/DictStatements.h"
+#include "dictionary/StoredUnitStatements.h"
 #include "editor/SqlLexer.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraScript.h"
@@ -16,6 +17,7 @@
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
 #include "saved/SQLHistory.h"
+#include "sqltext/CompileWarning.h"
 #include "sqltext/SqlQuote.h"
 #include "worksheet/StatementText.h"
 #include "worksheet/WorksheetRun.h"
@@ -116,6 +118,31 @@ QStringList tableColumns(OraQuery *query, const QString &owner, const QString &t
     }
     query->close();
     return columns;
+}
+
+// Code the statement left INVALID: the server reports success, so its client's warning and the
+// unit's errors are what tell the user. Read on the blocking dictionary query.
+QString compileWarningText(TfmSQLChild *w, const QString &statement)
+{
+    OraQuery *dict = w->DictQuery;
+    const QString schema = w->Session->currentSchema();
+    const sqltext::CompileTarget target = sqltext::compileTargetOf(statement, schema);
+    QString out = target.warning + u'\n';
+    for (const sqltext::CompiledUnit &unit : target.units) {
+        QList<sqltext::CompileErrorRow> rows;
+        try {
+            TfmSQLChild::openDictionaryQuery(dict, dict::storedUnitErrors(unit.owner, unit.name, unit.type));
+            dict->fetchRemaining();
+            for (int i = 0; i < dict->recordCount(); ++i)
+                rows.append(sqltext::CompileErrorRow{dict->displayText(i, 0), dict->displayText(i, 1),
+                                                     dict->displayText(i, 2)});
+        } catch (const OraDbException &) {
+            // The warning stands without the rows the user may not read.
+        }
+        dict->close();
+        out += sqltext::compileErrorListing(unit, rows, schema);
+    }
+    return out;
 }
 
 RunEnd queryRun(Batch &b, int r)
@@ -377,11 +404,14 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
             setPanel(w, k, r, 3, QString());
         } else {
             const qint64 ms = start.elapsed();
-            setTextView(w, k, r,
-                        QStringLiteral("SQL実行時間 ： ") + StatementText::finalTime(ms) +
-                            QStringLiteral("秒") + QStringLiteral("\n\n") + statement +
-                            QStringLiteral("\n\n"));
             const QString count = StatementText::groupedNumber(dict->rowsAffected());
+            QString text = QStringLiteral("SQL実行時間 ： ") + StatementText::finalTime(ms) +
+                           QStringLiteral("秒") + QStringLiteral("\n\n") + statement + QStringLiteral("\n\n");
+            if (dict->warningCode() != 0) {
+                dict->setNonBlocking(false);
+                text += compileWarningText(w, statement);
+            }
+            setTextView(w, k, r, text);
             QString done;
             switch (statementType) {
             case 3:

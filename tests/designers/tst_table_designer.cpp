@@ -12,8 +12,10 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -654,6 +656,59 @@ private slots:
         QCOMPARE(afterDate, (QStringList{"", ""}));
         QCOMPARE(restored, QStringLiteral("10"));
         QCOMPARE(sizeTyped, QStringLiteral("12"));
+    }
+
+    // Ctrl+V on a selected cell that is not being edited starts its edit with the clipboard's
+    // text, as a typed character does (the editing keys count a paste as a change); Return posts
+    // it. Size and scale take only the digits; a pick list's cell takes no text.
+    void pasteIntoASelectedCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("expected"); // the cell after Ctrl+V and Return
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("name") << int(Col::ColName) << "code"
+                              << "CODE" << true;
+        QTest::newRow("size digits only") << int(Col::DataSize) << "4x2"
+                                          << "42" << true;
+        QTest::newRow("default") << int(Col::DefaultData) << "'N/A'"
+                                 << "'N/A'" << true;
+        QTest::newRow("data type is a pick list") << int(Col::DataType) << "DATE"
+                                                  << "VARCHAR2" << false;
+    }
+    void pasteIntoASelectedCell()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, expected);
+        QFETCH(bool, modified);
+        QTreeWidgetItem *s = openSchemaS();
+        QVERIFY(s);
+        focus(m_ws, s);
+        QString got, editing;
+        bool changed = false;
+        whenTableShown([&](TfmTable *d) {
+            typeCell(d->dxTable, 0, int(Col::ColName), QStringLiteral("ID"));
+            d->Modified = false;
+            QGuiApplication::clipboard()->setText(clipboard);
+            tabledesign::GridView *grid = d->dxTable;
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, column));
+            QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+            if (auto *line = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()))) {
+                editing = line->text();
+                QTest::keyClick(line, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            }
+            got = cell(grid, 0, column);
+            changed = d->Modified;
+            d->Modified = false;
+        });
+        m_ws->OpenTableEditor(0);
+        QCOMPARE(got, expected);
+        QCOMPARE(changed, modified);
+        if (modified)
+            QCOMPARE(editing.toUpper(), expected.toUpper());
     }
 
     // A cell edit in progress is taken, and the view keeps its editors straight, however the

@@ -541,6 +541,34 @@ private slots:
         QCOMPARE(clean.err, QString());
         QCOMPARE(clean.exitCode, 0);
     }
+
+    // The repository's plan-table script, run as the README says, gives the user the table the
+    // explain plan writes into and reads: EXPLAIN PLAN fails without it and fills it after.
+    void planTableScriptMakesExplainPlanWork()
+    {
+        QVERIFY2(QFileInfo::exists(cliPath()), qPrintable(QStringLiteral("no client at ") + cliPath()));
+        const QString script =
+            qEnvironmentVariable("QUARNEL_SOURCE_DIR") + QStringLiteral("/scripts/plan_table.sql");
+        QVERIFY2(QFileInfo::exists(script), qPrintable(script));
+        QString sid;
+        newDatabase(&sid);
+        const QString login = QStringLiteral("scott/tiger@") + sid;
+        const QByteArray explain =
+            QByteArrayLiteral("CREATE TABLE emp (empno NUMBER PRIMARY KEY, ename VARCHAR2(10));\n"
+                              "EXPLAIN PLAN SET STATEMENT_ID = 'X' INTO \"SCOTT\".\"PLAN_TABLE\" FOR\n"
+                              "SELECT * FROM emp WHERE empno = 1;\n"
+                              "SELECT operation, object_name, id, parent_id FROM \"SCOTT\".\"PLAN_TABLE\" "
+                              "WHERE statement_id = 'X' AND id = 0;\n");
+        const CliResult without = runCli({login}, explain);
+        QVERIFY2(without.err.contains(QStringLiteral("ORA-02402")), qPrintable(without.err));
+        const CliResult created = runCli({login, script});
+        QCOMPARE(created.err, QString());
+        QCOMPARE(created.exitCode, 0);
+        const CliResult with = runCli({login}, explain.mid(explain.indexOf("EXPLAIN")));
+        QCOMPARE(with.err, QString());
+        QCOMPARE(with.exitCode, 0);
+        QVERIFY2(with.out.contains(QStringLiteral("SELECT STATEMENT\t\t0\t\n")), qPrintable(with.out));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEnginePlsqlCommands)

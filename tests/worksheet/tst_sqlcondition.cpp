@@ -438,6 +438,60 @@ private slots:
         grid->endEdit();
     }
 
+    // At the grid's last editable cell (Shift+Tab: its first) Tab has nowhere to go: it posts the
+    // cell and ends the edit there, so that what is typed next starts a new edit of the cell's
+    // whole text instead of running on after the posted one.
+    void tabAtTheEndPostsAndEndsTheEdit_data()
+    {
+        QTest::addColumn<bool>("orderGrid");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QString>("retyped"); // typed after the Tab, then Return; empty: none
+        QTest::newRow("value of the last row") << false << int(WhereModel::Value) << "100" << false << "5";
+        QTest::newRow("field of the first row backwards")
+            << false << int(WhereModel::Field) << "ITEM_ID" << true << "ITEM_NAME";
+        QTest::newRow("order of the last sort row") << true << int(OrderModel::SortKind) << "" << false << "";
+    }
+
+    void tabAtTheEndPostsAndEndsTheEdit()
+    {
+        QFETCH(bool, orderGrid);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(bool, backwards);
+        QFETCH(QString, retyped);
+        TfmSQLCondition *d = openDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        if (orderGrid)
+            d->dxAddOrderClick();
+        ConditionGrid::GridView *grid = orderGrid ? current()->OrderGrid : current()->WhereGrid;
+        const QModelIndex cell = grid->model()->index(grid->model()->rowCount() - 1, column);
+        const QString before = cell.data(Qt::EditRole).toString();
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+        if (!typed.isEmpty())
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 10000);
+        QCOMPARE(grid->currentIndex(), cell);
+        QCOMPARE(cell.data(Qt::EditRole).toString(), typed.isEmpty() ? before : typed);
+        QVERIFY(d->isVisible());
+        if (retyped.isEmpty())
+            return;
+        // The first key starts the edit; the rest go where the focus then is, as the user's do.
+        QTest::keyClicks(QApplication::focusWidget(), retyped.left(1));
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+        QTest::keyClicks(QApplication::focusWidget(), retyped.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 10000);
+        QCOMPARE(cell.data(Qt::EditRole).toString(), retyped);
+        QVERIFY(d->isVisible());
+    }
+
     // The trial of the whole row by keyboard: a field, Tab over the operator, a value, Return. The
     // field keeps its own text, the value takes what was typed after the Tabs, and Return ends the
     // edit without closing the dialog.

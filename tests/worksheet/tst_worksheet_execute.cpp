@@ -415,6 +415,81 @@ private slots:
         m_ws->Session->rollback();
     }
 
+    // Code its CREATE or ALTER leaves INVALID: the server reports success, and so does the run,
+    // but the text view also says, as the server's client does, that the unit has compilation
+    // errors and lists them (line/column and text, in the session's language), whichever way the
+    // statement was sent.
+    void compileErrorsFollowTheStatement_data()
+    {
+        QTest::addColumn<QString>("setup");  // run first as SCOTT
+        QTest::addColumn<QString>("means");  // "F8", "selection" or "pending"
+        QTest::addColumn<QString>("sql");    // the statement, as the text view repeats it
+        QTest::addColumn<QString>("report"); // what follows it in the text view
+        const QString head = QStringLiteral("LINE/COL ERROR\n-------- ") + QString(65, u'-') + u'\n';
+        QTest::newRow("package body by F8")
+            << "CREATE OR REPLACE PACKAGE PK IS PROCEDURE a; END;"
+            << "F8"
+            << "CREATE OR REPLACE PACKAGE BODY PK IS\n  PROCEDURE a IS\n    v NUMBR;\n  BEGIN\n    v := 1;\n"
+               "  END;\nEND;"
+            << "Warning: Package Body created with compilation errors.\n\nErrors for PACKAGE BODY PK:\n\n" +
+                   head +
+                   "3/7      PLS-00201: 識別子'NUMBR'を宣言してください。\n"
+                   "3/5      PL/SQL: 項目は無視されました\n"
+                   "5/5      PLS-00320: この式の型の宣言が不完全か、または形式が正しくありません\n"
+                   "5/5      PL/SQL: 文は無視されました\n";
+        QTest::newRow("procedure in a selection")
+            << QString() << "selection"
+            << "CREATE OR REPLACE PROCEDURE P_BAD IS BEGIN x := 1; END;"
+            << "Warning: Procedure created with compilation errors.\n\nErrors for PROCEDURE P_BAD:\n\n" +
+                   head +
+                   "1/26     PLS-00201: 識別子'X'を宣言してください。\n"
+                   "1/26     PL/SQL: 文は無視されました\n";
+        QTest::newRow("function pending")
+            << QString() << "pending"
+            << "CREATE OR REPLACE FUNCTION F_BAD RETURN NUMBER IS BEGIN RETURN z; END;"
+            << "Warning: Function created with compilation errors.\n\nErrors for FUNCTION F_BAD:\n\n" + head +
+                   "1/46     PLS-00201: 識別子'Z'を宣言してください。\n"
+                   "1/39     PL/SQL: 文は無視されました\n";
+        QTest::newRow("procedure compiled again")
+            << "CREATE OR REPLACE PROCEDURE P_BAD2 IS BEGIN y := 1; END;"
+            << "F8"
+            << "ALTER PROCEDURE P_BAD2 COMPILE"
+            << "Warning: Procedure altered with compilation errors.\n\nErrors for PROCEDURE P_BAD2:\n\n" +
+                   head +
+                   "1/27     PLS-00201: 識別子'Y'を宣言してください。\n"
+                   "1/27     PL/SQL: 文は無視されました\n";
+        QTest::newRow("clean procedure says nothing more")
+            << QString() << "F8"
+            << "CREATE OR REPLACE PROCEDURE P_GOOD IS BEGIN NULL; END;" << QString();
+    }
+    void compileErrorsFollowTheStatement()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, means);
+        QFETCH(QString, sql);
+        QFETCH(QString, report);
+        if (!setup.isEmpty()) {
+            auto scott = session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+            scott->executeDirect(setup);
+        }
+        if (means == u"pending") {
+            m_ws->PendingSQL = sql;
+            m_ws->ExecuteSQL();
+        } else if (means == u"selection") {
+            const QString text = QStringLiteral("SELECT * FROM EMP;\n") + sql + QStringLiteral("\n");
+            m_ws->currentEditor()->setText(text);
+            m_ws->currentEditor()->setSelection(1, 0, 1, int(sql.size()));
+            fmSQLMain->command(QStringLiteral("dxExecute"))->trigger();
+        } else {
+            execute(m_ws, sql);
+        }
+        QTRY_COMPARE(panel(m_ws, 0, 0), QStringLiteral("SQLの実行が完了しました。"));
+        QCOMPARE(m_ws->ExecStatements.size(), 1);
+        const QString text = resultText(m_ws, 0);
+        QVERIFY2(text.startsWith(QStringLiteral("SQL実行時間 ： ")), qPrintable(text));
+        QVERIFY2(text.endsWith(sql + QStringLiteral("\n\n") + report), qPrintable(text));
+    }
+
     // ---- the command state ----
 
     void executingStateSwitchesTheMainWindow_data()

@@ -4,6 +4,7 @@
 #include "designers/table/TableDefinition.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -399,9 +400,17 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
 bool GridDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     // Size and scale take digits only: every other character typed is dropped,
-    // Backspace included.
+    // Backspace included, and a paste brings only the clipboard's digits.
     if (event->type() == QEvent::KeyPress && watched->property("digitsOnly").toBool()) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            if (auto *line = qobject_cast<QLineEdit *>(watched)) {
+                QString digits = QGuiApplication::clipboard()->text();
+                digits.removeIf([](QChar c) { return c < u'0' || c > u'9'; });
+                line->insert(digits);
+            }
+            return true;
+        }
         const QString text = key->text();
         if (!text.isEmpty() && !(text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9') &&
             (text.at(0).isPrint() || key->key() == Qt::Key_Backspace))
@@ -452,6 +461,28 @@ void GridView::mousePressEvent(QMouseEvent *event)
 {
     QTableView::mousePressEvent(event);
     emit mousePressed(indexAt(event->position().toPoint()), event->button());
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    const auto *grid = qobject_cast<const GridModel *>(model());
+    if (event->matches(QKeySequence::Paste) && state() != QAbstractItemView::EditingState && grid &&
+        current.isValid() && (current.flags() & Qt::ItemIsEditable) &&
+        !grid->isPickColumn(current.column())) {
+        // The editor opens on the whole text selected, and the key pastes over it.
+        if (edit(current, QAbstractItemView::AllEditTriggers, nullptr)) {
+            if (QWidget *editor = indexWidget(current)) {
+                if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+                    line->selectAll();
+                    QCoreApplication::sendEvent(line, event);
+                }
+            }
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent *event)

@@ -91,6 +91,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Ctrl+V on a text cell not being edited starts its edit with the clipboard's text, as a
+    // typed character starts it with that character.
+    void keyPressEvent(QKeyEvent *event) override;
     // Tab and Shift+Tab go from cell to cell and, past the last cell (before the first), on
     // to the window's next (previous) control; Qt's table view would wrap round for ever.
     bool focusNextPrevChild(bool next) override;
