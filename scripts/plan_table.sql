@@ -1,6 +1,6 @@
 REM The plan table the explain plan (実行計画) writes into and reads: Oracle's documented
 REM PLAN_TABLE, in the schema of the user who runs this script. Run it once per user, as that user:
-REM   build-run/src/cli/quarnel-sql scott/tiger@ORCL scripts/plan_table.sql
+REM   build-run/src/cli/quarnel-sql system/secret@ORCL scripts/plan_table.sql
 CREATE TABLE PLAN_TABLE (
     STATEMENT_ID       VARCHAR2(30),
     PLAN_ID            NUMBER,

@@ -19,7 +19,8 @@ fi
 bash "$QUARNEL_ROOT/scripts/setup.sh"
 QUARNEL_BUILD_DIR="${QUARNEL_RUN_BUILD_DIR:-$QUARNEL_ROOT/build-run}"
 if [ ! -x "$QUARNEL_BUILD_DIR/src/quarnel" ]; then
-  echo "run: the first build compiles about 450 files and takes a while; later ones rebuild only what changed."
+  echo "run: the first build compiles about 450 files, some 20 minutes of processor time (5 to 6 minutes on" \
+    "four free cores; QUARNEL_JOBS=$QUARNEL_JOBS jobs now); later ones rebuild only what changed."
 fi
 # No tests or benchmarks here; a compiler warning that only an optimised build shows must not
 # keep anyone from starting the program (the test build treats warnings as errors).

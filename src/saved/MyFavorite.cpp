@@ -234,6 +234,12 @@ TfmMyFavorite::TfmMyFavorite(QWidget *parent) : QMainWindow(parent)
          {"dxCut", "dxCopy", "dxPaste", "dxDelete", "dxUndo", "dxRedo", "dxSearch", "dxReplace"})
         if (QAction *a = editMenu->findChild<QAction *>(QString::fromLatin1(name)))
             fileBar->addAction(a);
+    setToolBarGlyphs(fileBar,
+                     {{QStringLiteral("dxSaveAsSQL"), QStringLiteral("dxSaveAs")},
+                      {QStringLiteral("dxSaveSQL"), QStringLiteral("dxSave")}},
+                     {{QStringLiteral("dxDeleteSQL"), QStyle::SP_TrashIcon},
+                      {QStringLiteral("dxNewFolder"), QStyle::SP_FileDialogNewFolder},
+                      {QStringLiteral("dxDelFolder"), QStyle::SP_DialogDiscardButton}});
 
     dxFavoritePopup = new QMenu(this);
     dxFavoritePopup->setObjectName(QStringLiteral("dxFavoritePopup"));

@@ -181,6 +181,8 @@ TfmSQLHistory::TfmSQLHistory(QWidget *parent) : QMainWindow(parent)
          {"dxCut", "dxCopy", "dxPaste", "dxDelete", "dxUndo", "dxRedo", "dxSearch", "dxReplace"})
         if (QAction *a = editMenu->findChild<QAction *>(QString::fromLatin1(name)))
             sqlBar->addAction(a);
+    for (QToolBar *bar : {fileBar, sqlBar})
+        setToolBarGlyphs(bar, {}, {{QStringLiteral("dxDelHistory"), QStyle::SP_TrashIcon}});
 
     dxHistoryPopup = new QMenu(this);
     dxHistoryPopup->setObjectName(QStringLiteral("dxHistoryPopup"));

@@ -7,6 +7,7 @@
 #include "editor/EditorCommands.h"
 #include "editor/EditorScrollBars.h"
 #include "editor/Search.h"
+#include "platform/Desktop.h"
 #include "saved/SavedText.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QSplitter>
+#include <QToolBar>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -130,6 +132,23 @@ SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMen
     if (size.maximized)
         window->setWindowState(Qt::WindowMaximized);
     return parts;
+}
+
+void setToolBarGlyphs(QToolBar *bar, const QHash<QString, QString> &shellCommandOf,
+                      const QHash<QString, QStyle::StandardPixmap> &ownGlyphs)
+{
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const ShellWindow *shell = ShellWindow::current();
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator() || !a->icon().isNull())
+            continue;
+        const QString name = a->objectName();
+        if (ownGlyphs.contains(name)) {
+            a->setIcon(Desktop::standardIcon(bar->style(), ownGlyphs.value(name)));
+        } else if (QAction *command = shell ? shell->command(shellCommandOf.value(name, name)) : nullptr) {
+            a->setIcon(command->icon());
+        }
+    }
 }
 
 QsciScintilla *activeWorksheetEditor()

@@ -2,9 +2,12 @@
 
 #include "editor/EditorHost.h"
 
+#include <QHash>
 #include <QObject>
+#include <QStyle>
 
 class QAction;
+class QToolBar;
 class QMainWindow;
 class QMenu;
 class QSplitter;
@@ -56,6 +59,12 @@ SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMen
 
 // The SQL editor of the active worksheet's active SQL tab; nullptr with no worksheet.
 QsciScintilla *activeWorksheetEditor();
+
+// The tool bars' buttons wear glyphs, as the main window's do: the main window's glyph of the
+// command of the same name (or the name shellCommandOf gives), else the standard glyph
+// ownGlyphs gives. Their captions alone would not fit the window's width.
+void setToolBarGlyphs(QToolBar *bar, const QHash<QString, QString> &shellCommandOf,
+                      const QHash<QString, QStyle::StandardPixmap> &ownGlyphs);
 
 // "クエリータブへ表示" of the favourites and history windows: the source editor's
 // selection, or its whole text, on lines of its own at the caret (or the selection's

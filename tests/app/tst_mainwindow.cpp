@@ -1111,6 +1111,35 @@ private slots:
         fmMyFavorite = nullptr;
     }
 
+    // At their own default sizes (history 528 x 513, favourites 684 x 513) the tool bars of both
+    // windows show every command as a button of its own, in glyphs as the main window's, none
+    // folded away behind the bar's extension.
+    void historyAndFavouritesToolBarsFit_data() { historyAndFavouritesOpenCentred_data(); }
+    void historyAndFavouritesToolBarsFit()
+    {
+        QFETCH(QString, command);
+        TfmSQLMain *w = createWindow();
+        QVERIFY(w);
+        std::unique_ptr<QMainWindow> window;
+        if (command == u"dxExecHistory")
+            window = std::make_unique<TfmSQLHistory>();
+        else
+            window = std::make_unique<TfmMyFavorite>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QList<QToolBar *> bars = window->findChildren<QToolBar *>();
+        QVERIFY(!bars.isEmpty());
+        for (QToolBar *bar : bars) {
+            for (QAction *a : bar->actions()) {
+                if (a->isSeparator())
+                    continue;
+                QWidget *button = bar->widgetForAction(a);
+                QVERIFY2(button && button->isVisible(), qPrintable(a->objectName()));
+                QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+            }
+        }
+    }
+
     // A long-lived window opens whole inside the screen's free area, its frame included, even
     // where its own size is larger (the query builder's 787 x 743 on a 768-pixel-high screen; the
     // offscreen screen is 800 pixels high); a window that fits keeps its size.
