@@ -386,7 +386,10 @@ private slots:
     }
 
     // Tab in a cell's editor posts the cell and opens the next editable cell of the row (Shift+Tab
-    // the one before), as in the other grids of the program; what is typed next goes there.
+    // the one before), as in the other grids of the program; what is typed next goes there. At the
+    // grid's last editable cell (Shift+Tab: its first) there is nowhere to go (to -1): the edit ends
+    // on the posted cell, and what is typed next (retyped, then Return) starts a new edit of its
+    // whole text instead of running on after the posted one.
     void tabPostsTheCellAndOpensTheNext_data()
     {
         QTest::addColumn<bool>("orderGrid");
@@ -394,14 +397,21 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("backwards");
         QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("retyped");
         QTest::newRow("field to operator")
-            << false << int(WhereModel::Field) << "ITEM_ID" << false << int(WhereModel::Operator);
+            << false << int(WhereModel::Field) << "ITEM_ID" << false << int(WhereModel::Operator) << "";
         QTest::newRow("operator to value")
-            << false << int(WhereModel::Operator) << "" << false << int(WhereModel::Value);
+            << false << int(WhereModel::Operator) << "" << false << int(WhereModel::Value) << "";
         QTest::newRow("value back to operator")
-            << false << int(WhereModel::Value) << "7" << true << int(WhereModel::Operator);
+            << false << int(WhereModel::Value) << "7" << true << int(WhereModel::Operator) << "";
         QTest::newRow("sort field to order")
-            << true << int(OrderModel::Field) << "ITEM_NAME" << false << int(OrderModel::SortKind);
+            << true << int(OrderModel::Field) << "ITEM_NAME" << false << int(OrderModel::SortKind) << "";
+        QTest::newRow("value of the last row ends the edit")
+            << false << int(WhereModel::Value) << "100" << false << -1 << "5";
+        QTest::newRow("field of the first row backwards ends the edit")
+            << false << int(WhereModel::Field) << "ITEM_ID" << true << -1 << "ITEM_NAME";
+        QTest::newRow("order of the last sort row ends the edit")
+            << true << int(OrderModel::SortKind) << "" << false << -1 << "";
     }
 
     void tabPostsTheCellAndOpensTheNext()
@@ -411,13 +421,14 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, backwards);
         QFETCH(int, to);
+        QFETCH(QString, retyped);
         TfmSQLCondition *d = openDialog();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         if (orderGrid)
             d->dxAddOrderClick();
         ConditionGrid::GridView *grid = orderGrid ? current()->OrderGrid : current()->WhereGrid;
         const QModelIndex start = grid->model()->index(0, from);
-        const QModelIndex next = grid->model()->index(0, to);
+        const QString before = start.data(Qt::EditRole).toString();
         grid->setFocus();
         grid->setCurrentIndex(start);
         QTest::keyClick(grid, Qt::Key_F2);
@@ -427,6 +438,23 @@ private slots:
             QTest::keyClicks(first, typed);
         QTest::keyClick(first, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
                         backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        if (to < 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 10000);
+            QCOMPARE(grid->currentIndex(), start);
+            QCOMPARE(start.data(Qt::EditRole).toString(), typed.isEmpty() ? before : typed);
+            if (!retyped.isEmpty()) {
+                // The first key starts the edit; the rest go where the focus then is, as the user's do.
+                QTest::keyClicks(QApplication::focusWidget(), retyped.left(1));
+                QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
+                QTest::keyClicks(QApplication::focusWidget(), retyped.mid(1));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 10000);
+                QCOMPARE(start.data(Qt::EditRole).toString(), retyped);
+            }
+            QVERIFY(d->isVisible());
+            return;
+        }
+        const QModelIndex next = grid->model()->index(0, to);
         QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex(), next, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing() && grid->indexWidget(next), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(grid->indexWidget(next)->isAncestorOf(QApplication::focusWidget()) ||
@@ -436,60 +464,6 @@ private slots:
             QCOMPARE(start.data(Qt::EditRole).toString(), typed);
         QVERIFY(d->isVisible());
         grid->endEdit();
-    }
-
-    // At the grid's last editable cell (Shift+Tab: its first) Tab has nowhere to go: it posts the
-    // cell and ends the edit there, so that what is typed next starts a new edit of the cell's
-    // whole text instead of running on after the posted one.
-    void tabAtTheEndPostsAndEndsTheEdit_data()
-    {
-        QTest::addColumn<bool>("orderGrid");
-        QTest::addColumn<int>("column");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("backwards");
-        QTest::addColumn<QString>("retyped"); // typed after the Tab, then Return; empty: none
-        QTest::newRow("value of the last row") << false << int(WhereModel::Value) << "100" << false << "5";
-        QTest::newRow("field of the first row backwards")
-            << false << int(WhereModel::Field) << "ITEM_ID" << true << "ITEM_NAME";
-        QTest::newRow("order of the last sort row") << true << int(OrderModel::SortKind) << "" << false << "";
-    }
-
-    void tabAtTheEndPostsAndEndsTheEdit()
-    {
-        QFETCH(bool, orderGrid);
-        QFETCH(int, column);
-        QFETCH(QString, typed);
-        QFETCH(bool, backwards);
-        QFETCH(QString, retyped);
-        TfmSQLCondition *d = openDialog();
-        QVERIFY(QTest::qWaitForWindowExposed(d));
-        if (orderGrid)
-            d->dxAddOrderClick();
-        ConditionGrid::GridView *grid = orderGrid ? current()->OrderGrid : current()->WhereGrid;
-        const QModelIndex cell = grid->model()->index(grid->model()->rowCount() - 1, column);
-        const QString before = cell.data(Qt::EditRole).toString();
-        grid->setFocus();
-        grid->setCurrentIndex(cell);
-        QTest::keyClick(grid, Qt::Key_F2);
-        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
-        if (!typed.isEmpty())
-            QTest::keyClicks(QApplication::focusWidget(), typed);
-        QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
-                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 10000);
-        QCOMPARE(grid->currentIndex(), cell);
-        QCOMPARE(cell.data(Qt::EditRole).toString(), typed.isEmpty() ? before : typed);
-        QVERIFY(d->isVisible());
-        if (retyped.isEmpty())
-            return;
-        // The first key starts the edit; the rest go where the focus then is, as the user's do.
-        QTest::keyClicks(QApplication::focusWidget(), retyped.left(1));
-        QTRY_VERIFY_WITH_TIMEOUT(grid->isEditing(), 10000);
-        QTest::keyClicks(QApplication::focusWidget(), retyped.mid(1));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 10000);
-        QCOMPARE(cell.data(Qt::EditRole).toString(), retyped);
-        QVERIFY(d->isVisible());
     }
 
     // The trial of the whole row by keyboard: a field, Tab over the operator, a value, Return. The
