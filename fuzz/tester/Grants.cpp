@@ -633,7 +633,8 @@ std::set<int> expected(const World &w, const Stmt &st, const Rendered &r, const 
             // MERGE into a view answers ORA-01732: the engine's declared difference
             out.insert(1732);
         } else if (chain.readOnly && !trig) {
-            // Oracle 11.2 answers ORA-42399 (ORA-01733 before it); the engine ORA-01732
+            // Oracle 11.2 answers ORA-42399 (ORA-01733 before it), and so does the engine for the view
+            // made WITH READ ONLY; a view over it answers ORA-01732
             out.insert(42399);
             out.insert(1733);
             out.insert(1732);

@@ -23,7 +23,9 @@ struct ViewDefinition
 {
     const char *name;
     bool restricted;     // needs SELECT ANY DICTIONARY
-    const char *columns; // "NAME V30|ID N|CREATED D|TEXT L|BODY C|ADDR R8" (R<n>: RAW(n))
+    // "NAME V30|ID N|CREATED D|TEXT L|BODY C|ADDR R8" (R<n>: RAW(n); Z: TIMESTAMP(6) WITH TIME
+    // ZONE; I: INTERVAL DAY(3) TO SECOND(0))
+    const char *columns;
     const char *sql;     // the SELECT over the catalog, or nullptr for a table filled by the engine
 };
 
