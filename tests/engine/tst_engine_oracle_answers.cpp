@@ -1347,8 +1347,8 @@ void TestEngineOracleAnswers::keysOfAnEarlierRelease()
 void TestEngineOracleAnswers::viewShapeFixedAtCreation_data()
 {
     enginetest::stepColumns();
-    const QString columnsOf =
-        QStringLiteral("SELECT COUNT(*) || ':' || MAX(column_name) FROM user_tab_columns WHERE table_name = '%1'");
+    const QString columnsOf = QStringLiteral(
+        "SELECT COUNT(*) || ':' || MAX(column_name) FROM user_tab_columns WHERE table_name = '%1'");
     const QString textOf = QStringLiteral("SELECT text FROM user_views WHERE view_name = '%1'");
     QTest::newRow("SELECT * keeps the columns it had")
         << QStringList{"CREATE TABLE vs1 (a NUMBER, b VARCHAR2(5))",
@@ -1367,8 +1367,8 @@ void TestEngineOracleAnswers::viewShapeFixedAtCreation_data()
                        columnsOf.arg("VS1_V"),
                        "CREATE OR REPLACE VIEW vs1_v AS SELECT * FROM vs1",
                        columnsOf.arg("VS1_V")}
-        << QStringList{"",  "", "", "", "", "2:B", "SELECT \"A\",\"B\" FROM vs1", "1x", "", "", "",
-                       "2:1", "", "2:B", "", "3:C"};
+        << QStringList{"", "",    "", "",    "", "2:B", "SELECT \"A\",\"B\" FROM vs1", "1x", "", "",
+                       "", "2:1", "", "2:B", "", "3:C"};
     QTest::newRow("t.* keeps its qualifier; a dropped column leaves the view with errors")
         << QStringList{"CREATE TABLE vs2 (a NUMBER, b NUMBER)",
                        "CREATE VIEW vs2_v AS SELECT t.*, 0 z FROM vs2 t",
@@ -1378,7 +1378,8 @@ void TestEngineOracleAnswers::viewShapeFixedAtCreation_data()
                        "SELECT status FROM user_objects WHERE object_name = 'VS2_V'",
                        "CREATE OR REPLACE VIEW vs2_v AS SELECT t.* FROM vs2 t",
                        columnsOf.arg("VS2_V")}
-        << QStringList{"", "", "SELECT t.\"A\",t.\"B\", 0 z FROM vs2 t", "", "ORA-04063", "INVALID", "", "1:A"};
+        << QStringList{"", "",   "SELECT t.\"A\",t.\"B\", 0 z FROM vs2 t", "", "ORA-04063", "INVALID",
+                       "", "1:A"};
     QTest::newRow("the * of an inline view and of a join USING")
         << QStringList{"CREATE TABLE vj1 (id NUMBER, x NUMBER)",
                        "CREATE TABLE vj2 (id NUMBER, y NUMBER)",
@@ -1390,20 +1391,24 @@ void TestEngineOracleAnswers::viewShapeFixedAtCreation_data()
                        "ALTER TABLE vj2 ADD (w NUMBER)",
                        columnsOf.arg("VJ_V"),
                        "SELECT id || x || y FROM vj_v"}
-        << QStringList{"",
-                       "",
-                       "",
-                       "",
-                       "",
-                       "SELECT \"ID\",\"Q\".\"X\",\"VJ2\".\"Y\" FROM (SELECT \"ID\",\"X\" FROM vj1) q JOIN vj2 "
-                       "USING (id)",
-                       "",
-                       "",
-                       "3:Y",
-                       "11020"};
+        << QStringList{
+               "",
+               "",
+               "",
+               "",
+               "",
+               "SELECT \"ID\",\"Q\".\"X\",\"VJ2\".\"Y\" FROM (SELECT \"ID\",\"X\" FROM vj1) q JOIN vj2 "
+               "USING (id)",
+               "",
+               "",
+               "3:Y",
+               "11020"};
     QTest::newRow("a FORCE view takes its columns when it first compiles")
-        << QStringList{"CREATE FORCE VIEW vf_v AS SELECT * FROM vf_later", "CREATE TABLE vf_later (a NUMBER)",
-                       "SELECT COUNT(*) FROM vf_v", textOf.arg("VF_V"), "ALTER TABLE vf_later ADD (b NUMBER)",
+        << QStringList{"CREATE FORCE VIEW vf_v AS SELECT * FROM vf_later",
+                       "CREATE TABLE vf_later (a NUMBER)",
+                       "SELECT COUNT(*) FROM vf_v",
+                       textOf.arg("VF_V"),
+                       "ALTER TABLE vf_later ADD (b NUMBER)",
                        columnsOf.arg("VF_V")}
         << QStringList{"", "", "0", "SELECT \"A\" FROM vf_later", "", "1:A"};
 }
@@ -1460,7 +1465,8 @@ void TestEngineOracleAnswers::ninthSetInputAndBuiltins_data()
     QTest::newRow("CHARTOROWID and DUAL's ROWID")
         << QStringList{"SELECT CHARTOROWID('x') FROM dual",
                        "DECLARE r ROWID; BEGIN r := CHARTOROWID('nope'); END;",
-                       "SELECT COUNT(*) FROM g WHERE ROWID = CHARTOROWID((SELECT MIN(ROWIDTOCHAR(ROWID)) FROM g))",
+                       "SELECT COUNT(*) FROM g WHERE ROWID = CHARTOROWID((SELECT MIN(ROWIDTOCHAR(ROWID)) "
+                       "FROM g))",
                        "SELECT NVL(CHARTOROWID(NULL), 'none') FROM dual",
                        "SELECT COUNT(*) FROM dual WHERE ROWID = 'x'",
                        "SELECT COUNT(*) FROM dual WHERE ROWID = (SELECT ROWID FROM dual)",
@@ -1516,8 +1522,9 @@ void TestEngineOracleAnswers::ninthSetInputAndBuiltins()
 void TestEngineOracleAnswers::applicationContexts_data()
 {
     enginetest::stepColumns();
-    const QString listed = QStringLiteral("system:SELECT namespace || '|' || schema || '|' || package || '|' || "
-                                          "type FROM dba_context WHERE namespace = '%1'");
+    const QString listed =
+        QStringLiteral("system:SELECT namespace || '|' || schema || '|' || package || '|' || "
+                       "type FROM dba_context WHERE namespace = '%1'");
     QTest::newRow("made, made again and dropped by a DBA")
         << QStringList{"system:CREATE CONTEXT app9_ctx USING ans.app9_pkg",
                        listed.arg("APP9_CTX"),
@@ -1554,8 +1561,8 @@ void TestEngineOracleAnswers::applicationContexts()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);
-    auto system = engine::connect(
-        enginetest::connectParams(QStringLiteral("ANSWERS"), QStringLiteral("system"), QStringLiteral("manager")));
+    auto system = engine::connect(enginetest::connectParams(
+        QStringLiteral("ANSWERS"), QStringLiteral("system"), QStringLiteral("manager")));
     QCOMPARE(steps.size(), expected.size());
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const bool asSystem = steps[i].startsWith(QLatin1String("system:"));

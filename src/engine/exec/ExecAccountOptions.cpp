@@ -220,8 +220,9 @@ void exec::accounts::executeCreateContext(ExecContext &ctx, const ast::ObjectDdl
     } else {
         id = catalog::addObject(ctx.db(), QStringLiteral("SYS"), name, QStringLiteral("CONTEXT"), {}, 21);
     }
-    SqlQuery q(ctx.db(), QStringLiteral("INSERT OR REPLACE INTO \"q$contexts\"(obj_id, schema, package, type) "
-                                        "VALUES (?1, ?2, ?3, ?4)"));
+    SqlQuery q(ctx.db(),
+               QStringLiteral("INSERT OR REPLACE INTO \"q$contexts\"(obj_id, schema, package, type) "
+                              "VALUES (?1, ?2, ?3, ?4)"));
     q.bind(1, id).bind(2, schema).bind(3, package.last().text).bind(4, s.options.front()).run();
 }
 

@@ -339,7 +339,8 @@ QString viewStorage(qint64 id)
 // dropped one leaves it with errors. `keep`, when given, holds the only columns a * may stand
 // for (a view an earlier release kept with its *: the columns it had). Empty when nothing
 // changes, or when a * is not found where the translation met it.
-QString textWithStarsWritten(const QString &text, const QList<StarExpansion> &stars, const QSet<QString> &keep)
+QString textWithStarsWritten(const QString &text, const QList<StarExpansion> &stars,
+                             const QSet<QString> &keep)
 {
     std::vector<sql::Token> tokens;
     try {
@@ -377,8 +378,7 @@ QString textWithStarsWritten(const QString &text, const QList<StarExpansion> &st
             if (!keep.isEmpty() && !keep.contains(name))
                 continue;
             const QString &qualifier = star.qualified ? prefix : star.qualifiers.value(k);
-            columns << (star.qualified || qualifier.isEmpty() ? qualifier
-                                                              : qualifier + QLatin1Char('.')) +
+            columns << (star.qualified || qualifier.isEmpty() ? qualifier : qualifier + QLatin1Char('.')) +
                            sqlIdent(name);
         }
         if (columns.isEmpty())

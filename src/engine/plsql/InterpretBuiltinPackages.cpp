@@ -126,8 +126,9 @@ Value Interpreter::dbmsOutput(const QString &m, const Decl &d, const std::functi
         // 1,000,000 bytes; what the buffer holds already stays in it.
         const auto n = toNumber(in(0));
         b.enabled = true;
-        b.limit = n ? std::clamp<qint64>(n->toInt64().value_or(n->isNegative() ? 2000 : 1000000), 2000, 1000000)
-                    : -1;
+        b.limit =
+            n ? std::clamp<qint64>(n->toInt64().value_or(n->isNegative() ? 2000 : 1000000), 2000, 1000000)
+              : -1;
         return {};
     }
     if (m == QLatin1String("DISABLE")) {

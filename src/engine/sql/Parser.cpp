@@ -291,14 +291,14 @@ StatementPtr Parser::parseCreate()
         {"TABLESPACE", nullptr, nullptr},     {"TEMPORARY", "TABLESPACE", nullptr},
         {"UNDO", "TABLESPACE", nullptr},      {"BIGFILE", "TABLESPACE", nullptr},
         {"SMALLFILE", "TABLESPACE", nullptr}, {"LIBRARY", nullptr, nullptr},
-        {"JAVA", nullptr, nullptr},
-        {"DIMENSION", nullptr, nullptr},      {"OPERATOR", nullptr, nullptr},
-        {"INDEXTYPE", nullptr, nullptr},      {"OUTLINE", nullptr, nullptr},
-        {"SCHEMA", nullptr, nullptr},         {"DATABASE", nullptr, nullptr},
-        {"CONTROLFILE", nullptr, nullptr},    {"SPFILE", nullptr, nullptr},
-        {"PFILE", nullptr, nullptr},          {"EDITION", nullptr, nullptr},
-        {"ROLLBACK", "SEGMENT", nullptr},     {"RESTORE", "POINT", nullptr},
-        {"FLASHBACK", "ARCHIVE", nullptr},    {"PUBLIC", "DATABASE", "LINK"},
+        {"JAVA", nullptr, nullptr},           {"DIMENSION", nullptr, nullptr},
+        {"OPERATOR", nullptr, nullptr},       {"INDEXTYPE", nullptr, nullptr},
+        {"OUTLINE", nullptr, nullptr},        {"SCHEMA", nullptr, nullptr},
+        {"DATABASE", nullptr, nullptr},       {"CONTROLFILE", nullptr, nullptr},
+        {"SPFILE", nullptr, nullptr},         {"PFILE", nullptr, nullptr},
+        {"EDITION", nullptr, nullptr},        {"ROLLBACK", "SEGMENT", nullptr},
+        {"RESTORE", "POINT", nullptr},        {"FLASHBACK", "ARCHIVE", nullptr},
+        {"PUBLIC", "DATABASE", "LINK"},
     };
     const Token what = peek();
     for (const auto &words : others) {
