@@ -253,30 +253,19 @@ bool exec::accounts::executeDropAccount(ExecContext &ctx, const ast::DropStateme
         d.bind(1, name).run();
         return true;
     }
-    if (type == QLatin1String("DIRECTORY")) {
-        ctx.requirePrivilege(QStringLiteral("DROP ANY DIRECTORY"), s.offset);
+    // Directories and contexts are SYS's objects, dropped under their ANY privilege whoever
+    // made them; a directory's grants go with it.
+    if (type == QLatin1String("DIRECTORY") || type == QLatin1String("CONTEXT")) {
+        ctx.requirePrivilege(QStringLiteral("DROP ANY ") + type, s.offset);
         const QVariant id =
             sqlScalar(ctx.db(),
                       QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = 'SYS' AND "
-                                     "name = ?1 AND type = 'DIRECTORY'"),
-                      {name});
+                                     "name = ?1 AND type = ?2"),
+                      {name, type});
         if (id.isNull())
             ctx.fail(4043, {name}, s.name.offset);
         SqlQuery p(ctx.db(), QStringLiteral("DELETE FROM \"q$objprivs\" WHERE obj_id = ?1"));
         p.bind(1, id).run();
-        SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
-        d.bind(1, id).run();
-        return true;
-    }
-    if (type == QLatin1String("CONTEXT")) {
-        ctx.requirePrivilege(QStringLiteral("DROP ANY CONTEXT"), s.offset);
-        const QVariant id =
-            sqlScalar(ctx.db(),
-                      QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = 'SYS' AND "
-                                     "name = ?1 AND type = 'CONTEXT'"),
-                      {name});
-        if (id.isNull())
-            ctx.fail(4043, {name}, s.name.offset);
         SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
         d.bind(1, id).run();
         return true;
