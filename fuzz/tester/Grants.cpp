@@ -630,10 +630,14 @@ std::set<int> expected(const World &w, const Stmt &st, const Rendered &r, const 
         if (st.ref == 3)
             out.insert(1031);
         else if (st.kind == Merge) {
-            // MERGE into a view answers ORA-01732: the engine's declared difference
+            // MERGE into a view answers ORA-01732: the engine's declared difference; into one
+            // made WITH READ ONLY, 11.2's ORA-42399 comes first
             out.insert(1732);
+            if (chain.readOnly)
+                out.insert(42399);
         } else if (chain.readOnly && !trig) {
-            // Oracle 11.2 answers ORA-42399 (ORA-01733 before it); the engine ORA-01732
+            // Oracle 11.2 answers ORA-42399 (ORA-01733 before it), and so does the engine for the view
+            // made WITH READ ONLY; a view over it answers ORA-01732
             out.insert(42399);
             out.insert(1733);
             out.insert(1732);

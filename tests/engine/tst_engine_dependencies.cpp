@@ -198,7 +198,7 @@ void TestEngineDependencies::failuresNameNoStorage_data()
         << QStringList{"CREATE FORCE VIEW fv AS SELECT a FROM nothing_here"} << "SELECT * FROM fv" << 4063;
     QTest::newRow("DML on a read-only view")
         << QStringList{"CREATE TABLE ro (a NUMBER)", "CREATE VIEW ro_v AS SELECT a FROM ro WITH READ ONLY"}
-        << "INSERT INTO ro_v VALUES (1)" << 1732;
+        << "INSERT INTO ro_v VALUES (1)" << 42399;
     QTest::newRow("check constraint")
         << QStringList{"CREATE TABLE ck (a NUMBER CHECK (a > 0))"} << "INSERT INTO ck VALUES (-1)" << 2290;
     QTest::newRow("parent key not found")

@@ -383,7 +383,7 @@ private slots:
         QCOMPARE(columnNames(*m_sys, QStringLiteral("SELECT * FROM DBA_VIEWS")).mid(0, 4),
                  QStringList({"OWNER", "VIEW_NAME", "TEXT_LENGTH", "TEXT"}));
         QCOMPARE(errorCode([&] { m_scott->execute(QStringLiteral("INSERT INTO v_ro VALUES (1, 'a')")); }),
-                 1732);
+                 42399);
         QCOMPARE(rows(*m_scott,
                       QStringLiteral("SELECT REFERENCED_NAME, REFERENCED_TYPE FROM USER_DEPENDENCIES WHERE "
                                      "NAME = 'V_CHK'")),

@@ -173,7 +173,7 @@ void TestEngineJoinViewDml::statements_data()
                        " SET twice = 1"}
         << salaries << QStringList{"ORA-01733"};
     QTest::newRow("read only join view")
-        << QStringList{"DELETE FROM emp_dept_ro"} << names << QStringList{"ORA-01732"};
+        << QStringList{"DELETE FROM emp_dept_ro"} << names << QStringList{"ORA-42399"};
 
     // values read from the joined row
     QTest::newRow("set from a column of the other table")

@@ -58,6 +58,13 @@ private slots:
     void eighthSet();
     void outerColumnsOfGroups_data();
     void outerColumnsOfGroups();
+    void viewShapeFixedAtCreation_data();
+    void viewShapeFixedAtCreation();
+    void viewsOfAnEarlierRelease();
+    void ninthSetInputAndBuiltins_data();
+    void ninthSetInputAndBuiltins();
+    void applicationContexts_data();
+    void applicationContexts();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -1332,6 +1339,236 @@ void TestEngineOracleAnswers::keysOfAnEarlierRelease()
                          QStringLiteral("ALTER TABLE ok3 ENABLE CONSTRAINT ok3_u"),
                          QStringLiteral("INSERT INTO ok3 VALUES (1, NULL)")});
     QCOMPARE(outcome(*s, QStringLiteral("INSERT INTO ok3 VALUES (1, NULL)")), QStringLiteral("ORA-00001"));
+}
+
+// A view's * is written out when the view is made, as the server keeps it: a column added to
+// the table later is no column of the view until the view is made again (ALTER VIEW ... COMPILE
+// compiles the text it keeps), and a dropped one leaves the view with errors.
+void TestEngineOracleAnswers::viewShapeFixedAtCreation_data()
+{
+    enginetest::stepColumns();
+    const QString columnsOf = QStringLiteral(
+        "SELECT COUNT(*) || ':' || MAX(column_name) FROM user_tab_columns WHERE table_name = '%1'");
+    const QString textOf = QStringLiteral("SELECT text FROM user_views WHERE view_name = '%1'");
+    QTest::newRow("SELECT * keeps the columns it had")
+        << QStringList{"CREATE TABLE vs1 (a NUMBER, b VARCHAR2(5))",
+                       "INSERT INTO vs1 VALUES (1, 'x')",
+                       "CREATE VIEW vs1_v AS SELECT * FROM vs1",
+                       "ALTER TABLE vs1 ADD (c NUMBER)",
+                       "UPDATE vs1 SET c = 3",
+                       columnsOf.arg("VS1_V"),
+                       textOf.arg("VS1_V"),
+                       "DECLARE r vs1_v%ROWTYPE; BEGIN SELECT * INTO r FROM vs1_v; :R := r.a || r.b; END;",
+                       "CREATE TABLE vs1_copy (a NUMBER, b VARCHAR2(5))",
+                       "INSERT INTO vs1_copy SELECT * FROM vs1_v",
+                       "INSERT INTO vs1_v VALUES (2, 'y')",
+                       "SELECT COUNT(*) || ':' || COUNT(c) FROM vs1",
+                       "ALTER VIEW vs1_v COMPILE",
+                       columnsOf.arg("VS1_V"),
+                       "CREATE OR REPLACE VIEW vs1_v AS SELECT * FROM vs1",
+                       columnsOf.arg("VS1_V")}
+        << QStringList{"", "",    "", "",    "", "2:B", "SELECT \"A\",\"B\" FROM vs1", "1x", "", "",
+                       "", "2:1", "", "2:B", "", "3:C"};
+    QTest::newRow("t.* keeps its qualifier; a dropped column leaves the view with errors")
+        << QStringList{"CREATE TABLE vs2 (a NUMBER, b NUMBER)",
+                       "CREATE VIEW vs2_v AS SELECT t.*, 0 z FROM vs2 t",
+                       textOf.arg("VS2_V"),
+                       "ALTER TABLE vs2 DROP COLUMN b",
+                       "SELECT COUNT(*) FROM vs2_v",
+                       "SELECT status FROM user_objects WHERE object_name = 'VS2_V'",
+                       "CREATE OR REPLACE VIEW vs2_v AS SELECT t.* FROM vs2 t",
+                       columnsOf.arg("VS2_V")}
+        << QStringList{"", "",   "SELECT t.\"A\",t.\"B\", 0 z FROM vs2 t", "", "ORA-04063", "INVALID",
+                       "", "1:A"};
+    QTest::newRow("the * of an inline view and of a join USING")
+        << QStringList{"CREATE TABLE vj1 (id NUMBER, x NUMBER)",
+                       "CREATE TABLE vj2 (id NUMBER, y NUMBER)",
+                       "INSERT INTO vj1 VALUES (1, 10)",
+                       "INSERT INTO vj2 VALUES (1, 20)",
+                       "CREATE VIEW vj_v AS SELECT * FROM (SELECT * FROM vj1) q JOIN vj2 USING (id)",
+                       textOf.arg("VJ_V"),
+                       "ALTER TABLE vj1 ADD (z NUMBER)",
+                       "ALTER TABLE vj2 ADD (w NUMBER)",
+                       columnsOf.arg("VJ_V"),
+                       "SELECT id || x || y FROM vj_v"}
+        << QStringList{
+               "",
+               "",
+               "",
+               "",
+               "",
+               "SELECT \"ID\",\"Q\".\"X\",\"VJ2\".\"Y\" FROM (SELECT \"ID\",\"X\" FROM vj1) q JOIN vj2 "
+               "USING (id)",
+               "",
+               "",
+               "3:Y",
+               "11020"};
+    QTest::newRow("a FORCE view takes its columns when it first compiles")
+        << QStringList{"CREATE FORCE VIEW vf_v AS SELECT * FROM vf_later",
+                       "CREATE TABLE vf_later (a NUMBER)",
+                       "SELECT COUNT(*) FROM vf_v",
+                       textOf.arg("VF_V"),
+                       "ALTER TABLE vf_later ADD (b NUMBER)",
+                       columnsOf.arg("VF_V")}
+        << QStringList{"", "", "0", "SELECT \"A\" FROM vf_later", "", "1:A"};
+}
+
+void TestEngineOracleAnswers::viewShapeFixedAtCreation()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    enginetest::checkSteps(*m_s, steps, expected);
+}
+
+// A view an earlier release kept with its * as written: at its next compile the * stands for the
+// columns the view had, and the view keeps that shape from then on.
+void TestEngineOracleAnswers::viewsOfAnEarlierRelease()
+{
+    const QString sid = QStringLiteral("OLDVIEWS");
+    auto logon = [&] {
+        return engine::connect(
+            enginetest::connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+    };
+    enginetest::run(*logon(), {QStringLiteral("CREATE TABLE ov (a NUMBER, b NUMBER)"),
+                               QStringLiteral("INSERT INTO ov VALUES (1, 2)"),
+                               QStringLiteral("CREATE VIEW ov_v AS SELECT * FROM ov WHERE a > 0"),
+                               QStringLiteral("COMMIT")});
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(enginetest::databaseFile(sid).toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "UPDATE \"q$views\" SET text = 'SELECT * FROM ov WHERE a > 0' WHERE obj_id = "
+                              "(SELECT obj_id FROM \"q$objects\" WHERE name = 'OV_V'); "
+                              "PRAGMA wal_checkpoint(TRUNCATE)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto s = logon();
+    QCOMPARE(outcome(*s, QStringLiteral("SELECT text FROM user_views WHERE view_name = 'OV_V'")),
+             QStringLiteral("SELECT * FROM ov WHERE a > 0"));
+    enginetest::run(*s, {QStringLiteral("ALTER TABLE ov ADD (c NUMBER)")});
+    QCOMPARE(outcome(*s, QStringLiteral("SELECT a + b FROM ov_v")), QStringLiteral("3"));
+    QCOMPARE(outcome(*s, QStringLiteral("SELECT text FROM user_views WHERE view_name = 'OV_V'")),
+             QStringLiteral("SELECT \"A\",\"B\" FROM ov WHERE a > 0"));
+    QCOMPARE(outcome(*s, QStringLiteral("SELECT COUNT(*) FROM user_tab_columns WHERE table_name = 'OV_V'")),
+             QStringLiteral("2"));
+}
+
+// Input, DDL and built-ins of the ninth set of everyday cases: CHARTOROWID and DUAL's ROWID
+// check their text, CREATE TABLE AS SELECT refuses a bare NULL, DBMS_OUTPUT.ENABLE's last size
+// holds, DML on a view WITH READ ONLY answers 11.2's code, and what DBMS_UTILITY and the
+// scheduler's views answer on a single instance with no jobs.
+void TestEngineOracleAnswers::ninthSetInputAndBuiltins_data()
+{
+    enginetest::stepColumns();
+    QTest::newRow("CHARTOROWID and DUAL's ROWID")
+        << QStringList{"SELECT CHARTOROWID('x') FROM dual",
+                       "DECLARE r ROWID; BEGIN r := CHARTOROWID('nope'); END;",
+                       "SELECT COUNT(*) FROM g WHERE ROWID = CHARTOROWID((SELECT MIN(ROWIDTOCHAR(ROWID)) "
+                       "FROM g))",
+                       "SELECT NVL(CHARTOROWID(NULL), 'none') FROM dual",
+                       "SELECT COUNT(*) FROM dual WHERE ROWID = 'x'",
+                       "SELECT COUNT(*) FROM dual WHERE ROWID = (SELECT ROWID FROM dual)",
+                       "SELECT LENGTH(ROWID) FROM dual"}
+        << QStringList{"ORA-01410", "ORA-01410", "1", "none", "ORA-01410", "1", "18"};
+    QTest::newRow("CREATE TABLE AS SELECT of a bare NULL")
+        << QStringList{"CREATE TABLE ct9 AS SELECT NULL x FROM dual",
+                       "CREATE TABLE ct9 AS SELECT 1 a, '' b FROM dual",
+                       "CREATE TABLE ct9 AS SELECT CAST(NULL AS VARCHAR2(5)) x FROM dual",
+                       "SELECT data_type || data_length FROM user_tab_columns WHERE table_name = 'CT9'",
+                       "CREATE VIEW ct9_v AS SELECT NULL x FROM dual"}
+        << QStringList{"ORA-01723", "ORA-01723", "", "VARCHAR25", ""};
+    const QString lines300 =
+        QStringLiteral("FOR i IN 1..300 LOOP DBMS_OUTPUT.PUT_LINE('0123456789'); END LOOP; :R := 'ok'; "
+                       "DBMS_OUTPUT.DISABLE; EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.DISABLE; :R := SQLERRM; "
+                       "END;");
+    QTest::newRow("DBMS_OUTPUT.ENABLE: the last size holds")
+        << QStringList{"BEGIN DBMS_OUTPUT.ENABLE(NULL); DBMS_OUTPUT.ENABLE(2000); " + lines300,
+                       "BEGIN DBMS_OUTPUT.ENABLE(5000); DBMS_OUTPUT.ENABLE(2000); " + lines300,
+                       "BEGIN DBMS_OUTPUT.ENABLE(2000); DBMS_OUTPUT.ENABLE(NULL); " + lines300,
+                       "BEGIN DBMS_OUTPUT.ENABLE(10); " + lines300,
+                       "BEGIN DBMS_OUTPUT.ENABLE(4000); " + lines300}
+        << QStringList{"ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes",
+                       "ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes", "ok",
+                       "ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes", "ok"};
+    QTest::newRow("DML on a view WITH READ ONLY")
+        << QStringList{"CREATE TABLE ro9 (a NUMBER)",
+                       "CREATE VIEW ro9_v AS SELECT a FROM ro9 WITH READ ONLY",
+                       "INSERT INTO ro9_v VALUES (1)",
+                       "UPDATE ro9_v SET a = 1",
+                       "DELETE FROM ro9_v",
+                       "BEGIN DELETE FROM ro9_v; END;",
+                       "CREATE VIEW ro9_n AS SELECT COUNT(*) n FROM ro9",
+                       "DELETE FROM ro9_n"}
+        << QStringList{"", "", "ORA-42399", "ORA-42399", "ORA-42399", "~ORA-42399", "", "ORA-01732"};
+    QTest::newRow("one instance and no scheduler jobs")
+        << QStringList{"BEGIN :R := CASE WHEN DBMS_UTILITY.IS_CLUSTER_DATABASE THEN 'T' ELSE 'F' END; END;",
+                       "SELECT COUNT(*) FROM user_scheduler_jobs",
+                       "SELECT COUNT(*) FROM all_scheduler_jobs WHERE enabled = 'TRUE'",
+                       "SELECT COUNT(*) FROM dba_scheduler_jobs"}
+        << QStringList{"F", "0", "0", "ORA-00942"};
+}
+
+void TestEngineOracleAnswers::ninthSetInputAndBuiltins()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    enginetest::checkSteps(*m_s, steps, expected);
+}
+
+// CREATE CONTEXT and DROP CONTEXT, under CREATE ANY CONTEXT and DROP ANY CONTEXT; a context is
+// SYS's object, and DBA_CONTEXT lists it with its package. Steps marked "system:" run as SYSTEM.
+void TestEngineOracleAnswers::applicationContexts_data()
+{
+    enginetest::stepColumns();
+    const QString listed =
+        QStringLiteral("system:SELECT namespace || '|' || schema || '|' || package || '|' || "
+                       "type FROM dba_context WHERE namespace = '%1'");
+    QTest::newRow("made, made again and dropped by a DBA")
+        << QStringList{"system:CREATE CONTEXT app9_ctx USING ans.app9_pkg",
+                       listed.arg("APP9_CTX"),
+                       "system:CREATE CONTEXT app9_ctx USING other_pkg",
+                       "system:CREATE OR REPLACE CONTEXT app9_ctx USING app9_pkg ACCESSED GLOBALLY",
+                       listed.arg("APP9_CTX"),
+                       "system:SELECT owner || '|' || object_type FROM dba_objects WHERE object_name = "
+                       "'APP9_CTX'",
+                       "system:DROP CONTEXT app9_ctx",
+                       "system:DROP CONTEXT app9_ctx",
+                       "system:SELECT COUNT(*) FROM dba_context WHERE namespace = 'APP9_CTX'"}
+        << QStringList{"",
+                       "APP9_CTX|ANS|APP9_PKG|ACCESSED LOCALLY",
+                       "ORA-00955",
+                       "",
+                       "APP9_CTX|SYSTEM|APP9_PKG|ACCESSED GLOBALLY",
+                       "SYS|CONTEXT",
+                       "",
+                       "ORA-04043",
+                       "0"};
+    QTest::newRow("each under its ANY privilege")
+        << QStringList{"CREATE CONTEXT ans9_ctx USING ans9_pkg",
+                       "system:GRANT CREATE ANY CONTEXT TO ans",
+                       "CREATE CONTEXT ans9_ctx USING ans9_pkg INITIALIZED EXTERNALLY",
+                       "DROP CONTEXT ans9_ctx",
+                       "system:GRANT DROP ANY CONTEXT TO ans",
+                       "DROP CONTEXT ans9_ctx",
+                       "system:REVOKE CREATE ANY CONTEXT FROM ans",
+                       "system:REVOKE DROP ANY CONTEXT FROM ans"}
+        << QStringList{"ORA-01031", "", "", "ORA-01031", "", "", "", ""};
+}
+
+void TestEngineOracleAnswers::applicationContexts()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    auto system = engine::connect(enginetest::connectParams(
+        QStringLiteral("ANSWERS"), QStringLiteral("system"), QStringLiteral("manager")));
+    QCOMPARE(steps.size(), expected.size());
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const bool asSystem = steps[i].startsWith(QLatin1String("system:"));
+        const QString step = asSystem ? steps[i].mid(7) : steps[i];
+        enginetest::checkSteps(asSystem ? *system : *m_s, {step}, {expected[i]});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEngineOracleAnswers)

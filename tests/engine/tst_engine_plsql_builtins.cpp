@@ -213,7 +213,7 @@ private slots:
                  (QStringList{"|0|", "FORMAT_ERROR_STACK|1|", "FORMAT_ERROR_BACKTRACE|2|",
                               "FORMAT_CALL_STACK|3|", "GET_TIME|4|", "GET_CPU_TIME|5|", "COMMA_TO_TABLE|6|1",
                               "COMMA_TO_TABLE|7|2", "TABLE_TO_COMMA|8|1", "TABLE_TO_COMMA|9|2",
-                              "NAME_TOKENIZE|10|", "GET_HASH_VALUE|11|"}));
+                              "NAME_TOKENIZE|10|", "GET_HASH_VALUE|11|", "IS_CLUSTER_DATABASE|12|"}));
         // a function from SQL goes by its result at POSITION 0
         QCOMPARE(errorCode([&] { scalar(*scott, QStringLiteral("SELECT DBMS_UTILITY.GET_TIME FROM dual")); }),
                  0);

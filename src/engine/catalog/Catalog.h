@@ -123,6 +123,9 @@ void ensureColumnTables(sqlite3 *db);
 // The count of an account's failed logons since its last good one (q$users.failed_logins),
 // which the profile's FAILED_LOGIN_ATTEMPTS bounds. Files of earlier builds get it at their open.
 void ensureLogonColumns(sqlite3 *db);
+// The application contexts CREATE CONTEXT makes (objects of SYS, as in the server), with the
+// package that sets them; a file made before them gets the table at its next open.
+void ensureContexts(sqlite3 *db);
 void addUnusedColumns(sqlite3 *db, qint64 tableId, int count);
 void dropUnusedColumns(sqlite3 *db, qint64 tableId);
 void markVirtualColumn(sqlite3 *db, qint64 tableId, const QString &column);

@@ -271,9 +271,20 @@ void ensureLogonColumns(sqlite3 *db)
     }
 }
 
+void ensureContexts(sqlite3 *db)
+{
+    sqlExec(db,
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS \"q$contexts\"(obj_id INTEGER PRIMARY KEY, schema TEXT NOT NULL, "
+                "package TEXT NOT NULL, type TEXT NOT NULL);"
+                "CREATE TRIGGER IF NOT EXISTS \"q$contexts_drop\" AFTER DELETE ON \"q$objects\" WHEN "
+                "OLD.type = 'CONTEXT' BEGIN DELETE FROM \"q$contexts\" WHERE obj_id = OLD.obj_id; END;"));
+}
+
 void bootstrapSecurity(sqlite3 *db)
 {
     sqlExec(db, QString::fromUtf8(kSecuritySchema));
+    ensureContexts(db);
     sqlExec(db, QString::fromLatin1(kFailedLoginsColumn));
     const QString now = nowText();
     {

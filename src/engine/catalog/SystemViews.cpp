@@ -153,6 +153,17 @@ QList<ColumnInfo> parseColumns(const char *text)
             c.type = OraType::Raw;
             c.typeName = QStringLiteral("RAW");
             c.dataLength = type.mid(1).toInt();
+        } else if (type == QLatin1String("Z")) {
+            c.type = OraType::TimestampTz;
+            c.typeName = QStringLiteral("TIMESTAMP(6) WITH TIME ZONE");
+            c.dataLength = 13;
+            c.scale = 6;
+        } else if (type == QLatin1String("I")) {
+            c.type = OraType::IntervalDS;
+            c.typeName = QStringLiteral("INTERVAL DAY(3) TO SECOND(0)");
+            c.dataLength = 11;
+            c.precision = 3;
+            c.scale = 0;
         } else if (type == QLatin1String("L")) {
             c.type = OraType::Long;
             c.typeName = QStringLiteral("LONG");

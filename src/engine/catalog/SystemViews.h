@@ -22,9 +22,11 @@ namespace engine {
 struct ViewDefinition
 {
     const char *name;
-    bool restricted;     // needs SELECT ANY DICTIONARY
-    const char *columns; // "NAME V30|ID N|CREATED D|TEXT L|BODY C|ADDR R8" (R<n>: RAW(n))
-    const char *sql;     // the SELECT over the catalog, or nullptr for a table filled by the engine
+    bool restricted; // needs SELECT ANY DICTIONARY
+    // "NAME V30|ID N|CREATED D|TEXT L|BODY C|ADDR R8" (R<n>: RAW(n); Z: TIMESTAMP(6) WITH TIME
+    // ZONE; I: INTERVAL DAY(3) TO SECOND(0))
+    const char *columns;
+    const char *sql; // the SELECT over the catalog, or nullptr for a table filled by the engine
 };
 
 // The dictionary's own views as rows (name, obj_id, restricted) for the views that list them

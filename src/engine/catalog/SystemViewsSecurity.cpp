@@ -258,6 +258,9 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "p.grantee IN "
          "@ROLES@)) OR EXISTS (SELECT 1 FROM @PRIVS@ WHERE privilege IN ('CREATE ANY "
          "DIRECTORY', 'DROP ANY DIRECTORY'))"},
+        {"DBA_CONTEXT", true, "NAMESPACE V30|SCHEMA V30|PACKAGE V30|TYPE V22",
+         "SELECT o.name AS \"NAMESPACE\", c.schema AS \"SCHEMA\", c.package AS \"PACKAGE\", c.type AS "
+         "\"TYPE\" FROM main.\"q$contexts\" c JOIN main.\"q$objects\" o ON o.obj_id = c.obj_id"},
         {"DBA_WORKSPACES", true,
          "WORKSPACE V30|PARENT_WORKSPACE V30|PARENT_VERSION N|CREATETIME D|DESCRIPTION V255|WORKSPACE_ID "
          "N|OWNER V30|FREEZE_STATUS V8|FREEZE_MODE V20|FREEZE_WRITER V30|OPER_STATUS V11|WORKSPACE_LOCK_MODE "

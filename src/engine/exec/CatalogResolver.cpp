@@ -233,8 +233,10 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
                 sqlScalar(db, QStringLiteral("SELECT read_only FROM \"q$views\" WHERE obj_id = ?1"),
                           {row->id})
                     .toString();
+            // 11.2's own answer for a view made WITH READ ONLY (ORA-01732 stays for views that
+            // cannot be changed for what their query is)
             if (readOnly == QLatin1String("Y"))
-                throwOra(1732, lang, {}, offset);
+                throwOra(42399, lang, {}, offset);
             // DML through the view is translated onto its table
             ref.viewQuery =
                 sqlScalar(db, QStringLiteral("SELECT text FROM \"q$views\" WHERE obj_id = ?1"), {row->id})

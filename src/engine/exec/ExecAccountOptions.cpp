@@ -198,6 +198,34 @@ void exec::accounts::executeCreateDirectory(ExecContext &ctx, const ast::SpaceSt
     }
 }
 
+void exec::accounts::executeCreateContext(ExecContext &ctx, const ast::ObjectDdlStatement &s)
+{
+    ctx.requirePrivilege(QStringLiteral("CREATE ANY CONTEXT"), s.offset);
+    const QString name = s.name.last().text;
+    const ast::QualifiedName &package = s.tables.front();
+    // The package is only named: it need not exist yet, and it is what may set the context.
+    const QString schema = package.hasSchema() ? package.parts.front().text : ctx.schema();
+    const bool orReplace = s.options.contains(QStringLiteral("OR REPLACE"));
+    const QVariant existing =
+        sqlScalar(ctx.db(),
+                  QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = 'SYS' AND name = ?1 AND "
+                                 "type = 'CONTEXT'"),
+                  {name});
+    qint64 id = 0;
+    if (!existing.isNull()) {
+        if (!orReplace)
+            ctx.fail(955, {}, s.name.offset);
+        id = existing.toLongLong();
+        catalog::touchObject(ctx.db(), id);
+    } else {
+        id = catalog::addObject(ctx.db(), QStringLiteral("SYS"), name, QStringLiteral("CONTEXT"), {}, 21);
+    }
+    SqlQuery q(ctx.db(),
+               QStringLiteral("INSERT OR REPLACE INTO \"q$contexts\"(obj_id, schema, package, type) "
+                              "VALUES (?1, ?2, ?3, ?4)"));
+    q.bind(1, id).bind(2, schema).bind(3, package.last().text).bind(4, s.options.front()).run();
+}
+
 bool exec::accounts::executeDropAccount(ExecContext &ctx, const ast::DropStatement &s)
 {
     const QString type = s.objectType;
@@ -225,13 +253,15 @@ bool exec::accounts::executeDropAccount(ExecContext &ctx, const ast::DropStateme
         d.bind(1, name).run();
         return true;
     }
-    if (type == QLatin1String("DIRECTORY")) {
-        ctx.requirePrivilege(QStringLiteral("DROP ANY DIRECTORY"), s.offset);
+    // Directories and contexts are SYS's objects, dropped under their ANY privilege whoever
+    // made them; a directory's grants go with it.
+    if (type == QLatin1String("DIRECTORY") || type == QLatin1String("CONTEXT")) {
+        ctx.requirePrivilege(QStringLiteral("DROP ANY ") + type, s.offset);
         const QVariant id =
             sqlScalar(ctx.db(),
                       QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = 'SYS' AND "
-                                     "name = ?1 AND type = 'DIRECTORY'"),
-                      {name});
+                                     "name = ?1 AND type = ?2"),
+                      {name, type});
         if (id.isNull())
             ctx.fail(4043, {name}, s.name.offset);
         SqlQuery p(ctx.db(), QStringLiteral("DELETE FROM \"q$objprivs\" WHERE obj_id = ?1"));

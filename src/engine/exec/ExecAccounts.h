@@ -17,6 +17,8 @@ void executeRevoke(ExecContext &ctx, const ast::GrantStatement &s);
 void executeProfile(ExecContext &ctx, const ast::ProfileStatement &s);
 void executeCreateTablespace(ExecContext &ctx, const ast::SpaceStatement &s);
 void executeCreateDirectory(ExecContext &ctx, const ast::SpaceStatement &s);
+// CREATE CONTEXT (ALTER ... is none: CREATE OR REPLACE makes it again)
+void executeCreateContext(ExecContext &ctx, const ast::ObjectDdlStatement &s);
 bool executeDropAccount(ExecContext &ctx, const ast::DropStatement &s); // false: not an account kind
 void executeSetRole(ExecContext &ctx, const ast::SetRoleStatement &s);
 

@@ -222,6 +222,8 @@ int exec::functionCode(const ast::Statement &statement)
             return 66;
         if (t == QLatin1String("TABLESPACE"))
             return 51;
+        if (t == QLatin1String("CONTEXT"))
+            return 178;
         return 0;
     }
     case StatementKind::TruncateTable:
@@ -326,6 +328,8 @@ int exec::functionCode(const ast::Statement &statement)
             return 5;
         if (action == QLatin1String("CREATE DATABASE LINK"))
             return 32;
+        if (action == QLatin1String("CREATE CONTEXT"))
+            return 177;
         if (action == QLatin1String("ALTER TYPE"))
             return 80;
         return 88;

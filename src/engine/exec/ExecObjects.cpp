@@ -333,12 +333,68 @@ QString viewStorage(qint64 id)
     return QStringLiteral("V") + QString::number(id);
 }
 
+// The view's query with each * of its select lists written out as the columns it stands for,
+// as the server keeps it: "*" as "A","B", "t.*" as t."A",t."B" (the qualifier as written). A
+// later column of a table is then no column of the view until the view is made again, and a
+// dropped one leaves it with errors. `keep`, when given, holds the only columns a * may stand
+// for (a view an earlier release kept with its *: the columns it had). Empty when nothing
+// changes, or when a * is not found where the translation met it.
+QString textWithStarsWritten(const QString &text, const QList<StarExpansion> &stars,
+                             const QSet<QString> &keep)
+{
+    std::vector<sql::Token> tokens;
+    try {
+        tokens = sql::Lexer::tokenize(text);
+    } catch (const OraException &) {
+        return {};
+    }
+    auto isStar = [](const sql::Token &t) {
+        return t.type == sql::TokenType::Operator && sql::TokenOp(t.code) == sql::TokenOp::Star;
+    };
+    // One query block may be translated more than once: each * is written out once, from the end
+    // of the text back so that the offsets before it hold.
+    QMap<int, const StarExpansion *> byOffset;
+    for (const StarExpansion &s : stars)
+        byOffset.insert(s.offset, &s);
+    QString written = text;
+    bool changed = false;
+    for (auto it = byOffset.constEnd(); it != byOffset.constBegin();) {
+        --it;
+        const StarExpansion &star = **it;
+        const auto first = std::find_if(tokens.begin(), tokens.end(),
+                                        [&](const sql::Token &t) { return t.offset == star.offset; });
+        if (first == tokens.end())
+            return {};
+        // t.* or schema.t.*: the qualifier's tokens, then the *
+        auto last = first;
+        for (int i = 0; i < 4 && last != tokens.end() && !isStar(*last); ++i)
+            ++last;
+        if (last == tokens.end() || !isStar(*last) || (!star.qualified && last != first))
+            return {};
+        const QString prefix = text.mid(first->offset, last->offset - first->offset);
+        QStringList columns;
+        for (qsizetype k = 0; k < star.names.size(); ++k) {
+            const QString &name = star.names.at(k);
+            if (!keep.isEmpty() && !keep.contains(name))
+                continue;
+            const QString &qualifier = star.qualified ? prefix : star.qualifiers.value(k);
+            columns << (star.qualified || qualifier.isEmpty() ? qualifier : qualifier + QLatin1Char('.')) +
+                           sqlIdent(name);
+        }
+        if (columns.isEmpty())
+            continue;
+        written.replace(first->offset, last->offset + 1 - first->offset, columns.join(u','));
+        changed = true;
+    }
+    return changed ? written : QString();
+}
+
 } // namespace
 
 // Translates a view's query and (re)makes its SQLite view, columns and dependencies.
 // Throws the translation's error; the catalog is unchanged then.
 void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text,
-                                const QStringList &columnNames)
+                                const QStringList &columnNames, const QSet<QString> &starColumns)
 {
     const ast::StatementPtr parsed = parseStatement(text, ctx.language());
     if (parsed->kind != StatementKind::Select)
@@ -362,7 +418,21 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
                    {id})
              .isNull();
     ctx.runAs(view->owner, ExecContext::Rights::ViewOwner, [&] {
-        const Translation t = translate(*parsed, ctx.resolver());
+        Translation t = translate(*parsed, ctx.resolver());
+        // The view keeps its query with its * written out, and compiles from that from here on.
+        QString writtenText;
+        if (!t.stars.isEmpty() && t.parameterNames.isEmpty()) {
+            writtenText = textWithStarsWritten(text, t.stars, starColumns);
+            if (!writtenText.isEmpty()) {
+                try {
+                    t = translate(*parseStatement(writtenText, ctx.language()), ctx.resolver());
+                } catch (const OraException &) {
+                    // a form the writing out does not follow: the view keeps its text as written
+                    writtenText.clear();
+                    t = translate(*parsed, ctx.resolver());
+                }
+            }
+        }
         if (!t.parameterNames.isEmpty())
             ctx.fail(1027);
         if (t.usesSequences)
@@ -427,6 +497,10 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
             insert.run();
         }
         recordDependencies(ctx, id, t.tables + t.routines);
+        if (!writtenText.isEmpty()) {
+            SqlQuery keepText(ctx.db(), QStringLiteral("UPDATE \"q$views\" SET text = ?2 WHERE obj_id = ?1"));
+            keepText.bind(1, id).bind(2, writtenText).run();
+        }
         // Those the owner granted the view to never reach through it what the owner may not
         // pass on, whatever changed below it since the grant.
         accounts::requireGrantOptionsOfGrants(ctx, *view);
@@ -539,9 +613,19 @@ void recompileView(exec::ExecContext &ctx, qint64 id)
     const QString text = q.text(0);
     const QStringList columnNames = q.isNull(1) ? QStringList() : q.text(1).split(u'\n', Qt::SkipEmptyParts);
     q.reset();
+    // A view an earlier release kept with its * as written (this one writes it out when the view
+    // compiles): the * stands for the columns the view had when it last compiled, and the view
+    // keeps its shape from here on as it would have had it been made by this release.
+    QSet<QString> starColumns;
+    if (text.contains(u'*')) {
+        SqlQuery had(ctx.db(), QStringLiteral("SELECT name FROM \"q$columns\" WHERE obj_id = ?1"));
+        had.bind(1, id);
+        while (had.next())
+            starColumns.insert(had.text(0));
+    }
     sqlExec(ctx.db(), QStringLiteral("SAVEPOINT \"q$revalidate\""));
     try {
-        exec::objects::compileView(ctx, id, text, columnNames);
+        exec::objects::compileView(ctx, id, text, columnNames, starColumns);
     } catch (const OraException &e) {
         char *error = nullptr;
         sqlite3_exec(ctx.db(), "ROLLBACK TO \"q$revalidate\"", nullptr, nullptr, &error);
@@ -1427,6 +1511,8 @@ void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlState
         warehouse::createMaterializedView(ctx, s);
     } else if (s.action == QLatin1String("CREATE DIMENSION")) {
         warehouse::createDimension(ctx, s);
+    } else if (s.action == QLatin1String("CREATE CONTEXT")) {
+        accounts::executeCreateContext(ctx, s);
     } else {
         ctx.fail(3001, {s.action}, s.offset);
     }

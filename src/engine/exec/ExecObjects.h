@@ -5,6 +5,8 @@
 
 #include "engine/exec/ExecContext.h"
 
+#include <QSet>
+
 namespace engine::exec::objects {
 
 // ---- statements ----
@@ -36,7 +38,8 @@ void recordDependencies(ExecContext &ctx, qint64 objectId, const QList<TableRef>
 void recordSequenceStart(ExecContext &ctx, qint64 sequenceId);
 
 // ---- within the subject ----
-void compileView(ExecContext &ctx, qint64 id, const QString &text, const QStringList &columnNames);
+void compileView(ExecContext &ctx, qint64 id, const QString &text, const QStringList &columnNames,
+                 const QSet<QString> &starColumns = {});
 void createCluster(ExecContext &ctx, const ast::ObjectDdlStatement &s);
 void alterCluster(ExecContext &ctx, const ast::ObjectDdlStatement &s);
 void createDatabaseLink(ExecContext &ctx, const ast::ObjectDdlStatement &s);

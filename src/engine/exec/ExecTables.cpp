@@ -1291,6 +1291,11 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         query = translate(select, ctx.resolver());
         if (!query->parameterNames.isEmpty())
             ctx.fail(1027, {}, s.offset);
+        // A bare NULL has no type to give a column (the server's VARCHAR2(0)).
+        if (const ast::QueryBlock *block = s.asQuery->setOp.isEmpty() ? s.asQuery->block.get() : nullptr)
+            for (const ast::SelectItem &item : block->items)
+                if (item.expr && item.expr->kind == ast::ExprKind::Null)
+                    ctx.fail(1723, {}, item.expr->offset);
         columns = query->columns;
         if (!s.columns.empty()) {
             if (int(s.columns.size()) != columns.size())

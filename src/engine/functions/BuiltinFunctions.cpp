@@ -151,7 +151,7 @@ const BuiltinFunction kFunctions[] = {
     alias("TO_NCLOB", "TO_CHAR"),
     alias("ROWIDTOCHAR", "TO_CHAR"),
     alias("ROWIDTONCHAR", "TO_CHAR"),
-    alias("CHARTOROWID", "TO_CHAR"),
+    call("CHARTOROWID", "ora_chartorowid", 1, 1, "s", R::Text, 18),
     alias("RAWTONHEX", "RAWTOHEX"),
     sqlOnly(special("BIN_TO_NUM", R::Number)),
 

@@ -1497,6 +1497,17 @@ void fnRowidNum(sqlite3_context *c, int, sqlite3_value **v)
     sqlite3_result_int64(c, d->rowid);
 }
 
+// CHARTOROWID: the text of a ROWID, refused (ORA-01410) when it is none
+void fnCharToRowid(sqlite3_context *c, int, sqlite3_value **v)
+{
+    if (isNull(v[0]))
+        throw NullResult{};
+    const std::string_view text = rawText(v[0]);
+    if (!RowId::decode(text))
+        fail(c, 1410);
+    resultText(c, text);
+}
+
 // ---------------------------------------------------------------------------------
 // Exact SUM and AVG. Integers add natively until they would overflow.
 
@@ -1714,6 +1725,7 @@ const Definition kFunctions[] = {
     ORA_FN("ora_text", 1, 1, fnText),
     ORA_FN("ora_rowid", 2, 2, fnRowid),
     ORA_FN("ora_rowid_num", 2, 2, fnRowidNum),
+    ORA_FN("ora_chartorowid", 1, 1, fnCharToRowid),
 };
 
 #undef ORA_FN

@@ -122,20 +122,13 @@ Value Interpreter::dbmsOutput(const QString &m, const Decl &d, const std::functi
 {
     OutputBuffer &b = m_state.output;
     if (m == QLatin1String("ENABLE")) {
+        // The last call's size holds (NULL: no bound), between the documented 2,000 and
+        // 1,000,000 bytes; what the buffer holds already stays in it.
         const auto n = toNumber(in(0));
-        const bool was = b.enabled;
         b.enabled = true;
-        if (!n) {
-            b.limit = -1;
-        } else {
-            qint64 size = n->toInt64().value_or(20000);
-            size = std::clamp<qint64>(size, 2000, 1000000);
-            // enabled again: the buffer never shrinks
-            if (!was)
-                b.limit = size;
-            else if (b.limit >= 0)
-                b.limit = std::max(b.limit, size);
-        }
+        b.limit =
+            n ? std::clamp<qint64>(n->toInt64().value_or(n->isNegative() ? 2000 : 1000000), 2000, 1000000)
+              : -1;
         return {};
     }
     if (m == QLatin1String("DISABLE")) {
@@ -305,6 +298,8 @@ int tokenizeName(const QString &s, int from, TokenizedName *name)
 Value Interpreter::dbmsUtility(const QString &m, const std::function<Value(size_t)> &in,
                                const std::function<void(size_t, const Value &)> &out)
 {
+    if (m == QLatin1String("IS_CLUSTER_DATABASE"))
+        return Value::ofBool(false); // one instance, never a cluster
     if (m == QLatin1String("NAME_TOKENIZE")) {
         const QString text = toText(in(0));
         TokenizedName name;

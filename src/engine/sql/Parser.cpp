@@ -268,6 +268,8 @@ StatementPtr Parser::parseCreate()
         return parseProfile(offset, StatementKind::CreateProfile);
     if (acceptWord("DIRECTORY"))
         return parseCreateDirectory(offset, orReplace);
+    if (acceptWord("CONTEXT"))
+        return parseCreateContext(offset, orReplace);
     if (!orReplace) {
         int n = isWordIn({"BIGFILE", "SMALLFILE"}) ? 1 : 0;
         if (isWordIn({"TEMPORARY", "UNDO"}, n))
@@ -288,15 +290,15 @@ StatementPtr Parser::parseCreate()
         {"DIRECTORY", nullptr, nullptr},      {"PROFILE", nullptr, nullptr},
         {"TABLESPACE", nullptr, nullptr},     {"TEMPORARY", "TABLESPACE", nullptr},
         {"UNDO", "TABLESPACE", nullptr},      {"BIGFILE", "TABLESPACE", nullptr},
-        {"SMALLFILE", "TABLESPACE", nullptr}, {"CONTEXT", nullptr, nullptr},
-        {"LIBRARY", nullptr, nullptr},        {"JAVA", nullptr, nullptr},
-        {"DIMENSION", nullptr, nullptr},      {"OPERATOR", nullptr, nullptr},
-        {"INDEXTYPE", nullptr, nullptr},      {"OUTLINE", nullptr, nullptr},
-        {"SCHEMA", nullptr, nullptr},         {"DATABASE", nullptr, nullptr},
-        {"CONTROLFILE", nullptr, nullptr},    {"SPFILE", nullptr, nullptr},
-        {"PFILE", nullptr, nullptr},          {"EDITION", nullptr, nullptr},
-        {"ROLLBACK", "SEGMENT", nullptr},     {"RESTORE", "POINT", nullptr},
-        {"FLASHBACK", "ARCHIVE", nullptr},    {"PUBLIC", "DATABASE", "LINK"},
+        {"SMALLFILE", "TABLESPACE", nullptr}, {"LIBRARY", nullptr, nullptr},
+        {"JAVA", nullptr, nullptr},           {"DIMENSION", nullptr, nullptr},
+        {"OPERATOR", nullptr, nullptr},       {"INDEXTYPE", nullptr, nullptr},
+        {"OUTLINE", nullptr, nullptr},        {"SCHEMA", nullptr, nullptr},
+        {"DATABASE", nullptr, nullptr},       {"CONTROLFILE", nullptr, nullptr},
+        {"SPFILE", nullptr, nullptr},         {"PFILE", nullptr, nullptr},
+        {"EDITION", nullptr, nullptr},        {"ROLLBACK", "SEGMENT", nullptr},
+        {"RESTORE", "POINT", nullptr},        {"FLASHBACK", "ARCHIVE", nullptr},
+        {"PUBLIC", "DATABASE", "LINK"},
     };
     const Token what = peek();
     for (const auto &words : others) {

@@ -202,6 +202,7 @@ private:
     StatementPtr parseProfile(int offset, StatementKind kind);
     StatementPtr parseCreateTablespace(int offset);
     StatementPtr parseCreateDirectory(int offset, bool orReplace);
+    StatementPtr parseCreateContext(int offset, bool orReplace);
     QString takeSize(qint64 *bytes);
     StatementPtr parseAlterTable(int offset);
     StatementPtr parseAlterSession(int offset);

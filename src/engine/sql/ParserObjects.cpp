@@ -116,6 +116,36 @@ StatementPtr Parser::parseCreateView(int offset, bool orReplace, bool force)
     return st;
 }
 
+// CREATE [OR REPLACE] CONTEXT namespace USING [schema.]package
+//     [INITIALIZED {EXTERNALLY | GLOBALLY} | ACCESSED GLOBALLY]
+StatementPtr Parser::parseCreateContext(int offset, bool orReplace)
+{
+    auto st = std::make_shared<ObjectDdlStatement>();
+    st->offset = offset;
+    st->action = QStringLiteral("CREATE CONTEXT");
+    st->name.offset = peek().offset;
+    st->name.parts.push_back(takeName(931));
+    expectKw(K_USING);
+    st->tables.push_back(takeQualifiedName(931, 2, false));
+    QString type = QStringLiteral("ACCESSED LOCALLY");
+    if (acceptWord("INITIALIZED")) {
+        if (acceptWord("EXTERNALLY"))
+            type = QStringLiteral("INITIALIZED EXTERNALLY");
+        else {
+            expectWord("GLOBALLY");
+            type = QStringLiteral("INITIALIZED GLOBALLY");
+        }
+    } else if (acceptWord("ACCESSED")) {
+        expectWord("GLOBALLY");
+        type = QStringLiteral("ACCESSED GLOBALLY");
+    }
+    st->options << type;
+    if (orReplace)
+        st->options << QStringLiteral("OR REPLACE");
+    expectEnd();
+    return st;
+}
+
 StatementPtr Parser::parseCreateSynonym(int offset, bool orReplace, bool isPublic)
 {
     auto st = std::make_shared<CreateSynonymStatement>();

@@ -1271,10 +1271,10 @@ TExpr Translator::resolveRowid(Scope &scope, const Expr &e, int parts)
             fail(918, {}, e.offset);
         if (count == 1) {
             Source &src = s->sources[found];
-            if (!src.hasRowid)
+            if (!src.hasRowid && !src.dualRow)
                 unsupported(QStringLiteral("ROWID of a view or subquery"), e.offset);
             TExpr t;
-            t.rowidBase = rowidSql(src);
+            t.rowidBase = src.dualRow ? QStringLiteral("1") : rowidSql(src);
             t.rowidObject = src.objectId;
             t.sql = QStringLiteral("ora_rowid(") + QString::number(src.objectId) + QStringLiteral(", ") +
                     t.rowidBase + QLatin1Char(')');

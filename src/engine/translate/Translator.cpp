@@ -7,6 +7,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -217,6 +218,7 @@ Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &
     s.columns = ref.columns;
     indexColumns(s);
     s.hasRowid = ref.kind != QLatin1String("VIEW");
+    s.dualRow = !s.hasRowid && ref.owner == QLatin1String("SYS") && ref.name == QLatin1String("DUAL");
     s.rowidName = storageRowidName(ref.columns);
     s.objectId = ref.objectId;
     s.tableLabel = quoteIdent(ref.owner) + QLatin1Char('.') + quoteIdent(ref.name);
@@ -1238,6 +1240,12 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         const Expr &e = *item.expr;
         if (e.kind == ExprKind::Star) {
             bool any = false;
+            StarExpansion star;
+            star.offset = e.offset;
+            star.qualified = !e.parts.empty();
+            // A * over several sources names each column by its source, where the source has
+            // a name, so that columns of one name in two of them stay apart when written out.
+            const bool several = scope.sources.size() + (scope.usingColumns.empty() ? 0 : 1) > 1;
             if (e.parts.empty()) {
                 for (const auto &u : scope.usingColumns) {
                     itemSql << u.second.sql;
@@ -1245,6 +1253,8 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
                     ColumnInfo c = u.second.info;
                     c.name = u.first;
                     columns << c;
+                    star.names << u.first;
+                    star.qualifiers << QString();
                 }
             }
             for (auto &s : scope.sources) {
@@ -1254,14 +1264,26 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
                                              s.owner == e.parts[0].text && s.name == e.parts[1].text)))
                     continue;
                 any = true;
+                QString qualifier;
+                if (several && e.parts.empty() && !s.name.isEmpty()) {
+                    qualifier = quoteIdent(s.name);
+                    // two tables of one name from two schemas go by their owners as well
+                    if (!s.aliased && !s.owner.isEmpty() &&
+                        std::count_if(scope.sources.begin(), scope.sources.end(),
+                                      [&](const Source &o) { return o.name == s.name; }) > 1)
+                        qualifier = quoteIdent(s.owner) + QLatin1Char('.') + qualifier;
+                }
                 for (int i = 0; i < s.columns.size(); ++i) {
                     if (e.parts.empty() && s.hidden.contains(s.columns[i].name))
                         continue;
                     itemSql << columnSql(s, i);
                     itemExact << exactColumn(s.columns[i]);
                     columns << s.columns[i];
+                    star.names << s.columns[i].name;
+                    star.qualifiers << qualifier;
                 }
             }
+            out.stars.append(std::move(star));
             if (!any && !e.parts.empty()) {
                 QStringList p;
                 for (const auto &n : e.parts)

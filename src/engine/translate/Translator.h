@@ -120,6 +120,16 @@ public:
     virtual QString viewOwner() const { return {}; }
 };
 
+// A * of a select list (or t.*), as it was written out: a view keeps its query with each such
+// item spelt as its columns at the time it compiled, as the server does.
+struct StarExpansion
+{
+    int offset = -1;        // where the item starts in the statement's text
+    bool qualified = false; // t.* (the columns take the qualifier as written), else *
+    QStringList names;      // the columns it stands for, in order
+    QStringList qualifiers; // for *: the qualifier each column needs ("" for none), quoted
+};
+
 struct Translation
 {
     QString sql; // SQLite text; Oracle bind k (0-based, in parameterNames order) is ?<k+1>
@@ -141,6 +151,7 @@ struct Translation
     bool rowLimited = false;          // the outermost block is cut by ROWNUM (plans)
     bool usesSequences = false;       // names a sequence's NEXTVAL or CURRVAL
     QList<TableRef> routines;         // the stored functions (or their packages) the statement calls
+    QList<StarExpansion> stars;       // each * of its select lists, with the columns it stood for
 };
 
 // Queries and DML: SELECT, INSERT, UPDATE, DELETE, MERGE. Throws OraException with offsets

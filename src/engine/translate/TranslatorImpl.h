@@ -78,7 +78,8 @@ struct Source
     bool positional = false; // columns are c1..cn in SQLite (inline views, WITH queries)
     bool bare = false;       // columns by bare name (table expressions)
     bool hasRowid = false;
-    QString rowidName; // SQLite's name for the row id that no column of the table takes
+    bool dualRow = false; // DUAL: a table of one row in the server, whose ROWID is that row's
+    QString rowidName;    // SQLite's name for the row id that no column of the table takes
     qint64 objectId = 0;
     QString tableLabel;           // "OWNER"."TABLE" for store-function messages
     QSet<QString> hidden;         // joined by USING: shown once, first, by *
