@@ -9,7 +9,9 @@
 // the index.
 //
 // Depth: a counting recursion 300,000 rows deep against SQLite's own plain recursive CTE through
-// its C API (aim: within 3 times).
+// its C API (aim: within 3 times), with and without a CYCLE clause. Breadth: CONNECT BY over the
+// binary tree of 100,000 rows against SQLite's recursive CTE over the same rows in a file of its
+// own, an index on the parent column (aim: within 2.4 times).
 //
 // Times are CPU seconds of the process, the median of interleaved rounds, so that other work on
 // the machine weighs less; each figure's spread is how far its slowest round lies from its
@@ -135,6 +137,44 @@ int main(int argc, char *argv[])
         sqlite3 *sqlite = nullptr;
         if (sqlite3_open(":memory:", &sqlite) != SQLITE_OK)
             return 1;
+        sqlite3 *liteFile = nullptr;
+        if (sqlite3_open(QFile::encodeName(home.path() + QStringLiteral("/lite.db")).constData(),
+                         &liteFile) != SQLITE_OK)
+            return 1;
+        const qint64 treeRows = sizes[1];
+        sqlite3_exec(
+            liteFile,
+            QStringLiteral("CREATE TABLE tree (id INTEGER, parent INTEGER); INSERT INTO tree WITH "
+                           "RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < %1) "
+                           "SELECT n, CASE WHEN n > 1 THEN n / 2 END FROM c; CREATE INDEX tree_parent "
+                           "ON tree (parent)")
+                .arg(treeRows)
+                .toUtf8()
+                .constData(),
+            nullptr, nullptr, nullptr);
+        const QByteArray liteTreeSql = QByteArrayLiteral(
+            "WITH RECURSIVE r(id, lvl) AS (SELECT id, 1 FROM tree WHERE parent IS NULL UNION "
+            "ALL SELECT t.id, r.lvl + 1 FROM r JOIN tree t ON t.parent = r.id) SELECT id, lvl "
+            "FROM r");
+        // Seconds to step through one of SQLite's queries, -1 and a line when it fails or its
+        // rows are not `expected`.
+        auto timeLite = [](sqlite3 *db, const QByteArray &sql, qint64 expected) {
+            const double start = cpuSeconds();
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+                std::printf("  (SQLite refuses %s: %s)\n", sql.left(60).constData(), sqlite3_errmsg(db));
+                return -1.0;
+            }
+            qint64 rows = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                ++rows;
+            sqlite3_finalize(st);
+            const double seconds = cpuSeconds() - start;
+            if (rows != expected)
+                std::printf("  (SQLite: expected %lld rows, got %lld)\n", static_cast<long long>(expected),
+                            static_cast<long long>(rows));
+            return seconds;
+        };
         const QByteArray liteCount = QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
                                                     "FROM r WHERE n < %1) SELECT count(*) FROM r")
                                          .arg(depth)
@@ -152,7 +192,7 @@ int main(int argc, char *argv[])
 
         // (label, size) -> seconds of each round
         std::map<std::pair<QString, qint64>, Rounds> times;
-        Rounds liteTimes, countTimes, countCycleTimes;
+        Rounds liteTimes, countTimes, countCycleTimes, liteTreeTimes;
         for (int round = 0; round < rounds; ++round) {
             for (const qint64 n : sizes) {
                 for (const Shape &shape : shapes)
@@ -167,18 +207,14 @@ int main(int argc, char *argv[])
                     times[{QStringLiteral("binary tree: ") + QString::fromLatin1(form.name), n}].add(
                         timeQuery(*s, QString::fromLatin1(form.sql).arg(QStringLiteral("bare%1").arg(n)), n));
             }
-            const double start = cpuSeconds();
-            sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(sqlite, liteCount.constData(), -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-            }
-            sqlite3_finalize(st);
-            liteTimes.add(cpuSeconds() - start);
+            liteTreeTimes.add(timeLite(liteFile, liteTreeSql, treeRows));
+            liteTimes.add(timeLite(sqlite, liteCount, 1));
             countTimes.add(timeQuery(*s, count, 1));
             if (deepCycle)
                 countCycleTimes.add(timeQuery(*s, countCycle, 1));
         }
         sqlite3_close(sqlite);
+        sqlite3_close(liteFile);
 
         std::printf(
             "CPU medians of %d rounds; growth = rows/s at 100,000 over rows/s at 10,000 (aim >= 0.7); "
@@ -212,6 +248,13 @@ int main(int argc, char *argv[])
             std::printf("the same with CYCLE n: engine %.3f s (spread %.2f), %.2fx SQLite (aim <= 3)%s\n",
                         ourCycle, countCycleTimes.spread(), ourCycle / lite,
                         ourCycle / lite <= 3 ? "" : "  above the aim");
+        const Rounds &treeRounds = times[{QStringLiteral("binary tree: CONNECT BY"), treeRows}];
+        const double liteTree = liteTreeTimes.median(), ourTree = treeRounds.median();
+        std::printf(
+            "CONNECT BY over the binary tree of %lld rows: SQLite's recursive CTE %.3f s (spread %.2f), "
+            "engine %.3f s (spread %.2f), %.2fx SQLite (aim <= 2.4)%s\n",
+            static_cast<long long>(treeRows), liteTree, liteTreeTimes.spread(), ourTree, treeRounds.spread(),
+            ourTree / liteTree, ourTree / liteTree <= 2.4 ? "" : "  above the aim");
         bench::printConditions("bench_hierarchy, at its end");
     } catch (const engine::OraException &e) {
         std::fprintf(stderr, "%s\n", e.what());
