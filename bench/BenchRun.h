@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #ifndef QUARNEL_BUILD_TYPE
@@ -46,6 +47,15 @@ inline double cpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Pages the process has touched for the first time so far (minor page faults): what work that
+// grows its memory pays the kernel beside its own instructions.
+inline long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 // The times of a figure's rounds: their median, and how far the slowest lies from the fastest.

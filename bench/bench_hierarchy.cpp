@@ -193,6 +193,7 @@ int main(int argc, char *argv[])
         // (label, size) -> seconds of each round
         std::map<std::pair<QString, qint64>, Rounds> times;
         Rounds liteTimes, countTimes, countCycleTimes, liteTreeTimes;
+        long liteFaults = 0, countFaults = 0; // of the last round
         for (int round = 0; round < rounds; ++round) {
             for (const qint64 n : sizes) {
                 for (const Shape &shape : shapes)
@@ -208,8 +209,12 @@ int main(int argc, char *argv[])
                         timeQuery(*s, QString::fromLatin1(form.sql).arg(QStringLiteral("bare%1").arg(n)), n));
             }
             liteTreeTimes.add(timeLite(liteFile, liteTreeSql, treeRows));
+            long faults = bench::minorFaults();
             liteTimes.add(timeLite(sqlite, liteCount, 1));
+            liteFaults = bench::minorFaults() - faults;
+            faults = bench::minorFaults();
             countTimes.add(timeQuery(*s, count, 1));
+            countFaults = bench::minorFaults() - faults;
             if (deepCycle)
                 countCycleTimes.add(timeQuery(*s, countCycle, 1));
         }
@@ -244,6 +249,8 @@ int main(int argc, char *argv[])
                     "%.2fx SQLite (aim <= 3: %.2f of aim)%s\n",
                     depth, lite, liteTimes.spread(), ours, countTimes.spread(), ours / lite, ours / lite / 3,
                     ours / lite <= 3 ? "" : "  above the aim");
+        std::printf("  pages first touched by the counting recursion: SQLite %ld, engine %ld (4 KiB each)\n",
+                    liteFaults, countFaults);
         if (deepCycle)
             std::printf("the same with CYCLE n: engine %.3f s (spread %.2f), %.2fx SQLite (aim <= 3)%s\n",
                         ourCycle, countCycleTimes.spread(), ourCycle / lite,
