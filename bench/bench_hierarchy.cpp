@@ -21,7 +21,7 @@
 // engine against the system's optimised SQLite is several times slower on its own. Usage:
 // bench_hierarchy [ROUNDS] [nocycle] (3 rounds by default; nocycle leaves out the deep recursion
 // with a CYCLE clause, for a build where it is quadratic)
-#include "BenchRun.h"
+#include "BenchQueries.h"
 
 #include "engine/Engine.h"
 
@@ -33,30 +33,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <vector>
 
 namespace {
 
-using bench::cpuSeconds;
 using bench::Rounds;
-
-// Seconds to read the query to its end; a row count other than the one expected is printed.
-double timeQuery(engine::Session &s, const QString &sql, qint64 expected)
-{
-    const double start = cpuSeconds();
-    std::unique_ptr<engine::Statement> st = s.prepare(sql);
-    st->execute();
-    qint64 rows = 0;
-    while (st->next())
-        ++rows;
-    const double seconds = std::max(1e-6, cpuSeconds() - start);
-    if (expected >= 0 && rows != expected)
-        std::printf("  (expected %lld rows, got %lld: %s)\n", static_cast<long long>(expected),
-                    static_cast<long long>(rows), qPrintable(sql.left(60)));
-    return seconds;
-}
+using bench::timeQuery;
+using bench::timeSqlite;
 
 QString scalar(engine::Session &s, const QString &sql)
 {
@@ -156,25 +140,6 @@ int main(int argc, char *argv[])
             "WITH RECURSIVE r(id, lvl) AS (SELECT id, 1 FROM tree WHERE parent IS NULL UNION "
             "ALL SELECT t.id, r.lvl + 1 FROM r JOIN tree t ON t.parent = r.id) SELECT id, lvl "
             "FROM r");
-        // Seconds to step through one of SQLite's queries, -1 and a line when it fails or its
-        // rows are not `expected`.
-        auto timeLite = [](sqlite3 *db, const QByteArray &sql, qint64 expected) {
-            const double start = cpuSeconds();
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-                std::printf("  (SQLite refuses %s: %s)\n", sql.left(60).constData(), sqlite3_errmsg(db));
-                return -1.0;
-            }
-            qint64 rows = 0;
-            while (sqlite3_step(st) == SQLITE_ROW)
-                ++rows;
-            sqlite3_finalize(st);
-            const double seconds = cpuSeconds() - start;
-            if (rows != expected)
-                std::printf("  (SQLite: expected %lld rows, got %lld)\n", static_cast<long long>(expected),
-                            static_cast<long long>(rows));
-            return seconds;
-        };
         const QByteArray liteCount = QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
                                                     "FROM r WHERE n < %1) SELECT count(*) FROM r")
                                          .arg(depth)
@@ -208,9 +173,9 @@ int main(int argc, char *argv[])
                     times[{QStringLiteral("binary tree: ") + QString::fromLatin1(form.name), n}].add(
                         timeQuery(*s, QString::fromLatin1(form.sql).arg(QStringLiteral("bare%1").arg(n)), n));
             }
-            liteTreeTimes.add(timeLite(liteFile, liteTreeSql, treeRows));
+            liteTreeTimes.add(timeSqlite(liteFile, liteTreeSql, treeRows));
             long faults = bench::minorFaults();
-            liteTimes.add(timeLite(sqlite, liteCount, 1));
+            liteTimes.add(timeSqlite(sqlite, liteCount, 1));
             liteFaults = bench::minorFaults() - faults;
             faults = bench::minorFaults();
             countTimes.add(timeQuery(*s, count, 1));

@@ -5,7 +5,7 @@
 // rows through its C API. CPU seconds of the process, the median of interleaved rounds, with
 // their spread, the build type and the load average.
 // Usage: bench_number_joins [n] [rounds]   (default 200,000 rows, 5 rounds)
-#include "BenchRun.h"
+#include "BenchQueries.h"
 
 #include "engine/Engine.h"
 
@@ -19,8 +19,11 @@
 
 namespace {
 
-using bench::cpuSeconds;
 using bench::Rounds;
+using bench::timeQuery;
+using bench::timeSqlite;
+
+constexpr qint64 kGroups = 70; // the join's groups: 10 of one table's by 7 of the other's
 
 // The three tables, named with `suffix`, their join columns of `type`.
 void fill(engine::Session &s, const QString &suffix, const QString &type, qint64 rows)
@@ -47,39 +50,6 @@ QString joinSql(const QString &suffix)
     return QStringLiteral("SELECT da%1.grp, db%1.grp, COUNT(*), SUM(fact%1.amount) FROM fact%1 JOIN da%1 ON "
                           "da%1.k = fact%1.a JOIN db%1 ON db%1.k = fact%1.b GROUP BY da%1.grp, db%1.grp")
         .arg(suffix);
-}
-
-// Seconds to read the query to its end; a row count other than 70 is printed.
-double timeQuery(engine::Session &s, const QString &sql)
-{
-    const double start = cpuSeconds();
-    std::unique_ptr<engine::Statement> st = s.prepare(sql);
-    st->execute();
-    int rows = 0;
-    while (st->next())
-        ++rows;
-    const double seconds = cpuSeconds() - start;
-    if (rows != 70)
-        std::printf("  (expected 70 groups, got %d: %s)\n", rows, qPrintable(sql.left(60)));
-    return seconds;
-}
-
-double timeLite(sqlite3 *db, const QByteArray &sql)
-{
-    const double start = cpuSeconds();
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::printf("  (SQLite refuses the join: %s)\n", sqlite3_errmsg(db));
-        return -1;
-    }
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        ++rows;
-    sqlite3_finalize(st);
-    const double seconds = cpuSeconds() - start;
-    if (rows != 70)
-        std::printf("  (SQLite: expected 70 groups, got %d)\n", rows);
-    return seconds;
 }
 
 } // namespace
@@ -131,9 +101,9 @@ int main(int argc, char *argv[])
 
         Rounds plain, n10, sqlite;
         for (int round = 0; round < rounds; ++round) {
-            plain.add(timeQuery(*s, joinSql(QStringLiteral("_plain"))));
-            n10.add(timeQuery(*s, joinSql(QStringLiteral("_n10"))));
-            sqlite.add(timeLite(lite, liteJoin));
+            plain.add(timeQuery(*s, joinSql(QStringLiteral("_plain")), kGroups));
+            n10.add(timeQuery(*s, joinSql(QStringLiteral("_n10")), kGroups));
+            sqlite.add(timeSqlite(lite, liteJoin, kGroups));
         }
         sqlite3_close(lite);
         std::printf("%-40s %10s %8s\n", "CPU median", "seconds", "spread");
