@@ -9,11 +9,20 @@
 // the index.
 //
 // Depth: a counting recursion 300,000 rows deep against SQLite's own plain recursive CTE through
-// its C API (aim: within 3 times).
+// its C API (aim: within 3 times), with and without a CYCLE clause. Breadth: CONNECT BY over the
+// binary tree of 100,000 rows against SQLite's recursive CTE over the same rows in a file of its
+// own, an index on the parent column (aim: within 2.4 times).
 //
 // Times are CPU seconds of the process, the median of interleaved rounds, so that other work on
-// the machine weighs less. Usage: bench_hierarchy [ROUNDS] [nocycle] (3 rounds by default;
-// nocycle leaves out the deep recursion with a CYCLE clause, for a build where it is quadratic)
+// the machine weighs less; each figure's spread is how far its slowest round lies from its
+// fastest, over the median. The build type and the load average are printed before and after:
+// the engine's deep recursion reads tens of megabytes where SQLite's stays in the cache, so on a
+// busy machine the engine slows more than SQLite and the ratio rises with the load, and a Debug
+// engine against the system's optimised SQLite is several times slower on its own. Usage:
+// bench_hierarchy [ROUNDS] [nocycle] (3 rounds by default; nocycle leaves out the deep recursion
+// with a CYCLE clause, for a build where it is quadratic)
+#include "BenchQueries.h"
+
 #include "engine/Engine.h"
 
 #include <QCoreApplication>
@@ -24,40 +33,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <vector>
 
 namespace {
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Seconds to read the query to its end; a row count other than the one expected is printed.
-double timeQuery(engine::Session &s, const QString &sql, qint64 expected)
-{
-    const double start = cpuSeconds();
-    std::unique_ptr<engine::Statement> st = s.prepare(sql);
-    st->execute();
-    qint64 rows = 0;
-    while (st->next())
-        ++rows;
-    const double seconds = std::max(1e-6, cpuSeconds() - start);
-    if (expected >= 0 && rows != expected)
-        std::printf("  (expected %lld rows, got %lld: %s)\n", static_cast<long long>(expected),
-                    static_cast<long long>(rows), qPrintable(sql.left(60)));
-    return seconds;
-}
+using bench::Rounds;
+using bench::timeQuery;
+using bench::timeSqlite;
 
 QString scalar(engine::Session &s, const QString &sql)
 {
@@ -118,6 +101,9 @@ int main(int argc, char *argv[])
     };
     const qint64 sizes[] = {10000, 100000};
     constexpr int depth = 300000;
+    bench::printConditions("bench_hierarchy");
+    std::printf("%d rounds; tables of %lld and %lld rows; a counting recursion %d deep\n", rounds,
+                static_cast<long long>(sizes[0]), static_cast<long long>(sizes[1]), depth);
     try {
         auto s = engine::connect(params);
         for (const qint64 n : sizes) {
@@ -135,6 +121,25 @@ int main(int argc, char *argv[])
         sqlite3 *sqlite = nullptr;
         if (sqlite3_open(":memory:", &sqlite) != SQLITE_OK)
             return 1;
+        sqlite3 *liteFile = nullptr;
+        if (sqlite3_open(QFile::encodeName(home.path() + QStringLiteral("/lite.db")).constData(),
+                         &liteFile) != SQLITE_OK)
+            return 1;
+        const qint64 treeRows = sizes[1];
+        sqlite3_exec(
+            liteFile,
+            QStringLiteral("CREATE TABLE tree (id INTEGER, parent INTEGER); INSERT INTO tree WITH "
+                           "RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < %1) "
+                           "SELECT n, CASE WHEN n > 1 THEN n / 2 END FROM c; CREATE INDEX tree_parent "
+                           "ON tree (parent)")
+                .arg(treeRows)
+                .toUtf8()
+                .constData(),
+            nullptr, nullptr, nullptr);
+        const QByteArray liteTreeSql = QByteArrayLiteral(
+            "WITH RECURSIVE r(id, lvl) AS (SELECT id, 1 FROM tree WHERE parent IS NULL UNION "
+            "ALL SELECT t.id, r.lvl + 1 FROM r JOIN tree t ON t.parent = r.id) SELECT id, lvl "
+            "FROM r");
         const QByteArray liteCount = QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
                                                     "FROM r WHERE n < %1) SELECT count(*) FROM r")
                                          .arg(depth)
@@ -151,8 +156,9 @@ int main(int argc, char *argv[])
             std::printf("  (the counting recursion does not count %d)\n", depth);
 
         // (label, size) -> seconds of each round
-        std::map<std::pair<QString, qint64>, std::vector<double>> times;
-        std::vector<double> liteTimes, countTimes, countCycleTimes;
+        std::map<std::pair<QString, qint64>, Rounds> times;
+        Rounds liteTimes, countTimes, countCycleTimes, liteTreeTimes;
+        long liteFaults = 0, countFaults = 0; // of the last round
         for (int round = 0; round < rounds; ++round) {
             for (const qint64 n : sizes) {
                 for (const Shape &shape : shapes)
@@ -161,29 +167,31 @@ int main(int argc, char *argv[])
                         times[{QString::fromLatin1(shape.name) + QStringLiteral(": ") +
                                    QString::fromLatin1(form.name),
                                n}]
-                            .push_back(timeQuery(*s, QString::fromLatin1(form.sql).arg(table), n));
+                            .add(timeQuery(*s, QString::fromLatin1(form.sql).arg(table), n));
                     }
                 for (const Form &form : bare)
-                    times[{QStringLiteral("binary tree: ") + QString::fromLatin1(form.name), n}].push_back(
+                    times[{QStringLiteral("binary tree: ") + QString::fromLatin1(form.name), n}].add(
                         timeQuery(*s, QString::fromLatin1(form.sql).arg(QStringLiteral("bare%1").arg(n)), n));
             }
-            const double start = cpuSeconds();
-            sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(sqlite, liteCount.constData(), -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-            }
-            sqlite3_finalize(st);
-            liteTimes.push_back(cpuSeconds() - start);
-            countTimes.push_back(timeQuery(*s, count, 1));
+            liteTreeTimes.add(timeSqlite(liteFile, liteTreeSql, treeRows));
+            long faults = bench::minorFaults();
+            liteTimes.add(timeSqlite(sqlite, liteCount, 1));
+            liteFaults = bench::minorFaults() - faults;
+            faults = bench::minorFaults();
+            countTimes.add(timeQuery(*s, count, 1));
+            countFaults = bench::minorFaults() - faults;
             if (deepCycle)
-                countCycleTimes.push_back(timeQuery(*s, countCycle, 1));
+                countCycleTimes.add(timeQuery(*s, countCycle, 1));
         }
         sqlite3_close(sqlite);
+        sqlite3_close(liteFile);
 
         std::printf(
-            "CPU medians of %d rounds; growth = rows/s at 100,000 over rows/s at 10,000 (aim >= 0.7)\n",
+            "CPU medians of %d rounds; growth = rows/s at 100,000 over rows/s at 10,000 (aim >= 0.7); "
+            "spread = (slowest - fastest) / median of each size's rounds\n",
             rounds);
-        std::printf("%-50s %14s %14s %8s %10s\n", "", "rows/s 10,000", "rows/s 100,000", "growth", "of aim");
+        std::printf("%-50s %14s %14s %8s %10s %15s\n", "", "rows/s 10,000", "rows/s 100,000", "growth",
+                    "of aim", "spread");
         std::vector<QString> ordered;
         for (const Shape &shape : shapes)
             for (const Form &form : forms)
@@ -192,19 +200,34 @@ int main(int argc, char *argv[])
         for (const Form &form : bare)
             ordered.push_back(QStringLiteral("binary tree: ") + QString::fromLatin1(form.name));
         for (const QString &label : ordered) {
-            const double small = double(sizes[0]) / median(times[{label, sizes[0]}]);
-            const double large = double(sizes[1]) / median(times[{label, sizes[1]}]);
+            const Rounds &smallRounds = times[{label, sizes[0]}], &largeRounds = times[{label, sizes[1]}];
+            const double small = double(sizes[0]) / smallRounds.median();
+            const double large = double(sizes[1]) / largeRounds.median();
             const double growth = large / small;
-            std::printf("%-50s %14.0f %14.0f %8.2f %9.2f%s\n", qPrintable(label), small, large, growth,
-                        growth / 0.7, growth >= 0.7 ? "" : "  below the aim");
+            std::printf("%-50s %14.0f %14.0f %8.2f %9.2f   %5.2f / %5.2f%s\n", qPrintable(label), small,
+                        large, growth, growth / 0.7, smallRounds.spread(), largeRounds.spread(),
+                        growth >= 0.7 ? "" : "  below the aim");
         }
-        const double lite = median(liteTimes), ours = median(countTimes), ourCycle = median(countCycleTimes);
-        std::printf("counting recursion %d deep: SQLite %.3f s, engine %.3f s, %.2fx SQLite (aim <= 3: %.2f "
-                    "of aim)%s\n",
-                    depth, lite, ours, ours / lite, ours / lite / 3,
+        const double lite = liteTimes.median(), ours = countTimes.median(),
+                     ourCycle = countCycleTimes.median();
+        std::printf("counting recursion %d deep: SQLite %.3f s (spread %.2f), engine %.3f s (spread %.2f), "
+                    "%.2fx SQLite (aim <= 3: %.2f of aim)%s\n",
+                    depth, lite, liteTimes.spread(), ours, countTimes.spread(), ours / lite, ours / lite / 3,
                     ours / lite <= 3 ? "" : "  above the aim");
+        std::printf("  pages first touched by the counting recursion: SQLite %ld, engine %ld (4 KiB each)\n",
+                    liteFaults, countFaults);
         if (deepCycle)
-            std::printf("the same with CYCLE n: engine %.3f s, %.2fx SQLite\n", ourCycle, ourCycle / lite);
+            std::printf("the same with CYCLE n: engine %.3f s (spread %.2f), %.2fx SQLite (aim <= 3)%s\n",
+                        ourCycle, countCycleTimes.spread(), ourCycle / lite,
+                        ourCycle / lite <= 3 ? "" : "  above the aim");
+        const Rounds &treeRounds = times[{QStringLiteral("binary tree: CONNECT BY"), treeRows}];
+        const double liteTree = liteTreeTimes.median(), ourTree = treeRounds.median();
+        std::printf(
+            "CONNECT BY over the binary tree of %lld rows: SQLite's recursive CTE %.3f s (spread %.2f), "
+            "engine %.3f s (spread %.2f), %.2fx SQLite (aim <= 2.4)%s\n",
+            static_cast<long long>(treeRows), liteTree, liteTreeTimes.spread(), ourTree, treeRounds.spread(),
+            ourTree / liteTree, ourTree / liteTree <= 2.4 ? "" : "  above the aim");
+        bench::printConditions("bench_hierarchy, at its end");
     } catch (const engine::OraException &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

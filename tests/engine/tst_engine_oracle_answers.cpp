@@ -118,7 +118,30 @@ void TestEngineOracleAnswers::initTestCase()
     for (const auto &n : numbers)
         m_s->execute(QStringLiteral("INSERT INTO nums VALUES (%1, %2, %3)")
                          .arg(QLatin1String(n[0]), QLatin1String(n[1]), QLatin1String(n[2])));
-    m_s->execute(QStringLiteral("COMMIT"));
+    // the same numbers and more (0 and -0, 1E-130, 9.99E125, a fraction written two ways) in
+    // columns no index serves, beside NUMBER(10), NUMBER(5,2) and BINARY_DOUBLE columns: their
+    // joins compare the values alone
+    enginetest::run(
+        *m_s,
+        {QStringLiteral("CREATE TABLE nums_bare AS SELECT * FROM nums"),
+         QStringLiteral("CREATE TABLE ja (id NUMBER(3), x NUMBER)"),
+         QStringLiteral("CREATE TABLE jb (id NUMBER(3), y NUMBER, n10 NUMBER(10), n52 NUMBER(5,2), "
+                        "bd BINARY_DOUBLE)"),
+         QStringLiteral("INSERT INTO ja SELECT LEVEL, DECODE(LEVEL, 1, 0, 2, -0, 3, 0.5, 4, 1, 5, 1/3, 6, "
+                        "123456789012345678901, 7, 9223372036854775807 + 1, 8, 1E-130, 9, 9.99E125, "
+                        "10, NULL, 11, 1E20, 12, 2.50, -7) FROM dual CONNECT BY LEVEL <= 13"),
+         QStringLiteral("INSERT INTO jb VALUES (1, -0, 0, 0, 0)"),
+         QStringLiteral("INSERT INTO jb VALUES (2, 0.50, 1, 0.5, 0.5)"),
+         QStringLiteral("INSERT INTO jb VALUES (3, 1.0, -7, 2.5, 2.5)"),
+         QStringLiteral("INSERT INTO jb VALUES (4, 2/6, NULL, 1, 1)"),
+         QStringLiteral("INSERT INTO jb VALUES (5, 123456789012345678901.0, 9999999999, -7, -7)"),
+         QStringLiteral("INSERT INTO jb VALUES (6, 9223372036854775808, 0, NULL, 1E20)"),
+         QStringLiteral("INSERT INTO jb VALUES (7, 1E-130, 1, 0.33, 0.1)"),
+         QStringLiteral("INSERT INTO jb VALUES (8, 99.9E124, 5, 1.5, NULL)"),
+         QStringLiteral("INSERT INTO jb VALUES (9, NULL, 2, 0.1, 1/3)"),
+         QStringLiteral("INSERT INTO jb VALUES (10, 10 * 10000000000000000000, 3, 0, 123456789012345678901)"),
+         QStringLiteral("INSERT INTO jb VALUES (11, 2.5, 4, 2.5, 9223372036854775808)"),
+         QStringLiteral("COMMIT")});
 }
 
 void TestEngineOracleAnswers::answers_data()
@@ -893,6 +916,33 @@ void TestEngineOracleAnswers::numberOrder_data()
         "= 3)",
         "7,8,9");
     row("a join's equality", "SELECT COUNT(*) FROM nums a JOIN nums b ON a.x = b.x", "18");
+    row("a join's equality, one column without an index",
+        "SELECT COUNT(*) FROM nums a JOIN nums_bare b ON b.x = a.x", "18");
+    row("a join's equality, no index", "SELECT COUNT(*) FROM nums_bare a JOIN nums_bare b ON a.x = b.x",
+        "18");
+    const QString pairs =
+        QStringLiteral("SELECT LISTAGG(a.id || '=' || b.id, ',') WITHIN GROUP (ORDER BY a.id, "
+                       "b.id) FROM ja a JOIN jb b ON ");
+    row("a join of plain NUMBERs, no index", pairs + "a.x = b.y",
+        "1=1,2=1,3=2,4=3,5=4,6=5,7=6,8=7,9=8,11=10,12=11");
+    row("a join of plain NUMBERs and NUMBER(10)", pairs + "b.n10 = a.x", "1=1,1=6,2=1,2=6,4=2,4=7,13=3");
+    row("a join of plain NUMBERs and NUMBER(5,2)", pairs + "a.x = b.n52",
+        "1=1,1=10,2=1,2=10,3=2,4=4,12=3,12=11,13=5");
+    row("a join of plain NUMBERs and BINARY_DOUBLE", pairs + "a.x = b.bd",
+        "1=1,2=1,3=2,4=4,7=11,11=6,12=3,13=5");
+    row("a join in WHERE, no index",
+        "SELECT LISTAGG(a.id || '=' || b.id, ',') WITHIN GROUP (ORDER BY a.id, b.id) FROM ja a, jb b "
+        "WHERE b.y = a.x AND a.x <> 0",
+        "3=2,4=3,5=4,6=5,7=6,8=7,9=8,11=10,12=11");
+    row("an outer join's rows without a match, no index",
+        "SELECT LISTAGG(a.id, ',') WITHIN GROUP (ORDER BY a.id) FROM ja a LEFT JOIN jb b ON a.x = b.y "
+        "WHERE b.id IS NULL",
+        "10,13");
+    row("three tables joined and grouped, no index",
+        "SELECT c.x, COUNT(*), SUM(b.id) FROM ja a JOIN jb b ON a.x = b.y JOIN ja c ON c.x = b.y "
+        "GROUP BY c.x ORDER BY c.x",
+        "0|4|4/1.0E-130|1|7/.3333333333333333333333333333333333333333|1|4/.5|1|2/1|1|3/2.5|1|11/"
+        "9223372036854775808|1|6/100000000000000000000|1|10/123456789012345678901|1|5/9.99E+125|1|8");
     QTest::newRow("a unique index, two ways to one integer")
         << QStringList{"CREATE TABLE nu (x NUMBER)", "CREATE UNIQUE INDEX nu_x ON nu (x)",
                        "INSERT INTO nu VALUES (9223372036854775808)", "INSERT INTO nu VALUES (1E20)",
@@ -1163,6 +1213,10 @@ void TestEngineOracleAnswers::numberKeyIndexes()
          QStringLiteral("2/123456789012345678901"), QStringLiteral("NK_PK")},
         {QStringLiteral("SELECT COUNT(*) FROM nk WHERE id NOT IN (SELECT pid FROM nk_child)"),
          QStringLiteral("51"), QString()},
+        // a join reaches the key's index through the keys' equality beside the values'
+        {QStringLiteral("SELECT LISTAGG(nk.id, '/') WITHIN GROUP (ORDER BY nk.id) FROM nk_child c JOIN nk "
+                        "ON nk.id = c.pid"),
+         QStringLiteral("2/123456789012345678901"), QStringLiteral("NK_PK")},
     };
     auto plan = [](engine::Session &s, const QString &sql) {
         enginetest::run(

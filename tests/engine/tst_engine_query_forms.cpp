@@ -486,21 +486,35 @@ void TestEngineQueryForms::cycleWalks_data()
     QTest::addColumn<int>("multiplier");
     QTest::addColumn<int>("depth");
     QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("value"); // node n's value, of %1
 
     // node n leads to (n * multiplier + k) mod nodes for k = 1 .. fanOut
-    QTest::newRow("nine nodes, breadth first") << 9 << 3 << 4 << 7 << QString();
+    const QString n = QStringLiteral("%1");
+    QTest::newRow("nine nodes, breadth first") << 9 << 3 << 4 << 7 << QString() << n;
     QTest::newRow("nine nodes, search depth first")
-        << 9 << 3 << 4 << 7 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s");
+        << 9 << 3 << 4 << 7 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s") << n;
     QTest::newRow("nine nodes, search breadth first descending")
-        << 9 << 3 << 4 << 7 << QStringLiteral("SEARCH BREADTH FIRST BY node DESC SET s");
-    QTest::newRow("twelve nodes, two ways on, breadth first") << 12 << 2 << 5 << 11 << QString();
-    QTest::newRow("a ring of 300, breadth first") << 300 << 1 << 1 << 320 << QString();
+        << 9 << 3 << 4 << 7 << QStringLiteral("SEARCH BREADTH FIRST BY node DESC SET s") << n;
+    QTest::newRow("twelve nodes, two ways on, breadth first") << 12 << 2 << 5 << 11 << QString() << n;
+    QTest::newRow("a ring of 300, breadth first") << 300 << 1 << 1 << 320 << QString() << n;
     // a binary tree of 2,000 nodes before any node comes again, on other branches and on its own
-    QTest::newRow("a tree that wraps round, breadth first") << 2000 << 2 << 2 << 13 << QString();
+    QTest::newRow("a tree that wraps round, breadth first") << 2000 << 2 << 2 << 13 << QString() << n;
     QTest::newRow("a tree that wraps round, depth first")
-        << 2000 << 2 << 2 << 13 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s");
+        << 2000 << 2 << 2 << 13 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s") << n;
     QTest::newRow("a ring of 3,000, depth first")
-        << 3000 << 1 << 1 << 3100 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s");
+        << 3000 << 1 << 1 << 3100 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s") << n;
+    // keys of one integer and keys of other values are kept apart: halves (an integer for even
+    // nodes, a fraction for odd ones) meet both kinds on one path, texts the other kind alone
+    QTest::newRow("halves, a tree that wraps round, breadth first")
+        << 2000 << 2 << 2 << 13 << QString() << QStringLiteral("%1 / 2");
+    QTest::newRow("halves, twelve nodes, depth first")
+        << 12 << 2 << 5 << 11 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s")
+        << QStringLiteral("%1 / 2");
+    QTest::newRow("texts, a ring of 300, breadth first")
+        << 300 << 1 << 1 << 320 << QString() << QStringLiteral("'n' || %1");
+    QTest::newRow("texts, a tree that wraps round, depth first")
+        << 2000 << 2 << 2 << 13 << QStringLiteral("SEARCH DEPTH FIRST BY node SET s")
+        << QStringLiteral("'n' || %1");
 }
 
 void TestEngineQueryForms::cycleWalks()
@@ -510,6 +524,7 @@ void TestEngineQueryForms::cycleWalks()
     QFETCH(int, multiplier);
     QFETCH(int, depth);
     QFETCH(QString, search);
+    QFETCH(QString, value);
     qint64 count = 1, marked = 0, markedDepth = 0;
     std::vector<bool> onPath(size_t(nodes), false);
     const std::function<void(int, int)> walk = [&](int node, int d) {
@@ -532,11 +547,13 @@ void TestEngineQueryForms::cycleWalks()
     walk(0, 0);
     QVERIFY2(count < 200000, "a case small enough to run");
 
-    run(*m_hr, {QStringLiteral("CREATE TABLE walk_edges (src NUMBER, dst NUMBER)"),
-                QStringLiteral("INSERT INTO walk_edges SELECT s.n, MOD(s.n * %1 + k.n, %2) FROM "
-                               "(SELECT LEVEL - 1 n FROM dual CONNECT BY LEVEL <= %2) s, "
-                               "(SELECT LEVEL n FROM dual CONNECT BY LEVEL <= %3) k")
-                    .arg(multiplier)
+    const QString type = value.contains(u'\'') ? QStringLiteral("VARCHAR2(10)") : QStringLiteral("NUMBER");
+    run(*m_hr, {QStringLiteral("CREATE TABLE walk_edges (src %1, dst %1)").arg(type),
+                QStringLiteral("INSERT INTO walk_edges SELECT %1, %2 FROM "
+                               "(SELECT LEVEL - 1 n FROM dual CONNECT BY LEVEL <= %3) s, "
+                               "(SELECT LEVEL n FROM dual CONNECT BY LEVEL <= %4) k")
+                    .arg(value.arg(QStringLiteral("s.n")),
+                         value.arg(QStringLiteral("MOD(s.n * %1 + k.n, %2)").arg(multiplier).arg(nodes)))
                     .arg(nodes)
                     .arg(fanOut),
                 QStringLiteral("CREATE INDEX walk_edges_src ON walk_edges (src)")});
@@ -545,12 +562,12 @@ void TestEngineQueryForms::cycleWalks()
     const int code = errorCode(
         [&] {
             got = rows(*m_hr,
-                       QStringLiteral("WITH p (node, d) AS (SELECT 0, 0 FROM dual UNION ALL SELECT e.dst, "
+                       QStringLiteral("WITH p (node, d) AS (SELECT %3, 0 FROM dual UNION ALL SELECT e.dst, "
                                       "p.d + 1 FROM p JOIN walk_edges e ON e.src = p.node WHERE p.d < "
                                       "%1) %2 CYCLE node SET c TO 1 DEFAULT 0 SELECT COUNT(*), SUM(c), "
                                       "SUM(c * d) FROM p")
                            .arg(depth)
-                           .arg(search));
+                           .arg(search, value.arg(0)));
         },
         &message);
     run(*m_hr, {QStringLiteral("DROP TABLE walk_edges PURGE")});

@@ -370,6 +370,14 @@ QList<QStringList> SessionResolver::uniqueKeys(qint64 objectId)
     return keys;
 }
 
+std::optional<QSet<QString>> SessionResolver::numberKeyIndexed(qint64 objectId)
+{
+    const std::optional<catalog::ObjectRow> table = catalog::objectById(m_session.db(), objectId);
+    if (!table || table->storageName.isEmpty())
+        return std::nullopt;
+    return exec::tables::numberKeyIndexedColumns(m_session.db(), table->storageName);
+}
+
 const ColumnInfo *SessionResolver::bindType(const QString &name)
 {
     const auto it = m_session.m_bindTypes.constFind(name);

@@ -773,6 +773,36 @@ bool exec::tables::isNumberKeyIndex(const QString &storageIndex)
     return storageIndex.endsWith(kNumberKeySuffix);
 }
 
+QSet<QString> exec::tables::numberKeyIndexedColumns(sqlite3 *db, const QString &storageName)
+{
+    // an index's first term, the key ora_num_key("column") as numberKeyIndexBody writes it or
+    // a column alone
+    static const QRegularExpression first(
+        QStringLiteral("^CREATE (?:UNIQUE )?INDEX .*? ON \"(?:[^\"]|\"\")+\" "
+                       "\\((?:ora_num_key\\(\"((?:[^\"]|\"\")+)\"\\)|"
+                       "\"((?:[^\"]|\"\")+)\")(?: DESC| ASC)?[,)]"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QSet<QString> keyed, plain;
+    SqlQuery q(db, QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+                                  "AND sql IS NOT NULL UNION ALL SELECT sql FROM temp.sqlite_master WHERE "
+                                  "type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"));
+    q.bind(1, storageName);
+    while (q.next()) {
+        const QString sql = q.text(0);
+        const QRegularExpressionMatch m = first.match(sql);
+        auto name = [&](int group) {
+            return m.captured(group).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        };
+        if (!m.hasMatch())
+            continue;
+        if (m.capturedLength(1))
+            keyed.insert(name(1));
+        else if (!sql.contains(QLatin1String(") WHERE "))) // a partial index finds some rows only
+            plain.insert(name(2));
+    }
+    return keyed - plain;
+}
+
 QString exec::tables::indexBesideNumberKey(const QString &numberKeyIndex)
 {
     return numberKeyIndex.chopped(kNumberKeySuffix.size());

@@ -89,6 +89,9 @@ void upgradeKeyNulls(sqlite3 *db);
 void keepNumberKeys(sqlite3 *db, const catalog::ObjectRow &table);
 void keepNumberKeys(ExecContext &ctx, const ast::QualifiedName &table);
 bool isNumberKeyIndex(const QString &storageIndex);
+// The columns of the table stored as storageName whose key leads one of its indexes and that
+// lead none themselves: an equality finds their rows only through the key.
+QSet<QString> numberKeyIndexedColumns(sqlite3 *db, const QString &storageName);
 QString indexBesideNumberKey(const QString &numberKeyIndex);
 QString numberKeyIndexBody(const QString &column, bool descending);
 void upgradeNumberKeys(sqlite3 *db);

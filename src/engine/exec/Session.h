@@ -75,6 +75,7 @@ public:
     SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) override;
     const ColumnInfo *bindType(const QString &name) override;
     QList<QStringList> uniqueKeys(qint64 objectId) override;
+    std::optional<QSet<QString>> numberKeyIndexed(qint64 objectId) override;
     std::optional<RoutineRef>
     resolveRoutine(const std::vector<ast::Name> &parts) override; // CatalogRoutines.cpp
     QString viewOwner() const override;

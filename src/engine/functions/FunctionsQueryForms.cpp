@@ -97,7 +97,9 @@ void fnEval(sqlite3_context *c, int argc, sqlite3_value **v)
 //    before a node can hold it.
 // Only a key met before asks where nodes lie, so the walk is made when the first such key comes,
 // from the parents the nodes made until then; a run whose keys all differ (a counter, an id)
-// keeps a parent and a key per row and nothing more.
+// keeps a parent and a key per row and nothing more. A key of one integer, the most common,
+// lies in its slot of the keys' table itself: a row costs a probe of a cache line that the row
+// before has most likely read, and the run's memory is that table and the parents alone.
 class WalkOrder
 {
 public:
@@ -270,7 +272,7 @@ struct HierarchyRun
     }
 
     // The nodes of one key: the first, and the others beside it ordered by their starts (an
-    // order relabelling keeps). Their keys' bytes are in `keyBytes`.
+    // order relabelling keeps).
     struct ByStart
     {
         const WalkOrder *walk;
@@ -280,15 +282,38 @@ struct HierarchyRun
         }
     };
     using Nodes = std::set<qint64, ByStart>;
+    struct Members
+    {
+        quint32 first; // a node (fewer than 2^30 of them)
+        quint32 more;  // 0, or the index + 1 of the key's set in `sets`
+    };
+    std::vector<std::unique_ptr<Nodes>> sets;
+
+    // Keys of one INTEGER (an id, a counter: most keys) by themselves, beside their nodes, in
+    // one table that a probe reads one cache line of. Its size alone grows with the rows: no
+    // key is copied elsewhere, and growing it reads it in order.
+    struct IntSlot
+    {
+        qint64 key;
+        Members members; // members.first: the node + 1, 0 for a free slot
+    };
+    // a bucket of four slots, a cache line, which keys made one after another fill in turn
+    struct alignas(64) IntLine
+    {
+        IntSlot cells[4];
+    };
+    std::vector<IntLine> ints;
+    size_t intMask = 0; // of the lines
+    size_t intKeys = 0;
+    // Any other key (several values, a text, a fraction): its bytes in `keyBytes`, found
+    // through a table of their hashes.
     struct Group
     {
         size_t keyAt;
         size_t keyLength;
-        quint32 first; // a node (fewer than 2^30 of them)
-        quint32 more;  // 0, or the index + 1 of the group's set in `sets`
+        Members members;
     };
     std::vector<Group> groups;
-    std::vector<std::unique_ptr<Nodes>> sets;
     std::string keyBytes;
     // open addressing: a group's index + 1 (0: free) beside bits of its hash that the slot does
     // not tell, so that a probe reads the group only when they match
@@ -316,10 +341,11 @@ struct HierarchyRun
         x *= 0x94d049bb133111ebULL;
         return x ^ (x >> 31);
     }
-    // A key led by an integer (an id, a counter: most keys) keeps that integer's low three bits
-    // as its place in a line of eight slots and spreads by the rest: keys made one after another
-    // share the line a probe has just read, where a hash of all the bits would miss the cache on
-    // nearly every row of a deep run. Keys eight apart spread over lines as well as any.
+    // An integer's line: four keys in a row (all but the low two bits alike) share one, so
+    // that keys made one after another find the line a probe has just read, where a hash of all
+    // the bits would miss the cache on nearly every row of a deep run.
+    static size_t intLineOf(qint64 key) { return size_t(mix(quint64(key) >> 2)); }
+    // A key led by an integer spreads the same way by lines of eight.
     static size_t hashOf(std::string_view key)
     {
         if (key.size() < 1 + sizeof(qint64) || key[0] != char(SQLITE_INTEGER))
@@ -359,34 +385,93 @@ struct HierarchyRun
         slotAt(slot) = {quint32(group + 1), tagOf(hash)};
     }
 
+    // The slot of the integer key, or the free one where it would go (the table not full):
+    // its line, then lines further on by steps of 1, 2, 3 ... (every line in turn, as the table
+    // has a power of two of them), each filled from its first slot, so that a free slot ends
+    // the search. Keys four in a row fill their line alone, unlike steps of one slot, where a
+    // line taken by other keys pushes them into the next one and the next.
+    IntSlot &findInt(qint64 key)
+    {
+        size_t line = intLineOf(key) & intMask;
+        for (size_t step = 1;; line = (line + step++) & intMask) {
+            for (IntSlot &cell : ints[line].cells)
+                if (!cell.members.first || cell.key == key)
+                    return cell;
+        }
+    }
+    // Room for one more integer key: the table at most 70 % full.
+    void roomForInt()
+    {
+        const size_t capacity = ints.size() * 4;
+        if ((intKeys + 1) * 10 <= capacity * 7)
+            return;
+        std::vector<IntLine> old(std::max<size_t>(4, ints.size() * 2), IntLine{});
+        old.swap(ints);
+        intMask = ints.size() - 1;
+        for (const IntLine &line : old)
+            for (const IntSlot &cell : line.cells)
+                if (cell.members.first)
+                    findInt(cell.key) = cell;
+    }
+
     bool encloses(qint64 ancestor, qint64 node) const
     {
         const quint64 start = walk.label(startOf(node));
         return walk.label(startOf(ancestor)) <= start && start < walk.label(endOf(ancestor));
     }
 
-    // Whether a node of the group is `node` or one of its ancestors (the walk made).
-    bool groupHolds(qint64 group, qint64 node) const
+    // Whether one of a key's nodes is `node` or one of its ancestors (the walk made).
+    bool holds(const Members &m, qint64 node) const
     {
-        const Group &g = groups[size_t(group)];
-        if (!g.more)
-            return encloses(g.first, node);
-        const Nodes &more = *sets[g.more - 1];
+        if (!m.more)
+            return encloses(m.first, node);
+        const Nodes &more = *sets[m.more - 1];
         auto it = more.upper_bound(node);
         if (it == more.begin())
             return false;
         return encloses(*--it, node);
     }
 
-    // Whether key is that of node or of one of its ancestors.
+    // Whether a key met before (its nodes m) is that of node or of one of its ancestors.
+    bool onPath(const Members &m, qint64 node)
+    {
+        ensureWalk();
+        return holds(m, node);
+    }
     bool onPath(qint64 node, std::string_view key)
     {
         size_t freeSlot = 0;
         const qint64 group = find(key, hashOf(key), freeSlot);
-        if (group < 0)
+        return group >= 0 && onPath(groups[size_t(group)].members, node);
+    }
+    bool onPath(qint64 node, qint64 key)
+    {
+        if (ints.empty())
             return false;
-        ensureWalk();
-        return groupHolds(group, node);
+        const IntSlot &slot = findInt(key);
+        return slot.members.first && onPath(Members{slot.members.first - 1, slot.members.more}, node);
+    }
+
+    // A new node under parent (-1: a root), its index.
+    qint64 newNode(qint64 parent)
+    {
+        if (nodes >= WalkOrder::kMaxNodes)
+            throw std::bad_alloc();
+        if (walked)
+            walk.insertPair(parent < 0 ? walk.last() : walk.before(endOf(parent)));
+        else
+            parents.push_back(qint32(parent));
+        return nodes++;
+    }
+    // node, of a key met before (its nodes m), among that key's nodes.
+    void join(Members &m, qint64 node)
+    {
+        if (!m.more) {
+            sets.push_back(std::make_unique<Nodes>(ByStart{&walk}));
+            sets.back()->insert(m.first);
+            m.more = quint32(sets.size());
+        }
+        sets[m.more - 1]->insert(node);
     }
 
     // A new node under parent (-1: a root) with key; -1 instead when refuseRepeat and the key
@@ -396,28 +481,15 @@ struct HierarchyRun
         const size_t hash = hashOf(key);
         size_t freeSlot = 0;
         const qint64 group = find(key, hash, freeSlot);
-        if (group >= 0)
-            ensureWalk();
-        if (refuseRepeat && parent >= 0 && group >= 0 && groupHolds(group, parent))
-            return -1;
-        if (nodes >= WalkOrder::kMaxNodes)
-            throw std::bad_alloc();
-        const qint64 node = nodes;
-        if (walked)
-            walk.insertPair(parent < 0 ? walk.last() : walk.before(endOf(parent)));
-        else
-            parents.push_back(qint32(parent));
-        ++nodes;
         if (group >= 0) {
-            Group &g = groups[size_t(group)];
-            if (!g.more) {
-                sets.push_back(std::make_unique<Nodes>(ByStart{&walk}));
-                sets.back()->insert(g.first);
-                g.more = quint32(sets.size());
-            }
-            sets[g.more - 1]->insert(node);
+            ensureWalk();
+            if (refuseRepeat && parent >= 0 && holds(groups[size_t(group)].members, parent))
+                return -1;
+            const qint64 node = newNode(parent);
+            join(groups[size_t(group)].members, node);
             return node;
         }
+        const qint64 node = newNode(parent);
         if ((groups.size() + 1) * 2 > table.size() * 8) {
             table.assign(std::max<size_t>(8, table.size() * 2), Line{});
             mask = table.size() * 8 - 1;
@@ -427,8 +499,28 @@ struct HierarchyRun
         } else {
             slotAt(freeSlot) = {quint32(groups.size() + 1), tagOf(hash)};
         }
-        groups.push_back({keyBytes.size(), key.size(), quint32(node), 0});
+        groups.push_back({keyBytes.size(), key.size(), {quint32(node), 0}});
         keyBytes.append(key);
+        return node;
+    }
+    // The same for a key of one INTEGER.
+    qint64 add(qint64 parent, qint64 key, bool refuseRepeat)
+    {
+        roomForInt();
+        IntSlot &slot = findInt(key);
+        if (slot.members.first) {
+            Members m{slot.members.first - 1, slot.members.more};
+            ensureWalk();
+            if (refuseRepeat && parent >= 0 && holds(m, parent))
+                return -1;
+            const qint64 node = newNode(parent);
+            join(m, node);
+            slot.members.more = m.more;
+            return node;
+        }
+        const qint64 node = newNode(parent);
+        slot = {key, {quint32(node + 1), 0}};
+        ++intKeys;
         return node;
     }
 };
@@ -503,6 +595,13 @@ std::string_view keyOf(std::string &key, int argc, sqlite3_value **argv, int fro
     return key;
 }
 
+// A key of one INTEGER value (after the run or node), which the run keeps apart from the others:
+// a key of other values or types is never equal to it.
+bool oneInteger(int argc, sqlite3_value **argv)
+{
+    return argc == 2 && sqlite3_value_type(argv[1]) == SQLITE_INTEGER;
+}
+
 void internalError(sqlite3_context *c)
 {
     sqlite3_result_error(c, "ORA-00600: internal error code, arguments: [hierarchy node]", -1);
@@ -542,8 +641,9 @@ void cbRoot(sqlite3_context *c, int argc, sqlite3_value **argv)
     if (!run)
         return internalError(c);
     try {
-        sqlite3_result_int64(c,
-                             (number << kNodeBits) | run->add(-1, keyOf(run->scratch, argc, argv, 1), false));
+        const qint64 node = oneInteger(argc, argv) ? run->add(-1, sqlite3_value_int64(argv[1]), false)
+                                                   : run->add(-1, keyOf(run->scratch, argc, argv, 1), false);
+        sqlite3_result_int64(c, (number << kNodeBits) | node);
     } catch (const std::bad_alloc &) {
         sqlite3_result_error_nomem(c);
     }
@@ -561,7 +661,9 @@ void cbChild(sqlite3_context *c, int argc, sqlite3_value **argv)
     if (!run)
         return internalError(c);
     try {
-        const qint64 node = run->add(index, keyOf(run->scratch, argc, argv, 1), RefuseRepeat);
+        const qint64 node = oneInteger(argc, argv)
+                                ? run->add(index, sqlite3_value_int64(argv[1]), RefuseRepeat)
+                                : run->add(index, keyOf(run->scratch, argc, argv, 1), RefuseRepeat);
         if (node < 0)
             return sqlite3_result_null(c);
         sqlite3_result_int64(c, (parent >> kNodeBits << kNodeBits) | node);
@@ -577,7 +679,9 @@ void cbSeen(sqlite3_context *c, int argc, sqlite3_value **argv)
     HierarchyRun *run = argc < 2 ? nullptr : runOfNode(c, sqlite3_value_int64(argv[0]), index);
     if (!run)
         return internalError(c);
-    sqlite3_result_int(c, run->onPath(index, keyOf(run->scratch, argc, argv, 1)) ? 1 : 0);
+    const bool seen = oneInteger(argc, argv) ? run->onPath(index, sqlite3_value_int64(argv[1]))
+                                             : run->onPath(index, keyOf(run->scratch, argc, argv, 1));
+    sqlite3_result_int(c, seen ? 1 : 0);
 }
 
 } // namespace

@@ -710,6 +710,32 @@ bool keyedColumn(const TExpr &e)
     return e.isColumn && e.kind == TExpr::Kind::Typed && catOf(e) == Cat::Num && !exactNumber(e);
 }
 
+bool keyIndexable(const TExpr &e)
+{
+    return keyedColumn(e) && !e.unindexed;
+}
+
+qint64 storedTableOf(const Source &src)
+{
+    return src.hasRowid && !src.positional && !src.bare && src.columnExprs.isEmpty() && !src.redirect
+               ? src.objectId
+               : 0;
+}
+
+bool Translator::keyEqualityServes(const TExpr &e)
+{
+    if (!keyIndexable(e))
+        return false;
+    // A column of a view or a subquery may be a table's that SQLite reaches through the key's
+    // index once it flattens them; and a view's query is kept, while indexes come and go.
+    if (!e.tableObject || !resolver.viewOwner().isEmpty())
+        return true;
+    auto known = m_numberKeyIndexed.constFind(e.tableObject);
+    if (known == m_numberKeyIndexed.constEnd())
+        known = m_numberKeyIndexed.insert(e.tableObject, resolver.numberKeyIndexed(e.tableObject));
+    return !known->has_value() || (*known)->contains(e.info.name);
+}
+
 // An ORDER BY key that sorts NUMBER values by value whatever their storage: bytes in the
 // number's order, exact past the 15 to 17 digits a double holds.
 QString sortKey(const QString &sql, const ColumnInfo &info, bool exact, bool indexed)
@@ -723,7 +749,8 @@ QString sortKey(const QString &sql, const ColumnInfo &info, bool exact, bool ind
 // Equal numbers have equal keys, so the equality of a column of NUMBERs that may be stored as
 // text with a number may add that of their keys, and its index, made over the key
 // (keepNumberKeys), finds the rows. Empty where the other side holds a query, which would then
-// run twice a row.
+// run twice a row. Added only where such an index exists (keyEqualityServes): elsewhere the
+// keys are two calls a row that decide nothing.
 static QString keyEquality(const TExpr &a, const TExpr &b)
 {
     if (a.sql.contains(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
@@ -759,15 +786,16 @@ QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
         b.sql = call("ora_tz_utc", b.sql);
     }
     if (op == QLatin1String("=") && catOf(a) == Cat::Num && catOf(b) == Cat::Num && m_fullJoinDepth == 0 &&
-        (keyedColumn(a) || keyedColumn(b))) {
+        (keyEqualityServes(a) || keyEqualityServes(b))) {
         if (const QString keys = keyEquality(a, b); !keys.isEmpty())
             return QStringLiteral("(") + a.sql + QStringLiteral(" = ") + b.sql + QStringLiteral(" AND ") +
                    keys + QLatin1Char(')');
     }
     if (catOf(a) == Cat::Num && catOf(b) == Cat::Num && op != QLatin1String("=") &&
         op != QLatin1String("<>") && !(exactNumber(a) && exactNumber(b))) {
-        // A column's key is what the column's index holds (see keyedColumn).
-        if (keyedColumn(a) || keyedColumn(b))
+        // A column's key is what the column's index holds (see keyedColumn); where none can
+        // be, one call compares the numbers.
+        if (keyIndexable(a) || keyIndexable(b))
             return QStringLiteral("(ora_num_key(") + a.sql + QStringLiteral(") ") + op +
                    QStringLiteral(" ora_num_key(") + b.sql + QStringLiteral("))");
         return QStringLiteral("(ora_num_cmp(") + a.sql + QStringLiteral(", ") + b.sql + QStringLiteral(") ") +
@@ -1313,6 +1341,8 @@ static TExpr columnExpr(Translator &t, Source &src, int idx)
     r.sql = t.columnSql(src, idx);
     r.info = src.columns[idx];
     r.isColumn = true;
+    r.tableObject = storedTableOf(src);
+    r.unindexed = src.queued;
     // A LOCAL TIME ZONE column keeps the instant; expressions see it in the session's zone.
     if (r.info.type == OraType::TimestampLtz && src.hasRowid && !src.positional && !src.bare &&
         src.columnExprs.isEmpty()) {

@@ -33,6 +33,7 @@ struct Hierarchy
     QStringList siblingKeys, siblingOrder;
     bool inConnect = false;
     bool leaf = false, cycle = false; // CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE asked for
+    bool oneTable = false;            // the base rows are one table's, as it stores them
 };
 
 namespace {
@@ -135,6 +136,7 @@ std::vector<const Expr *> Translator::hierarchyStart(const ast::QueryBlock &b, S
     QStringList usingNames;
     for (auto &u : scope.usingColumns)
         usingNames << baseColumn(u.second.sql);
+    h->oneTable = joins.isEmpty() && scope.sources.size() == 1 && storedTableOf(scope.sources.front()) != 0;
     h->baseSql =
         QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
         fromItems.join(QStringLiteral(", ")) +
@@ -152,6 +154,7 @@ std::vector<const Expr *> Translator::hierarchyStart(const ast::QueryBlock &b, S
             src.hasRowid = false;
             src.redirect.reset();
             src.fromSql.clear();
+            src.queued = true;
         }
         return out;
     };
@@ -302,8 +305,13 @@ QString Translator::hierarchyFrom(Scope &scope)
                   QStringLiteral("branch"));
     if (h.cycle && keyed)
         candidate(h.connectSql + QStringLiteral(" AND ") + repeatsAncestor(h), QStringLiteral("cycle"));
+    // One table's rows are read where they are, through the table's own indexes (or one SQLite
+    // makes of the table for the statement), rather than copied first; the marks' candidates
+    // are asked of a copy, which SQLite indexes once for both.
+    const bool copied = !h.oneTable || !marks.isEmpty();
     const QString sql =
-        QStringLiteral("(WITH RECURSIVE ") + quoteIdent(h.base) + QStringLiteral(" AS (") + h.baseSql +
+        QStringLiteral("(WITH RECURSIVE ") + quoteIdent(h.base) +
+        (copied ? QStringLiteral(" AS (") : QStringLiteral(" AS NOT MATERIALIZED (")) + h.baseSql +
         QStringLiteral("), ") + quoteIdent(h.cte) + QLatin1Char('(') + columns.join(QStringLiteral(", ")) +
         QStringLiteral(") AS (SELECT ") + anchor.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
         quoteIdent(h.base) + QStringLiteral(" AS ") + quoteIdent(h.child) +

@@ -2,8 +2,8 @@
 // form WITH name (columns) AS (anchor UNION ALL member) with its SEARCH and CYCLE clauses.
 //
 // A recursive query becomes an SQLite recursive table that carries, beside the query's
-// columns, the row's depth and the number of its node (FunctionsQueryForms.cpp), through which
-// a row repeating an ancestor is found: by all its columns without a CYCLE clause (ORA-32044),
+// columns, the row's depth (where SEARCH orders by it) and the number of its node (FunctionsQueryForms.cpp),
+// through which a row repeating an ancestor is found: by all its columns without a CYCLE clause (ORA-32044),
 // by the CYCLE columns with one (a NULL node: the row is marked and not followed). SEARCH
 // orders SQLite's queue: deepest first for DEPTH FIRST, shallowest first for BREADTH
 // FIRST, then by the SEARCH items (a NUMBER item by a key column of the recursive table, as
@@ -27,6 +27,7 @@ struct RecursiveMember
     // is a column of its own, computed by the anchor and by the member alike
     QList<int> searchKeyed;
     QList<ColumnInfo> searchKeyInfo;
+    bool depth = false; // the rows carry their depth, which orders SEARCH's queue
     bool applied = false;
 };
 
@@ -135,7 +136,9 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
                               (first ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
         }
     }
-    const int hidden = 2 + int(state->searchKeyed.size());
+    // the depth only for SEARCH: each column of the queue costs each row
+    state->depth = detail && detail->searchGiven;
+    const int hidden = (state->depth ? 2 : 1) + int(state->searchKeyed.size());
 
     QueryResult self;
     self.columns = columns;
@@ -174,8 +177,10 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
         names << quoteIdent(c);
         anchorItems << col(QStringLiteral("a"), c);
     }
-    names << QStringLiteral("\"lvl\"");
-    anchorItems << QStringLiteral("1");
+    if (state->depth) {
+        names << QStringLiteral("\"lvl\"");
+        anchorItems << QStringLiteral("1");
+    }
     // the node: a run per execution (the uncorrelated subquery is evaluated once), the root's
     // key its CYCLE columns or all its columns
     QStringList key;
@@ -242,7 +247,7 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
     return r;
 }
 
-// The recursive member's select list: the depth and the row's node, NULL for a row that repeats
+// The recursive member's select list: the depth (for SEARCH) and the row's node, NULL for a row that repeats
 // an ancestor (an error without a CYCLE clause; with one, the row is marked and its WHERE stops
 // there). The node is made in the select list, which SQLite computes only for a row that the
 // member's join and WHERE let through.
@@ -262,8 +267,10 @@ void Translator::recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<
         fail(1789, {}, -1);
     const QString alias = self->sqlAlias;
     const QStringList values = itemSql;
-    itemSql << col(alias, QStringLiteral("lvl")) + QStringLiteral(" + 1");
-    columns << numberInfo();
+    if (m.depth) {
+        itemSql << col(alias, QStringLiteral("lvl")) + QStringLiteral(" + 1");
+        columns << numberInfo();
+    }
     QStringList key;
     for (int i = 0; i < m.columns; ++i)
         if (m.cycleColumns.isEmpty() || m.cycleColumns.contains(i))

@@ -198,8 +198,10 @@ Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &
         for (auto it = m_ctes.rbegin(); it != m_ctes.rend(); ++it)
             if (it->name == name.parts[0].text) {
                 Source s = viewSource(it->result, it->name, alias);
-                if (!it->selfName.isEmpty())
+                if (!it->selfName.isEmpty()) {
                     s.fromSql = quoteIdent(it->selfName) + QStringLiteral(" AS ") + quoteIdent(s.sqlAlias);
+                    s.queued = true;
+                }
                 return s;
             }
     }
@@ -395,10 +397,14 @@ QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild 
             ea.sql = columnSql(sa, a.second);
             ea.info = sa.columns[a.second];
             ea.isColumn = true;
+            ea.tableObject = storedTableOf(sa);
+            ea.unindexed = sa.queued;
             TExpr eb;
             eb.sql = columnSql(sb, b.second);
             eb.info = sb.columns[b.second];
             eb.isColumn = true;
+            eb.tableObject = storedTableOf(sb);
+            eb.unindexed = sb.queued;
             conds << compare(QStringLiteral("="), ea, eb, n.offset);
             TExpr merged = type == QLatin1String("RIGHT") ? eb : ea;
             if (type == QLatin1String("FULL"))

@@ -100,6 +100,15 @@ public:
         Q_UNUSED(objectId);
         return {};
     }
+    // The columns of a table whose key (ora_num_key) leads one of the table's indexes while no
+    // index is led by the column itself: the only ones whose equalities gain from comparing
+    // their keys as well; nullopt where it cannot tell, which keeps the keys' equality beside
+    // every equality of such columns.
+    virtual std::optional<QSet<QString>> numberKeyIndexed(qint64 objectId)
+    {
+        Q_UNUSED(objectId);
+        return std::nullopt;
+    }
     // The stored function a name of 1 to 3 parts ([schema.][package.]function) calls, when the
     // user may execute it; nullopt otherwise (the name is then no function).
     virtual std::optional<RoutineRef> resolveRoutine(const std::vector<ast::Name> &parts)

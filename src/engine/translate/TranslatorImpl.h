@@ -44,8 +44,10 @@ struct TExpr
     bool exactDouble = false;   // a NUMBER never stored as TEXT (at most 15 digits)
     bool stringLiteral = false; // a '...' literal; literal holds its value
     QString literal;
-    bool isColumn = false; // a plain column of a FROM source
-    QString rowidBase;     // the ROWID pseudo-column: the SQLite rowid expression
+    bool isColumn = false;  // a plain column of a FROM source
+    qint64 tableObject = 0; // a column of a table read as stored: the table (its name is info.name)
+    bool unindexed = false; // a column of rows no index of keys can serve (Source::queued)
+    QString rowidBase;      // the ROWID pseudo-column: the SQLite rowid expression
     qint64 rowidObject = 0;
 };
 
@@ -85,6 +87,10 @@ struct Source
     QSet<QString> hidden;         // joined by USING: shown once, first, by *
     bool hiddenByNatural = false; // the hidden columns come from a NATURAL join
     QString fromSql;              // how the FROM clause names it
+    // rows SQLite keeps apart from any table, whose indexes (its own, made for the query) are
+    // over columns, never over keys: a recursive WITH query's rows read by its recursive
+    // member, a hierarchy's rows and its base rows
+    bool queued = false;
     std::shared_ptr<Redirect> redirect;
     QStringList columnExprs; // JSON_TABLE: each column's SQL (over sqlAlias), in place of a name
     // The context whose names reach its columns (Translator::m_context): DML through a view
@@ -440,6 +446,11 @@ private:
     // WHERE clause also reads that table: rows without a match are lost. (A RIGHT JOIN goes to
     // SQLite as a LEFT JOIN: joinSql.)
     int m_fullJoinDepth = 0;
+    // Whether an equality with the column of NUMBERs that may be stored as text compares the
+    // keys too: only where an index of the key can find its rows (a table's indexed columns as
+    // the resolver tells them, read once a statement).
+    bool keyEqualityServes(const TExpr &e);
+    QHash<qint64, std::optional<QSet<QString>>> m_numberKeyIndexed;
 
     int m_aliasCounter = 0;
     int m_exprDepth = 0;
@@ -481,6 +492,10 @@ bool nationalText(OraType t);
 // A column of NUMBERs that may be stored as text: ordered and compared through ora_num_key,
 // which the engine's indexes of such a column hold (an index of it alone is made over its key).
 bool keyedColumn(const TExpr &e);
+// A keyed column that an index of its key may serve (its comparisons then compare keys).
+bool keyIndexable(const TExpr &e);
+// The table of a source whose columns are the table's own, as stored (0 for any other source).
+qint64 storedTableOf(const Source &src);
 // Whether a character column's length counts characters (NCHAR, NVARCHAR2, CHAR semantics)
 // rather than bytes: what its values are padded and checked to.
 bool charSemantics(const ColumnInfo &c);
