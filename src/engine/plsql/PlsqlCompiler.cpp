@@ -1342,7 +1342,8 @@ void Checker::checkStatement(const Stmt &s)
         }
         break;
     case StmtKind::Assign:
-        if (!checkTarget(s.target) || !checkAssignedName(s.target))
+        // a schema object that holds no value answers PLS-00321 before anything of its use
+        if (!checkAssignedName(s.target) || !checkTarget(s.target))
             followUp(s.pos, FollowUp::Statement);
         else if (expr(s.value) && !checkValue(s.value, catOf(s.target)))
             followUp(s.pos, FollowUp::Statement);
