@@ -9,8 +9,16 @@
 // arithmetic and PL/SQL's conversions on assignment, less common syntax (AUTHID, DETERMINISTIC,
 // PARALLEL_ENABLE, PIPELINED, SUBTYPE ... RANGE, labeled blocks, CHAR semantics, CASE without
 // ELSE) with USER_ARGUMENTS of arguments of every kind, FORMAT_ERROR_BACKTRACE through two units
-// and NAME_TOKENIZE, and the errors of everyday statements (cursors, SELECT INTO, subscripts,
-// VALUE_ERROR, binds, RAISE_APPLICATION_ERROR's range, record DML). The second answers: SQL's answer for the
+// and NAME_TOKENIZE, the errors of everyday statements (cursors, SELECT INTO, subscripts,
+// VALUE_ERROR, binds, RAISE_APPLICATION_ERROR's range, record DML), and names and overloads as the
+// server resolves them: a package whose body names its private items through the package's name,
+// block labels, a function's name qualifying its parameter in PL/SQL and in its SQL (a column of
+// that name beside it), the schema, overloads told apart by type family, parameter name, number
+// with defaults and a procedure and a function of one name by the call, declarations repeated
+// and never used, which must compile VALID and give the model's value; and a block holding one
+// of the planted errors (the declarations', calls', handlers', records', cursors' and
+// overloads' PLS- errors among them), which must be refused with ORA-06550 and that error before
+// any of its statements runs. The second answers: SQL's answer for the
 // datetime expressions over the same values written as literals; for everything else the tester's own model
 // of Oracle's documented rule (the rows of USER_ERRORS the server gives for each kind of error, the selection
 // of the static expressions, the elements of the collections, the rows of USER_ARGUMENTS, the error each

@@ -2513,11 +2513,6 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
                 return subprogramCall(*own, 1);
             return true;
         }
-    // a name the declarative part around declares further down
-    if (declaredLater(name)) {
-        error(root->pos, 313, {name});
-        return false;
-    }
     if (m_lenientNames)
         return true;
     // the schema: an object of the owner, a synonym, PUBLIC's synonym, or OWNER.OBJECT
@@ -2538,6 +2533,8 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
     auto refuse = [&](const QString &name201) {
         if (denied)
             error(root->pos, 904, {denied->owner + u'.' + denied->name});
+        else if (declaredLater(name)) // the declarative part around declares it further down
+            error(root->pos, 313, {name});
         else
             error(root->pos, 201, {name201});
         return false;
