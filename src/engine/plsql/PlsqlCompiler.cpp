@@ -290,8 +290,10 @@ struct Scope
 {
     QHash<QString, Symbol> names;
     int checked = -1; // its CheckedScope in the output
-    // names its declarative part declares further down: a use before them is PLS-00313
-    QSet<QString> later;
+    // its declarative part while it is being declared, and how far: a name declared further
+    // down is PLS-00313 where it is used before (looked for only where a name is not found)
+    const std::vector<DeclPtr> *declaring = nullptr;
+    size_t declared = 0;
 };
 
 // What a debugger shows of a declared name.
@@ -488,8 +490,9 @@ private:
     bool declaredLater(const QString &name) const
     {
         for (const Scope &sc : m_scopes)
-            if (sc.later.contains(name))
-                return true;
+            for (size_t i = sc.declared; sc.declaring && i < sc.declaring->size(); ++i)
+                if ((*sc.declaring)[i]->name == name && (*sc.declaring)[i]->kind != DeclKind::Pragma)
+                    return true;
         return false;
     }
     // A record: a variable of a RECORD type or of a %ROWTYPE, or a cursor FOR loop's record.
@@ -1012,11 +1015,13 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
 
 void Checker::checkParams(const std::vector<Param> &params)
 {
-    QSet<QString> seen;
-    for (const Param &p : params) {
-        if (seen.contains(p.name))
-            error(p.pos, 410);
-        seen.insert(p.name);
+    for (size_t i = 0; i < params.size(); ++i) {
+        const Param &p = params[i];
+        for (size_t k = 0; k < i; ++k)
+            if (params[k].name == p.name) {
+                error(p.pos, 410);
+                break;
+            }
         if (p.defaultValue && p.mode != QLatin1String("IN"))
             error(p.pos, 230);
         Symbol s;
@@ -1175,10 +1180,7 @@ bool Checker::checkDecl(const DeclPtr &d)
 
 void Checker::declareAll(const std::vector<DeclPtr> &decls, bool packageLevel)
 {
-    Scope &here = m_scopes.back();
-    for (const DeclPtr &d : decls)
-        if (d->kind != DeclKind::Pragma)
-            here.later.insert(d->name);
+    m_scopes.back().declaring = &decls;
     // a forward declaration the same declarative part gives no body (a package spec's are
     // defined in its body)
     if (m_in.kind != QLatin1String("PACKAGE") && m_in.kind != QLatin1String("TYPE"))
@@ -1207,8 +1209,9 @@ void Checker::declareAll(const std::vector<DeclPtr> &decls, bool packageLevel)
             }
         }
     }
-    for (const DeclPtr &d : decls) {
-        m_scopes.back().later.remove(d->name);
+    for (size_t at = 0; at < decls.size(); ++at) {
+        const DeclPtr &d = decls[at];
+        m_scopes.back().declared = at + 1;
         if (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function) {
             if (!packageLevel) {
                 Symbol s;
