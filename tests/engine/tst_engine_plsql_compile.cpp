@@ -208,6 +208,23 @@ private slots:
             << QStringList{
                    "1|32|PLS-00402: alias required in SELECT list of cursor to avoid duplicate column names",
                    "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("PLS-00402 a declared cursor's column twice, in a loop")
+            << QStringList{"CREATE PROCEDURE p IS CURSOR c IS SELECT empno, empno FROM emp; BEGIN FOR r IN c "
+                           "LOOP NULL; END LOOP; END;"}
+            << QStringList{
+                   "1|73|PLS-00402: alias required in SELECT list of cursor to avoid duplicate column names",
+                   "1|64|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00402 a cursor's %ROWTYPE, an alias repeating a column")
+            << QStringList{"CREATE PROCEDURE p IS CURSOR c IS SELECT ename, sal ename FROM emp; r c%ROWTYPE; "
+                           "BEGIN NULL; END;"}
+            << QStringList{
+                   "1|64|PLS-00402: alias required in SELECT list of cursor to avoid duplicate column names",
+                   "1|62|PL/SQL: Item ignored"};
+        QTest::newRow("a cursor's repeated column under an alias")
+            << QStringList{"CREATE PROCEDURE p IS CURSOR c IS SELECT empno, empno e2 FROM emp; r c%ROWTYPE; "
+                           "BEGIN FOR x IN c LOOP r := x; END LOOP; END;"}
+            << QStringList{};
+
         QTest::newRow("PLS-00231 a body's private function in its SQL")
             << QStringList{"CREATE PACKAGE p IS PROCEDURE a; END;",
                            "CREATE PACKAGE BODY p IS FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; "

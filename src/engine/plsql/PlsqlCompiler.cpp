@@ -880,6 +880,12 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
                 error(t.pos, 320);
                 return false;
             }
+            // a cursor's row as a record needs its columns' names apart
+            if (rowtype && t.names.size() == 1 && s->kind == DeclKind::Cursor && s->decl &&
+                repeatedColumn(s->decl->query) >= 0) {
+                error(t.pos, 402);
+                return false;
+            }
             return true;
         }
         // [owner.]table[.column]
