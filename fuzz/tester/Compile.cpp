@@ -9,8 +9,16 @@
 // arithmetic and PL/SQL's conversions on assignment, less common syntax (AUTHID, DETERMINISTIC,
 // PARALLEL_ENABLE, PIPELINED, SUBTYPE ... RANGE, labeled blocks, CHAR semantics, CASE without
 // ELSE) with USER_ARGUMENTS of arguments of every kind, FORMAT_ERROR_BACKTRACE through two units
-// and NAME_TOKENIZE, and the errors of everyday statements (cursors, SELECT INTO, subscripts,
-// VALUE_ERROR, binds, RAISE_APPLICATION_ERROR's range, record DML). The second answers: SQL's answer for the
+// and NAME_TOKENIZE, the errors of everyday statements (cursors, SELECT INTO, subscripts,
+// VALUE_ERROR, binds, RAISE_APPLICATION_ERROR's range, record DML), and names and overloads as the
+// server resolves them: a package whose body names its private items through the package's name,
+// block labels, a function's name qualifying its parameter in PL/SQL and in its SQL (a column of
+// that name beside it), the schema, overloads told apart by type family, parameter name, number
+// with defaults and a procedure and a function of one name by the call, declarations repeated
+// and never used, which must compile VALID and give the model's value; and a block holding one
+// of the planted errors (the declarations', calls', handlers', records', cursors' and
+// overloads' PLS- errors among them), which must be refused with ORA-06550 and that error before
+// any of its statements runs. The second answers: SQL's answer for the
 // datetime expressions over the same values written as literals; for everything else the tester's own model
 // of Oracle's documented rule (the rows of USER_ERRORS the server gives for each kind of error, the selection
 // of the static expressions, the elements of the collections, the rows of USER_ARGUMENTS, the error each
@@ -23,6 +31,8 @@
 // session).
 #include "Common.h"
 #include "Tester.h"
+
+#include <QRegularExpression>
 
 #include <map>
 #include <optional>
@@ -43,6 +53,7 @@ enum Form
     Backtrace,     // FORMAT_ERROR_BACKTRACE through two units, NAME_TOKENIZE, against the model
     MultisetKinds, // nested tables of each scalar type as multisets, equal values written apart
     Faults,        // the errors of everyday statements (cursors, SELECT INTO, subscripts, binds, record DML)
+    Resolution,    // names and overloads as the server resolves them, and blocks refused before they run
     kForms
 };
 
@@ -584,7 +595,72 @@ const std::vector<Planted> &planted()
          "w NUMBER NOT NULL;",
          false,
          {{0, "PLS-00218: a variable declared NOT NULL must have an initialization assignment"}}},
-        {true, "w NUMBER; w DATE;", false, {{10, "PLS-00371: at most one declaration for 'W' is permitted"}}},
+        {true,
+         "w NUMBER; w DATE; x NUMBER := w;",
+         false,
+         {{30, "PLS-00371: at most one declaration for 'W' is permitted"}, {18, item}}},
+        {true,
+         "w NUMBER NOT NULL := 1; y w%TYPE;",
+         false,
+         {{24, "PLS-00218: a variable declared NOT NULL must have an initialization assignment"}}},
+        {true,
+         "PROCEDURE zq_p; PROCEDURE zq_r IS BEGIN zq_p; END;",
+         false,
+         {{10, "PLS-00328: A subprogram body must be defined for the forward declaration of ZQ_P."}}},
+        {false,
+         "RAISE;",
+         false,
+         {{0, "PLS-00367: a RAISE statement with no exception name must be inside an exception handler"},
+          {0, ignored}}},
+        {false,
+         "DBMS_OUTPUT.PUT_LINE(a => 'x', 'y');",
+         false,
+         {{31, "PLS-00312: a positional parameter association may not follow a named association"},
+          {0, ignored}}},
+        {true,
+         "PROCEDURE zq_o (b OUT NUMBER := 1) IS BEGIN NULL; END;",
+         false,
+         {{16, "PLS-00230: OUT and IN OUT formal parameters may not have default expressions"}}},
+        {false,
+         "v := DBMS_OUTPUT.NEW_LINE;",
+         false,
+         {{17, "PLS-00222: no function with name 'NEW_LINE' exists in this scope"}, {0, ignored}}},
+        {false,
+         "BEGIN NULL; EXCEPTION WHEN OTHERS OR NO_DATA_FOUND THEN NULL; END;",
+         false,
+         {{27, "PLS-00369: no choices may appear with choice OTHERS in an exception handler"}}},
+        {false,
+         "BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; WHEN NO_DATA_FOUND THEN NULL; END;",
+         false,
+         {{27, "PLS-00370: OTHERS handler must be last among the exception handlers of a block"}}},
+        {false,
+         "BEGIN NULL; EXCEPTION WHEN NO_DATA_FOUND THEN NULL; WHEN NO_DATA_FOUND THEN NULL; END;",
+         false,
+         {{57, "PLS-00483: exception 'NO_DATA_FOUND' may appear in at most one exception handler in this "
+               "block"}}},
+        {true,
+         "r1 DUAL%ROWTYPE; b BOOLEAN := r1 = r1;",
+         false,
+         {{30, "PLS-00306: wrong number or types of arguments in call to '='"}, {17, item}}},
+        {true,
+         "TYPE zq_t IS RECORD (a NUMBER, a DATE);",
+         false,
+         {{31, "PLS-00410: duplicate fields in RECORD,TABLE or argument list are not permitted"}}},
+        {false,
+         "FOR r IN (SELECT dummy, dummy FROM dual) LOOP NULL; END LOOP;",
+         false,
+         {{10, "PLS-00402: alias required in SELECT list of cursor to avoid duplicate column names"},
+          {0, sqlIgnored}}},
+        {true,
+         "PROCEDURE zq_a IS BEGIN zq_b; END; PROCEDURE zq_b IS BEGIN NULL; END;",
+         false,
+         {{24, "PLS-00313: 'ZQ_B' not declared in this scope"}, {24, ignored}}},
+        {true,
+         "FUNCTION zq_g RETURN NUMBER IS n NUMBER; BEGIN SELECT zq_g INTO n FROM dual; RETURN n; END;",
+         false,
+         {{54, "PLS-00231: function 'ZQ_G' may not be used in SQL"},
+          {54, "PL/SQL: ORA-00904: : invalid identifier"},
+          {47, sqlIgnored}}},
         {true, "w zq_type;", false, {{2, "PLS-00201: identifier 'ZQ_TYPE' must be declared"}, {0, item}}},
         {true, "d DATE := 1;", false, {{10, "PLS-00382: expression is of wrong type"}, {0, item}}},
     };
@@ -1246,6 +1322,147 @@ QString faultsForm(Rng &r, const QString &table, QString *expected)
     return QStringLiteral("DECLARE r VARCHAR2(4000); BEGIN DELETE FROM %1; %2:R := r; END;").arg(table, body);
 }
 
+// ---- Names and overloads
+
+// A package whose body resolves names in each documented way (its own private items through
+// the package's name, block labels, a subprogram's name qualifying its parameter in PL/SQL and
+// in its SQL, the schema) and calls overloads told apart by type family, by parameter name, by
+// number with defaults, and a procedure and a function of one name by the call; declarations
+// repeated but never used. RUN gives what each piece appends, by the tester's model.
+void resolutionForm(Rng &r, const QString &pkg, QStringList *setup, QString *call, QString *expected)
+{
+    const int k = r.between(1, 99), k2 = r.between(1, 99);
+    setup->append(
+        QStringLiteral("CREATE OR REPLACE PACKAGE %1 IS\n"
+                       "  g VARCHAR2(400);\n"
+                       "  h VARCHAR2(10);\n"
+                       "  FUNCTION run RETURN VARCHAR2;\n"
+                       "  PROCEDURE ts (u VARCHAR2, s VARCHAR2 DEFAULT NULL);\n"
+                       "  FUNCTION ts (u VARCHAR2, s VARCHAR2 DEFAULT NULL, b BOOLEAN DEFAULT TRUE) "
+                       "RETURN VARCHAR2;\n"
+                       "END;")
+            .arg(pkg));
+    QStringList body = {
+        QStringLiteral("CREATE OR REPLACE PACKAGE BODY %1 IS").arg(pkg),
+        QStringLiteral("  gc_k CONSTANT NUMBER := %1;").arg(k),
+        QStringLiteral("  g_v NUMBER := 0;"),
+        QStringLiteral("  TYPE t_rec IS RECORD (a NUMBER);"),
+        QStringLiteral("  CURSOR c_one IS SELECT %1 v FROM dual;").arg(k2),
+        QStringLiteral("  FUNCTION ov (x NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'n'; END;"),
+        QStringLiteral("  FUNCTION ov (x VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN 'c'; END;"),
+        QStringLiteral("  FUNCTION ov (x DATE) RETURN VARCHAR2 IS BEGIN RETURN 'd'; END;"),
+        QStringLiteral("  FUNCTION nm (a NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'a' || a; END;"),
+        QStringLiteral("  FUNCTION nm (b NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'b' || b; END;"),
+        QStringLiteral("  FUNCTION df (x NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'one'; END;"),
+        QStringLiteral(
+            "  FUNCTION df (x NUMBER, y NUMBER, z NUMBER DEFAULT 0) RETURN VARCHAR2 IS BEGIN RETURN "
+            "'two'; END;"),
+        QStringLiteral(
+            "  FUNCTION sq (x NUMBER) RETURN NUMBER IS BEGIN DECLARE x NUMBER := 100; BEGIN RETURN sq.x "
+            "+ x; END; END;"),
+        QStringLiteral(
+            "  FUNCTION fq (dummy VARCHAR2) RETURN NUMBER IS n NUMBER; BEGIN SELECT COUNT(*) INTO n "
+            "FROM dual WHERE dual.dummy = fq.dummy; RETURN n; END;"),
+        QStringLiteral(
+            "  PROCEDURE ts (u VARCHAR2, s VARCHAR2 DEFAULT NULL) IS BEGIN g := g || 'p' || u; END;"),
+        QStringLiteral("  FUNCTION ts (u VARCHAR2, s VARCHAR2 DEFAULT NULL, b BOOLEAN DEFAULT TRUE) RETURN "
+                       "VARCHAR2 IS BEGIN RETURN 'f' || u; END;"),
+        QStringLiteral("  FUNCTION run RETURN VARCHAR2 IS r VARCHAR2(4000); u NUMBER; u DATE;"),
+        QStringLiteral("  BEGIN"),
+    };
+    QStringList shown;
+    QString g; // the spec's G as the pieces leave it
+    int v = 0;
+    const QString q = r.chance(50) ? pkg + u'.' : QString(); // the package's own name, or none
+    const int pieces = r.between(3, 8);
+    for (int i = 0; i < pieces; ++i) {
+        const int n = r.between(1, 50);
+        switch (r.below(12)) {
+        case 0:
+            body << QStringLiteral("    r := r || %1.gc_k || ';';").arg(pkg);
+            shown << QString::number(k);
+            break;
+        case 1:
+            body << QStringLiteral("    %1.g_v := %1.g_v + %2; r := r || %1.g_v || ';';").arg(pkg).arg(n);
+            v += n;
+            shown << QString::number(v);
+            break;
+        case 2: {
+            static const std::vector<std::pair<const char *, const char *>> args = {
+                {"%1", "n"},       {"'%1'", "c"},        {"DATE '2001-01-%1'", "d"},
+                {"%1 + 0.5", "n"}, {"TO_CHAR(%1)", "c"}, {"SYSDATE + %1", "d"}};
+            const auto &[form, letter] = r.pick(args);
+            const QString arg =
+                QString::fromLatin1(form).arg(QString::number(n % 28 + 1).rightJustified(2, u'0'));
+            body << QStringLiteral("    r := r || %1ov(%2) || ';';").arg(q, arg);
+            shown << QString::fromLatin1(letter);
+            break;
+        }
+        case 3: {
+            const bool b = r.chance(50);
+            const QString param = b ? QStringLiteral("b") : QStringLiteral("a");
+            body << QStringLiteral("    r := r || %1nm(%2 => %3) || ';';").arg(q, param).arg(n);
+            shown << param + QString::number(n);
+            break;
+        }
+        case 4: {
+            const int given = r.between(1, 3);
+            QStringList a;
+            for (int j = 0; j < given; ++j)
+                a << QString::number(n + j);
+            body << QStringLiteral("    r := r || %1df(%2) || ';';").arg(q, a.join(QStringLiteral(", ")));
+            shown << (given == 1 ? QStringLiteral("one") : QStringLiteral("two"));
+            break;
+        }
+        case 5:
+            body << QStringLiteral("    %1ts('s%2'); r := r || %1ts('e%2') || ';';").arg(q).arg(n);
+            g += QStringLiteral("ps%1").arg(n);
+            shown << QStringLiteral("fe%1").arg(n);
+            break;
+        case 6:
+            body << QStringLiteral(
+                        "    <<o%1>> DECLARE x NUMBER := %2; BEGIN DECLARE x NUMBER := %3; BEGIN r := r "
+                        "|| o%1.x || '-' || x || ';'; END; END;")
+                        .arg(i)
+                        .arg(n)
+                        .arg(n + 1);
+            shown << QStringLiteral("%1-%2").arg(n).arg(n + 1);
+            break;
+        case 7:
+            body << QStringLiteral("    r := r || %1sq(%2) || ';';").arg(q).arg(n);
+            shown << QString::number(n + 100);
+            break;
+        case 8: {
+            const bool x = r.chance(50);
+            body << QStringLiteral("    r := r || %1fq('%2') || ';';")
+                        .arg(q, x ? QStringLiteral("X") : QStringLiteral("Y"));
+            shown << (x ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        }
+        case 9:
+            body << QStringLiteral("    DECLARE d NUMBER; d DATE; BEGIN r := r || 'u%1;'; END;").arg(n);
+            shown << QStringLiteral("u%1").arg(n);
+            break;
+        case 10:
+            body << QStringLiteral(
+                        "    DECLARE rec %1.t_rec; BEGIN rec.a := %2; r := r || rec.a || ';'; END;")
+                        .arg(pkg)
+                        .arg(n);
+            shown << QString::number(n);
+            break;
+        default:
+            body << QStringLiteral("    FOR c IN %1.c_one LOOP r := r || c.v || ';'; END LOOP;").arg(pkg);
+            shown << QString::number(k2);
+            break;
+        }
+    }
+    body << QStringLiteral("    RETURN r || g;") << QStringLiteral("  END;") << QStringLiteral("END;");
+    setup->append(body.join(u'\n'));
+    *call =
+        QStringLiteral("BEGIN :R := %1.run; END;").arg(r.chance(50) ? QStringLiteral("SYSTEM.") + pkg : pkg);
+    *expected = shown.join(u';') + u';' + g;
+}
+
 } // namespace
 
 void Tester::makeUnits(Generator &, const Schema &, Check &c)
@@ -1529,6 +1746,52 @@ Verdict Tester::evaluateUnits(engine::Session &s, const Check &c)
             }
         for (const QString &b : blocks)
             got << (b.startsWith(QLatin1String("SELECT")) ? rowsOf(b) : blockValue(b));
+        break;
+    }
+    case Resolution: {
+        const QString pkg = QStringLiteral("FZ_NR%1").arg(nextSerial());
+        teardown << QStringLiteral("DROP PACKAGE %1").arg(pkg);
+        QStringList setup;
+        QString call, model;
+        resolutionForm(r, pkg, &setup, &call, &model);
+        for (const QString &sql : setup)
+            ask(s, sql, v);
+        if (v.status != Verdict::Agrees) {
+            finish();
+            return v;
+        }
+        got << rowsOf(
+            QStringLiteral("SELECT LISTAGG(OBJECT_TYPE || '=' || STATUS, ',') WITHIN GROUP (ORDER BY "
+                           "OBJECT_TYPE) FROM USER_OBJECTS WHERE OBJECT_NAME = '%1'")
+                .arg(pkg));
+        expected << QStringLiteral("PACKAGE=VALID,PACKAGE BODY=VALID");
+        got << rowsOf(QStringLiteral("SELECT COUNT(*) FROM USER_ERRORS WHERE NAME = '%1'").arg(pkg));
+        expected << QStringLiteral("0");
+        got << blockValue(call);
+        expected << model;
+        // a block with a planted compile error is refused whole: nothing of it runs
+        const Planted &e = r.pick(planted());
+        const QString block =
+            QStringLiteral(
+                "DECLARE\n  v NUMBER := 0;\n  a CONSTANT NUMBER := 1;\n%1BEGIN\n  %2.h := 'ran';\n%3END;")
+                .arg(e.decl ? QStringLiteral("  ") + QLatin1String(e.text) + u'\n' : QString(), pkg,
+                     e.decl ? QString() : QStringLiteral("  ") + QLatin1String(e.text) + u'\n');
+        const Answer refused = quiet(block);
+        // the error's number: PLS-nnnnn, or ORA-nnnnn of the SQL in it
+        const QString first = QRegularExpression(QStringLiteral("(PLS|ORA)-\\d{5}"))
+                                  .match(QString::fromLatin1(e.rows.front().second))
+                                  .captured(0);
+        got << QStringLiteral("%1:%2")
+                   .arg(refused.code)
+                   .arg(refused.error.contains(first) ? first : refused.error);
+        expected << QStringLiteral("6550:%1").arg(first);
+        got << blockValue(QStringLiteral("BEGIN :R := NVL(%1.h, 'none'); END;").arg(pkg));
+        expected << QStringLiteral("none");
+        why = QStringLiteral(
+                  "the tester's model of name resolution and overloading: the package compiles VALID "
+                  "and RUN gives each piece's value; a block holding %1 is refused with %2 and none "
+                  "of its statements runs")
+                  .arg(QLatin1String(e.text), first);
         break;
     }
     case Faults: {

@@ -140,9 +140,130 @@ private slots:
             << QStringList{"1|22|PLS-00321: expression 'SCOTT.SQ' is inappropriate as the left hand side of "
                            "an assignment statement",
                            "1|22|PL/SQL: Statement ignored"};
-        QTest::newRow("PLS-00371 declared twice")
-            << QStringList{"CREATE PROCEDURE p IS v NUMBER; v DATE; BEGIN NULL; END;"}
-            << QStringList{"1|26|PLS-00371: at most one declaration for 'V' is permitted"};
+        QTest::newRow("PLS-00328 a forward declaration called, never defined")
+            << QStringList{"CREATE PROCEDURE p IS PROCEDURE q; BEGIN q; END;"}
+            << QStringList{
+                   "1|26|PLS-00328: A subprogram body must be defined for the forward declaration of Q."};
+        QTest::newRow("PLS-00367 RAISE outside a handler")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER := 0; BEGIN v := 1; RAISE; END;"}
+            << QStringList{"1|45|PLS-00367: a RAISE statement with no exception name must be inside an "
+                           "exception handler",
+                           "1|45|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00312 positional after named")
+            << QStringList{"CREATE PROCEDURE p IS PROCEDURE q (a NUMBER, b NUMBER) IS BEGIN NULL; END; BEGIN "
+                           "q(a => 1, 2); END;"}
+            << QStringList{
+                   "1|85|PLS-00312: a positional parameter association may not follow a named association",
+                   "1|75|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00230 a default on an OUT parameter")
+            << QStringList{"CREATE PROCEDURE p (a OUT NUMBER := 1) IS BEGIN NULL; END;"}
+            << QStringList{
+                   "1|14|PLS-00230: OUT and IN OUT formal parameters may not have default expressions"};
+        QTest::newRow("PLS-00222 a package's procedure as a value")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN v := pk.a; END;"}
+            << QStringList{"1|40|PLS-00222: no function with name 'A' exists in this scope",
+                           "1|32|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00222 a local procedure as a value")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; PROCEDURE q (a NUMBER) IS BEGIN NULL; END; BEGIN "
+                           "v := q(1) + 1; END;"}
+            << QStringList{"1|80|PLS-00222: no function with name 'Q' exists in this scope",
+                           "1|75|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00369 OTHERS with another choice")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN NULL; EXCEPTION WHEN OTHERS OR NO_DATA_FOUND THEN "
+                           "NULL; END;"}
+            << QStringList{
+                   "1|43|PLS-00369: no choices may appear with choice OTHERS in an exception handler"};
+        QTest::newRow("PLS-00370 OTHERS not the last handler")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; WHEN "
+                           "NO_DATA_FOUND THEN NULL; END;"}
+            << QStringList{
+                   "1|43|PLS-00370: OTHERS handler must be last among the exception handlers of a block"};
+        QTest::newRow("PLS-00483 one exception in two handlers")
+            << QStringList{"CREATE PROCEDURE p IS e EXCEPTION; BEGIN NULL; EXCEPTION WHEN e OR NO_DATA_FOUND "
+                           "THEN NULL; WHEN ZERO_DIVIDE OR e THEN NULL; END;"}
+            << QStringList{"1|106|PLS-00483: exception 'E' may appear in at most one exception handler in "
+                           "this block"};
+        QTest::newRow("PLS-00306 records compared")
+            << QStringList{"CREATE PROCEDURE p IS r emp%ROWTYPE; s emp%ROWTYPE; BEGIN IF r = s THEN NULL; "
+                           "END IF; END;"}
+            << QStringList{"1|55|PLS-00306: wrong number or types of arguments in call to '='",
+                           "1|52|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00306 a record and a loop's record compared")
+            << QStringList{"CREATE PROCEDURE p IS TYPE rt IS RECORD (a NUMBER); r rt; BEGIN FOR c IN (SELECT "
+                           "empno FROM emp) LOOP IF r <> c THEN NULL; END IF; END LOOP; END;"}
+            << QStringList{"1|99|PLS-00306: wrong number or types of arguments in call to '!='",
+                           "1|96|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00410 a record's field twice")
+            << QStringList{"CREATE PROCEDURE p IS TYPE rt IS RECORD (a NUMBER, b DATE, a VARCHAR2(1)); BEGIN "
+                           "NULL; END;"}
+            << QStringList{
+                   "1|53|PLS-00410: duplicate fields in RECORD,TABLE or argument list are not permitted"};
+        QTest::newRow("PLS-00410 a parameter twice")
+            << QStringList{"CREATE PROCEDURE p (a NUMBER, a DATE) IS BEGIN NULL; END;"}
+            << QStringList{
+                   "1|24|PLS-00410: duplicate fields in RECORD,TABLE or argument list are not permitted"};
+        QTest::newRow("PLS-00402 a cursor loop's column twice")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN FOR r IN (SELECT empno, ename, empno FROM emp) LOOP "
+                           "NULL; END LOOP; END;"}
+            << QStringList{
+                   "1|32|PLS-00402: alias required in SELECT list of cursor to avoid duplicate column names",
+                   "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("PLS-00402 a declared cursor's column twice, in a loop")
+            << QStringList{"CREATE PROCEDURE p IS CURSOR c IS SELECT empno, empno FROM emp; BEGIN FOR r IN c "
+                           "LOOP NULL; END LOOP; END;"}
+            << QStringList{
+                   "1|73|PLS-00402: alias required in SELECT list of cursor to avoid duplicate column names",
+                   "1|64|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00402 a cursor's %ROWTYPE, an alias repeating a column")
+            << QStringList{"CREATE PROCEDURE p IS CURSOR c IS SELECT ename, sal ename FROM emp; r c%ROWTYPE; "
+                           "BEGIN NULL; END;"}
+            << QStringList{
+                   "1|64|PLS-00402: alias required in SELECT list of cursor to avoid duplicate column names",
+                   "1|62|PL/SQL: Item ignored"};
+        QTest::newRow("a cursor's repeated column under an alias")
+            << QStringList{"CREATE PROCEDURE p IS CURSOR c IS SELECT empno, empno e2 FROM emp; r c%ROWTYPE; "
+                           "BEGIN FOR x IN c LOOP r := x; END LOOP; END;"}
+            << QStringList{};
+
+        QTest::newRow("PLS-00231 a body's private function in its SQL")
+            << QStringList{"CREATE PACKAGE p IS PROCEDURE a; END;",
+                           "CREATE PACKAGE BODY p IS FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; "
+                           "PROCEDURE a IS n NUMBER; BEGIN SELECT f + 1 INTO n FROM dual; END; END;"}
+            << QStringList{"1|106|PLS-00231: function 'F' may not be used in SQL",
+                           "1|106|PL/SQL: ORA-00904: : invalid identifier",
+                           "1|99|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("PLS-00231 a body's private function named through the package")
+            << QStringList{"CREATE PACKAGE p IS PROCEDURE a; END;",
+                           "CREATE PACKAGE BODY p IS FUNCTION f (x NUMBER) RETURN NUMBER IS BEGIN RETURN x; "
+                           "END; PROCEDURE a IS n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM emp WHERE empno "
+                           "= p.f(1); END; END;"}
+            << QStringList{"1|156|PLS-00231: function 'F' may not be used in SQL",
+                           "1|156|PL/SQL: ORA-00904: : invalid identifier",
+                           "1|110|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("PLS-00231 a local function in SQL")
+            << QStringList{"CREATE PROCEDURE p IS n NUMBER; FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; "
+                           "BEGIN SELECT NVL(f, 0) INTO n FROM dual; END;"}
+            << QStringList{"1|92|PLS-00231: function 'F' may not be used in SQL",
+                           "1|92|PL/SQL: ORA-00904: : invalid identifier",
+                           "1|81|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("PLS-00313 a local procedure called before its declaration")
+            << QStringList{"CREATE PROCEDURE p IS PROCEDURE a IS BEGIN q; END; PROCEDURE q IS BEGIN NULL; "
+                           "END; BEGIN a; END;"}
+            << QStringList{"1|37|PLS-00313: 'Q' not declared in this scope",
+                           "1|37|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00218 %TYPE of a NOT NULL variable without a value")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER NOT NULL := 1; w v%TYPE; BEGIN NULL; END;"}
+            << QStringList{
+                   "1|40|PLS-00218: a variable declared NOT NULL must have an initialization assignment"};
+        QTest::newRow("PLS-00371 declared twice, used")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; v DATE; BEGIN v := 1; END;"}
+            << QStringList{"1|40|PLS-00371: at most one declaration for 'V' is permitted",
+                           "1|40|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00371 declared twice, its type taken")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; v DATE; w v%TYPE; BEGIN NULL; END;"}
+            << QStringList{"1|36|PLS-00371: at most one declaration for 'V' is permitted",
+                           "1|34|PL/SQL: Item ignored"};
+
         QTest::newRow("ORA-01775 synonyms naming each other, read by SQL")
             << QStringList{"CREATE SYNONYM s1 FOR s2", "CREATE SYNONYM s2 FOR s1",
                            "CREATE PROCEDURE p IS n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM s1; END;"}
@@ -559,6 +680,64 @@ private slots:
             << QStringList{"CREATE PACKAGE p IS v NUMBER; PROCEDURE a; END;",
                            "CREATE PACKAGE BODY p IS PROCEDURE a IS BEGIN p.v := 1; END; END;"}
             << QStringList{};
+        // a logging package's pattern: the body names its own private items through the
+        // package's name
+        QTest::newRow("a package body's private items named through the package")
+            << QStringList{"CREATE PACKAGE p IS PROCEDURE log (m VARCHAR2); END;",
+                           "CREATE PACKAGE BODY p IS\n"
+                           "  gc_pref_level CONSTANT VARCHAR2(10) := 'LEVEL';\n"
+                           "  g_count NUMBER := 0;\n"
+                           "  TYPE t_rec IS RECORD (a NUMBER);\n"
+                           "  CURSOR c_emp IS SELECT empno FROM emp;\n"
+                           "  FUNCTION twice (x NUMBER) RETURN NUMBER IS BEGIN RETURN x * 2; END;\n"
+                           "  PROCEDURE note IS BEGIN NULL; END;\n"
+                           "  PROCEDURE log (m VARCHAR2) IS\n"
+                           "    r p.t_rec;\n"
+                           "    n p.g_count%TYPE;\n"
+                           "  BEGIN\n"
+                           "    p.g_count := p.g_count + p.twice(1);\n"
+                           "    p.note;\n"
+                           "    FOR e IN p.c_emp LOOP r.a := e.empno; END LOOP;\n"
+                           "    SELECT COUNT(*) INTO n FROM emp WHERE ename = p.gc_pref_level AND sal > "
+                           "p.g_count;\n"
+                           "  END;\n"
+                           "END;"}
+            << QStringList{};
+        QTest::newRow("a procedure and a function of one name, overlapping through defaults")
+            << QStringList{"CREATE PACKAGE p IS\n"
+                           "  PROCEDURE time_stop (p_unit VARCHAR2, p_scope VARCHAR2 DEFAULT NULL);\n"
+                           "  FUNCTION time_stop (p_unit VARCHAR2, p_scope VARCHAR2 DEFAULT NULL, p_log "
+                           "BOOLEAN "
+                           "DEFAULT TRUE) RETURN VARCHAR2;\n"
+                           "END;",
+                           "CREATE PACKAGE BODY p IS\n"
+                           "  PROCEDURE time_stop (p_unit VARCHAR2, p_scope VARCHAR2 DEFAULT NULL) IS BEGIN "
+                           "NULL; "
+                           "END;\n"
+                           "  FUNCTION time_stop (p_unit VARCHAR2, p_scope VARCHAR2 DEFAULT NULL, p_log "
+                           "BOOLEAN "
+                           "DEFAULT TRUE) RETURN VARCHAR2 IS BEGIN time_stop(p_unit, p_scope); RETURN "
+                           "p_unit; "
+                           "END;\n"
+                           "  PROCEDURE use_both IS s VARCHAR2(10); BEGIN time_stop('a'); s := "
+                           "time_stop('b'); "
+                           "p.time_stop(p_unit => 'c'); s := p.time_stop('d', p_log => FALSE); END;\n"
+                           "END;"}
+            << QStringList{};
+        QTest::newRow("an identifier declared twice, never used")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; v DATE; BEGIN NULL; END;"} << QStringList{};
+        QTest::newRow("a forward declaration never called")
+            << QStringList{"CREATE PROCEDURE p IS PROCEDURE q; BEGIN NULL; END;"} << QStringList{};
+        QTest::newRow("a column's %TYPE without its NOT NULL")
+            << QStringList{"CREATE PROCEDURE p IS v emp.empno%TYPE; BEGIN v := NULL; END;"} << QStringList{};
+        QTest::newRow("a RAISE in a block inside a handler, a function of the spec in SQL")
+            << QStringList{"CREATE PACKAGE p IS FUNCTION f RETURN NUMBER; PROCEDURE a; END;",
+                           "CREATE PACKAGE BODY p IS FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; "
+                           "PROCEDURE a IS "
+                           "n NUMBER; BEGIN SELECT f INTO n FROM dual; EXCEPTION WHEN OTHERS THEN BEGIN "
+                           "NULL; RAISE; "
+                           "END; END; END;"}
+            << QStringList{};
         QTest::newRow("a pipelined function returns without a value")
             << QStringList{"CREATE TYPE nt AS TABLE OF NUMBER", "CREATE FUNCTION p RETURN nt PIPELINED "
                                                                 "IS\nBEGIN\n  PIPE ROW (1);\n  RETURN;\nEND;"}
@@ -614,6 +793,33 @@ private slots:
             << "BEGIN\n  INSERT INTO emp (empno) VALUES (1);\n  COMMIT;\n  RETURN;\n  INSERT INTO emp "
                "(empno) VALUES (2);\n  COMMIT;\nEND;"
             << QString() << "1";
+        // each refused before its first statement runs, where the statements before it ran
+        QTest::newRow("a forward declaration called, never defined")
+            << "scott" << false
+            << "DECLARE\n  PROCEDURE q;\nBEGIN\n  INSERT INTO emp (empno) VALUES (1);\n  q;\nEND;"
+            << "ORA-06550: line 2, column 13:\nPLS-00328: A subprogram body must be defined for the forward "
+               "declaration of Q."
+            << "0";
+        QTest::newRow("RAISE outside a handler")
+            << "scott" << false << "BEGIN\n  INSERT INTO emp (empno) VALUES (1);\n  RAISE;\nEND;"
+            << "ORA-06550: line 3, column 3:\nPLS-00367: a RAISE statement with no exception name must be "
+               "inside an exception handler\nORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"
+            << "0";
+        QTest::newRow("records compared")
+            << "scott" << false
+            << "DECLARE\n  a emp%ROWTYPE;\n  b emp%ROWTYPE;\nBEGIN\n  INSERT INTO emp (empno) VALUES "
+               "(1);\n  IF a = b THEN NULL; END IF;\nEND;"
+            << "ORA-06550: line 6, column 6:\nPLS-00306: wrong number or types of arguments in call to "
+               "'='\nORA-06550: line 6, column 3:\nPL/SQL: Statement ignored"
+            << "0";
+        QTest::newRow("a local procedure called before its declaration")
+            << "scott" << false
+            << "DECLARE\n  PROCEDURE a IS BEGIN INSERT INTO emp (empno) VALUES (1); q; END;\n  PROCEDURE q "
+               "IS "
+               "BEGIN NULL; END;\nBEGIN\n  a;\nEND;"
+            << "ORA-06550: line 2, column 60:\nPLS-00313: 'Q' not declared in this scope\nORA-06550: line 2, "
+               "column 60:\nPL/SQL: Statement ignored"
+            << "0";
         QTest::newRow("a table of another schema without a grant")
             << "adams" << false << "BEGIN\n  INSERT INTO scott.emp (empno) VALUES (1);\n  COMMIT;\nEND;"
             << "ORA-06550: line 2, column 15:\nPL/SQL: ORA-00942: table or view does not exist\n"

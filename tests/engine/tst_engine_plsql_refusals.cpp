@@ -118,6 +118,53 @@ private slots:
             << "<<o>> DECLARE x NUMBER := 2; BEGIN DECLARE x NUMBER := 3; n NUMBER; BEGIN SELECT c INTO n "
                "FROM t WHERE id = o.x; :R := n; END; END;"
             << "20";
+        QTest::newRow("a function's name qualifies its parameter in its SQL, called from SQL")
+            << QStringList{"CREATE FUNCTION qf(c NUMBER) RETURN NUMBER IS n NUMBER; BEGIN SELECT COUNT(*) "
+                           "INTO n "
+                           "FROM t WHERE t.c > qf.c; RETURN n; END;"}
+            << "SELECT qf(15) || '/' || qf(25) FROM dual"
+            << "2/1";
+        QTest::newRow("a function's name qualifies its parameter in its SQL, called from PL/SQL")
+            << QStringList{"CREATE FUNCTION qf(c NUMBER) RETURN NUMBER IS n NUMBER; BEGIN SELECT COUNT(*) "
+                           "INTO n "
+                           "FROM t WHERE t.c > qf.c; RETURN n; END;"}
+            << "BEGIN :R := qf(15); END;"
+            << "2";
+        // a logging package's pattern: its body names its own private items through its name
+        QTest::newRow("a package body's private items through the package's name")
+            << QStringList{"CREATE PACKAGE lg IS FUNCTION log (m VARCHAR2) RETURN VARCHAR2; END;",
+                           "CREATE PACKAGE BODY lg IS gc_pref CONSTANT VARCHAR2(5) := 'L:'; g_n NUMBER := 0; "
+                           "TYPE t_rec IS RECORD (a NUMBER); CURSOR c_t IS SELECT c FROM t ORDER BY id; "
+                           "FUNCTION twice (x NUMBER) RETURN NUMBER IS BEGIN RETURN 2 * x; END; "
+                           "FUNCTION log (m VARCHAR2) RETURN VARCHAR2 IS r lg.t_rec; s NUMBER := 0; n "
+                           "NUMBER; "
+                           "BEGIN lg.g_n := lg.g_n + lg.twice(1); FOR x IN lg.c_t LOOP s := s + x.c; END "
+                           "LOOP; "
+                           "r.a := s; SELECT COUNT(*) INTO n FROM t WHERE c > lg.g_n * 5; "
+                           "RETURN lg.gc_pref || m || lg.g_n || '/' || r.a || '/' || n; END; END;"}
+            << "BEGIN :R := lg.log('a') || ' ' || lg.log('b'); END;"
+            << "L:a2/60/2 L:b4/60/1";
+        QTest::newRow("a procedure and a function of one name, told apart by the call")
+            << QStringList{"CREATE PACKAGE ts IS g VARCHAR2(20); PROCEDURE time_stop (u VARCHAR2, s VARCHAR2 "
+                           "DEFAULT NULL); FUNCTION time_stop (u VARCHAR2, s VARCHAR2 DEFAULT NULL, b "
+                           "BOOLEAN "
+                           "DEFAULT TRUE) RETURN VARCHAR2; END;",
+                           "CREATE PACKAGE BODY ts IS PROCEDURE time_stop (u VARCHAR2, s VARCHAR2 DEFAULT "
+                           "NULL) "
+                           "IS BEGIN g := g || 'p' || u; END; FUNCTION time_stop (u VARCHAR2, s VARCHAR2 "
+                           "DEFAULT "
+                           "NULL, b BOOLEAN DEFAULT TRUE) RETURN VARCHAR2 IS BEGIN RETURN 'f' || u; END; "
+                           "END;"}
+            << "BEGIN ts.time_stop('a'); ts.time_stop('b', 'x'); :R := ts.time_stop('c') || ts.g; END;"
+            << "fcpapb";
+        QTest::newRow("%TYPE of a NOT NULL variable refuses NULL")
+            << QStringList{}
+            << "DECLARE v1 NUMBER NOT NULL := 1; v2 v1%TYPE := 2; BEGIN v2 := NULL; :R := 'assigned'; END;"
+            << "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1";
+        QTest::newRow("%TYPE of a NOT NULL column takes NULL")
+            << QStringList{}
+            << "DECLARE v t.id%TYPE := 1; BEGIN v := NULL; :R := NVL(TO_CHAR(v), 'null'); END;"
+            << "null";
         QTest::newRow("in a stored procedure")
             << QStringList{"CREATE PROCEDURE lp(r OUT VARCHAR2) IS x VARCHAR2(5) := 'p'; BEGIN <<inner>> "
                            "DECLARE x VARCHAR2(5) := 'b'; BEGIN DECLARE x VARCHAR2(5) := 'c'; BEGIN r := "

@@ -541,6 +541,9 @@ CallPlan *Interpreter::callPlan(const RoutineTarget &t, size_t argCount, std::sh
     p->unit = unit;
     p->decl = &d;
     p->params.parent = &p->home;
+    // the function's name qualifies its parameters (f.x), in its SQL too, as in any call
+    p->params.label = d.name;
+    p->params.parameters = true;
     // the types as the general way resolves them: in a frame of the unit
     Frame frame;
     frame.unit = unit.get();

@@ -524,9 +524,8 @@ TypeDesc Interpreter::resolveType(const TypeRef &r, Scope &scope)
     if (r.attribute == QLatin1String("TYPE")) {
         if (Symbol *s = lookupPath(r.names.mid(0, 1), scope);
             s && (s->kind == Symbol::Var) && r.names.size() == 1) {
-            TypeDesc t = s->type;
-            t.notNull = false;
-            return t;
+            // a variable's NOT NULL goes with its type, as a column's does not
+            return s->type;
         }
         if (r.names.size() >= 2) {
             // record.field%TYPE

@@ -147,6 +147,7 @@ struct Decl
     DeclKind kind = DeclKind::Variable;
     Pos pos;
     QString name;
+    Pos namePos; // subprograms: where the name is written
     bool quoted = false;
     TypeRef type; // variables, constants, subtypes, collection elements, function results, cursor RETURN
     bool notNull = false;

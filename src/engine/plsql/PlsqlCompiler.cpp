@@ -276,7 +276,12 @@ struct Symbol
     QString typeName;    // parameters and loop indexes: the type's name
     QString mode;        // parameters
     bool broken = false; // its declaration failed: uses answer PLS-00320
-    QString typeText;    // parameters, loop indexes and records: the type as a debugger shows it
+    // declared again in the same declarative part: a use answers PLS-00371, as the server
+    // refuses only the names it cannot tell apart where they are used
+    bool duplicate = false;
+    bool notNull = false; // declared NOT NULL, of itself or through %TYPE of such a variable
+    bool record = false;  // a cursor FOR loop's record
+    QString typeText;     // parameters, loop indexes and records: the type as a debugger shows it
     DeclPtr decl;
     std::vector<DeclPtr> overloads; // subprograms
 };
@@ -285,6 +290,10 @@ struct Scope
 {
     QHash<QString, Symbol> names;
     int checked = -1; // its CheckedScope in the output
+    // its declarative part while it is being declared, and how far: a name declared further
+    // down is PLS-00313 where it is used before (looked for only where a name is not found)
+    const std::vector<DeclPtr> *declaring = nullptr;
+    size_t declared = 0;
 };
 
 // What a debugger shows of a declared name.
@@ -389,6 +398,32 @@ ConstantLookup staticConstantIn(const std::vector<DeclPtr> *decls, const QString
     return ConstantLookup::NotStatic;
 }
 
+// Where a query's rows become records (a cursor FOR loop), the offset of the first select
+// item whose name an earlier one has (PLS-00402 without an alias); -1 when all differ.
+int repeatedColumn(const ast::StatementPtr &sql)
+{
+    if (!sql || sql->kind != ast::StatementKind::Select)
+        return -1;
+    const ast::Query *q = static_cast<const ast::SelectStatement &>(*sql).query.get();
+    for (int depth = 0; q && !q->block && depth < 64; ++depth)
+        q = q->left.get();
+    if (!q || !q->block)
+        return -1;
+    QSet<QString> names;
+    for (const ast::SelectItem &item : q->block->items) {
+        QString name = item.alias.text;
+        if (name.isEmpty() && item.expr && item.expr->kind == ast::ExprKind::Column &&
+            !item.expr->parts.empty())
+            name = item.expr->parts.back().text;
+        if (name.isEmpty())
+            continue; // expressions are named by their text: not followed here
+        if (names.contains(name))
+            return item.offset;
+        names.insert(name);
+    }
+    return -1;
+}
+
 class Checker
 {
 public:
@@ -435,6 +470,38 @@ private:
         return nullptr;
     }
     void declare(const QString &name, Symbol s, Pos pos);
+    // Inside a package body, PKG.ITEM names the package's own items, the body's private ones
+    // as well as the spec's: the package-level symbol, or nullptr.
+    const Symbol *ownPackageItem(const QString &qualifier, const QString &item) const
+    {
+        if (m_packageLevels == 0 || qualifier != m_in.name || m_scopes.size() < m_packageLevels)
+            return nullptr;
+        for (size_t i = m_packageLevels; i-- > 0;) {
+            const auto f = m_scopes[i].names.constFind(item);
+            if (f != m_scopes[i].names.cend())
+                return &f.value();
+        }
+        return nullptr;
+    }
+    // A function SQL may not call (PLS-00231): one declared inside a subprogram or block, or
+    // a package body's own that its spec does not declare.
+    bool privateFunction(const QString &name) const;
+    // The name declared further down a declarative part around the use (PLS-00313).
+    bool declaredLater(const QString &name) const
+    {
+        for (const Scope &sc : m_scopes)
+            for (size_t i = sc.declared; sc.declaring && i < sc.declaring->size(); ++i)
+                if ((*sc.declaring)[i]->name == name && (*sc.declaring)[i]->kind != DeclKind::Pragma)
+                    return true;
+        return false;
+    }
+    // A record: a variable of a RECORD type or of a %ROWTYPE, or a cursor FOR loop's record.
+    bool isRecord(const Expr *e) const;
+    // Whether a declaration's type makes its variable NOT NULL.
+    bool declaredNotNull(const Decl &d) const;
+    // A forward declaration of a subprogram whose body the declarative part never gives
+    // answers PLS-00328 at its name once a call takes it.
+    void forwardCalled(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
 
     // ---- the catalog ----
     std::optional<Found> findObject(const QString &owner, const QString &name, bool followSynonyms = true);
@@ -509,7 +576,9 @@ private:
     bool checkName(const ExprPtr &chainTop, bool asCall);
     bool checkTarget(const ExprPtr &e);
     bool checkAssignedName(const ExprPtr &target);
-    bool checkCallArguments(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
+    // context: 0 any, 1 a call statement (procedures taken first), 2 an expression (functions)
+    bool checkCallArguments(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates,
+                            int context = 0);
     bool checkArgumentCount(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
     bool argumentsFit(const Expr &call, const Decl &d, bool withTypes) const;
     // The family of an expression's value; checks of a value against what it must be
@@ -545,6 +614,9 @@ private:
     QString m_text; // the text parsed: the source with its conditional compilation resolved
     QHash<qint64, DeclPtr> m_headings;
     QHash<QString, bool> m_users;
+    size_t m_packageLevels = 0; // a package body: its spec's scope and its own, outermost
+    int m_handlerDepth = 0;     // exception handlers around the statement, inside its subprogram
+    QSet<const Decl *> m_undefinedForward, m_reportedForward;
 };
 
 void Checker::declare(const QString &name, Symbol s, Pos pos)
@@ -561,10 +633,9 @@ void Checker::declare(const QString &name, Symbol s, Pos pos)
         }
         if (it->kind == DeclKind::Cursor && s.kind == DeclKind::Cursor)
             return; // a cursor declared in a package spec and defined in the body
-        if (!it->parameter || !s.parameter) {
-            error(pos, 371, {name});
-            return;
-        }
+        if (!it->parameter || !s.parameter)
+            it->duplicate = true;
+        return;
     }
     if (s.kind != DeclKind::Pragma && top.checked >= 0)
         m_out.scopes[size_t(top.checked)].names.push_back(scopeNameOf(name, s, pos));
@@ -801,8 +872,18 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
     if (t.attribute == QLatin1String("TYPE") || t.attribute == QLatin1String("ROWTYPE")) {
         const bool rowtype = t.attribute == QLatin1String("ROWTYPE");
         if (const Symbol *s = lookup(first)) {
+            if (s->duplicate) {
+                error(t.pos, 371, {first});
+                return false;
+            }
             if (s->broken) {
                 error(t.pos, 320);
+                return false;
+            }
+            // a cursor's row as a record needs its columns' names apart
+            if (rowtype && t.names.size() == 1 && s->kind == DeclKind::Cursor && s->decl &&
+                repeatedColumn(s->decl->query) >= 0) {
+                error(t.pos, 402);
                 return false;
             }
             return true;
@@ -876,6 +957,10 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
             return true;
         }
         if (const Symbol *s = lookup(first)) {
+            if (s->duplicate) {
+                error(t.pos, 371, {first});
+                return false;
+            }
             if (s->broken) {
                 error(t.pos, 320);
                 return false;
@@ -884,6 +969,12 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
         }
     } else if (const Symbol *s = lookup(first)) {
         (void)s;
+        return true;
+    } else if (const Symbol *own = ownPackageItem(first, t.names[1])) {
+        if (own->broken) {
+            error(t.pos, 320);
+            return false;
+        }
         return true;
     }
     // a schema type, a package's type, or one through a synonym
@@ -930,7 +1021,15 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
 
 void Checker::checkParams(const std::vector<Param> &params)
 {
-    for (const Param &p : params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        const Param &p = params[i];
+        for (size_t k = 0; k < i; ++k)
+            if (params[k].name == p.name) {
+                error(p.pos, 410);
+                break;
+            }
+        if (p.defaultValue && p.mode != QLatin1String("IN"))
+            error(p.pos, 230);
         Symbol s;
         s.kind = DeclKind::Variable;
         s.parameter = true;
@@ -958,6 +1057,7 @@ void Checker::checkSubprogram(const DeclPtr &d)
     const bool wasFunction = m_inFunction, wasProcedure = m_inProcedure;
     const Cat wasReturn = m_returnCat;
     const int outerLoops = std::exchange(m_loopDepth, 0);
+    const int outerHandlers = std::exchange(m_handlerDepth, 0);
     // a pipelined function hands its rows out by PIPE ROW, a constructor returns SELF: their
     // RETURN gives back control only
     m_inFunction = d->kind == DeclKind::Function && !d->pipelined &&
@@ -969,6 +1069,7 @@ void Checker::checkSubprogram(const DeclPtr &d)
     m_inProcedure = wasProcedure;
     m_returnCat = wasReturn;
     m_loopDepth = outerLoops;
+    m_handlerDepth = outerHandlers;
     m_statementLists = outerLists;
     pop();
 }
@@ -994,6 +1095,25 @@ bool Checker::checkErrorNumber(const Expr &e)
     return false;
 }
 
+bool Checker::declaredNotNull(const Decl &d) const
+{
+    // the types that are NOT NULL of themselves
+    static const QSet<QString> notNullTypes = {
+        QStringLiteral("SIMPLE_INTEGER"), QStringLiteral("SIMPLE_FLOAT"), QStringLiteral("SIMPLE_DOUBLE"),
+        QStringLiteral("NATURALN"), QStringLiteral("POSITIVEN")};
+    if (d.notNull)
+        return true;
+    if (d.type.names.size() != 1)
+        return false;
+    if (d.type.attribute.isEmpty())
+        return notNullTypes.contains(d.type.names.front());
+    // v2 v1%TYPE takes v1's NOT NULL; a column's %TYPE does not take the column's
+    if (d.type.attribute == QLatin1String("TYPE"))
+        if (const Symbol *s = lookup(d.type.names.front()))
+            return s->notNull;
+    return false;
+}
+
 bool Checker::checkDecl(const DeclPtr &d)
 {
     const size_t before = m_out.messages.size();
@@ -1002,13 +1122,7 @@ bool Checker::checkDecl(const DeclPtr &d)
     case DeclKind::Variable:
     case DeclKind::Constant:
         ok = checkType(d->type, false);
-        // the types that are NOT NULL of themselves
-        static const QSet<QString> notNullTypes = {
-            QStringLiteral("SIMPLE_INTEGER"), QStringLiteral("SIMPLE_FLOAT"), QStringLiteral("SIMPLE_DOUBLE"),
-            QStringLiteral("NATURALN"), QStringLiteral("POSITIVEN")};
-        if (ok && !d->init &&
-            (d->notNull || (d->type.names.size() == 1 && d->type.attribute.isEmpty() &&
-                            notNullTypes.contains(d->type.names.front())))) {
+        if (ok && !d->init && declaredNotNull(*d)) {
             error(d->pos, 218);
             ok = false;
         }
@@ -1029,10 +1143,19 @@ bool Checker::checkDecl(const DeclPtr &d)
     case DeclKind::RefCursorType:
         ok = checkType(d->type, true);
         break;
-    case DeclKind::RecordType:
-        for (const Param &f : d->fields)
+    case DeclKind::RecordType: {
+        QSet<QString> seen;
+        for (const Param &f : d->fields) {
+            if (seen.contains(f.name)) {
+                error(f.pos, 410);
+                ok = false;
+                continue;
+            }
+            seen.insert(f.name);
             ok = checkType(f.type, false) && ok;
+        }
         break;
+    }
     case DeclKind::Cursor: {
         push();
         checkParams(d->params);
@@ -1056,13 +1179,29 @@ bool Checker::checkDecl(const DeclPtr &d)
         break;
     }
     if (!ok && m_out.messages.size() > before && d->kind != DeclKind::Cursor &&
-        m_out.messages.back().number != 218)
+        m_out.messages.back().number != 218 && m_out.messages.back().number != 410)
         followUp(d->pos, FollowUp::Item);
     return ok;
 }
 
 void Checker::declareAll(const std::vector<DeclPtr> &decls, bool packageLevel)
 {
+    m_scopes.back().declaring = &decls;
+    // a forward declaration the same declarative part gives no body (a package spec's are
+    // defined in its body)
+    if (m_in.kind != QLatin1String("PACKAGE") && m_in.kind != QLatin1String("TYPE"))
+        for (size_t i = 0; i < decls.size(); ++i) {
+            const Decl &f = *decls[i];
+            if ((f.kind != DeclKind::Procedure && f.kind != DeclKind::Function) || f.body || f.external)
+                continue;
+            bool defined = false;
+            for (size_t k = i + 1; k < decls.size() && !defined; ++k)
+                defined = decls[k]->name == f.name && decls[k]->kind == f.kind &&
+                          (decls[k]->body || decls[k]->external) &&
+                          decls[k]->params.size() == f.params.size();
+            if (!defined)
+                m_undefinedForward.insert(&f);
+        }
     // Subprograms of a package body may call each other in any order here; the server asks for
     // forward declarations, which is not checked.
     if (packageLevel) {
@@ -1076,7 +1215,9 @@ void Checker::declareAll(const std::vector<DeclPtr> &decls, bool packageLevel)
             }
         }
     }
-    for (const DeclPtr &d : decls) {
+    for (size_t at = 0; at < decls.size(); ++at) {
+        const DeclPtr &d = decls[at];
+        m_scopes.back().declared = at + 1;
         if (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function) {
             if (!packageLevel) {
                 Symbol s;
@@ -1111,6 +1252,7 @@ void Checker::declareAll(const std::vector<DeclPtr> &decls, bool packageLevel)
         s.kind = d->kind;
         s.decl = d;
         s.broken = !checkDecl(d);
+        s.notNull = (d->kind == DeclKind::Variable || d->kind == DeclKind::Constant) && declaredNotNull(*d);
         declare(d->name, s, d->pos);
     }
 }
@@ -1127,14 +1269,32 @@ void Checker::checkBlock(const Block &b)
     }
     declareAll(b.decls, false);
     checkStatements(b.body);
-    for (const Handler &h : b.handlers) {
+    QSet<QString> handled; // each exception in one handler of the block
+    for (size_t i = 0; i < b.handlers.size(); ++i) {
+        const Handler &h = b.handlers[i];
         for (const ExprPtr &e : h.exceptions) {
-            if (e->kind == ExprKind::Name && e->text == QLatin1String("OTHERS"))
+            if (e->kind == ExprKind::Name && e->text == QLatin1String("OTHERS")) {
+                if (h.exceptions.size() > 1)
+                    error(e->pos, 369);
+                else if (i + 1 < b.handlers.size())
+                    error(e->pos, 370);
                 continue;
+            }
+            QStringList path;
+            for (const Expr *n = e.get(); n; n = n->args.empty() ? nullptr : n->args.front().get())
+                path.prepend(n->text);
+            const QString written = path.join(u'.');
+            if (handled.contains(written)) {
+                error(e->pos, 483, {written});
+                continue;
+            }
+            handled.insert(written);
             if (!checkExpr(e))
                 followUp(h.pos, FollowUp::Statement);
         }
+        ++m_handlerDepth;
         checkStatements(h.body);
+        --m_handlerDepth;
     }
     pop();
 }
@@ -1191,7 +1351,8 @@ void Checker::checkStatement(const Stmt &s)
         }
         break;
     case StmtKind::Assign:
-        if (!checkTarget(s.target) || !checkAssignedName(s.target))
+        // a schema object that holds no value answers PLS-00321 before anything of its use
+        if (!checkAssignedName(s.target) || !checkTarget(s.target))
             followUp(s.pos, FollowUp::Statement);
         else if (expr(s.value) && !checkValue(s.value, catOf(s.target)))
             followUp(s.pos, FollowUp::Statement);
@@ -1244,13 +1405,30 @@ void Checker::checkStatement(const Stmt &s)
         break;
     }
     case StmtKind::ForCursor: {
-        if (s.value)
-            expr(s.value);
-        else
+        bool ok = true;
+        if (s.value) {
+            ok = expr(s.value);
+            const Expr *name = s.value->kind == ExprKind::Call && !s.value->args.empty()
+                                   ? s.value->args[0].get()
+                                   : s.value.get();
+            const Symbol *c = ok && name->kind == ExprKind::Name ? lookup(name->text) : nullptr;
+            if (c && c->kind == DeclKind::Cursor && c->decl && c->decl->sqlOffset >= 0 &&
+                repeatedColumn(c->decl->query) >= 0) {
+                error(name->pos, 402);
+                followUp(s.pos, FollowUp::Statement);
+            }
+        } else {
+            const size_t before = m_out.messages.size();
             checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
+            if (const int at = repeatedColumn(s.sql); at >= 0 && m_out.messages.size() == before) {
+                error(posOf(s.sqlOffset), 402);
+                followUp(s.pos, FollowUp::SqlStatement);
+            }
+        }
         push(s.pos);
         Symbol record;
         record.kind = DeclKind::Variable;
+        record.record = true;
         if (s.value && s.value->kind == ExprKind::Name)
             record.typeText = s.value->text + QStringLiteral("%ROWTYPE");
         else if (s.value && s.value->kind == ExprKind::Call && !s.value->args.empty() &&
@@ -1302,6 +1480,11 @@ void Checker::checkStatement(const Stmt &s)
             followUp(s.pos, FollowUp::Statement);
         break;
     case StmtKind::Raise:
+        if (!s.value && m_handlerDepth == 0) {
+            error(s.pos, 367);
+            followUp(s.pos, FollowUp::Statement);
+            break;
+        }
         expr(s.value);
         break;
     case StmtKind::Block:
@@ -1588,6 +1771,22 @@ bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
         // Subqueries have scopes of their own (and may name the outer query's columns).
         if (e->query)
             continue;
+        // a function of PL/SQL's own that SQL cannot call: PLS-00231, then SQL's ORA-00904
+        auto sqlCannotCall = [&](const ast::Expr &at, const QString &function) {
+            error(posOf(sqlOffset + qMax(0, at.offset)), 231, {function});
+            m_out.messages.push_back(CompileMessage{posOf(sqlOffset + qMax(0, at.offset)),
+                                                    sqlErrorInUnit(oraMessageTemplate(904, m_in.language)),
+                                                    904});
+            return false;
+        };
+        if (e->kind == ast::ExprKind::Function && !e->parts.empty() && e->parts.size() <= 2) {
+            const QString &last = e->parts.back().text;
+            const bool own = e->parts.size() == 2 && m_packageLevels > 0 && e->parts[0].text == m_in.name &&
+                             m_scopes[1].names.value(last).kind == DeclKind::Function &&
+                             !m_scopes[0].names.contains(last);
+            if (own || (e->parts.size() == 1 && privateFunction(last)))
+                return sqlCannotCall(*e, last);
+        }
         if (e->kind == ast::ExprKind::Function)
             if (const QString f = functionWithOutArguments(*e); !f.isEmpty()) {
                 m_out.messages.push_back(CompileMessage{posOf(sqlOffset + qMax(0, e->offset)),
@@ -1602,9 +1801,12 @@ bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
         }
         if (e->parts.size() == 1) {
             const QString &name = e->parts[0].text;
-            bool known = anyOpen || pseudo.contains(name) || lookup(name) || isEventAttribute(name);
+            bool column = false;
             for (const SourceColumns &s : sources)
-                known = known || s.columns.contains(name);
+                column = column || s.columns.contains(name);
+            if (!column && !anyOpen && privateFunction(name))
+                return sqlCannotCall(*e, name);
+            bool known = column || anyOpen || pseudo.contains(name) || lookup(name) || isEventAttribute(name);
             if (!known && !findObject(m_in.owner, name) && !findObject(QStringLiteral("PUBLIC"), name))
                 return invalid(*e, u'"' + name + u'"');
         } else if (e->parts.size() == 2) {
@@ -1813,6 +2015,9 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
                                    s->kind == DeclKind::Function;
             return qualifier && parts.size() >= 2 && variable(lookup(parts[1]));
         }
+        if (parts.size() >= 2)
+            if (const Symbol *own = ownPackageItem(parts[0], parts[1]))
+                return variable(own);
         if (parts.size() < 2 || m_lenientNames)
             return false;
         const std::optional<Found> f = findObject(m_in.owner, parts.front());
@@ -2060,9 +2265,17 @@ bool Checker::checkAssignedName(const ExprPtr &target)
     return false;
 }
 
-bool Checker::checkCallArguments(const Expr &call, const QString &name,
-                                 const std::vector<DeclPtr> &candidates)
+bool Checker::checkCallArguments(const Expr &call, const QString &name, const std::vector<DeclPtr> &all,
+                                 int context)
 {
+    // A call statement takes a procedure, an expression a function: a procedure and a
+    // function of one name whose parameters overlap are told apart by where they are called.
+    std::vector<DeclPtr> ofKind;
+    if (context != 0)
+        for (const DeclPtr &d : all)
+            if ((d->kind == DeclKind::Procedure) == (context == 1))
+                ofKind.push_back(d);
+    const std::vector<DeclPtr> &candidates = ofKind.empty() ? all : ofKind;
     const int given = int(call.args.size()) - 1;
     // Overloads that take the arguments by number and names; a subprogram declared in a package
     // spec and defined in its body counts once.
@@ -2125,6 +2338,56 @@ bool Checker::checkCallArguments(const Expr &call, const QString &name,
     return false;
 }
 
+void Checker::forwardCalled(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates)
+{
+    for (const DeclPtr &d : candidates)
+        if (m_undefinedForward.contains(d.get()) && !m_reportedForward.contains(d.get()) &&
+            argumentsFit(call, *d, true)) {
+            m_reportedForward.insert(d.get());
+            error(d->namePos, 328, {name});
+        }
+}
+
+bool Checker::isRecord(const Expr *e) const
+{
+    if (!e || e->kind != ExprKind::Name)
+        return false;
+    const Symbol *s = lookup(e->text);
+    if (!s || s->parameter)
+        return false;
+    if (s->record)
+        return true;
+    if (!s->decl || (s->kind != DeclKind::Variable && s->kind != DeclKind::Constant))
+        return false;
+    const TypeRef &t = s->decl->type;
+    if (t.attribute == QLatin1String("ROWTYPE"))
+        return true;
+    if (!t.attribute.isEmpty() || t.names.size() != 1)
+        return false;
+    const Symbol *type = lookup(t.names.front());
+    return type && type->kind == DeclKind::RecordType;
+}
+
+bool Checker::privateFunction(const QString &name) const
+{
+    if (m_lenientNames)
+        return false;
+    for (size_t i = m_scopes.size(); i-- > 0;) {
+        const auto f = m_scopes[i].names.constFind(name);
+        if (f == m_scopes[i].names.cend())
+            continue;
+        if (f->kind != DeclKind::Function || f->overloads.empty())
+            return false;
+        if (m_packageLevels == 0)
+            return i > 0; // the unit itself, or a package spec's, is the schema's
+        if (i >= m_packageLevels)
+            return true; // declared inside a subprogram or a block
+        // a package body's own: SQL calls it only through the spec
+        return i + 1 == m_packageLevels && !m_scopes[0].names.contains(name);
+    }
+    return false;
+}
+
 bool Checker::checkArgumentCount(const Expr &call, const QString &name,
                                  const std::vector<DeclPtr> &candidates)
 {
@@ -2181,7 +2444,39 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
     auto callAt = [&](size_t i) -> const Expr * {
         return i < chain.size() && chain[i]->kind == ExprKind::Call ? chain[i] : nullptr;
     };
+    // A subprogram's call by its symbol: the overload the call takes, a procedure where a
+    // value is wanted (PLS-00222), a function called as a statement (PLS-00221).
+    auto subprogramCall = [&](const Symbol &s, size_t nameStep) {
+        const Expr *nameAt = chain[nameStep];
+        Expr none;
+        const Expr *call = callAt(nameStep + 1);
+        if (!call) {
+            none.args.push_back(std::make_shared<Expr>(*nameAt));
+            call = &none;
+        }
+        if (!checkCallArguments(*call, nameAt->text, s.overloads, asCall ? 1 : 2))
+            return false;
+        forwardCalled(*call, nameAt->text, s.overloads);
+        bool procedure = false, function = false;
+        for (const DeclPtr &d : s.overloads) {
+            procedure = procedure || d->kind == DeclKind::Procedure;
+            function = function || d->kind == DeclKind::Function;
+        }
+        if (asCall && chain.size() <= nameStep + 2 && !procedure) {
+            error(root->pos, 221, {nameAt->text});
+            return false;
+        }
+        if (!asCall && chain.size() <= nameStep + 2 && !function) {
+            error(nameAt->pos, 222, {nameAt->text});
+            return false;
+        }
+        return true;
+    };
     if (const Symbol *s = lookup(name)) {
+        if (s->duplicate) {
+            error(root->pos, 371, {name});
+            return false;
+        }
         if (s->broken) {
             error(root->pos, 320);
             return false;
@@ -2195,24 +2490,8 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
             chain[1]->kind == ExprKind::Member && s->decl && declaresName(*s->decl, chain[1]->text))
             return true; // the subprogram's name qualifying one of its own names (f.x)
         if ((s->kind == DeclKind::Procedure || s->kind == DeclKind::Function) && !s->overloads.empty()) {
-            if (const Expr *call = callAt(1)) {
-                if (!checkCallArguments(*call, name, s->overloads))
-                    return false;
-            } else {
-                Expr none;
-                none.args.push_back(std::make_shared<Expr>(*root));
-                if (!checkCallArguments(none, name, s->overloads))
-                    return false;
-            }
-            if (asCall && chain.size() <= 2) {
-                bool procedure = false;
-                for (const DeclPtr &d : s->overloads)
-                    procedure = procedure || d->kind == DeclKind::Procedure;
-                if (!procedure) {
-                    error(root->pos, 221, {name});
-                    return false;
-                }
-            }
+            if (!subprogramCall(*s, 0))
+                return false;
         } else if (asCall && chain.size() == 1 && s->kind != DeclKind::Procedure) {
             error(root->pos, 221, {name});
             return false;
@@ -2231,6 +2510,18 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
         if (standardNames().contains(name) && !sysObject)
             return true;
     }
+    // PKG.ITEM inside PKG's body: its own items, private ones too
+    if (chain.size() >= 2 && chain[1]->kind == ExprKind::Member)
+        if (const Symbol *own = ownPackageItem(name, chain[1]->text)) {
+            if (own->broken) {
+                error(chain[1]->pos, 320);
+                return false;
+            }
+            if ((own->kind == DeclKind::Procedure || own->kind == DeclKind::Function) &&
+                !own->overloads.empty())
+                return subprogramCall(*own, 1);
+            return true;
+        }
     if (m_lenientNames)
         return true;
     // the schema: an object of the owner, a synonym, PUBLIC's synonym, or OWNER.OBJECT
@@ -2251,6 +2542,8 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
     auto refuse = [&](const QString &name201) {
         if (denied)
             error(root->pos, 904, {denied->owner + u'.' + denied->name});
+        else if (declaredLater(name)) // the declarative part around declares it further down
+            error(root->pos, 313, {name});
         else
             error(root->pos, 201, {name201});
         return false;
@@ -2294,14 +2587,25 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
                         none.args.push_back(std::make_shared<Expr>(*chain[memberStep]));
                         call = &none;
                     }
-                    if (!checkCallArguments(*call, member, matches))
+                    if (!checkCallArguments(*call, member, matches, asCall ? 1 : 2))
                         return false;
+                    bool function = false;
+                    for (const DeclPtr &d : matches)
+                        function = function || d->kind == DeclKind::Function;
+                    if (!asCall && !function && chain.size() <= memberStep + 2) {
+                        error(chain[memberStep]->pos, 222, {member});
+                        return false;
+                    }
                 }
             }
         }
     } else if (f->type == QLatin1String("PROCEDURE") || f->type == QLatin1String("FUNCTION")) {
         if (asCall && f->type == QLatin1String("FUNCTION") && chain.size() <= objectStep + 2) {
             error(root->pos, 221, {name});
+            return false;
+        }
+        if (!asCall && f->type == QLatin1String("PROCEDURE") && chain.size() <= objectStep + 2) {
+            error(chain[objectStep]->pos, 222, {chain[objectStep]->text});
             return false;
         }
         if (const DeclPtr heading = subprogramHeading(*f)) {
@@ -2469,9 +2773,18 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
             while ((root->kind == ExprKind::Member || root->kind == ExprKind::Call ||
                     root->kind == ExprKind::Attribute) &&
                    !root->args.empty()) {
-                if (root->kind == ExprKind::Call)
-                    for (size_t i = 1; i < root->args.size(); ++i)
+                if (root->kind == ExprKind::Call) {
+                    bool named = false;
+                    for (size_t i = 1; i < root->args.size(); ++i) {
+                        if (!root->argNames.value(qsizetype(i) - 1).isEmpty()) {
+                            named = true;
+                        } else if (named) {
+                            error(root->args[i]->pos, 312);
+                            return false;
+                        }
                         stack.emplace_back(root->args[i].get(), root->args[i]);
+                    }
+                }
                 aboveRoot = root;
                 root = root->args.front().get();
             }
@@ -2496,6 +2809,21 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
             // a query belongs to SQL statements, never to a PL/SQL expression (as in 11g)
             error(node->pos, 405);
             return false;
+        case ExprKind::Binary: {
+            // records have no comparison of their own: = and <> find no operator that takes them
+            static const QSet<QString> comparisons = {QStringLiteral("="), QStringLiteral("<>"),
+                                                      QStringLiteral("!="), QStringLiteral("~="),
+                                                      QStringLiteral("^=")};
+            if (node->args.size() == 2 && comparisons.contains(node->text) &&
+                (isRecord(node->args[0].get()) || isRecord(node->args[1].get()))) {
+                error(node->pos, 306, {node->text == QLatin1String("=") ? node->text : QStringLiteral("!=")});
+                return false;
+            }
+            for (const ExprPtr &a : node->args)
+                if (a)
+                    stack.emplace_back(a.get(), a);
+            break;
+        }
         case ExprKind::Case:
             if (node->caseOperand)
                 stack.emplace_back(node->caseOperand.get(), node->caseOperand);
@@ -2597,6 +2925,7 @@ CompileOutput Checker::run()
                     declare(d->name, s, d->pos);
                 }
                 push();
+                m_packageLevels = m_scopes.size();
                 declareAll(u.decls, true);
                 // every subprogram and cursor the package spec declares needs its body
                 for (const DeclPtr &d : *decls) {

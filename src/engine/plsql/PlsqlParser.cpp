@@ -822,6 +822,7 @@ DeclPtr PlParser::parseSubprogramHeading(bool method)
         d->kind = DeclKind::Procedure;
     else
         fail(QStringLiteral("function procedure"));
+    d->namePos = here();
     d->name = takeName();
     if (isOp(TokenOp::LParen))
         d->params = parseParams();
