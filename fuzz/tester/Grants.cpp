@@ -869,7 +869,8 @@ QString tPriv(const TRow &r)
 }
 
 // What the model lets through the row's path: its own privilege where it holds it (enabled in
-// its session, or granted directly for its stored code), and what other rows granted to PUBLIC.
+// its session, or granted directly for its stored code), and what rows before it granted to
+// PUBLIC.
 Tri tHeld(const World &w, const TRow &r)
 {
     const TInfo info = tInfo(r.kind);
@@ -906,9 +907,13 @@ Tri tHeld(const World &w, const TRow &r)
         if (info.stored ? direct : session)
             take(enough(r.kind, p, r.variant));
     }
-    for (const TRow &o : w.table)
-        if (o.how == HPublic && o.id != r.id && !tPriv(o).isEmpty() && tInfo(o.kind).object == info.object)
+    // the rows are made in turn: a grant to PUBLIC counts from its row on
+    for (const TRow &o : w.table) {
+        if (&o == &r)
+            break;
+        if (o.how == HPublic && !tPriv(o).isEmpty() && tInfo(o.kind).object == info.object)
             take(enough(r.kind, tPriv(o), r.variant));
+    }
     return best;
 }
 
@@ -1303,10 +1308,8 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             // decoys: objects of the account's own named as FZ_O's, which no path may reach
             if (r.variant & 4) {
                 const QStringList decoys = {
-                    QStringLiteral(
-                        "CREATE PACKAGE FZ_PK IS K_PIN CONSTANT PLS_INTEGER := %1; K_FLAG CONSTANT "
-                        "BOOLEAN := FALSE; FUNCTION F RETURN VARCHAR2; END;")
-                        .arg(mark(MPin).toLongLong() + 1),
+                    QStringLiteral("CREATE PACKAGE FZ_PK IS K_PIN CONSTANT PLS_INTEGER := 5; K_FLAG CONSTANT "
+                                   "BOOLEAN := FALSE; FUNCTION F RETURN VARCHAR2; END;"),
                     QStringLiteral(
                         "CREATE PACKAGE BODY FZ_PK IS FUNCTION F RETURN VARCHAR2 IS BEGIN RETURN '%1'; "
                         "END; END;")
@@ -1321,11 +1324,11 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             }
             // ---- the probe
             const Tri want = tHeld(w, r);
-            const QString pin = mark(MPin);
+            // the hidden K_PIN lies above the bound (a decoy's below it): the branch tells the side
             const bool flag = r.variant & 1;
-            const QString condition = r.kind == TPreSynonym ? QStringLiteral("FZ_PSYN.K_PIN = %1").arg(pin)
+            const QString condition = r.kind == TPreSynonym ? QStringLiteral("FZ_PSYN.K_PIN > 10000000")
                                       : flag                ? QStringLiteral("FZ_O.FZ_PK.K_FLAG")
-                                             : QStringLiteral("FZ_O.FZ_PK.K_PIN = %1").arg(pin);
+                                                            : QStringLiteral("FZ_O.FZ_PK.K_PIN > 10000000");
             const QString branches = QStringLiteral("$IF %1 $THEN FZ_YES; $ELSE FZ_NO; $END").arg(condition);
             const QString lines = QStringLiteral(
                 "DECLARE l DBMS_PREPROCESSOR.SOURCE_LINES_T; r VARCHAR2(32767); BEGIN l := "
@@ -1412,7 +1415,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 sql = QStringLiteral("SELECT COUNT(*) FROM SYS.DBA_USERS WHERE username = 'FZ_O'");
                 break;
             case TColumn:
-                sql = QStringLiteral("UPDATE FZ_O.FZ_EMP SET %1 = %1 WHERE 1 = 0")
+                sql = QStringLiteral("UPDATE FZ_O.FZ_EMP SET %1 = NULL WHERE 1 = 0")
                           .arg(r.variant % 2 ? QStringLiteral("SSN") : QStringLiteral("NAME"));
                 break;
             default:
@@ -1425,6 +1428,9 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             if (v.status == Verdict::Internal)
                 return false;
             x->rollback();
+            // object type instances are a form the engine leaves out: no answer about rights
+            if (r.kind == TType && !a.ok && a.code == 3001)
+                continue;
             const QString seen = (QStringList{a.error} + a.rows).join(u'\n');
             const std::set<int> own = tOwnMarks(r.kind);
             // went through, was refused, or neither (an answer of another object's)
@@ -1517,12 +1523,17 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                                              "a grant passed on, then revoked above",
                                              "a grant passed on without the option"};
             const QString what =
-                QStringLiteral("%1 as %2 (%3 by %4%5%6)")
+                QStringLiteral("%1 as %2 (%3 by %4%5%6; the row T %7 %8 %9 %10 %11)")
                     .arg(sql, acct, QLatin1String(kindNames[r.kind]), QLatin1String(howNames[r.how]),
                          p.isEmpty() ? QString() : QStringLiteral(": ") + p,
                          (r.variant & 1) && (r.how == HRoleOff || r.how == HPwRole)
                              ? QStringLiteral(", enabled by SET ROLE")
-                             : QString());
+                             : QString())
+                    .arg(r.id)
+                    .arg(r.kind)
+                    .arg(r.how)
+                    .arg(r.priv)
+                    .arg(r.variant);
             const QString shown = QString(seen).replace(u'\n', u' ').left(300);
             // no marker but the path's own, and that only where the path goes through
             for (int i = 0; i < m.size(); ++i) {
