@@ -817,7 +817,7 @@ Tri enough(int kind, const QString &p, int variant)
         // naming a package is refused by its privileges, but DEBUG names it too
         if (p == QLatin1String("DEBUG"))
             return Tri::Either;
-        return yesIf(p == QLatin1String("EXECUTE") || p == QLatin1String("EXECUTE ANY PROCEDURE"));
+        [[fallthrough]];
     case TCallFn:
     case TDefiner:
     case TInvoker:
