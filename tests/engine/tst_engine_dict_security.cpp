@@ -2450,6 +2450,18 @@ private slots:
                                    text("READER", "relay.k"), unit("READER", "relay.k"),
                                    stored("READER", "READER")}
             << done + QStringList{"", "~PLS-", "", "~PLS-"};
+        // what describes a unit reads it as compiled: an invalid one's directives with its owner's
+        // rights; SQL names no package constant
+        QTest::newRow("describing an invalid unit, and SQL")
+            << setup +
+                   QStringList{
+                       "READER> CREATE PACKAGE relay2 IS $IF app.secret_pkg.k_pin > 4000 $THEN "
+                       "PROCEDURE hi(x NUMBER); $ELSE PROCEDURE lo; $END END;",
+                       "READER> SELECT COUNT(*) FROM user_procedures WHERE procedure_name IS NOT NULL",
+                       "READER> SELECT COUNT(*) FROM user_arguments",
+                       "READER> SELECT app.secret_pkg.k_pin FROM dual",
+                       "READER> SELECT secret_syn.k_pin FROM dual"}
+            << done + QStringList{"", "0", "0", "~ORA-00904", "~ORA-00904"};
     }
     void packageConstantsNeedTheCompilersRights() { checkAccountSteps(); }
 
