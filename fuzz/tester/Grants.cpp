@@ -1334,6 +1334,14 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 "DECLARE l DBMS_PREPROCESSOR.SOURCE_LINES_T; r VARCHAR2(32767); BEGIN l := "
                 "DBMS_PREPROCESSOR.GET_POST_PROCESSED_SOURCE(%1); FOR i IN 1 .. l.COUNT LOOP r "
                 ":= SUBSTR(r || l(i), 1, 30000); END LOOP; :R := r; END;");
+            // a unit of the account's own over FZ_O's object: made whether or not it compiles
+            auto ownUnit = [&](const QString &text) {
+                engine::Session *x = as(acct);
+                if (!x)
+                    return false;
+                attempt(*x, text);
+                return v.status != Verdict::Internal;
+            };
             QString sql;
             QString status; // the stored unit's, for TPreStored
             switch (r.kind) {
@@ -1354,14 +1362,11 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                     QStringLiteral("CREATE PROCEDURE FZ_LP IS X VARCHAR2(10); BEGIN $IF %1 $THEN "
                                    "X := 'FZ_YES'; $ELSE X := 'FZ_NO'; $END END;")
                         .arg(condition);
-                engine::Session *x = as(acct);
-                if (!x)
-                    return false;
-                attempt(*x, unit);
-                if (v.status == Verdict::Internal)
+                if (!ownUnit(unit))
                     return false;
                 const Answer st =
-                    ask(*x, QStringLiteral("SELECT status FROM user_objects WHERE object_name = 'FZ_LP'"), v);
+                    ask(*as(acct),
+                        QStringLiteral("SELECT status FROM user_objects WHERE object_name = 'FZ_LP'"), v);
                 if (!st.ok)
                     return false;
                 status = st.rows.value(0);
@@ -1373,14 +1378,10 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 break;
             case TDefiner:
             case TInvoker: {
-                engine::Session *x = as(acct);
-                if (!x)
-                    return false;
-                attempt(
-                    *x,
-                    QStringLiteral("CREATE FUNCTION FZ_W RETURN VARCHAR2%1 IS BEGIN RETURN FZ_O.FZ_FN; END;")
-                        .arg(r.kind == TInvoker ? QStringLiteral(" AUTHID CURRENT_USER") : QString()));
-                if (v.status == Verdict::Internal)
+                if (!ownUnit(
+                        QStringLiteral(
+                            "CREATE FUNCTION FZ_W RETURN VARCHAR2%1 IS BEGIN RETURN FZ_O.FZ_FN; END;")
+                            .arg(r.kind == TInvoker ? QStringLiteral(" AUTHID CURRENT_USER") : QString())))
                     return false;
                 sql = QStringLiteral("SELECT FZ_W FROM DUAL");
                 break;
