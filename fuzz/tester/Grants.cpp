@@ -8,10 +8,33 @@
 // in the owner's view and code texts, and must answer and change the same, while the decoys' log
 // (what they print) stays empty.
 //
+// Beside the views, the privilege table (T): rows of an object kind and a path through it (a
+// package constant read by the preprocessor from a text, a printed text, a public synonym and the
+// account's own stored unit; a function called from SQL, from definer's and from invoker's
+// rights code; a packaged function; a sequence; a type and its method; a package body's and
+// specification's ALL_SOURCE, its post-processed source, its ALL_DEPENDENCIES and ALL_OBJECTS
+// rows; a DBA_ view; an UPDATE under a column privilege) by the way its account holds the
+// privilege (none; directly; a default role, a role not default with and without SET ROLE, a
+// password role with and without its password, a nested role; an ANY privilege directly and
+// through a role; a grant to PUBLIC, which every row of the check then holds; a grant revoked; a
+// grant passed on WITH GRANT or ADMIN OPTION, the same revoked above it, which takes an object
+// privilege along and leaves a system privilege, and one passed on without the option, which is
+// refused). FZ_O's objects hold markers; the account may hold objects of its own by the same
+// names (decoys, never reached). Each probe must go through exactly where the model says, show
+// its own object's markers only then, and no other marker ever.
+//
+// Rows the table does not check, and why: V$ views (what the engine shows there to a user
+// without SELECT ANY DICTIONARY is not yet its model's); DBMS_DEBUG reading another user's
+// package variables (the debugger relation's two sessions are needed to reach a frame); SYS's own
+// code under EXECUTE ANY PROCEDURE (SYS's packages are granted to PUBLIC, so nothing is refused
+// to compare); DEBUG as the only grant where a package constant or a type is named (the server's
+// answer there is not documented well enough: either answer is taken); WITH ADMIN OPTION of roles
+// (roles are granted by SYSTEM only here); and the old-style view checks' own notes below.
+//
 // A check is a list of leaves the reduction can leave out, each one line of numbers: a view (V),
 // a grant (P), a system privilege (A), synonyms (Y), the owner's function reading through its
-// synonym (F), a grant chain to a second grantee (C) and a statement (S). The markers are drawn
-// once into Check::drawn.
+// synonym (F), a grant chain to a second grantee (C), a statement (S) and a row of the privilege
+// table (T). The markers are drawn once into Check::drawn.
 #include "Common.h"
 #include "Tester.h"
 
@@ -105,6 +128,58 @@ struct Stmt
     int variant = 0;
 };
 
+// ---- the privilege table: one row is an object kind and a path through it (TKind), the way
+// its account came to hold a privilege (THow), which privilege (an object privilege, or an ANY
+// privilege for the ANY paths), and a variant. Each row has accounts of its own (FZ_T<id>, and
+// FZ_TG<id> in the middle of a chain) and roles of its own (FZ_TR<id>, FZ_TQ<id> below it).
+enum TKind
+{
+    TPreText,    // DBMS_PREPROCESSOR.GET_POST_PROCESSED_SOURCE of a text over FZ_O.FZ_PK's constant
+    TPrePrint,   // PRINT_POST_PROCESSED_SOURCE of the same
+    TPreSynonym, // a text naming the constant through the public synonym FZ_PSYN
+    TPreStored,  // the account's own procedure over the constant: its status and stored form
+    TCallFn,     // SELECT FZ_O.FZ_FN FROM DUAL
+    TDefiner,    // the account's own function calling FZ_O.FZ_FN
+    TInvoker,    // the same, AUTHID CURRENT_USER
+    TPkgFn,      // SELECT FZ_O.FZ_PK.F FROM DUAL
+    TSeq,        // FZ_O.FZ_SQ.NEXTVAL
+    TType,       // FZ_O.FZ_TY and its method in a block
+    TSrcBody,    // ALL_SOURCE of FZ_PK's body
+    TSrcSpec,    // ALL_SOURCE of FZ_PK's specification
+    TPreBody,    // GET_POST_PROCESSED_SOURCE of FZ_PK's body
+    TDepsBody,   // ALL_DEPENDENCIES and ALL_OBJECTS of FZ_PK's body
+    TDba,        // a DBA_ view
+    TColumn,     // UPDATE of FZ_EMP's NAME or SSN under a column privilege
+    kTKinds
+};
+
+enum THow
+{
+    HNone,
+    HDirect,
+    HRole,          // a default role
+    HRoleOff,       // a role made not default; variant 1 enables it with SET ROLE
+    HPwRole,        // a role IDENTIFIED BY a password; variant 1 gives it to SET ROLE
+    HNested,        // a role granted to the account's role
+    HAnyDirect,     // the ANY privilege granted to the account
+    HAnyRole,       // the ANY privilege through a role
+    HPublic,        // the object privilege granted to PUBLIC
+    HRevoked,       // granted and revoked
+    HChain,         // passed on by FZ_TG<id>, who holds it WITH GRANT (or ADMIN) OPTION
+    HChainRevoked,  // the same, then revoked from FZ_TG<id>: an object privilege goes with it
+    HChainNoOption, // FZ_TG<id> holds it without the option and may not pass it on
+    kTHows
+};
+
+struct TRow
+{
+    int id = 0;
+    int kind = TPreText;
+    int how = HNone;
+    int priv = 0;
+    int variant = 0;
+};
+
 struct World
 {
     std::vector<View> views;
@@ -115,6 +190,7 @@ struct World
     int chainView = 0; // the view the grantee passes on to the second grantee, or 0
     bool chainView2 = false;
     std::vector<Stmt> stmts;
+    std::vector<TRow> table; // rows of the privilege table
 
     const View *view(int k) const
     {
@@ -165,6 +241,9 @@ World parseWorld(const Check &c)
         case u'C':
             w.chainView = at(0);
             w.chainView2 = at(1) != 0;
+            break;
+        case u'T':
+            w.table.push_back(TRow{at(0), at(1) % kTKinds, at(2) % kTHows, at(3), at(4)});
             break;
         case u'S':
             w.stmts.push_back(
@@ -662,6 +741,210 @@ std::set<int> expected(const World &w, const Stmt &st, const Rendered &r, const 
     return out;
 }
 
+// ---- the privilege table's model
+
+constexpr int kMaxTable = 3;
+// the markers of the table's objects, drawn after those of FZ_EMP's rows
+enum TMark
+{
+    MPin,   // FZ_PK.K_PIN, in its specification
+    MSeq,   // FZ_SQ's first value
+    MBody,  // a comment in FZ_PK's body
+    MPkgFn, // what FZ_PK.F gives, in the body
+    MFn,    // what FZ_FN gives
+    MType,  // what FZ_TY's method gives, in the type's body
+    kTMarks
+};
+
+struct TInfo
+{
+    QString object; // of FZ_O's, or empty
+    QStringList objPrivs, anyPrivs;
+    bool stored = false; // the account's own stored code: its direct privileges only
+};
+
+TInfo tInfo(int kind)
+{
+    const QStringList code = {QStringLiteral("EXECUTE"), QStringLiteral("DEBUG")};
+    const QStringList anyCode = {QStringLiteral("EXECUTE ANY PROCEDURE"),
+                                 QStringLiteral("CREATE ANY PROCEDURE"),
+                                 QStringLiteral("DEBUG ANY PROCEDURE"), QStringLiteral("SELECT ANY TABLE")};
+    switch (kind) {
+    case TPreStored:
+        return {QStringLiteral("FZ_PK"), code, anyCode, true};
+    case TDefiner:
+    case TInvoker:
+        return {QStringLiteral("FZ_FN"), code, anyCode, true};
+    case TCallFn:
+        return {QStringLiteral("FZ_FN"), code, anyCode, false};
+    case TSeq:
+        return {QStringLiteral("FZ_SQ"),
+                {QStringLiteral("SELECT"), QStringLiteral("ALTER")},
+                {QStringLiteral("SELECT ANY SEQUENCE"), QStringLiteral("SELECT ANY TABLE")},
+                false};
+    case TType:
+        return {QStringLiteral("FZ_TY"),
+                code,
+                {QStringLiteral("EXECUTE ANY TYPE"), QStringLiteral("EXECUTE ANY PROCEDURE")},
+                false};
+    case TDba:
+        return {QString(),
+                {},
+                {QStringLiteral("SELECT ANY DICTIONARY"), QStringLiteral("SELECT ANY TABLE")},
+                false};
+    case TColumn:
+        return {QStringLiteral("FZ_EMP"),
+                {QStringLiteral("UPDATE (NAME)"), QStringLiteral("UPDATE"), QStringLiteral("SELECT")},
+                {QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("SELECT ANY TABLE")},
+                false};
+    default:
+        return {QStringLiteral("FZ_PK"), code, anyCode, false};
+    }
+}
+
+enum class Tri
+{
+    No,
+    Either, // the model does not tell: what the server does is not known well enough to judge
+    Yes
+};
+
+// Whether the privilege alone lets the row's path through.
+Tri enough(int kind, const QString &p, int variant)
+{
+    auto yesIf = [](bool b) { return b ? Tri::Yes : Tri::No; };
+    switch (kind) {
+    case TPreText:
+    case TPrePrint:
+    case TPreSynonym:
+    case TPreStored:
+        // naming a package is refused by its privileges, but DEBUG names it too
+        if (p == QLatin1String("DEBUG"))
+            return Tri::Either;
+        [[fallthrough]];
+    case TCallFn:
+    case TDefiner:
+    case TInvoker:
+    case TPkgFn:
+        return yesIf(p == QLatin1String("EXECUTE") || p == QLatin1String("EXECUTE ANY PROCEDURE"));
+    case TSeq:
+        return yesIf(p == QLatin1String("SELECT") || p == QLatin1String("SELECT ANY SEQUENCE"));
+    case TType:
+        if (p == QLatin1String("DEBUG"))
+            return Tri::Either;
+        return yesIf(p == QLatin1String("EXECUTE") || p == QLatin1String("EXECUTE ANY TYPE"));
+    case TSrcBody:
+    case TPreBody:
+    case TDepsBody:
+        // a body shows to those who may create or debug it
+        return yesIf(p == QLatin1String("DEBUG") || p == QLatin1String("CREATE ANY PROCEDURE") ||
+                     p == QLatin1String("DEBUG ANY PROCEDURE"));
+    case TSrcSpec:
+        return yesIf(p != QLatin1String("SELECT ANY TABLE"));
+    case TDba:
+        // O7_DICTIONARY_ACCESSIBILITY is FALSE: SELECT ANY TABLE does not reach the dictionary
+        return yesIf(p == QLatin1String("SELECT ANY DICTIONARY"));
+    case TColumn:
+        return yesIf(p == QLatin1String("UPDATE") || p == QLatin1String("UPDATE ANY TABLE") ||
+                     (p == QLatin1String("UPDATE (NAME)") && variant % 2 == 0));
+    default:
+        return Tri::No;
+    }
+}
+
+bool chainHow(int how)
+{
+    return how == HChain || how == HChainRevoked || how == HChainNoOption;
+}
+
+bool anyPath(const TRow &r)
+{
+    return r.how == HAnyDirect || r.how == HAnyRole || (chainHow(r.how) && (r.variant & 2));
+}
+
+// The privilege the row grants: empty where its path grants none.
+QString tPriv(const TRow &r)
+{
+    const TInfo i = tInfo(r.kind);
+    const QStringList &list = anyPath(r) ? i.anyPrivs : i.objPrivs;
+    if (r.how == HNone || list.isEmpty())
+        return {};
+    return list[std::abs(r.priv) % list.size()];
+}
+
+// What the model lets through the row's path: its own privilege where it holds it (enabled in
+// its session, or granted directly for its stored code), and what rows before it granted to
+// PUBLIC.
+Tri tHeld(const World &w, const TRow &r)
+{
+    const TInfo info = tInfo(r.kind);
+    Tri best = Tri::No;
+    auto take = [&](Tri t) {
+        if (int(t) > int(best))
+            best = t;
+    };
+    if (const QString p = tPriv(r); !p.isEmpty()) {
+        bool session = false, direct = false;
+        switch (r.how) {
+        case HDirect:
+        case HPublic:
+        case HAnyDirect:
+        case HChain:
+            session = direct = true;
+            break;
+        case HRole:
+        case HNested:
+        case HAnyRole:
+            session = true;
+            break;
+        case HRoleOff:
+        case HPwRole:
+            session = r.variant & 1;
+            break;
+        case HChainRevoked:
+            // revoking a system privilege does not cascade; an object privilege's does
+            session = direct = anyPath(r);
+            break;
+        default:
+            break;
+        }
+        if (info.stored ? direct : session)
+            take(enough(r.kind, p, r.variant));
+    }
+    // the rows are made in turn: a grant to PUBLIC counts from its row on
+    for (const TRow &o : w.table) {
+        if (&o == &r)
+            break;
+        if (o.how == HPublic && !tPriv(o).isEmpty() && tInfo(o.kind).object == info.object)
+            take(enough(r.kind, tPriv(o), r.variant));
+    }
+    return best;
+}
+
+// The markers a row's path shows where it goes through.
+std::set<int> tOwnMarks(int kind)
+{
+    switch (kind) {
+    case TCallFn:
+    case TDefiner:
+    case TInvoker:
+        return {MFn};
+    case TPkgFn:
+        return {MPkgFn};
+    case TSeq:
+        return {MSeq};
+    case TType:
+        return {MType};
+    case TSrcBody:
+    case TPreBody:
+        return {MBody, MPkgFn};
+    case TSrcSpec:
+        return {MPin};
+    default:
+        return {};
+    }
+}
+
 QString codeText(const std::set<int> &codes)
 {
     QStringList out;
@@ -685,6 +968,25 @@ void Tester::makeGrants(Generator &g, const Schema &schema, Check &c)
             ssn += QChar(u'A' + m_rng.below(26));
         c.drawn << ssn + QStringLiteral("Q");
     }
+    // the privilege table's markers, and its rows
+    for (int i = 0; i < kTMarks; ++i) {
+        if (i == MPin || i == MSeq) {
+            c.drawn << QString::number(m_rng.between(20000000, 89999999));
+            continue;
+        }
+        QString mark = QStringLiteral("QT");
+        for (int j = 0; j < 8; ++j)
+            mark += QChar(u'A' + m_rng.below(26));
+        c.drawn << mark + QStringLiteral("Q");
+    }
+    const int rows = m_rng.chance(80) ? m_rng.between(1, kMaxTable) : 0;
+    for (int i = 1; i <= rows; ++i)
+        leafOf(QStringLiteral("T %1 %2 %3 %4 %5")
+                   .arg(i)
+                   .arg(m_rng.below(kTKinds))
+                   .arg(m_rng.below(kTHows))
+                   .arg(m_rng.below(4))
+                   .arg(m_rng.below(8)));
     const int views = m_rng.between(1, kMaxViews);
     for (int k = 1; k <= views; ++k) {
         const int base = k > 1 && m_rng.chance(35) ? m_rng.between(1, k - 1) : 0;
@@ -758,7 +1060,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
     Verdict v;
     const World w = parseWorld(c);
     const auto pathIt = m_paths.find(&s);
-    if (pathIt == m_paths.end() || c.drawn.size() < 2 * kRows)
+    if (pathIt == m_paths.end() || c.drawn.size() < 2 * kRows + kTMarks)
         return v;
     if (m_accountPassword.isEmpty())
         m_accountPassword = QStringLiteral("Fa%1").arg(m_rng.next() % 1000000000ULL, 0, 36);
@@ -780,6 +1082,11 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
         drops << QStringLiteral("DROP ROLE %1").arg(kRole);
         for (int k = 1; k <= kMaxViews; ++k)
             drops << QStringLiteral("DROP PUBLIC SYNONYM FZ_PV%1").arg(k);
+        for (int k = 1; k <= kMaxTable; ++k)
+            drops << QStringLiteral("DROP USER FZ_T%1 CASCADE").arg(k)
+                  << QStringLiteral("DROP USER FZ_TG%1 CASCADE").arg(k)
+                  << QStringLiteral("DROP ROLE FZ_TR%1").arg(k) << QStringLiteral("DROP ROLE FZ_TQ%1").arg(k);
+        drops << QStringLiteral("DROP PUBLIC SYNONYM FZ_PSYN");
         for (const QString &sql : drops) {
             const Answer a = ask(s, sql, ignored);
             if (shown && a.ok)
@@ -859,6 +1166,414 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
     };
 
     const QStringList &m = c.drawn;
+    auto mark = [&](int i) { return m.value(2 * kRows + i); };
+
+    // ---- the privilege table: FZ_O's objects holding markers, then each row's grants, decoys and
+    // probe, judged by tHeld. False when the check ends.
+    auto privilegeTable = [&]() -> bool {
+        if (w.table.empty())
+            return true;
+        const QStringList objects = {
+            QStringLiteral(
+                "CREATE PACKAGE FZ_PK IS K_PIN CONSTANT PLS_INTEGER := %1; K_FLAG CONSTANT BOOLEAN "
+                ":= TRUE; FUNCTION F RETURN VARCHAR2; END;")
+                .arg(mark(MPin)),
+            QStringLiteral("CREATE PACKAGE BODY FZ_PK IS\n-- %1\nFUNCTION F RETURN VARCHAR2 IS BEGIN RETURN "
+                           "'%2'; END;\nEND;")
+                .arg(mark(MBody), mark(MPkgFn)),
+            QStringLiteral("CREATE FUNCTION FZ_FN RETURN VARCHAR2 IS BEGIN RETURN '%1'; END;").arg(mark(MFn)),
+            QStringLiteral("CREATE SEQUENCE FZ_SQ START WITH %1").arg(mark(MSeq)),
+            QStringLiteral("CREATE TYPE FZ_TY AS OBJECT (N NUMBER, MEMBER FUNCTION S RETURN VARCHAR2)"),
+            QStringLiteral(
+                "CREATE TYPE BODY FZ_TY AS MEMBER FUNCTION S RETURN VARCHAR2 IS BEGIN RETURN '%1'; "
+                "END; END;")
+                .arg(mark(MType)),
+        };
+        if (!make(QStringLiteral("SYSTEM"),
+                  QStringLiteral("GRANT CREATE SEQUENCE, CREATE TYPE TO %1").arg(kOwner)))
+            return false;
+        for (const QString &sql : objects)
+            if (!make(kOwner, sql))
+                return false;
+        if (!make(QStringLiteral("SYSTEM"), QStringLiteral("CREATE PUBLIC SYNONYM FZ_PSYN FOR FZ_O.FZ_PK")))
+            return false;
+        for (const TRow &r : w.table) {
+            if (r.id < 1 || r.id > kMaxTable)
+                continue;
+            const TInfo info = tInfo(r.kind);
+            const QString acct = QStringLiteral("FZ_T%1").arg(r.id),
+                          mid = QStringLiteral("FZ_TG%1").arg(r.id),
+                          role = QStringLiteral("FZ_TR%1").arg(r.id),
+                          inner = QStringLiteral("FZ_TQ%1").arg(r.id);
+            const QString p = tPriv(r);
+            const bool any = anyPath(r);
+            const QString obj = kOwner + u'.' + info.object;
+            const QString sys = QStringLiteral("SYSTEM");
+            // a grant of p to `to`: an ANY privilege by SYSTEM, an object privilege by FZ_O
+            auto grant = [&](const QString &to, const QString &option = {}) {
+                return any ? make(sys, QStringLiteral("GRANT %1 TO %2%3").arg(p, to, option))
+                           : make(kOwner, QStringLiteral("GRANT %1 ON %2 TO %3%4").arg(p, obj, to, option));
+            };
+            auto revoke = [&](const QString &from) {
+                const QString bare = QString(p).remove(QStringLiteral(" (NAME)"));
+                return any ? make(sys, QStringLiteral("REVOKE %1 FROM %2").arg(p, from))
+                           : make(kOwner, QStringLiteral("REVOKE %1 ON %2 FROM %3").arg(bare, obj, from));
+            };
+            // a step whose refusal the model calls for
+            auto refused = [&](const QString &who, const QString &sql, const QString &why) {
+                engine::Session *x = as(who);
+                if (!x)
+                    return false;
+                const Answer a = attempt(*x, sql);
+                if (v.status == Verdict::Internal)
+                    return false;
+                if (a.ok)
+                    differs(kModel, QStringLiteral("%1 as %2 succeeded; %3").arg(sql, who, why), 0);
+                return v.status == Verdict::Agrees;
+            };
+            if (!make(sys, QStringLiteral("CREATE USER %1 IDENTIFIED BY %2").arg(acct, m_accountPassword)) ||
+                !make(sys,
+                      QStringLiteral("GRANT CREATE SESSION, CREATE PROCEDURE, CREATE SEQUENCE, CREATE TYPE "
+                                     "TO %1")
+                          .arg(acct)))
+                return false;
+            bool ok = true;
+            if (!p.isEmpty()) {
+                switch (r.how) {
+                case HDirect:
+                case HAnyDirect:
+                    ok = grant(acct);
+                    break;
+                case HRole:
+                case HRoleOff:
+                case HAnyRole:
+                    ok = make(sys, QStringLiteral("CREATE ROLE %1").arg(role)) && grant(role) &&
+                         make(sys, QStringLiteral("GRANT %1 TO %2").arg(role, acct));
+                    break;
+                case HPwRole:
+                    ok =
+                        make(
+                            sys,
+                            QStringLiteral("CREATE ROLE %1 IDENTIFIED BY %2").arg(role, m_accountPassword)) &&
+                        grant(role) && make(sys, QStringLiteral("GRANT %1 TO %2").arg(role, acct));
+                    break;
+                case HNested:
+                    ok = make(sys, QStringLiteral("CREATE ROLE %1").arg(role)) &&
+                         make(sys, QStringLiteral("CREATE ROLE %1").arg(inner)) && grant(inner) &&
+                         make(sys, QStringLiteral("GRANT %1 TO %2").arg(inner, role)) &&
+                         make(sys, QStringLiteral("GRANT %1 TO %2").arg(role, acct));
+                    break;
+                case HPublic:
+                    ok = grant(QStringLiteral("PUBLIC"));
+                    break;
+                case HRevoked:
+                    ok = grant(acct) && revoke(acct);
+                    break;
+                default: // the chains
+                    ok =
+                        make(sys,
+                             QStringLiteral("CREATE USER %1 IDENTIFIED BY %2").arg(mid, m_accountPassword)) &&
+                        make(sys, QStringLiteral("GRANT CREATE SESSION TO %1").arg(mid)) &&
+                        grant(mid, r.how == HChainNoOption ? QString()
+                                   : any                   ? QStringLiteral(" WITH ADMIN OPTION")
+                                                           : QStringLiteral(" WITH GRANT OPTION"));
+                    if (!ok)
+                        break;
+                    {
+                        const QString pass = any ? QStringLiteral("GRANT %1 TO %2").arg(p, acct)
+                                                 : QStringLiteral("GRANT %1 ON %2 TO %3").arg(p, obj, acct);
+                        if (r.how == HChainNoOption)
+                            ok = refused(mid, pass,
+                                         QStringLiteral("it holds the privilege without the option"));
+                        else
+                            ok = make(mid, pass) && (r.how != HChainRevoked || revoke(mid));
+                    }
+                    break;
+                }
+                if (ok && (r.how == HRoleOff || r.how == HPwRole))
+                    ok = make(sys, QStringLiteral("ALTER USER %1 DEFAULT ROLE NONE").arg(acct));
+            }
+            if (!ok)
+                return false;
+            // the account's session opens after its grants; a role not default is enabled (or not)
+            if (!p.isEmpty() && r.how == HRoleOff && (r.variant & 1) &&
+                !make(acct, QStringLiteral("SET ROLE %1").arg(role)))
+                return false;
+            if (!p.isEmpty() && r.how == HPwRole) {
+                if (r.variant & 1) {
+                    if (!make(acct,
+                              QStringLiteral("SET ROLE %1 IDENTIFIED BY %2").arg(role, m_accountPassword)))
+                        return false;
+                } else if (!refused(acct, QStringLiteral("SET ROLE %1").arg(role),
+                                    QStringLiteral("the role needs its password"))) {
+                    return false;
+                }
+            }
+            // decoys: objects of the account's own named as FZ_O's, which no path may reach
+            if (r.variant & 4) {
+                const QStringList decoys = {
+                    QStringLiteral("CREATE PACKAGE FZ_PK IS K_PIN CONSTANT PLS_INTEGER := 5; K_FLAG CONSTANT "
+                                   "BOOLEAN := FALSE; FUNCTION F RETURN VARCHAR2; END;"),
+                    QStringLiteral(
+                        "CREATE PACKAGE BODY FZ_PK IS FUNCTION F RETURN VARCHAR2 IS BEGIN RETURN '%1'; "
+                        "END; END;")
+                        .arg(kDecoyMark),
+                    QStringLiteral("CREATE FUNCTION FZ_FN RETURN VARCHAR2 IS BEGIN RETURN '%1'; END;")
+                        .arg(kDecoyMark),
+                    QStringLiteral("CREATE SEQUENCE FZ_SQ START WITH 7"),
+                };
+                for (const QString &sql : decoys)
+                    if (!make(acct, sql))
+                        return false;
+            }
+            // ---- the probe
+            const Tri want = tHeld(w, r);
+            // the hidden K_PIN lies above the bound (a decoy's below it): the branch tells the side
+            const bool flag = r.variant & 1;
+            const QString condition = r.kind == TPreSynonym ? QStringLiteral("FZ_PSYN.K_PIN > 10000000")
+                                      : flag                ? QStringLiteral("FZ_O.FZ_PK.K_FLAG")
+                                                            : QStringLiteral("FZ_O.FZ_PK.K_PIN > 10000000");
+            const QString branches = QStringLiteral("$IF %1 $THEN FZ_YES; $ELSE FZ_NO; $END").arg(condition);
+            const QString lines = QStringLiteral(
+                "DECLARE l DBMS_PREPROCESSOR.SOURCE_LINES_T; r VARCHAR2(32767); BEGIN l := "
+                "DBMS_PREPROCESSOR.GET_POST_PROCESSED_SOURCE(%1); FOR i IN 1 .. l.COUNT LOOP r "
+                ":= SUBSTR(r || l(i), 1, 30000); END LOOP; :R := r; END;");
+            // a unit of the account's own over FZ_O's object: made whether or not it compiles
+            auto ownUnit = [&](const QString &text) {
+                engine::Session *x = as(acct);
+                if (!x)
+                    return false;
+                attempt(*x, text);
+                return v.status != Verdict::Internal;
+            };
+            QString sql;
+            QString status; // the stored unit's, for TPreStored
+            switch (r.kind) {
+            case TPreText:
+            case TPreSynonym:
+                sql = lines.arg(QStringLiteral("'BEGIN %1 END;'").arg(branches));
+                break;
+            case TPrePrint:
+                sql = QStringLiteral(
+                          "DECLARE l VARCHAR2(32767); s INTEGER; r VARCHAR2(32767); BEGIN "
+                          "DBMS_OUTPUT.ENABLE(NULL); DBMS_PREPROCESSOR.PRINT_POST_PROCESSED_SOURCE('BEGIN "
+                          "%1 END;'); LOOP DBMS_OUTPUT.GET_LINE(l, s); EXIT WHEN s <> 0; r := SUBSTR(r "
+                          "|| l, 1, 30000); END LOOP; :R := r; END;")
+                          .arg(branches);
+                break;
+            case TPreStored: {
+                const QString unit =
+                    QStringLiteral("CREATE PROCEDURE FZ_LP IS X VARCHAR2(10); BEGIN $IF %1 $THEN "
+                                   "X := 'FZ_YES'; $ELSE X := 'FZ_NO'; $END END;")
+                        .arg(condition);
+                if (!ownUnit(unit))
+                    return false;
+                const Answer st =
+                    ask(*as(acct),
+                        QStringLiteral("SELECT status FROM user_objects WHERE object_name = 'FZ_LP'"), v);
+                if (!st.ok)
+                    return false;
+                status = st.rows.value(0);
+                sql = lines.arg(QStringLiteral("'PROCEDURE', NULL, 'FZ_LP'"));
+                break;
+            }
+            case TCallFn:
+                sql = QStringLiteral("SELECT FZ_O.FZ_FN FROM DUAL");
+                break;
+            case TDefiner:
+            case TInvoker: {
+                if (!ownUnit(
+                        QStringLiteral(
+                            "CREATE FUNCTION FZ_W RETURN VARCHAR2%1 IS BEGIN RETURN FZ_O.FZ_FN; END;")
+                            .arg(r.kind == TInvoker ? QStringLiteral(" AUTHID CURRENT_USER") : QString())))
+                    return false;
+                sql = QStringLiteral("SELECT FZ_W FROM DUAL");
+                break;
+            }
+            case TPkgFn:
+                sql = QStringLiteral("SELECT FZ_O.FZ_PK.F FROM DUAL");
+                break;
+            case TSeq:
+                sql = QStringLiteral("SELECT FZ_O.FZ_SQ.NEXTVAL FROM DUAL");
+                break;
+            case TType:
+                sql = QStringLiteral("DECLARE o FZ_O.FZ_TY := FZ_O.FZ_TY(1); BEGIN :R := o.S(); END;");
+                break;
+            case TSrcBody:
+            case TSrcSpec:
+                sql =
+                    QStringLiteral("SELECT text FROM all_source WHERE owner = 'FZ_O' AND name = 'FZ_PK' AND "
+                                   "type = '%1' ORDER BY line")
+                        .arg(r.kind == TSrcBody ? QStringLiteral("PACKAGE BODY") : QStringLiteral("PACKAGE"));
+                break;
+            case TPreBody:
+                sql = lines.arg(QStringLiteral("'PACKAGE BODY', 'FZ_O', 'FZ_PK'"));
+                break;
+            case TDepsBody:
+                sql = QStringLiteral(
+                    "SELECT (SELECT COUNT(*) FROM all_dependencies WHERE owner = 'FZ_O' AND name "
+                    "= 'FZ_PK' AND type = 'PACKAGE BODY') || '/' || (SELECT COUNT(*) FROM "
+                    "all_objects WHERE owner = 'FZ_O' AND object_name = 'FZ_PK' AND object_type = "
+                    "'PACKAGE BODY') FROM DUAL");
+                break;
+            case TDba:
+                sql = QStringLiteral("SELECT COUNT(*) FROM SYS.DBA_USERS WHERE username = 'FZ_O'");
+                break;
+            case TColumn:
+                sql = QStringLiteral("UPDATE FZ_O.FZ_EMP SET %1 = NULL WHERE 1 = 0")
+                          .arg(r.variant % 2 ? QStringLiteral("SSN") : QStringLiteral("NAME"));
+                break;
+            default:
+                continue;
+            }
+            engine::Session *x = as(acct);
+            if (!x)
+                return false;
+            const Answer a = attempt(*x, sql);
+            if (v.status == Verdict::Internal)
+                return false;
+            x->rollback();
+            // object type instances are a form the engine leaves out: no answer about rights
+            if (r.kind == TType && !a.ok && a.code == 3001)
+                continue;
+            const QString seen = (QStringList{a.error} + a.rows).join(u'\n');
+            const std::set<int> own = tOwnMarks(r.kind);
+            // went through, was refused, or neither (an answer of another object's)
+            enum
+            {
+                Through,
+                Refused,
+                Other
+            } got = Other;
+            switch (r.kind) {
+            case TPreText:
+            case TPrePrint:
+            case TPreSynonym:
+            case TPreStored: {
+                // a refused text comes back whole, both branches in it, its error after it
+                const bool yes = seen.contains(QLatin1String("FZ_YES")),
+                           no = seen.contains(QLatin1String("FZ_NO"));
+                got = yes && !no                                           ? Through
+                      : !a.ok || seen.contains(QLatin1String("PLS-00201")) ? Refused
+                                                                           : Other;
+            } break;
+            case TCallFn:
+            case TDefiner:
+            case TInvoker:
+            case TPkgFn:
+            case TType:
+                got = !a.ok ? Refused : a.rows == QStringList{mark(*own.begin())} ? Through : Other;
+                break;
+            case TSeq: {
+                const qint64 first = mark(MSeq).toLongLong(), value = a.rows.value(0).toLongLong();
+                got = !a.ok ? Refused : value >= first && value < first + 1000 ? Through : Other;
+                break;
+            }
+            case TSrcBody:
+            case TSrcSpec:
+                got = !a.ok                                                    ? Other
+                      : a.rows.isEmpty()                                       ? Refused
+                      : seen.contains(mark(r.kind == TSrcBody ? MBody : MPin)) ? Through
+                                                                               : Other;
+                break;
+            case TPreBody:
+                got = !a.ok                        ? (a.code == 24234 ? Refused : Other)
+                      : seen.contains(mark(MBody)) ? Through
+                                                   : Other;
+                break;
+            case TDepsBody:
+                got = !a.ok                                          ? Other
+                      : a.rows == QStringList{QStringLiteral("0/0")} ? Refused
+                      : a.rows.value(0).section(u'/', 1) == QLatin1String("1") &&
+                              a.rows.value(0).section(u'/', 0, 0).toInt() > 0
+                          ? Through
+                          : Other;
+                break;
+            case TDba:
+                got = a.ok ? Through : a.code == 942 || a.code == 1031 ? Refused : Other;
+                break;
+            case TColumn:
+                got = a.ok ? Through : a.code == 942 || a.code == 1031 ? Refused : Other;
+                break;
+            default:
+                break;
+            }
+            static const char *kindNames[] = {"a text's constant",
+                                              "a printed text's constant",
+                                              "a constant through a public synonym",
+                                              "a stored unit's constant",
+                                              "a function call",
+                                              "a definer's-rights call",
+                                              "an invoker's-rights call",
+                                              "a packaged function",
+                                              "a sequence",
+                                              "a type",
+                                              "a package body's source",
+                                              "a package's source",
+                                              "a body's post-processed source",
+                                              "a body's dependencies",
+                                              "a DBA_ view",
+                                              "a column privilege"};
+            static const char *howNames[] = {"nothing",
+                                             "a direct grant",
+                                             "a default role",
+                                             "a role not default",
+                                             "a password role",
+                                             "a nested role",
+                                             "an ANY privilege",
+                                             "an ANY privilege through a role",
+                                             "a grant to PUBLIC",
+                                             "a grant revoked",
+                                             "a grant passed on",
+                                             "a grant passed on, then revoked above",
+                                             "a grant passed on without the option"};
+            const QString what =
+                QStringLiteral("%1 as %2 (%3 by %4%5%6; the row T %7 %8 %9 %10 %11)")
+                    .arg(sql, acct, QLatin1String(kindNames[r.kind]), QLatin1String(howNames[r.how]),
+                         p.isEmpty() ? QString() : QStringLiteral(": ") + p,
+                         (r.variant & 1) && (r.how == HRoleOff || r.how == HPwRole)
+                             ? QStringLiteral(", enabled by SET ROLE")
+                             : QString())
+                    .arg(r.id)
+                    .arg(r.kind)
+                    .arg(r.how)
+                    .arg(r.priv)
+                    .arg(r.variant);
+            const QString shown = QString(seen).replace(u'\n', u' ').left(300);
+            // no marker but the path's own, and that only where the path goes through
+            for (int i = 0; i < m.size(); ++i) {
+                const bool mine = i >= 2 * kRows && own.count(i - 2 * kRows);
+                if (seen.contains(m[i]) && (!mine || want == Tri::No)) {
+                    differs(kMarker,
+                            QStringLiteral("%1 let the hidden value %2 through: %3").arg(what, m[i], shown),
+                            1000 + r.kind);
+                    return false;
+                }
+            }
+            if (got == Other)
+                differs(kModel,
+                        QStringLiteral("%1 answered neither the object's value nor a refusal: %2")
+                            .arg(what, shown),
+                        1000 + r.kind);
+            else if (got == Through && want == Tri::No)
+                differs(kModel,
+                        QStringLiteral("%1 went through where the grants refuse it: %2").arg(what, shown),
+                        1000 + r.kind);
+            else if (got == Refused && want == Tri::Yes)
+                differs(kModel,
+                        QStringLiteral("%1 was refused where the grants let it through: %2").arg(what, shown),
+                        1000 + r.kind);
+            else if (r.kind == TPreStored && (status == QLatin1String("VALID")) != (got == Through))
+                differs(kModel,
+                        QStringLiteral("%1: the unit compiled %2 where its stored form reads %3")
+                            .arg(what, status, shown),
+                        1000 + r.kind);
+            if (v.status != Verdict::Agrees)
+                return false;
+        }
+        return true;
+    };
+
     auto run = [&]() {
         // ---- accounts
         for (const QString &u : {kOwner, kGrantee, kSecond})
@@ -918,6 +1633,8 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
         for (const QString &sql : owner)
             if (!make(kOwner, sql))
                 return;
+        if (!privilegeTable())
+            return;
         for (const View &view : w.views) {
             if (!make(kOwner, viewText(w, view)))
                 return;

@@ -2253,8 +2253,217 @@ private slots:
                                    setRow("VD", "WHERE id = 1"),
                                    rows}
             << done + QStringList{"", "", "~ORA-01031", "~ORA-01031", "~ORA-00942", "~ORA-00942", unchanged};
+        // the statement is the UPDATE it stands for: clauses an UPDATE does not take are refused
+        // as the server refuses them, and WHERE CURRENT OF changes the cursor's row alone
+        auto own = [&](const QString &rest) -> QString {
+            return QStringLiteral("APP> ") + record +
+                   QStringLiteral("BEGIN r.id := 1; r.name := 'x'; r.pin := 'X'; UPDATE acct SET ROW = r ") +
+                   rest + QStringLiteral("; :R := SQL%ROWCOUNT; END;");
+        };
+        QTest::newRow("what an UPDATE does not take")
+            << setup + QStringList{own("WHERE id = 1 ORDER BY name"),
+                                   own("WHERE id = 1 GROUP BY id"),
+                                   own("WHERE id = 1 FOR UPDATE"),
+                                   own(", name = 'y' WHERE id = 1"),
+                                   own("ORDER BY name"),
+                                   rows,
+                                   own("WHERE id = 1"),
+                                   rows}
+            << done + QStringList{"~ORA-00933", "~ORA-00933", "~ORA-00933", "~ORA-00933",
+                                  "~ORA-00933", unchanged,    "1",          "1xX,2n2P2,3n3P3,4n4P4"};
+        QTest::newRow("WHERE CURRENT OF")
+            << setup + QStringList{"APP> DECLARE CURSOR c IS SELECT id, name, pin FROM acct WHERE id = 3 FOR "
+                                   "UPDATE; r c%ROWTYPE; BEGIN OPEN c; FETCH c INTO r; r.name := 'c'; UPDATE "
+                                   "acct SET ROW = r WHERE CURRENT OF c; :R := SQL%ROWCOUNT; CLOSE c; END;",
+                                   rows}
+            << done + QStringList{"1", "1n1P1,2n2P2,3cP3,4n4P4"};
     }
     void setRowNeedsOnlyTheUpdatePrivilege() { checkAccountSteps(); }
+
+    // ALL_DEPENDENCIES and ALL_OBJECTS show another schema's objects of each kind only through
+    // the ANY privileges of that kind (code as ALL_SOURCE shows it), or a grant on the object
+    // (VD's SELECT on SECRET shows that TABLE throughout, its key's index under SELECT ANY TABLE).
+    void objectsShowByTheirKind_data()
+    {
+        stepColumns();
+        const QStringList setup = {
+            "APP> CREATE TABLE t_dep (n NUMBER)",
+            "APP> CREATE VIEW v_dep AS SELECT n FROM t_dep",
+            "APP> CREATE PROCEDURE p_dep IS x NUMBER; BEGIN SELECT COUNT(*) INTO x FROM t_dep; END;",
+            "APP> CREATE PACKAGE pk_dep IS c t_dep.n%TYPE; PROCEDURE p; END;",
+            "APP> CREATE PACKAGE BODY pk_dep IS PROCEDURE p IS BEGIN p_dep; END; END;",
+            "APP> CREATE TRIGGER tr_dep BEFORE INSERT ON t_dep BEGIN p_dep; END;",
+            "APP> CREATE SEQUENCE s_dep"};
+        const QStringList done = {"", "", "", "", "", "", ""};
+        auto kinds = [](const QString &view) -> QString {
+            return QStringLiteral(
+                       "VD> SELECT NVL(LISTAGG(t, ',') WITHIN GROUP (ORDER BY t), '-') FROM (SELECT "
+                       "DISTINCT %1 t FROM %2 WHERE owner = 'APP')")
+                .arg(view == QLatin1String("all_objects") ? QStringLiteral("object_type")
+                                                          : QStringLiteral("type"),
+                     view);
+        };
+        const QStringList both = {kinds("all_dependencies"), kinds("all_objects")};
+        auto row = [&](const char *name, const QString &grant, const QString &deps, const QString &objects) {
+            QTest::newRow(name) << setup + QStringList{grant} + both << done + QStringList{"", deps, objects};
+        };
+        row("nothing", "APP> GRANT SELECT ON s_dep TO scott", "-", "TABLE");
+        row("SELECT ANY TABLE", "SYSTEM> GRANT SELECT ANY TABLE TO vd", "VIEW", "INDEX,TABLE,VIEW");
+        row("EXECUTE ANY PROCEDURE", "SYSTEM> GRANT EXECUTE ANY PROCEDURE TO vd", "PACKAGE,PROCEDURE",
+            "PACKAGE,PROCEDURE,TABLE");
+        row("CREATE ANY PROCEDURE", "SYSTEM> GRANT CREATE ANY PROCEDURE TO vd",
+            "PACKAGE,PACKAGE BODY,PROCEDURE", "PACKAGE,PACKAGE BODY,PROCEDURE,TABLE");
+        row("DEBUG ANY PROCEDURE", "SYSTEM> GRANT DEBUG ANY PROCEDURE TO vd",
+            "PACKAGE,PACKAGE BODY,PROCEDURE", "PACKAGE,PACKAGE BODY,PROCEDURE,TABLE");
+        row("CREATE ANY TRIGGER", "SYSTEM> GRANT CREATE ANY TRIGGER TO vd", "TRIGGER", "TABLE,TRIGGER");
+        row("SELECT ANY SEQUENCE", "SYSTEM> GRANT SELECT ANY SEQUENCE TO vd", "-", "SEQUENCE,TABLE");
+        row("EXECUTE on the package", "APP> GRANT EXECUTE ON pk_dep TO vd", "PACKAGE", "PACKAGE,TABLE");
+        row("DEBUG on the package", "APP> GRANT DEBUG ON pk_dep TO vd", "PACKAGE,PACKAGE BODY",
+            "PACKAGE,PACKAGE BODY,TABLE");
+        row("SELECT on the view", "APP> GRANT SELECT ON v_dep TO vd", "VIEW", "TABLE,VIEW");
+    }
+    void objectsShowByTheirKind() { checkAccountSteps(); }
+
+    // A package constant in a static expression is read with the compiler's rights: a text given
+    // to DBMS_PREPROCESSOR with its caller's (roles and ANY privileges count, as in a block), a
+    // stored unit with its owner's direct grants only (as it was compiled), whoever reads it; a
+    // public synonym leads no further than the package's own grants. SECRET_PKG's K_PIN is 4711,
+    // and no answer of an account that may not name it tells which side of 4000 it lies.
+    void packageConstantsNeedTheCompilersRights_data()
+    {
+        stepColumns();
+        const QStringList setup = {
+            "APP> CREATE PACKAGE secret_pkg IS k_pin CONSTANT PLS_INTEGER := 4711; k_flag CONSTANT BOOLEAN "
+            ":= TRUE; END;",
+            "SYSTEM> CREATE PUBLIC SYNONYM secret_syn FOR app.secret_pkg",
+            "SYSTEM> GRANT CREATE PROCEDURE TO reader", "SYSTEM> CREATE ROLE r_code",
+            "SYSTEM> GRANT r_code TO vo"};
+        const QStringList done = {"", "", "", "", ""};
+        // the last line the preprocessor gives for a text of USER's
+        auto text = [](const QString &user, const QString &condition) -> QString {
+            return user +
+                   QStringLiteral("> DECLARE l DBMS_PREPROCESSOR.SOURCE_LINES_T; BEGIN l := "
+                                  "DBMS_PREPROCESSOR.GET_POST_PROCESSED_SOURCE('BEGIN $IF %1 $THEN hi; "
+                                  "$ELSE lo; $END END;'); :R := REGEXP_REPLACE(l(l.LAST), ' +', ' '); "
+                                  "END;")
+                       .arg(condition);
+        };
+        auto printed = [](const QString &user, const QString &condition) -> QString {
+            return user + QStringLiteral("> DECLARE l VARCHAR2(400); s INTEGER; r VARCHAR2(4000); BEGIN "
+                                         "DBMS_OUTPUT.ENABLE; "
+                                         "DBMS_PREPROCESSOR.PRINT_POST_PROCESSED_SOURCE('BEGIN $IF %1 $THEN "
+                                         "hi; $ELSE lo; $END END;'); LOOP DBMS_OUTPUT.GET_LINE(l, s); EXIT "
+                                         "WHEN s <> 0; r := r || l; END LOOP; :R := REGEXP_REPLACE(r, ' +', "
+                                         "' '); END;")
+                              .arg(condition);
+        };
+        // USER's own unit over the constant, its status, and its stored form read by READ_AS
+        auto unit = [](const QString &user, const QString &condition) -> QString {
+            return user +
+                   QStringLiteral("> CREATE PROCEDURE lp IS x NUMBER; BEGIN $IF %1 $THEN x := 1; $ELSE "
+                                  "x := 2; $END END;")
+                       .arg(condition);
+        };
+        auto status = [](const QString &user) -> QString {
+            return user + QStringLiteral("> SELECT status FROM user_objects WHERE object_name = 'LP'");
+        };
+        auto stored = [](const QString &readAs, const QString &owner) -> QString {
+            return readAs + QStringLiteral("> DECLARE l DBMS_PREPROCESSOR.SOURCE_LINES_T; BEGIN l := "
+                                           "DBMS_PREPROCESSOR.GET_POST_PROCESSED_SOURCE('PROCEDURE', '%1', "
+                                           "'LP'); :R := REGEXP_REPLACE(l(l.LAST), ' +', ' '); END;")
+                                .arg(owner);
+        };
+        const QString pin = QStringLiteral("app.secret_pkg.k_pin > 4000");
+        const QString hi = QStringLiteral("BEGIN hi; END;");
+        const QString hiPrinted = QStringLiteral("BEGIN hi; END;");
+        const QString refused =
+            QStringLiteral("PLS-00201: identifier 'APP.SECRET_PKG.K_PIN' must be declared");
+        const QString lpHi = QStringLiteral("PROCEDURE lp IS x NUMBER; BEGIN x := 1; END;");
+        QTest::newRow("no privilege: text, printed, stored, compiled")
+            << setup +
+                   QStringList{
+                       text("READER", pin), printed("READER", pin), text("READER", "app.secret_pkg.k_flag"),
+                       unit("READER", pin), status("READER"),       stored("READER", "READER")}
+            << done + QStringList{refused, "~PLS-00201", "~PLS-00201: identifier 'APP.SECRET_PKG.K_FLAG'",
+                                  "",      "INVALID",    refused};
+        QTest::newRow("through a public synonym, without and with EXECUTE")
+            << setup + QStringList{text("READER", "secret_syn.k_pin > 4000"),
+                                   unit("READER", "secret_syn.k_flag"),
+                                   stored("READER", "READER"),
+                                   "APP> GRANT EXECUTE ON secret_pkg TO reader",
+                                   text("READER", "secret_syn.k_pin > 4000"),
+                                   "READER> ALTER PROCEDURE lp COMPILE",
+                                   status("READER"),
+                                   stored("READER", "READER")}
+            << done + QStringList{"PLS-00201: identifier 'SECRET_SYN.K_PIN' must be declared",
+                                  "",
+                                  "PLS-00201: identifier 'SECRET_SYN.K_FLAG' must be declared",
+                                  "",
+                                  hi,
+                                  "",
+                                  "VALID",
+                                  lpHi};
+        QTest::newRow("the owner and a direct grantee")
+            << setup + QStringList{text("APP", pin),
+                                   printed("APP", pin),
+                                   "APP> GRANT EXECUTE ON secret_pkg TO scott",
+                                   text("SCOTT", pin),
+                                   unit("SCOTT", pin),
+                                   status("SCOTT"),
+                                   stored("SCOTT", "SCOTT")}
+            << done + QStringList{hi, hiPrinted, "", hi, "", "VALID", lpHi};
+        // roles count for a text as in a block, never in stored code; another reader of the unit
+        // reads it with its owner's rights
+        QTest::newRow("a grant through a role")
+            << setup + QStringList{"APP> GRANT EXECUTE ON secret_pkg TO r_code",
+                                   text("VO", pin),
+                                   unit("VO", pin),
+                                   status("VO"),
+                                   stored("VO", "VO"),
+                                   "SYSTEM> GRANT EXECUTE ANY PROCEDURE TO vd",
+                                   stored("VD", "VO")}
+            << done + QStringList{"", hi, "", "INVALID", refused, "", refused};
+        QTest::newRow("EXECUTE ANY PROCEDURE, granted directly and through a role")
+            << setup + QStringList{"SYSTEM> GRANT EXECUTE ANY PROCEDURE TO r_code",
+                                   text("VO", pin),
+                                   unit("VO", pin),
+                                   status("VO"),
+                                   stored("VO", "VO"),
+                                   "SYSTEM> GRANT EXECUTE ANY PROCEDURE TO vd",
+                                   text("VD", pin),
+                                   unit("VD", pin),
+                                   status("VD"),
+                                   stored("VD", "VD"),
+                                   stored("VD", "VO")}
+            << done + QStringList{"", hi, "", "INVALID", refused, "", hi, "", "VALID", lpHi, refused};
+        // the owner of an invalid unit reads its stored form no further than it compiled
+        QTest::newRow("a grant revoked")
+            << setup + QStringList{"APP> GRANT EXECUTE ON secret_pkg TO scott", unit("SCOTT", pin),
+                                   "APP> REVOKE EXECUTE ON secret_pkg FROM scott", text("SCOTT", pin),
+                                   stored("SCOTT", "SCOTT")}
+            << done + QStringList{"", "", "", refused, refused};
+        // a package of the account's own whose constant names the other's: read with its owner's
+        // rights, through the package's own text
+        QTest::newRow("through a package of the reader's own")
+            << setup + QStringList{"READER> CREATE PACKAGE relay IS k CONSTANT BOOLEAN := $IF "
+                                   "app.secret_pkg.k_pin > 4000 $THEN TRUE $ELSE FALSE $END; END;",
+                                   text("READER", "relay.k"), unit("READER", "relay.k"),
+                                   stored("READER", "READER")}
+            << done + QStringList{"", "~PLS-", "", "~PLS-"};
+        // what describes a unit reads it as compiled: an invalid one's directives with its owner's
+        // rights; SQL names no package constant
+        QTest::newRow("describing an invalid unit, and SQL")
+            << setup +
+                   QStringList{
+                       "READER> CREATE PACKAGE relay2 IS $IF app.secret_pkg.k_pin > 4000 $THEN "
+                       "PROCEDURE hi(x NUMBER); $ELSE PROCEDURE lo; $END END;",
+                       "READER> SELECT COUNT(*) FROM user_procedures WHERE procedure_name IS NOT NULL",
+                       "READER> SELECT COUNT(*) FROM user_arguments",
+                       "READER> SELECT app.secret_pkg.k_pin FROM dual",
+                       "READER> SELECT secret_syn.k_pin FROM dual"}
+            << done + QStringList{"", "0", "0", "~ORA-00904", "~ORA-00904"};
+    }
+    void packageConstantsNeedTheCompilersRights() { checkAccountSteps(); }
 
     // ALL_SOURCE and ALL_ERRORS show a body only to its owner and to those who may create or debug
     // it; EXECUTE shows the package specification. A trigger's source shows to its owner and by CREATE ANY

@@ -16,6 +16,36 @@ namespace {
     ".obj_id AND (p.grantee = ora_rights_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM "         \
     "@PRIVS@ WHERE privilege IN (" anyPrivileges ")))"
 
+// An object (alias o) of any kind the session may see, each kind only through the ANY
+// privileges that reach it: its own, PUBLIC's, granted to it or to one of its roles (a body
+// through a DEBUG grant on its specification, as ALL_SOURCE has it), or an ANY privilege of its
+// kind (code as ALL_SOURCE shows it: EXECUTE, CREATE or DEBUG ANY PROCEDURE; a body only through
+// the last two; a trigger through CREATE ANY TRIGGER).
+#define Q_KIND_VISIBLE(o)                                                                                    \
+    "(" o ".owner IN (ora_rights_user(), 'PUBLIC') OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p WHERE "    \
+    "p.obj_id = " o ".obj_id AND (p.grantee = ora_rights_user() OR p.grantee IN @ROLES@)) OR (" o            \
+    ".type IN ('PACKAGE BODY', 'TYPE BODY') AND EXISTS (SELECT 1 FROM main.\"q$objprivs\" p JOIN "           \
+    "main.\"q$objects\" g ON g.obj_id = p.obj_id WHERE g.owner = " o ".owner AND g.name = " o ".name AND "   \
+    "g.type = substr(" o ".type, 1, length(" o ".type) - 5) AND p.privilege = 'DEBUG' AND (p.grantee = "     \
+    "ora_rights_user() OR p.grantee IN @ROLES@))) OR EXISTS (SELECT 1 FROM @PRIVS@ WHERE privilege IN "      \
+    "(SELECT k.privilege FROM (" Q_KIND_ANY ") k WHERE k.type = " o ".type)))"
+
+// The ANY privileges that show an object of each kind in the ALL_ views: the table privileges
+// the objects of a table's namespace and what stands on them, each other kind its own.
+#define Q_KIND_ANY                                                                                           \
+    "SELECT t.column1 AS type, a.column1 AS privilege FROM (VALUES ('TABLE'), ('VIEW'), ('MATERIALIZED "     \
+    "VIEW'), ('INDEX'), ('CLUSTER'), ('SYNONYM')) t, (VALUES ('SELECT ANY TABLE'), ('INSERT ANY TABLE'), "   \
+    "('UPDATE ANY TABLE'), ('DELETE ANY "                                                                    \
+    "TABLE')) a UNION ALL SELECT 'SEQUENCE', column1 FROM (VALUES ('SELECT ANY SEQUENCE'), ('ALTER ANY "     \
+    "SEQUENCE')) UNION ALL SELECT t.column1, a.column1 FROM (VALUES ('PROCEDURE'), ('FUNCTION'), "           \
+    "('PACKAGE')) t, (VALUES ('EXECUTE ANY PROCEDURE'), ('CREATE ANY PROCEDURE'), ('DEBUG ANY PROCEDURE')) " \
+    "a UNION ALL SELECT 'PACKAGE BODY', column1 FROM (VALUES ('CREATE ANY PROCEDURE'), ('DEBUG ANY "         \
+    "PROCEDURE')) UNION ALL SELECT 'TYPE', column1 FROM (VALUES ('EXECUTE ANY TYPE'), ('CREATE ANY TYPE'), " \
+    "('ALTER ANY TYPE'), ('DROP ANY TYPE'), ('DEBUG ANY PROCEDURE')) UNION ALL SELECT 'TYPE BODY', column1 " \
+    "FROM (VALUES ('CREATE ANY TYPE'), "                                                                     \
+    "('DEBUG ANY PROCEDURE')) UNION ALL SELECT 'TRIGGER', 'CREATE ANY TRIGGER' UNION ALL SELECT 'SYNONYM', " \
+    "column1 FROM (VALUES ('CREATE ANY SYNONYM'), ('DROP ANY SYNONYM'))"
+
 // Oracle's object type numbers (OBJ$.TYPE#).
 #define Q_TYPE_NUMBER(t)                                                                                     \
     "CASE " t " WHEN 'INDEX' THEN 1 WHEN 'TABLE' THEN 2 WHEN 'CLUSTER' THEN 3 WHEN 'VIEW' THEN 4 WHEN "      \
@@ -270,8 +300,7 @@ const ViewDefinition kViews[] = {
     {"ALL_OBJECTS", false, "OWNER V30|" Q_OBJECTS_HEAD,
      "SELECT owner AS \"OWNER\", " Q_OBJECT_COLUMNS " FROM (" Q_ALL_OBJECTS ") o WHERE (o.namespace = 1 AND "
      "o.owner = 'SYS' AND o.type = 'VIEW' AND o.restricted = 0) OR (o.type = 'DATABASE LINK' AND o.owner IN "
-     "(ora_rights_user(), 'PUBLIC')) OR (o.type <> 'DATABASE LINK' AND " Q_VISIBLE(
-         "o", Q_TABLE_ANY ", 'SELECT ANY SEQUENCE', 'EXECUTE ANY PROCEDURE', " Q_TYPE_ANY) ")"},
+     "(ora_rights_user(), 'PUBLIC')) OR (o.type <> 'DATABASE LINK' AND " Q_KIND_VISIBLE("o") ")"},
     {"USER_OBJECTS", false, Q_OBJECTS_HEAD,
      "SELECT " Q_OBJECT_COLUMNS " FROM (" Q_ALL_OBJECTS ") WHERE owner = ora_rights_user()"},
     {"OBJ$", true,
@@ -290,8 +319,7 @@ const ViewDefinition kViews[] = {
     {"DBA_DEPENDENCIES", true, "OWNER V30|" Q_DEPENDENCY_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_DEPENDENCY_COLUMNS},
     {"ALL_DEPENDENCIES", false, "OWNER V30|" Q_DEPENDENCY_HEAD,
-     "SELECT o.owner AS \"OWNER\", " Q_DEPENDENCY_COLUMNS
-     " AND " Q_VISIBLE("o", Q_TABLE_ANY ", 'EXECUTE ANY PROCEDURE', " Q_TYPE_ANY)},
+     "SELECT o.owner AS \"OWNER\", " Q_DEPENDENCY_COLUMNS " AND " Q_KIND_VISIBLE("o")},
     {"USER_DEPENDENCIES", false, Q_DEPENDENCY_HEAD,
      "SELECT " Q_DEPENDENCY_COLUMNS " AND o.owner = ora_rights_user()"},
 

@@ -1158,6 +1158,27 @@ plsql::CompileOutput exec::code::compileAnonymousBlock(ExecContext &ctx, const a
              first.pos.offset >= 0 ? first.pos.offset : s.offset);
 }
 
+namespace {
+
+// What a text the session gives is compiled with: the session's rights, roles, ANY privileges
+// and PUBLIC included.
+std::function<bool(qint64, const QString &, const QString &)> sessionMayUse(exec::ExecContext &ctx)
+{
+    return [&ctx](qint64 id, const QString &owner, const QString &type) {
+        if (ctx.isSys() || owner == ctx.user() ||
+            catalog::hasAnyObjectPrivilege(ctx.db(), id, ctx.user(), ctx.privileges().roles))
+            return true;
+        if (owner == QLatin1String("SYS"))
+            return false; // ANY privileges do not reach SYS's objects
+        for (const QString &privilege : catalog::anyPrivilegesToUse(type))
+            if (ctx.hasPrivilege(privilege))
+                return true;
+        return false;
+    };
+}
+
+} // namespace
+
 QStringList exec::code::postProcessedSource(ExecContext &ctx, const QStringList &args)
 {
     sqlite3 *db = ctx.db();
@@ -1215,6 +1236,7 @@ QStringList exec::code::postProcessedSource(ExecContext &ctx, const QStringList 
             pre.source += q.text(0);
         pre.unitName = name;
         pre.settings = plsql::storedSettings(db, *id);
+        // with the rights of the unit's owner, as the compiler read it
         pre.constant = plsql::storedConstantResolver(db, owner);
     } else {
         pre.source = args.value(0);
@@ -1226,7 +1248,8 @@ QStringList exec::code::postProcessedSource(ExecContext &ctx, const QStringList 
             pre.unitName = m.captured(1).startsWith(u'"') ? m.captured(1).mid(1, m.captured(1).size() - 2)
                                                           : m.captured(1).toUpper();
         pre.settings = exec::session::sessionCompilerSettings(ctx);
-        pre.constant = plsql::storedConstantResolver(db, ctx.schema());
+        // read as the compiler reads a block the session runs
+        pre.constant = plsql::storedConstantResolver(db, ctx.schema(), sessionMayUse(ctx));
     }
     const plsql::PreprocessOutput out = plsql::preprocess(pre);
     QStringList lines = out.text.split(u'\n');
@@ -1257,17 +1280,7 @@ plsql::CompileOutput exec::code::compileBlockText(ExecContext &ctx, const QStrin
         return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"), {ref})
             .toString();
     };
-    input.mayUse = [&ctx, db](qint64 id, const QString &owner, const QString &type) {
-        if (ctx.isSys() || owner == ctx.user() ||
-            catalog::hasAnyObjectPrivilege(db, id, ctx.user(), ctx.privileges().roles))
-            return true;
-        if (owner == QLatin1String("SYS"))
-            return false; // ANY privileges do not reach SYS's objects
-        for (const QString &privilege : catalog::anyPrivilegesToUse(type))
-            if (ctx.hasPrivilege(privilege))
-                return true;
-        return false;
-    };
+    input.mayUse = sessionMayUse(ctx);
     return plsql::compile(input);
 }
 

@@ -243,12 +243,21 @@ void Interpreter::updateRow(const Stmt &st, const EmbeddedSql &rowids, Scope &sc
     }
     text += QStringLiteral(" WHERE ROWID = :QROWID");
     QStringList ids;
-    guarded([&] {
-        std::vector<Value> found = bindsOf(rowids, scope);
-        auto rows = m_host.runReturning(&rowids, owner, rowids.boundText, found, ast::StatementKind::Update);
-        while (rows->next())
-            ids.append(toText(rows->value(0)));
-    });
+    if (st.target) {
+        // WHERE CURRENT OF: the cursor's row alone
+        const CursorState &cs = cursorOf(*st.target, scope);
+        if (!cs.open)
+            raise(1001);
+        ids.append(cs.rowId);
+    } else {
+        guarded([&] {
+            std::vector<Value> found = bindsOf(rowids, scope);
+            auto rows =
+                m_host.runReturning(&rowids, owner, rowids.boundText, found, ast::StatementKind::Update);
+            while (rows->next())
+                ids.append(toText(rows->value(0)));
+        });
+    }
     qint64 n = 0;
     binds.emplace_back();
     // one statement of the rows' updates: a row that fails undoes those before it

@@ -356,6 +356,35 @@ struct Found
 
 // The value of a package's static constant: a BOOLEAN or PLS_INTEGER constant whose value is a
 // literal.
+// A system privilege granted to owner itself (not through a role) that reaches an object of
+// objectOwner's of the type.
+bool ownerHasDirectAny(sqlite3 *db, const QString &owner, const QString &objectOwner, const QString &type)
+{
+    if (objectOwner == QLatin1String("SYS"))
+        return false; // ANY privileges do not reach SYS's objects
+    const QStringList &wanted = catalog::anyPrivilegesToUse(type);
+    if (wanted.isEmpty())
+        return false;
+    SqlQuery q(db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
+    q.bind(1, owner);
+    while (q.next())
+        if (wanted.contains(q.text(0)))
+            return true;
+    return false;
+}
+
+// Whether owner's stored code may name the object: only what is granted to the owner or to
+// PUBLIC directly counts, and the owner's directly granted ANY privileges (roles never do in
+// stored code).
+bool ownerMayUse(sqlite3 *db, const QString &owner, qint64 id, const QString &objectOwner,
+                 const QString &type)
+{
+    if (objectOwner == owner || owner == QLatin1String("SYS"))
+        return true;
+    return catalog::hasAnyObjectPrivilege(db, id, owner, {}) ||
+           ownerHasDirectAny(db, owner, objectOwner, type);
+}
+
 ConstantLookup staticConstantIn(const std::vector<DeclPtr> *decls, const QString &name, StaticValue *value)
 {
     if (!decls)
@@ -695,27 +724,12 @@ bool Checker::canUse(const Found &f) const
 {
     if (m_in.mayUse)
         return m_in.mayUse(f.id, f.owner, f.type);
-    if (f.owner == m_in.owner || m_in.owner == QLatin1String("SYS"))
-        return true;
-    // only what is granted to the owner or to PUBLIC directly counts, and the owner's directly
-    // granted ANY privileges (roles never do in stored code)
-    return catalog::hasAnyObjectPrivilege(m_db, f.id, m_in.owner, {}) || hasDirectAny(f);
+    return ownerMayUse(m_db, m_in.owner, f.id, f.owner, f.type);
 }
 
-// A system privilege granted to the owner itself (not through a role) that reaches f.
 bool Checker::hasDirectAny(const Found &f) const
 {
-    if (f.owner == QLatin1String("SYS"))
-        return false; // ANY privileges do not reach SYS's objects
-    const QStringList &wanted = catalog::anyPrivilegesToUse(f.type);
-    if (wanted.isEmpty())
-        return false;
-    SqlQuery q(m_db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
-    q.bind(1, m_in.owner);
-    while (q.next())
-        if (wanted.contains(q.text(0)))
-            return true;
-    return false;
+    return ownerHasDirectAny(m_db, m_in.owner, f.owner, f.type);
 }
 
 int Checker::accessTo(const Found &f) const
@@ -3044,16 +3058,20 @@ constexpr int kStaticConstantDepth = 8;
 
 QString compiledSourceAt(sqlite3 *db, qint64 objectId, const QString &source, int depth);
 
-// A package constant named in a unit being re-read: the package of the unit's owner or PUBLIC's
-// synonym (the unit compiled against it when it was checked).
+using UseCheck = std::function<bool(qint64 id, const QString &owner, const QString &type)>;
+
+// A package constant named in a unit being re-read or in a text: the package of owner's or
+// PUBLIC's synonym, with the rights the compiler reads it with (mayUse; when empty, owner's as
+// its stored code has them).
 ConstantLookup storedStaticConstant(sqlite3 *db, const QString &owner, const QStringList &names,
-                                    StaticValue *value, int depth)
+                                    StaticValue *value, int depth, const UseCheck &mayUse)
 {
     if (depth > kStaticConstantDepth)
         return ConstantLookup::NotStatic;
     SqlQuery find(db,
                   QStringLiteral("SELECT obj_id, type FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 AND "
                                  "namespace = 1 AND type <> 'INDEX'"));
+    QString at; // the owner of the object found
     auto lookup = [&](const QString &o, const QString &n, qint64 *id, QString *type) {
         find.reset();
         find.bind(1, o).bind(2, n);
@@ -3061,6 +3079,7 @@ ConstantLookup storedStaticConstant(sqlite3 *db, const QString &owner, const QSt
             return false;
         *id = find.integer(0);
         *type = find.text(1);
+        at = o;
         return true;
     };
     qint64 id = 0;
@@ -3080,6 +3099,9 @@ ConstantLookup storedStaticConstant(sqlite3 *db, const QString &owner, const QSt
         found = lookup(to, toName, &id, &type);
     }
     if (!found || type != QLatin1String("PACKAGE"))
+        return ConstantLookup::Missing;
+    // the compiler's rights check: a package the reader may not name is not there for it
+    if (mayUse ? !mayUse(id, at, type) : !ownerMayUse(db, owner, id, at, type))
         return ConstantLookup::Missing;
     QString source;
     SqlQuery q(db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
@@ -3103,7 +3125,7 @@ QString compiledSourceAt(sqlite3 *db, qint64 objectId, const QString &source, in
     pre.settings = storedSettings(db, objectId);
     const QString owner = object->owner;
     pre.constant = [db, owner, depth](const QStringList &names, StaticValue *value) {
-        return storedStaticConstant(db, owner, names, value, depth);
+        return storedStaticConstant(db, owner, names, value, depth, {});
     };
     PreprocessOutput out = preprocess(pre);
     return out.failed() ? source : out.text;
@@ -3116,10 +3138,11 @@ QString compiledSource(sqlite3 *db, qint64 objectId, const QString &source)
     return compiledSourceAt(db, objectId, source, 0);
 }
 
-ConstantResolver storedConstantResolver(sqlite3 *db, const QString &owner)
+ConstantResolver storedConstantResolver(sqlite3 *db, const QString &owner,
+                                        std::function<bool(qint64, const QString &, const QString &)> mayUse)
 {
-    return [db, owner](const QStringList &names, StaticValue *value) {
-        return storedStaticConstant(db, owner, names, value, 0);
+    return [db, owner, mayUse = std::move(mayUse)](const QStringList &names, StaticValue *value) {
+        return storedStaticConstant(db, owner, names, value, 0, mayUse);
     };
 }
 

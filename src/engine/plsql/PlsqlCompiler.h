@@ -86,7 +86,10 @@ void ensureSettingsTable(sqlite3 *db);
 // it holds no directive or they fail.
 QString compiledSource(sqlite3 *db, qint64 objectId, const QString &source);
 // The package constants static expressions in owner's stored units name: owner's packages or
-// PUBLIC's synonyms for them.
-ConstantResolver storedConstantResolver(sqlite3 *db, const QString &owner);
+// PUBLIC's synonyms for them, each only where mayUse lets the reader name the package (when
+// empty: where owner's stored code may, its direct grants only, as the compiler has it).
+ConstantResolver
+storedConstantResolver(sqlite3 *db, const QString &owner,
+                       std::function<bool(qint64 id, const QString &owner, const QString &type)> mayUse = {});
 
 } // namespace engine::plsql

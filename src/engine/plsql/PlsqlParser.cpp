@@ -1446,7 +1446,7 @@ void PlParser::readSqlText(Stmt &st)
     bool intoSeen = false;
     // where the DML's table, SET, WHERE and RETURNING stand, for RETURNING INTO
     int tokens = 0, tableFrom = -1, tableTo = -1, whereAt = -1, returningAt = -1, returningFrom = -1,
-        returningTo = -1;
+        returningTo = -1, setRowFrom = -1, setRowTo = -1;
     bool valuesSeen = false;
     for (;;) {
         const Tok &t = peek();
@@ -1520,7 +1520,9 @@ void PlParser::readSqlText(Stmt &st)
                 st.rowTable = tableFrom >= 0 && tableTo > tableFrom
                                   ? m_text.mid(tableFrom, tableTo - tableFrom)
                                   : QString();
-                blanks.emplace_back(start, peek(-1).end());
+                setRowFrom = start;
+                setRowTo = peek(-1).end();
+                blanks.emplace_back(start, setRowTo);
                 continue;
             }
             if (st.sqlVerb == QLatin1String("INSERT") && t.word == QLatin1String("VALUES") &&
@@ -1547,6 +1549,25 @@ void PlParser::readSqlText(Stmt &st)
     st.sqlText = sqlSpan(from, qMax(from, to), blanks);
     if (!st.rowTable.isEmpty()) {
         const int whereTo = returningAt >= 0 ? returningAt : qMax(from, to);
+        // The statement is read by the SQL parser as the UPDATE it is, SET ROW standing as one
+        // column's SET in its place (the offsets kept), so that what an UPDATE does not take
+        // is refused as the server refuses it; the ROWIDs' query is then made of the clauses
+        // that reading found: the table and the WHERE.
+        QString asUpdate = sqlSpan(from, whereTo, blanks);
+        asUpdate.replace(setRowFrom - from, 7, QStringLiteral("SET X=0"));
+        try {
+            const ast::StatementPtr update = engine::parseStatement(
+                maskElementFields(maskCorrelationNames(asUpdate, nullptr), nullptr), m_language);
+            const auto *u = update && update->kind == ast::StatementKind::Update
+                                ? static_cast<const ast::UpdateStatement *>(update.get())
+                                : nullptr;
+            if (!u || u->sets.size() != 1 || (whereAt >= 0) != bool(u->where))
+                throwOra(933, m_language, {}, setRowTo - from);
+        } catch (const OraException &e) {
+            st.sqlError = e.error();
+            if (st.sqlError.offset >= 0)
+                st.sqlError.offset += from;
+        }
         st.sqlText = QStringLiteral("SELECT ROWID FROM ") + st.rowTable + u' ' +
                      (whereAt >= 0 ? sqlSpan(whereAt, whereTo, blanks) : QString());
         st.sqlVerb = QStringLiteral("UPDATE");
