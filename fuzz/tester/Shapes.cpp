@@ -23,6 +23,7 @@
 #include "Tester.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -452,6 +453,84 @@ struct Entry
     bool ddl = true;
 };
 
+// Three-valued logic for the conditions, shown as CASE shows them: y, n or u.
+enum class Tv
+{
+    T,
+    F,
+    U
+};
+Tv both(Tv a, Tv b)
+{
+    return a == Tv::F || b == Tv::F ? Tv::F : a == Tv::U || b == Tv::U ? Tv::U : Tv::T;
+}
+Tv either(Tv a, Tv b)
+{
+    return a == Tv::T || b == Tv::T ? Tv::T : a == Tv::U || b == Tv::U ? Tv::U : Tv::F;
+}
+V truth(Tv t)
+{
+    return text(t == Tv::T ? QStringLiteral("y") : t == Tv::F ? QStringLiteral("n") : QStringLiteral("u"));
+}
+
+// LIKE: % any run, _ one character; with the escape \ the next character stands for itself, and a
+// pattern that ends in the escape or escapes another character is ORA-01424.
+V likeOf(const V &s, const V &pattern, bool escape)
+{
+    if (pattern.null)
+        return truth(Tv::U);
+    // a NULL text against a malformed pattern: the documentation does not say which comes first
+    if (s.null)
+        return escape && likeOf(text(QStringLiteral("x")), pattern, true).error ? skipped() : truth(Tv::U);
+    QString re;
+    for (qsizetype i = 0; i < pattern.s.size(); ++i) {
+        const QChar c = pattern.s[i];
+        if (escape && c == u'\\') {
+            if (i + 1 >= pattern.s.size())
+                return err(1424);
+            const QChar next = pattern.s[++i];
+            if (next != u'%' && next != u'_' && next != u'\\')
+                return err(1424);
+            re += QRegularExpression::escape(QString(next));
+        } else if (c == u'%') {
+            re += QStringLiteral(".*");
+        } else if (c == u'_') {
+            re += u'.';
+        } else {
+            re += QRegularExpression::escape(QString(c));
+        }
+    }
+    const QRegularExpression rx(QRegularExpression::anchoredPattern(re),
+                                QRegularExpression::DotMatchesEverythingOption);
+    return truth(rx.match(s.s).hasMatch() ? Tv::T : Tv::F);
+}
+
+// TO_NUMBER of a text without a format: digits with an optional sign, point and exponent;
+// anything else ORA-01722. Past four decimals or past the model's range: not drawn.
+V numberOf(const V &t)
+{
+    if (t.null)
+        return nullOf(Fam::N);
+    static const QRegularExpression form(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?$"));
+    const QRegularExpressionMatch m = form.match(t.s);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return err(1722);
+    QString digits = m.captured(2) + m.captured(3);
+    int scale = int(m.captured(3).size()) - m.captured(4).toInt();
+    while (scale < 4) {
+        digits += u'0';
+        ++scale;
+    }
+    while (scale > 4 && digits.endsWith(u'0')) {
+        digits.chop(1);
+        --scale;
+    }
+    if (scale > 4 || digits.size() > 15)
+        return skipped();
+    const qint64 n = digits.isEmpty() ? 0 : digits.toLongLong();
+    return num(m.captured(1) == QLatin1String("-") ? -n : n);
+}
+
 const V *opt(const std::vector<V> &a, std::size_t i)
 {
     return i < a.size() ? &a[i] : nullptr;
@@ -649,6 +728,40 @@ const std::vector<Entry> &entries()
          [](const std::vector<V> &a) { return a[0].null ? nullOf(Fam::N) : num(qint64(a[0].d.month()) * kScale); }},
         {"EXTRACT", "EXTRACT(DAY FROM %0)", "d", Fam::N, true,
          [](const std::vector<V> &a) { return a[0].null ? nullOf(Fam::N) : num(qint64(a[0].d.day()) * kScale); }},
+        {"TO_NUMBER", "TO_NUMBER(%0)", "m", Fam::N, true, [](const std::vector<V> &a) { return numberOf(a[0]); }},
+        {"+", "%0 + 0", "m", Fam::N, true, [](const std::vector<V> &a) { return numberOf(a[0]); }},
+        {"||", "%0 || %1", "nn", Fam::S, true,
+         [](const std::vector<V> &a) {
+             return text((a[0].null ? QString() : numText(a[0].n)) + (a[1].null ? QString() : numText(a[1].n)));
+         }},
+        {"CASE (searched)", "CASE WHEN %0 > %1 THEN 'gt' WHEN %0 = %1 THEN 'eq' ELSE 'other' END", "nn", Fam::S, true,
+         [](const std::vector<V> &a) {
+             if (a[0].null || a[1].null)
+                 return text(QStringLiteral("other"));
+             return text(a[0].n > a[1].n ? QStringLiteral("gt") : a[0].n == a[1].n ? QStringLiteral("eq") : QStringLiteral("other"));
+         }},
+        {"CASE (simple)", "CASE %0 WHEN %1 THEN 'one' WHEN %2 THEN 'two' ELSE 'other' END", "sss", Fam::S, true,
+         [](const std::vector<V> &a) {
+             // a NULL matches nothing here, where DECODE matches it
+             auto same = [](const V &x, const V &y) { return !x.null && !y.null && x.s == y.s; };
+             return text(same(a[0], a[1]) ? QStringLiteral("one") : same(a[0], a[2]) ? QStringLiteral("two") : QStringLiteral("other"));
+         }},
+        {"BETWEEN", "CASE WHEN %0 BETWEEN %1 AND %2 THEN 'y' WHEN NOT (%0 BETWEEN %1 AND %2) THEN 'n' ELSE 'u' END", "nnn",
+         Fam::S, true,
+         [](const std::vector<V> &a) {
+             const Tv low = a[0].null || a[1].null ? Tv::U : a[0].n >= a[1].n ? Tv::T : Tv::F;
+             const Tv high = a[0].null || a[2].null ? Tv::U : a[0].n <= a[2].n ? Tv::T : Tv::F;
+             return truth(both(low, high));
+         }},
+        {"IN (list)", "CASE WHEN %0 IN (%1, %2) THEN 'y' WHEN %0 NOT IN (%1, %2) THEN 'n' ELSE 'u' END", "nnn", Fam::S, true,
+         [](const std::vector<V> &a) {
+             auto eq = [&](const V &y) { return a[0].null || y.null ? Tv::U : a[0].n == y.n ? Tv::T : Tv::F; };
+             return truth(either(eq(a[1]), eq(a[2])));
+         }},
+        {"LIKE", "CASE WHEN %0 LIKE %1 THEN 'y' WHEN %0 NOT LIKE %1 THEN 'n' ELSE 'u' END", "sp", Fam::S, true,
+         [](const std::vector<V> &a) { return likeOf(a[0], a[1], false); }},
+        {"LIKE ESCAPE", "CASE WHEN %0 LIKE %1 ESCAPE '\\' THEN 'y' WHEN %0 NOT LIKE %1 ESCAPE '\\' THEN 'n' ELSE 'u' END", "sp",
+         Fam::S, true, [](const std::vector<V> &a) { return likeOf(a[0], a[1], true); }},
     };
     return e;
 }
@@ -684,6 +797,26 @@ V drawValue(Rng &r, char fam)
         if (r.chance(12))
             return nullOf(Fam::S);
         return text(r.pick(s));
+    }
+    case 'm': {
+        static const std::vector<QString> m = {
+            QStringLiteral("12"),    QStringLiteral("-3.5"),    QStringLiteral(".25"), QStringLiteral("0"),
+            QStringLiteral("1e3"),   QStringLiteral("+7"),      QStringLiteral("007"), QStringLiteral("abc"),
+            QStringLiteral("1,000"), QStringLiteral("2.5E-2"),  QStringLiteral("-0"),  QStringLiteral("5."),
+            QStringLiteral("1-2"),   QStringLiteral("99999999")};
+        if (r.chance(10))
+            return nullOf(Fam::S);
+        return text(r.pick(m));
+    }
+    case 'p': {
+        static const std::vector<QString> p = {
+            QStringLiteral("a%"),   QStringLiteral("%b%"),   QStringLiteral("_b%"), QStringLiteral("abc"),
+            QStringLiteral("%"),    QStringLiteral("_"),     QStringLiteral("a_c"), QStringLiteral("%x%x%"),
+            QStringLiteral("%\\%"), QStringLiteral("a\\_c"), QStringLiteral("%s"),  QStringLiteral("it's"),
+            QStringLiteral("\\"),   QStringLiteral("__"),    QStringLiteral("%d e")};
+        if (r.chance(10))
+            return nullOf(Fam::S);
+        return text(r.pick(p));
     }
     case 'f':
     case 'r': {
@@ -773,7 +906,8 @@ QStringList functionSteps(Rng &r, int *entryIndex)
             QStringLiteral("LPAD"),    QStringLiteral("RPAD"),    QStringLiteral("LTRIM"),
             QStringLiteral("RTRIM"),   QStringLiteral("REPLACE"), QStringLiteral("TRANSLATE"),
             QStringLiteral("ASCII"),   QStringLiteral("CONCAT"),  QStringLiteral("||")};
-        const bool charColumn = r.chance(20) && plainText.contains(QLatin1String(e.name));
+        const bool charColumn =
+            r.chance(20) && fams.front() == u's' && plainText.contains(QLatin1String(e.name));
         std::vector<V> padded = a;
         if (charColumn && !padded[0].null)
             padded[0].s = padded[0].s.leftJustified(24, u' ');
@@ -868,6 +1002,26 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                 steps << step(QStringLiteral("DECLARE %1 BEGIN :R := %2; END;")
                                   .arg(decls.join(u' '), show(onVars, e.result)),
                               want(want1));
+        }
+        if (e.plsql && !error && r.chance(25)) {
+            // a stored function that makes the call, called from SQL over the columns
+            QStringList params;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                params << QStringLiteral("p%1 %2").arg(i).arg(
+                    sqlType(famOf(char(fams[qsizetype(i)].unicode()))).section(u'(', 0, 0));
+            QStringList ps;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                ps << QStringLiteral("p%1").arg(i);
+            steps << step(
+                QStringLiteral("CREATE OR REPLACE FUNCTION FZ_SF(%1) RETURN %2 IS BEGIN RETURN %3; END;")
+                    .arg(params.join(QStringLiteral(", ")), sqlType(e.result).section(u'(', 0, 0),
+                         fill(QString::fromLatin1(e.call), ps)),
+                QStringLiteral("="));
+            steps << step(
+                QStringLiteral("SELECT %1 FROM FZ_SH")
+                    .arg(show(QStringLiteral("FZ_SF(%1)").arg(cols.join(QStringLiteral(", "))), e.result)),
+                want(colWant));
+            steps << step(QStringLiteral("DROP FUNCTION FZ_SF"), QString());
         }
         if (e.ddl && !error && r.chance(30)) {
             steps << step(QStringLiteral("DROP TABLE FZ_SD PURGE"), QString());

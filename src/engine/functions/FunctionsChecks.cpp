@@ -1,6 +1,7 @@
 // Functions through which translated statements keep Oracle's rules that SQLite does not
-// have: a scalar subquery gives at most one row, an error raised from inside a query, and
-// TIMESTAMP(n) values rounded to their column's fractional digits.
+// have: a scalar subquery gives at most one row, an error raised from inside a query,
+// TIMESTAMP(n) values rounded to their column's fractional digits, and LIKE over a pattern
+// known only when the row is read.
 
 #include "engine/functions/Functions.h"
 #include "engine/values/DateTime.h"
@@ -8,6 +9,9 @@
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QString>
+
+#include <vector>
 
 namespace engine {
 
@@ -80,7 +84,74 @@ void roundTimestamp(sqlite3_context *c, int, sqlite3_value **v)
     sqlite3_result_text(c, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// ora_like(x, pattern[, escape]): LIKE over a pattern the translation cannot read (a column, an
+// expression). Unlike SQLite's LIKE under case_sensitive_like it is deterministic, so a virtual
+// column or an index key may hold it.
+void likeFunction(sqlite3_context *c, int argc, sqlite3_value **v)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(v[i]) == SQLITE_NULL) {
+            sqlite3_result_null(c);
+            return;
+        }
+    auto textOf = [](sqlite3_value *value) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                 sqlite3_value_bytes(value));
+    };
+    const QString escape = argc > 2 ? textOf(v[2]) : QString();
+    const int m = likeMatch(textOf(v[0]), textOf(v[1]), argc > 2 ? &escape : nullptr);
+    if (m > 1)
+        raiseError(c, m);
+    else
+        sqlite3_result_int(c, m);
+}
+
 } // namespace
+
+int likeMatch(const QString &text, const QString &pattern, const QString *escape)
+{
+    const QList<uint> s = text.toUcs4(), p = pattern.toUcs4();
+    uint esc = 0;
+    if (escape) {
+        const QList<uint> e = escape->toUcs4();
+        if (e.size() != 1)
+            return 1425;
+        esc = e.front();
+    }
+    // the pattern as characters and wildcards: -1 for %, -2 for _
+    std::vector<qint64> tokens;
+    tokens.reserve(size_t(p.size()));
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        if (escape && p[i] == esc) {
+            if (i + 1 >= p.size() || (p[i + 1] != u'%' && p[i + 1] != u'_' && p[i + 1] != esc))
+                return 1424;
+            tokens.push_back(p[++i]);
+        } else {
+            tokens.push_back(p[i] == u'%' ? -1 : p[i] == u'_' ? -2 : qint64(p[i]));
+        }
+    }
+    // Going back to the last % only is enough (an earlier one could only match less), so the
+    // work is at most the text's length times the pattern's.
+    size_t si = 0, ti = 0, starText = 0;
+    qsizetype star = -1;
+    while (si < size_t(s.size())) {
+        if (ti < tokens.size() && (tokens[ti] == -2 || tokens[ti] == qint64(s[qsizetype(si)]))) {
+            ++si;
+            ++ti;
+        } else if (ti < tokens.size() && tokens[ti] == -1) {
+            star = qsizetype(ti++);
+            starText = si;
+        } else if (star >= 0) {
+            ti = size_t(star) + 1;
+            si = ++starText;
+        } else {
+            return 0;
+        }
+    }
+    while (ti < tokens.size() && tokens[ti] == -1)
+        ++ti;
+    return ti == tokens.size() ? 1 : 0;
+}
 
 void registerCheckFunctions(sqlite3 *db, FunctionContext *context)
 {
@@ -90,6 +161,9 @@ void registerCheckFunctions(sqlite3 *db, FunctionContext *context)
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ora_round_ts", 2, SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC,
                                context, roundTimestamp, nullptr, nullptr, nullptr);
+    for (int n = 2; n <= 3; ++n)
+        sqlite3_create_function_v2(db, "ora_like", n, SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC,
+                                   context, likeFunction, nullptr, nullptr, nullptr);
 }
 
 } // namespace engine

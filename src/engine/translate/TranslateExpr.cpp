@@ -1153,12 +1153,19 @@ TExpr Translator::like(const Expr &e, Scope &scope)
                         (e.negated ? QStringLiteral(" NOT GLOB ") : QStringLiteral(" GLOB ")) +
                         quoteLiteral(glob) + QLatin1Char(')'));
     }
-    QString s = QStringLiteral("(") + x.sql +
-                (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
-                toText(expr(&pattern, scope), e.offset).sql;
+    // A bound pattern without an escape keeps SQLite's LIKE (case-sensitive on every connection),
+    // which can still search an index by the pattern's prefix; any other is read row by row with
+    // Oracle's rules for the escape, and deterministically, as a virtual column's needs.
+    const QString p = toText(expr(&pattern, scope), e.offset).sql;
+    if (pattern.kind == ExprKind::Bind && !escape)
+        return condExpr(QStringLiteral("(") + x.sql +
+                        (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + p +
+                        QLatin1Char(')'));
+    QString s = (e.negated ? QStringLiteral("(NOT ora_like(") : QStringLiteral("(ora_like(")) + x.sql +
+                QStringLiteral(", ") + p;
     if (escape)
-        s += QStringLiteral(" ESCAPE ") + toText(expr(escape, scope), e.offset).sql;
-    return condExpr(s + QLatin1Char(')'));
+        s += QStringLiteral(", ") + toText(expr(escape, scope), e.offset).sql;
+    return condExpr(s + QStringLiteral("))"));
 }
 
 QueryResult Translator::subquery(const ast::Query &q, Scope &scope, int offset)
