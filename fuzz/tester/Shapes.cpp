@@ -768,6 +768,12 @@ const std::vector<Entry> &entries()
 
 // The values each family's arguments are drawn from: NULL, zero, negative, fractional, the bounds of
 // a text's positions and past them.
+// One of the texts, or NULL nullPercent times in a hundred.
+V textOrNull(Rng &r, const std::vector<QString> &texts, int nullPercent)
+{
+    return r.chance(nullPercent) ? nullOf(Fam::S) : text(r.pick(texts));
+}
+
 V drawValue(Rng &r, char fam)
 {
     switch (fam) {
@@ -794,9 +800,7 @@ V drawValue(Rng &r, char fam)
             QStringLiteral("ab"),          QStringLiteral(" "),
             QStringLiteral("MONDAY"),      QStringLiteral("fri"),
             QStringLiteral("aB1c_d e")};
-        if (r.chance(12))
-            return nullOf(Fam::S);
-        return text(r.pick(s));
+        return textOrNull(r, s, 12);
     }
     case 'm': {
         static const std::vector<QString> m = {
@@ -804,9 +808,7 @@ V drawValue(Rng &r, char fam)
             QStringLiteral("1e3"),   QStringLiteral("+7"),      QStringLiteral("007"), QStringLiteral("abc"),
             QStringLiteral("1,000"), QStringLiteral("2.5E-2"),  QStringLiteral("-0"),  QStringLiteral("5."),
             QStringLiteral("1-2"),   QStringLiteral("99999999")};
-        if (r.chance(10))
-            return nullOf(Fam::S);
-        return text(r.pick(m));
+        return textOrNull(r, m, 10);
     }
     case 'p': {
         static const std::vector<QString> p = {
@@ -814,9 +816,7 @@ V drawValue(Rng &r, char fam)
             QStringLiteral("%"),    QStringLiteral("_"),     QStringLiteral("a_c"), QStringLiteral("%x%x%"),
             QStringLiteral("%\\%"), QStringLiteral("a\\_c"), QStringLiteral("%s"),  QStringLiteral("it's"),
             QStringLiteral("\\"),   QStringLiteral("__"),    QStringLiteral("%d e")};
-        if (r.chance(10))
-            return nullOf(Fam::S);
-        return text(r.pick(p));
+        return textOrNull(r, p, 10);
     }
     case 'f':
     case 'r': {
