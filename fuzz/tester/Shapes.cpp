@@ -1718,6 +1718,75 @@ QStringList groupSteps(Rng &r)
     return steps;
 }
 
+// --- values stored into columns and variables of a declared size -----------------------------------
+
+// A value into NUMBER(p, s) (rounded half away from zero at s digits; ORA-01438 past p digits, in
+// PL/SQL ORA-06502), a text into VARCHAR2(n) or CHAR(n) (blank-padded; ORA-12899 past n, in PL/SQL
+// ORA-06502), by INSERT, UPDATE and a PL/SQL assignment.
+QStringList storeSteps(Rng &r)
+{
+    QStringList steps;
+    steps << step(QStringLiteral("DROP TABLE FZ_ST PURGE"), QString());
+    if (r.chance(60)) {
+        // scale -1 is left out: the engine reads NUMBER(p, -1) as NUMBER(p, 0) (the value it keeps for a
+        // scale not given), a fault reported apart
+        const int precision = r.between(1, 8);
+        int scale = r.between(-3, std::min(precision, 4));
+        if (scale == -1)
+            scale = -2;
+        const V v = drawValue(r, 'n');
+        if (v.null)
+            return {};
+        const qint64 rounded = roundAt(v.n, scale, true);
+        qint64 bound = kScale; // 10^(p - s) in scaled units
+        for (int i = 0; i < precision - scale; ++i)
+            bound *= 10;
+        const bool fits = (rounded < 0 ? -rounded : rounded) < bound;
+        const QString type = QStringLiteral("NUMBER(%1, %2)").arg(precision).arg(scale);
+        steps << step(QStringLiteral("CREATE TABLE FZ_ST (K NUMBER, V %1)").arg(type), QStringLiteral("="));
+        const bool update = r.chance(50);
+        if (update)
+            steps << step(QStringLiteral("INSERT INTO FZ_ST (K) VALUES (1)"), QStringLiteral("="));
+        steps << step(update ? QStringLiteral("UPDATE FZ_ST SET V = %1").arg(literal(v))
+                             : QStringLiteral("INSERT INTO FZ_ST (K, V) VALUES (1, %1)").arg(literal(v)),
+                      fits ? QStringLiteral("=") : QStringLiteral("!1438"));
+        if (fits)
+            steps << step(QStringLiteral("SELECT TO_CHAR(V) FROM FZ_ST"), numText(rounded));
+        steps << step(
+            QStringLiteral("DECLARE x %1; BEGIN x := %2; :R := TO_CHAR(x); END;").arg(type, literal(v)),
+            fits ? numText(rounded) : QStringLiteral("!6502"));
+    } else {
+        const int size = r.between(1, 12);
+        const bool fixed = r.chance(40);
+        const V v = drawValue(r, 's');
+        if (v.null)
+            return {};
+        const bool fits = v.s.size() <= size;
+        // a CHAR given more than its size in trailing blanks only: the documentation does not say
+        if (fixed && !fits && v.s.mid(size).trimmed().isEmpty())
+            return {};
+        const QString type = QStringLiteral("%1(%2)")
+                                 .arg(fixed ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR2"))
+                                 .arg(size);
+        const QString held = fixed ? v.s.leftJustified(size, u' ') : v.s;
+        steps << step(QStringLiteral("CREATE TABLE FZ_ST (K NUMBER, V %1)").arg(type), QStringLiteral("="));
+        steps << step(QStringLiteral("INSERT INTO FZ_ST (K, V) VALUES (1, %1)").arg(literal(v)),
+                      fits ? QStringLiteral("=") : QStringLiteral("!12899"));
+        if (fits) {
+            steps << step(QStringLiteral("SELECT V || '|' || LENGTH(V) FROM FZ_ST"),
+                          held + u'|' + QString::number(held.size()));
+            // a CHAR compares blank-padded with a text literal, a VARCHAR2 exactly
+            steps << step(QStringLiteral("SELECT COUNT(*) FROM FZ_ST WHERE V = %1").arg(literal(v)),
+                          QStringLiteral("1"));
+        }
+        steps << step(QStringLiteral("DECLARE x %1; BEGIN x := %2; :R := x || '|' || LENGTH(x); END;")
+                          .arg(type, literal(v)),
+                      fits ? held + u'|' + QString::number(held.size()) : QStringLiteral("!6502"));
+    }
+    steps << step(QStringLiteral("DROP TABLE FZ_ST PURGE"), QString());
+    return steps;
+}
+
 } // namespace
 
 void Tester::makeShapes(Generator &, const Schema &, Check &c)
@@ -1731,8 +1800,10 @@ void Tester::makeShapes(Generator &, const Schema &, Check &c)
         c.drawn = triggerSteps(m_rng);
     else if (kind < 10)
         c.drawn = groupSteps(m_rng);
-    else
+    else if (kind < 11)
         c.drawn = sequenceSteps(m_rng);
+    else
+        c.drawn = storeSteps(m_rng);
     c.form = kind;
 }
 
