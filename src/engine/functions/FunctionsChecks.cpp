@@ -10,8 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
-
-#include <vector>
+#include <QStringView>
 
 namespace engine {
 
@@ -110,47 +109,110 @@ void likeFunction(sqlite3_context *c, int argc, sqlite3_value **v)
 
 int likeMatch(const QString &text, const QString &pattern, const QString *escape)
 {
-    const QList<uint> s = text.toUcs4(), p = pattern.toUcs4();
-    uint esc = 0;
+    // In place over the UTF-16 units, a character outside the BMP (a surrogate pair) taken whole
+    // by _, so that a row's match allocates nothing.
+    const QChar *s = text.unicode(), *p = pattern.unicode();
+    const qsizetype n = text.size(), m = pattern.size();
+    auto charLength = [](const QChar *at, qsizetype left) {
+        return left > 1 && at[0].isHighSurrogate() && at[1].isLowSurrogate() ? 2 : 1;
+    };
+    qsizetype escapeLength = 0;
     if (escape) {
-        const QList<uint> e = escape->toUcs4();
-        if (e.size() != 1)
+        escapeLength = escape->size();
+        if (escapeLength == 0 || charLength(escape->unicode(), escapeLength) != escapeLength)
             return 1425;
-        esc = e.front();
     }
-    // the pattern as characters and wildcards: -1 for %, -2 for _
-    std::vector<qint64> tokens;
-    tokens.reserve(size_t(p.size()));
-    for (qsizetype i = 0; i < p.size(); ++i) {
-        if (escape && p[i] == esc) {
-            if (i + 1 >= p.size() || (p[i + 1] != u'%' && p[i + 1] != u'_' && p[i + 1] != esc))
-                return 1424;
-            tokens.push_back(p[++i]);
-        } else {
-            tokens.push_back(p[i] == u'%' ? -1 : p[i] == u'_' ? -2 : qint64(p[i]));
+    auto isEscape = [&](qsizetype i) {
+        return escapeLength && i + escapeLength <= m &&
+               QStringView(p + i, escapeLength) == QStringView(escape->unicode(), escapeLength);
+    };
+    enum Kind
+    {
+        Any,
+        One,
+        Literal
+    };
+    // The item of the pattern at i: its kind, the literal's units and where the next one starts.
+    struct Item
+    {
+        Kind kind;
+        qsizetype from, length, next;
+    };
+    auto item = [&](qsizetype i) -> Item {
+        if (isEscape(i)) {
+            const qsizetype j = i + escapeLength;
+            const qsizetype length = isEscape(j) ? escapeLength : 1;
+            return {Literal, j, length, j + length};
         }
-    }
+        if (p[i] == u'%')
+            return {Any, i, 0, i + 1};
+        if (p[i] == u'_')
+            return {One, i, 0, i + 1};
+        const qsizetype length = charLength(p + i, m - i);
+        return {Literal, i, length, i + length};
+    };
+    if (escapeLength)
+        for (qsizetype i = 0; i < m;) {
+            if (isEscape(i)) {
+                const qsizetype j = i + escapeLength;
+                if (j >= m || (p[j] != u'%' && p[j] != u'_' && !isEscape(j)))
+                    return 1424;
+            }
+            i = item(i).next;
+        }
     // Going back to the last % only is enough (an earlier one could only match less), so the
     // work is at most the text's length times the pattern's.
-    size_t si = 0, ti = 0, starText = 0;
-    qsizetype star = -1;
-    while (si < size_t(s.size())) {
-        if (ti < tokens.size() && (tokens[ti] == -2 || tokens[ti] == qint64(s[qsizetype(si)]))) {
-            ++si;
-            ++ti;
-        } else if (ti < tokens.size() && tokens[ti] == -1) {
-            star = qsizetype(ti++);
-            starText = si;
-        } else if (star >= 0) {
-            ti = size_t(star) + 1;
-            si = ++starText;
-        } else {
-            return 0;
+    qsizetype si = 0, pi = 0, star = -1, starText = 0;
+    if (!escapeLength) {
+        // the common form, unit by unit: a literal pair of surrogates matches as two units
+        while (si < n) {
+            if (pi < m && p[pi] == u'%') {
+                star = ++pi;
+                starText = si;
+            } else if (pi < m && (p[pi] == u'_' || p[pi] == s[si])) {
+                si += p[pi] == u'_' ? charLength(s + si, n - si) : 1;
+                ++pi;
+            } else if (star < 0) {
+                return 0;
+            } else {
+                starText += charLength(s + starText, n - starText);
+                si = starText;
+                pi = star;
+            }
         }
+        while (pi < m && p[pi] == u'%')
+            ++pi;
+        return pi == m ? 1 : 0;
     }
-    while (ti < tokens.size() && tokens[ti] == -1)
-        ++ti;
-    return ti == tokens.size() ? 1 : 0;
+    while (si < n) {
+        if (pi < m) {
+            const Item it = item(pi);
+            if (it.kind == Any) {
+                star = pi = it.next;
+                starText = si;
+                continue;
+            }
+            if (it.kind == One) {
+                si += charLength(s + si, n - si);
+                pi = it.next;
+                continue;
+            }
+            if (si + it.length <= n &&
+                QStringView(s + si, it.length) == QStringView(p + it.from, it.length)) {
+                si += it.length;
+                pi = it.next;
+                continue;
+            }
+        }
+        if (star < 0)
+            return 0;
+        starText += charLength(s + starText, n - starText);
+        si = starText;
+        pi = star;
+    }
+    while (pi < m && item(pi).kind == Any)
+        ++pi;
+    return pi == m ? 1 : 0;
 }
 
 void registerCheckFunctions(sqlite3 *db, FunctionContext *context)

@@ -1153,11 +1153,12 @@ TExpr Translator::like(const Expr &e, Scope &scope)
                         (e.negated ? QStringLiteral(" NOT GLOB ") : QStringLiteral(" GLOB ")) +
                         quoteLiteral(glob) + QLatin1Char(')'));
     }
-    // A bound pattern without an escape keeps SQLite's LIKE (case-sensitive on every connection),
-    // which can still search an index by the pattern's prefix; any other is read row by row with
-    // Oracle's rules for the escape, and deterministically, as a virtual column's needs.
+    // Without an escape SQLite's LIKE (case-sensitive on every connection) gives Oracle's answer,
+    // and faster, but under case_sensitive_like it is not deterministic: a virtual column, an index
+    // key or a constraint reads the row with ora_like, as does any pattern with an escape, whose
+    // rules SQLite does not have.
     const QString p = toText(expr(&pattern, scope), e.offset).sql;
-    if (pattern.kind == ExprKind::Bind && !escape)
+    if (!escape && !tableExpr)
         return condExpr(QStringLiteral("(") + x.sql +
                         (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + p +
                         QLatin1Char(')'));
