@@ -272,7 +272,8 @@ QString oracleName(Oracle o)
                                   "PL/SQL forms",
                                   "statement forms",
                                   "PL/SQL debugger",
-                                  "PL/SQL units"};
+                                  "PL/SQL units",
+                                  "every shape"};
     return QString::fromLatin1(names[int(o)]);
 }
 
@@ -550,6 +551,8 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
         return evaluateDebugger(s, c);
     case Oracle::Units:
         return evaluateUnits(s, c);
+    case Oracle::Shapes:
+        return evaluateShapes(s, c);
     default:
         break;
     }
@@ -853,6 +856,7 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
     case Oracle::Forms:
     case Oracle::Debugger:
     case Oracle::Units:
+    case Oracle::Shapes:
         break; // judged in their own files, above
     }
     return v;
@@ -871,8 +875,8 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
     // the grants relation's checks are long (a world of accounts each), so it is drawn seldom
     // and so are the debugger's (a debugging session each)
-    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5, 6,  8,  7,  7, 6,
-                                          18, 8, 8,  9, 8, 6,  2, 12, 10, 16, 2, 8};
+    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5,  6,  8,  7, 7, 6, 18,
+                                          8,  8, 9,  8, 6, 2,  12, 10, 16, 2, 8, 14};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -1083,6 +1087,9 @@ Check Tester::makeCheck(Generator &g, const Schema &schema)
         break;
     case Oracle::Units:
         makeUnits(g, schema, c);
+        break;
+    case Oracle::Shapes:
+        makeShapes(g, schema, c);
         break;
     }
     return c;

@@ -42,9 +42,10 @@ enum class Oracle
     Procedural,   // PL/SQL forms against plain SQL, another way of writing them, or a model
     Forms,        // statement forms (hierarchies, PIVOT, MERGE, view DML, windows, ...) against a model
     Debugger,     // the PL/SQL debugger (DBMS_DEBUG between two sessions) against a model of the program
-    Units, // PL/SQL units as compiled: planted errors, conditional compilation, collections, by a model
+    Units,  // PL/SQL units as compiled: planted errors, conditional compilation, collections, by a model
+    Shapes, // everyday functions, triggers and sequences in every shape a user writes them, by a model
 };
-constexpr int kOracles = 24;
+constexpr int kOracles = 25;
 QString oracleName(Oracle o);
 
 // One check, kept whole so that a reduction can change it and run it again.
@@ -174,6 +175,8 @@ private:
     Verdict evaluateDebugger(engine::Session &s, const Check &c);
     void makeUnits(Generator &g, const Schema &schema, Check &c);
     Verdict evaluateUnits(engine::Session &s, const Check &c);
+    void makeShapes(Generator &g, const Schema &schema, Check &c);
+    Verdict evaluateShapes(engine::Session &s, const Check &c);
     // Starts the reference cluster at the first call; false (said once) when there is none.
     bool referenceReady();
     // A finding's PostgreSQL side for its script, as comment lines.

@@ -1631,6 +1631,40 @@ QTEST_GUILESS_MAIN(TestEngineOracleAnswers)
 void TestEngineOracleAnswers::testerFindings_data()
 {
     enginetest::stepColumns();
+    // A pattern read from a row: case-sensitive, a virtual column or an index key may hold it,
+    // and its escape follows Oracle's rule, in SQL as in PL/SQL.
+    QTest::newRow("LIKE over a pattern from a row")
+        << QStringList{"CREATE TABLE tf_like (s VARCHAR2(20), p VARCHAR2(20), v AS (CASE WHEN s LIKE p THEN "
+                       "'y' "
+                       "ELSE 'n' END), w AS (CASE WHEN s LIKE p ESCAPE '\\' THEN 'y' ELSE 'n' END))",
+                       "INSERT INTO tf_like (s, p) VALUES ('a%c', 'a\\%_')",
+                       "INSERT INTO tf_like (s, p) VALUES ('ABC', 'a%')",
+                       "SELECT LISTAGG(v || w, '/') WITHIN GROUP (ORDER BY s) FROM tf_like",
+                       "CREATE INDEX tf_like_i ON tf_like (CASE WHEN s LIKE p THEN 1 END)",
+                       "SELECT COUNT(*) FROM tf_like WHERE s LIKE LOWER(p)",
+                       "SELECT COUNT(*) FROM tf_like WHERE s NOT LIKE p ESCAPE '\\'",
+                       "SELECT COUNT(*) FROM tf_like WHERE s LIKE p || '\\' ESCAPE '\\'",
+                       "SELECT COUNT(*) FROM tf_like WHERE s LIKE REPLACE(p, '%', '\\b') ESCAPE '\\'",
+                       "SELECT COUNT(*) FROM tf_like WHERE s LIKE p ESCAPE p",
+                       "SELECT COUNT(*) FROM tf_like WHERE s LIKE p ESCAPE NULL",
+                       "DECLARE s VARCHAR2(100) := RPAD('a', 60, 'a'); BEGIN :R := CASE WHEN s LIKE "
+                       "'%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b' THEN 'y' ELSE 'n' END; END;",
+                       "DECLARE p VARCHAR2(10) := 'a\\'; BEGIN :R := CASE WHEN 'a' LIKE p ESCAPE '\\' THEN "
+                       "'y' "
+                       "ELSE 'n' END; END;",
+                       "DECLARE p VARCHAR2(10) := 'a\\x'; BEGIN :R := CASE WHEN 'ax' LIKE p ESCAPE '\\' THEN "
+                       "'y' "
+                       "ELSE 'n' END; END;",
+                       "DECLARE p VARCHAR2(10) := 'a\\_'; BEGIN :R := CASE WHEN 'a_' LIKE p ESCAPE '\\' THEN "
+                       "'y' "
+                       "WHEN 'ab' NOT LIKE p ESCAPE '\\' THEN 'n' END; END;",
+                       "DECLARE e VARCHAR2(10); BEGIN :R := NVL(CASE WHEN 'a' LIKE 'a' ESCAPE e THEN 'y' "
+                       "WHEN 'a' NOT LIKE 'a' ESCAPE e THEN 'n' END, 'u'); END;",
+                       "DECLARE e VARCHAR2(10) := 'ab'; BEGIN :R := CASE WHEN 'a' LIKE 'a' ESCAPE e THEN 'y' "
+                       "ELSE 'n' END; END;",
+                       "DROP TABLE tf_like"}
+        << QStringList{"",          "",  "",  "nn/ny",     "",          "0", "1", "ORA-01424", "ORA-01424",
+                       "ORA-01425", "0", "n", "ORA-01424", "ORA-01424", "y", "u", "ORA-01425", ""};
     QTest::newRow("PL/SQL TIMESTAMP plus an interval keeps its microseconds")
         << QStringList{"BEGIN :R := TO_CHAR(TIMESTAMP '1999-12-31 23:59:59.999999' + INTERVAL '1' DAY, "
                        "'YYYY-MM-DD HH24:MI:SS.FF6'); END;",

@@ -66,8 +66,13 @@ void registerOracleFunctions(sqlite3 *db, FunctionContext *context);
 // LISTAGG (FunctionsListagg.cpp), registered by the above.
 void registerListaggFunctions(sqlite3 *db, FunctionContext *context);
 // Statement rules (FunctionsChecks.cpp), registered by the above: ora_single(x) (aggregate: the
-// one value of a scalar subquery, ORA-01427 at a second row), ora_raise(code), ora_round_ts(t, n).
+// one value of a scalar subquery, ORA-01427 at a second row), ora_raise(code), ora_round_ts(t, n),
+// ora_like(x, pattern[, escape]).
 void registerCheckFunctions(sqlite3 *db, FunctionContext *context);
+// Oracle's x LIKE pattern [ESCAPE escape] (escape null: none), for SQL's ora_like and PL/SQL:
+// 1 or 0, or the error of a malformed escape (1425: not one character; 1424: not followed by
+// %, _ or itself). Case-sensitive; a % goes back no further than the last one.
+int likeMatch(const QString &text, const QString &pattern, const QString *escape);
 // Errors raised while rows are produced (FunctionsQueryForms.cpp), registered by the above:
 // ora_connect_by_loop() ORA-01436, ora_with_cycle() ORA-32044, ora_check_option() ORA-01402.
 // Beside them the nodes of a hierarchical query's rows, for finding loops: ora_cb_run('tag') opens

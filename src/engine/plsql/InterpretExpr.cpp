@@ -1,6 +1,7 @@
 // Expressions: comparison, arithmetic, three-valued logic, whole numbers in machine integers,
 // and the fast paths of names, fields and common calls.
 
+#include "engine/functions/Functions.h"
 #include "engine/plsql/InterpreterImpl.h"
 
 #include <limits>
@@ -25,40 +26,6 @@ QString unquoteLiteral(const QString &t)
     }
     return t;
 }
-
-struct LikeMatcher
-{
-    static bool match(const QString &s, int si, const QString &p, int pi, QChar escape, bool hasEscape)
-    {
-        while (pi < p.size()) {
-            QChar c = p.at(pi);
-            if (hasEscape && c == escape && pi + 1 < p.size()) {
-                if (si >= s.size() || s.at(si) != p.at(pi + 1))
-                    return false;
-                ++si;
-                pi += 2;
-                continue;
-            }
-            if (c == u'%') {
-                while (pi < p.size() && p.at(pi) == u'%')
-                    ++pi;
-                if (pi == p.size())
-                    return true;
-                for (int k = si; k <= s.size(); ++k)
-                    if (match(s, k, p, pi, escape, hasEscape))
-                        return true;
-                return false;
-            }
-            if (si >= s.size())
-                return false;
-            if (c != u'_' && c != s.at(si))
-                return false;
-            ++si;
-            ++pi;
-        }
-        return si == s.size();
-    }
-};
 
 } // namespace
 
@@ -587,17 +554,19 @@ Value Interpreter::eval(const Expr &e, Scope &scope)
         const Value p = eval(*e.args[1], scope);
         if (v.isNull() || p.isNull())
             return {};
-        QChar esc;
-        bool hasEsc = false;
-        if (e.args.size() > 2 && e.args[2]) {
-            const QString s = toText(eval(*e.args[2], scope));
-            if (!s.isEmpty()) {
-                esc = s.at(0);
-                hasEsc = true;
-            }
+        // SQL's rule: an escape of one character, followed by %, _ or itself
+        QString escape;
+        const bool escaped = e.args.size() > 2 && e.args[2];
+        if (escaped) {
+            const Value x = eval(*e.args[2], scope);
+            if (x.isNull())
+                return {};
+            escape = toText(x);
         }
-        const bool m = LikeMatcher::match(toText(v), 0, toText(p), 0, esc, hasEsc);
-        return Value::ofBool(e.negated ? !m : m);
+        const int m = likeMatch(toText(v), toText(p), escaped ? &escape : nullptr);
+        if (m > 1)
+            throwOra(m, lang());
+        return Value::ofBool(e.negated ? !m : m == 1);
     }
     case ExprKind::Case: {
         std::optional<Value> operand;

@@ -1181,12 +1181,20 @@ TExpr Translator::like(const Expr &e, Scope &scope)
                         (e.negated ? QStringLiteral(" NOT GLOB ") : QStringLiteral(" GLOB ")) +
                         quoteLiteral(glob) + QLatin1Char(')'));
     }
-    QString s = QStringLiteral("(") + x.sql +
-                (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
-                toText(expr(&pattern, scope), e.offset).sql;
+    // Without an escape SQLite's LIKE (case-sensitive on every connection) gives Oracle's answer,
+    // and faster, but under case_sensitive_like it is not deterministic: a virtual column, an index
+    // key or a constraint reads the row with ora_like, as does any pattern with an escape, whose
+    // rules SQLite does not have.
+    const QString p = toText(expr(&pattern, scope), e.offset).sql;
+    if (!escape && !tableExpr)
+        return condExpr(QStringLiteral("(") + x.sql +
+                        (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + p +
+                        QLatin1Char(')'));
+    QString s = (e.negated ? QStringLiteral("(NOT ora_like(") : QStringLiteral("(ora_like(")) + x.sql +
+                QStringLiteral(", ") + p;
     if (escape)
-        s += QStringLiteral(" ESCAPE ") + toText(expr(escape, scope), e.offset).sql;
-    return condExpr(s + QLatin1Char(')'));
+        s += QStringLiteral(", ") + toText(expr(escape, scope), e.offset).sql;
+    return condExpr(s + QStringLiteral("))"));
 }
 
 QueryResult Translator::subquery(const ast::Query &q, Scope &scope, int offset)

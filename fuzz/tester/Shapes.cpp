@@ -1,0 +1,1864 @@
+// The tester's relation of the everyday functions in every shape a user writes them: arguments NULL,
+// zero, negative, fractional, at their bounds and past them, of each datatype family the function
+// takes (a text argument from a CHAR column, blank-padded), and the call itself used in a query over
+// literals, over a table's columns, in WHERE, ORDER BY and GROUP BY, twice in one row, in an UPDATE's
+// SET, in a column's DEFAULT, in a virtual column, in a CHECK constraint that must hold and one that
+// must refuse, and from PL/SQL over literals and over variables. The second answer is the tester's own
+// model of the function (exact decimal arithmetic, the calendar, the texts' characters), so a fault
+// that makes a function wrong alike in every place it runs breaks it as surely as one that makes one
+// place differ. The triggers' shapes: triggers of each timing, level, event, UPDATE OF list and WHEN
+// condition, fired by INSERT, UPDATE of each column list, DELETE, from SQL and from a block, against a
+// model of which fire, how often, what they see and what a BEFORE row trigger writes into :NEW. The
+// sequences' shapes: NEXTVAL in VALUES, in INSERT ... SELECT, in an UPDATE's SET, twice in one row, in
+// PL/SQL, CURRVAL after, up to MAXVALUE with and without CYCLE, against a counter.
+// The triggers it writes are composed from parts; whole, they are BEFORE INSERT, BEFORE UPDATE,
+// BEFORE UPDATE OF, BEFORE DELETE, AFTER INSERT, AFTER UPDATE, AFTER UPDATE OF and AFTER DELETE, each
+// FOR EACH ROW or not, any of them joined (INSERT OR UPDATE OR DELETE), reading INSERTING,
+// UPDATING, UPDATING('A'), DELETING, :NEW and :OLD.
+//
+// Left out, having no exact model here: the transcendental functions (binary floating point: the value
+// identities check them), MONTHS_BETWEEN past four decimals, REMAINDER of a quotient exactly halfway,
+// dates past year 9999 (the error's number is checked by the built-in functions relation).
+#include "Common.h"
+#include "Tester.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
+namespace tester {
+
+namespace {
+
+constexpr qint64 kScale = 10000; // numbers are kept as integers of 1/10,000
+
+enum class Fam
+{
+    N,
+    S,
+    D
+};
+
+// A value of the model: NULL, a number (scaled), a text or a date with its seconds.
+struct V
+{
+    Fam fam = Fam::N;
+    bool null = true;
+    qint64 n = 0;
+    QString s;
+    QDate d;
+    int secs = 0;
+    int error = 0;     // an ORA- error instead of a value
+    bool skip = false; // the model has no exact answer
+};
+
+V num(qint64 scaled)
+{
+    V v;
+    v.fam = Fam::N;
+    v.null = false;
+    v.n = scaled;
+    return v;
+}
+V text(const QString &s)
+{
+    V v;
+    v.fam = Fam::S;
+    v.null = s.isEmpty(); // '' is NULL
+    v.s = s;
+    return v;
+}
+V date(QDate d, int secs = 0)
+{
+    V v;
+    v.fam = Fam::D;
+    v.null = !d.isValid();
+    v.d = d;
+    v.secs = secs;
+    return v;
+}
+V nullOf(Fam f)
+{
+    V v;
+    v.fam = f;
+    return v;
+}
+V err(int code)
+{
+    V v;
+    v.error = code;
+    return v;
+}
+V skipped()
+{
+    V v;
+    v.skip = true;
+    return v;
+}
+
+QString numText(qint64 n)
+{
+    if (n == 0)
+        return QStringLiteral("0");
+    const bool neg = n < 0;
+    const quint64 a = neg ? quint64(-n) : quint64(n);
+    QString whole = a / kScale ? QString::number(a / kScale) : QString();
+    QString frac = QStringLiteral("%1").arg(a % kScale, 4, 10, QLatin1Char('0'));
+    while (frac.endsWith(u'0'))
+        frac.chop(1);
+    return (neg ? QStringLiteral("-") : QString()) + whole + (frac.isEmpty() ? QString() : u'.' + frac);
+}
+
+QString dateText(const V &v)
+{
+    return v.d.toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+           QStringLiteral("%1:%2:%3")
+               .arg(v.secs / 3600, 2, 10, QLatin1Char('0'))
+               .arg(v.secs / 60 % 60, 2, 10, QLatin1Char('0'))
+               .arg(v.secs % 60, 2, 10, QLatin1Char('0'));
+}
+
+// How the engine shows the value through show().
+QString shown(const V &v)
+{
+    if (v.null)
+        return kNull;
+    switch (v.fam) {
+    case Fam::N:
+        return numText(v.n);
+    case Fam::S:
+        return v.s;
+    default:
+        return dateText(v);
+    }
+}
+
+// A value as a literal; a NULL of its type where typed (a date's always, so that TRUNC and ROUND
+// of it are the date forms).
+QString literal(const V &v, bool typed = false)
+{
+    if (v.null)
+        return v.fam == Fam::D   ? QStringLiteral("CAST(NULL AS DATE)")
+               : !typed          ? QStringLiteral("NULL")
+               : v.fam == Fam::N ? QStringLiteral("TO_NUMBER(NULL)")
+                                 : QStringLiteral("TO_CHAR(NULL)");
+    switch (v.fam) {
+    case Fam::N:
+        return numText(v.n);
+    case Fam::S:
+        return u'\'' + QString(v.s).replace(u'\'', QStringLiteral("''")) + u'\'';
+    default:
+        return QStringLiteral("TO_DATE('%1', 'YYYY-MM-DD HH24:MI:SS')").arg(dateText(v));
+    }
+}
+
+QString show(const QString &e, Fam f)
+{
+    switch (f) {
+    case Fam::N:
+        return QStringLiteral("TO_CHAR(%1)").arg(e);
+    case Fam::S:
+        return e;
+    default:
+        return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(e);
+    }
+}
+
+QString sqlType(Fam f)
+{
+    return f == Fam::N   ? QStringLiteral("NUMBER")
+           : f == Fam::S ? QStringLiteral("VARCHAR2(40)")
+                         : QStringLiteral("DATE");
+}
+
+int cmp(const V &a, const V &b)
+{
+    switch (a.fam) {
+    case Fam::N:
+        return a.n < b.n ? -1 : a.n > b.n;
+    case Fam::S:
+        return a.s < b.s ? -1 : a.s > b.s;
+    default:
+        return a.d != b.d ? (a.d < b.d ? -1 : 1) : (a.secs < b.secs ? -1 : a.secs > b.secs);
+    }
+}
+
+// --- the models -------------------------------------------------------------------------------
+
+qint64 truncUnits(qint64 n) // a scaled number truncated to a whole one, unscaled
+{
+    return n / kScale;
+}
+
+qint64 roundAt(qint64 n, qint64 digits, bool round)
+{
+    if (digits >= 4)
+        return n;
+    if (digits < -14)
+        return 0;
+    qint64 unit = 1;
+    for (qint64 i = digits; i < 4; ++i)
+        unit *= 10;
+    const qint64 a = n < 0 ? -n : n;
+    qint64 q = a / unit;
+    if (round && 2 * (a % unit) >= unit)
+        ++q;
+    return (n < 0 ? -1 : 1) * q * unit;
+}
+
+qint64 floorOf(qint64 n)
+{
+    return n >= 0 ? n / kScale * kScale : -((-n + kScale - 1) / kScale) * kScale;
+}
+
+V substr(const V &s, const V &p, const V *l)
+{
+    if (s.null || p.null || (l && l->null))
+        return nullOf(Fam::S);
+    const qint64 len = s.s.size();
+    qint64 pos = truncUnits(p.n);
+    qint64 start = pos > 0 ? pos - 1 : pos == 0 ? 0 : len + pos;
+    if (start < 0 || start >= len)
+        return nullOf(Fam::S);
+    qint64 take = len - start;
+    if (l) {
+        const qint64 n = truncUnits(l->n);
+        if (n < 1)
+            return nullOf(Fam::S);
+        take = std::min(take, n);
+    }
+    return text(s.s.mid(start, take));
+}
+
+V instr(const V &s, const V &sub, const V *p, const V *occ)
+{
+    if (s.null || sub.null || (p && p->null) || (occ && occ->null))
+        return nullOf(Fam::N);
+    const qint64 pos = p ? truncUnits(p->n) : 1;
+    const qint64 nth = occ ? truncUnits(occ->n) : 1;
+    if (nth <= 0)
+        return err(1428);
+    const qint64 len = s.s.size();
+    if (pos == 0)
+        return num(0);
+    qint64 seen = 0;
+    if (pos > 0) {
+        for (qint64 i = pos - 1; i < len; ++i)
+            if (s.s.mid(i).startsWith(sub.s) && ++seen == nth)
+                return num((i + 1) * kScale);
+    } else {
+        for (qint64 i = len + pos; i >= 0; --i)
+            if (s.s.mid(i).startsWith(sub.s) && ++seen == nth)
+                return num((i + 1) * kScale);
+    }
+    return num(0);
+}
+
+V pad(const V &s, const V &n, const V *with, bool left)
+{
+    // past 100 characters the answer is long (and past 32,767 an error whose order against a
+    // NULL argument the documentation does not give): not drawn
+    if (!n.null && truncUnits(n.n) > 100)
+        return skipped();
+    if (s.null || n.null || (with && with->null))
+        return nullOf(Fam::S);
+    const qint64 to = truncUnits(n.n);
+    if (to < 1)
+        return nullOf(Fam::S);
+    if (s.s.size() >= to)
+        return text(s.s.left(to));
+    const QString unit = with ? with->s : QStringLiteral(" ");
+    QString fill;
+    while (fill.size() < to - s.s.size())
+        fill += unit;
+    fill.truncate(to - s.s.size());
+    return text(left ? fill + s.s : s.s + fill);
+}
+
+V trimSet(const V &s, const V *set, bool leading, bool trailing)
+{
+    if (s.null || (set && set->null))
+        return nullOf(Fam::S);
+    const QString chars = set ? set->s : QStringLiteral(" ");
+    qsizetype b = 0, e = s.s.size();
+    while (leading && b < e && chars.contains(s.s[b]))
+        ++b;
+    while (trailing && e > b && chars.contains(s.s[e - 1]))
+        --e;
+    return text(s.s.mid(b, e - b));
+}
+
+V initcap(const V &s)
+{
+    if (s.null)
+        return s;
+    QString out = s.s;
+    bool start = true;
+    for (QChar &c : out) {
+        const bool alnum = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        c = start ? c.toUpper() : c.toLower();
+        start = !alnum;
+    }
+    return text(out);
+}
+
+V translate(const V &s, const V &from, const V &to)
+{
+    if (s.null || from.null || to.null)
+        return nullOf(Fam::S);
+    QString out;
+    for (QChar c : s.s) {
+        const qsizetype i = from.s.indexOf(c);
+        if (i < 0)
+            out += c;
+        else if (i < to.s.size())
+            out += to.s[i];
+    }
+    return text(out);
+}
+
+int daysIn(int y, int m)
+{
+    return QDate(y, m, 1).daysInMonth();
+}
+
+V addMonths(const V &d, const V &n)
+{
+    if (d.null || n.null)
+        return nullOf(Fam::D);
+    const qint64 k = truncUnits(n.n);
+    qint64 months = qint64(d.d.year()) * 12 + (d.d.month() - 1) + k;
+    const int y = int(months / 12), m = int(months % 12) + 1;
+    if (y < 1 || y > 9999)
+        return skipped();
+    int day = d.d.day();
+    if (day == d.d.daysInMonth() || day > daysIn(y, m))
+        day = daysIn(y, m);
+    return date(QDate(y, m, day), d.secs);
+}
+
+V nextDay(const V &d, const V &name)
+{
+    if (name.null)
+        return nullOf(Fam::D);
+    static const QStringList names = {QStringLiteral("MONDAY"),    QStringLiteral("TUESDAY"),
+                                      QStringLiteral("WEDNESDAY"), QStringLiteral("THURSDAY"),
+                                      QStringLiteral("FRIDAY"),    QStringLiteral("SATURDAY"),
+                                      QStringLiteral("SUNDAY")};
+    const QString want = name.s.toUpper();
+    int dow = 0;
+    for (int i = 0; i < 7; ++i)
+        if (names[i] == want || names[i].left(3) == want)
+            dow = i + 1;
+    // a NULL date with a name that is no day's: the documentation does not say
+    if (d.null)
+        return dow ? nullOf(Fam::D) : skipped();
+    if (!dow)
+        return err(1846);
+    int ahead = (dow - d.d.dayOfWeek() + 7) % 7;
+    if (!ahead)
+        ahead = 7;
+    if (d.d.addDays(ahead).year() > 9999)
+        return skipped();
+    return date(d.d.addDays(ahead), d.secs);
+}
+
+// TRUNC and ROUND of a date to a format model's unit.
+V dateUnit(const V &d, const V *fmt, bool round)
+{
+    if (d.null || (fmt && fmt->null))
+        return nullOf(Fam::D);
+    const QString f = fmt ? fmt->s.toUpper() : QStringLiteral("DD");
+    const QDate x = d.d;
+    auto at = [](QDate day, int secs = 0) { return day.year() < 1 ? skipped() : date(day, secs); };
+    if (f == QLatin1String("YYYY") || f == QLatin1String("YEAR") || f == QLatin1String("Y")) {
+        if (round && x.month() >= 7)
+            return x.year() == 9999 ? skipped() : at(QDate(x.year() + 1, 1, 1));
+        return at(QDate(x.year(), 1, 1));
+    }
+    if (f == QLatin1String("Q")) {
+        const int first = (x.month() - 1) / 3 * 3 + 1;
+        if (round && (x.month() > first + 1 || (x.month() == first + 1 && x.day() >= 16)))
+            return first == 10 && x.year() == 9999 ? skipped() : at(QDate(x.year(), first, 1).addMonths(3));
+        return at(QDate(x.year(), first, 1));
+    }
+    if (f == QLatin1String("MM") || f == QLatin1String("MONTH") || f == QLatin1String("MON")) {
+        if (round && x.day() >= 16)
+            return x.year() == 9999 && x.month() == 12 ? skipped()
+                                                       : at(QDate(x.year(), x.month(), 1).addMonths(1));
+        return at(QDate(x.year(), x.month(), 1));
+    }
+    if (f == QLatin1String("DD") || f == QLatin1String("DDD") || f == QLatin1String("J")) {
+        if (round && d.secs >= 43200)
+            return at(x.addDays(1));
+        return at(x);
+    }
+    if (f == QLatin1String("HH") || f == QLatin1String("HH24")) {
+        int s = d.secs / 3600 * 3600;
+        if (round && d.secs % 3600 >= 1800)
+            s += 3600;
+        return s == 86400 ? at(x.addDays(1)) : at(x, s);
+    }
+    if (f == QLatin1String("MI")) {
+        int s = d.secs / 60 * 60;
+        if (round && d.secs % 60 >= 30)
+            s += 60;
+        return s == 86400 ? at(x.addDays(1)) : at(x, s);
+    }
+    if (!round && f == QLatin1String("IW"))
+        return at(x.addDays(1 - x.dayOfWeek()));
+    if (!round && (f == QLatin1String("D") || f == QLatin1String("DY") || f == QLatin1String("DAY")))
+        return at(x.addDays(-(x.dayOfWeek() % 7))); // AMERICA: the week starts on Sunday
+    if (!round && f == QLatin1String("WW"))
+        return at(QDate(x.year(), 1, 1).addDays((x.dayOfYear() - 1) / 7 * 7));
+    return err(1898);
+}
+
+// MONTHS_BETWEEN rounded to four decimals, exactly; skipped where the fifth decimal is a tie.
+V monthsBetween(const V &a, const V &b)
+{
+    if (a.null || b.null)
+        return nullOf(Fam::N);
+    const qint64 months = (qint64(a.d.year()) * 12 + a.d.month()) - (qint64(b.d.year()) * 12 + b.d.month());
+    const bool lastA = a.d.day() == a.d.daysInMonth(), lastB = b.d.day() == b.d.daysInMonth();
+    if (a.d.day() == b.d.day() || (lastA && lastB))
+        return num(months * kScale);
+    const qint64 den = 31 * 86400;
+    const qint64 numer = months * den + qint64(a.d.day() - b.d.day()) * 86400 + (a.secs - b.secs);
+    const qint64 scaled = numer * kScale; // in 1/den of the scaled unit
+    const qint64 absScaled = scaled < 0 ? -scaled : scaled;
+    qint64 q = absScaled / den;
+    const qint64 r = absScaled % den;
+    if (2 * r == den)
+        return skipped();
+    if (2 * r > den)
+        ++q;
+    return num(scaled < 0 ? -q : q);
+}
+
+// --- the entries --------------------------------------------------------------------------------
+
+struct Entry
+{
+    const char *name; // as forms.tsv names it
+    const char *call; // the call's text: %0..%3 the arguments
+    const char *fams; // the arguments' families, n s d; an upper-case letter: the argument may be left out
+    Fam result;
+    bool plsql; // PL/SQL may call it
+    std::function<V(const std::vector<V> &)> model;
+    // whether the call is allowed in a column's DEFAULT, a virtual column and a CHECK (not with
+    // SYSDATE or USER; all of these are deterministic)
+    bool ddl = true;
+};
+
+// Three-valued logic for the conditions, shown as CASE shows them: y, n or u.
+enum class Tv
+{
+    T,
+    F,
+    U
+};
+Tv both(Tv a, Tv b)
+{
+    return a == Tv::F || b == Tv::F ? Tv::F : a == Tv::U || b == Tv::U ? Tv::U : Tv::T;
+}
+Tv either(Tv a, Tv b)
+{
+    return a == Tv::T || b == Tv::T ? Tv::T : a == Tv::U || b == Tv::U ? Tv::U : Tv::F;
+}
+V truth(Tv t)
+{
+    return text(t == Tv::T ? QStringLiteral("y") : t == Tv::F ? QStringLiteral("n") : QStringLiteral("u"));
+}
+
+// LIKE: % any run, _ one character; with the escape \ the next character stands for itself, and a
+// pattern that ends in the escape or escapes another character is ORA-01424.
+V likeOf(const V &s, const V &pattern, bool escape)
+{
+    if (pattern.null)
+        return truth(Tv::U);
+    // a NULL text against a malformed pattern: the documentation does not say which comes first
+    if (s.null)
+        return escape && likeOf(text(QStringLiteral("x")), pattern, true).error ? skipped() : truth(Tv::U);
+    QString re;
+    for (qsizetype i = 0; i < pattern.s.size(); ++i) {
+        const QChar c = pattern.s[i];
+        if (escape && c == u'\\') {
+            if (i + 1 >= pattern.s.size())
+                return err(1424);
+            const QChar next = pattern.s[++i];
+            if (next != u'%' && next != u'_' && next != u'\\')
+                return err(1424);
+            re += QRegularExpression::escape(QString(next));
+        } else if (c == u'%') {
+            re += QStringLiteral(".*");
+        } else if (c == u'_') {
+            re += u'.';
+        } else {
+            re += QRegularExpression::escape(QString(c));
+        }
+    }
+    const QRegularExpression rx(QRegularExpression::anchoredPattern(re),
+                                QRegularExpression::DotMatchesEverythingOption);
+    return truth(rx.match(s.s).hasMatch() ? Tv::T : Tv::F);
+}
+
+// TO_NUMBER of a text without a format: digits with an optional sign, point and exponent;
+// anything else ORA-01722. Past four decimals or past the model's range: not drawn.
+V numberOf(const V &t)
+{
+    if (t.null)
+        return nullOf(Fam::N);
+    static const QRegularExpression form(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?$"));
+    const QRegularExpressionMatch m = form.match(t.s);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return err(1722);
+    QString digits = m.captured(2) + m.captured(3);
+    int scale = int(m.captured(3).size()) - m.captured(4).toInt();
+    while (scale < 4) {
+        digits += u'0';
+        ++scale;
+    }
+    while (scale > 4 && digits.endsWith(u'0')) {
+        digits.chop(1);
+        --scale;
+    }
+    if (scale > 4 || digits.size() > 15)
+        return skipped();
+    const qint64 n = digits.isEmpty() ? 0 : digits.toLongLong();
+    return num(m.captured(1) == QLatin1String("-") ? -n : n);
+}
+
+const V *opt(const std::vector<V> &a, std::size_t i)
+{
+    return i < a.size() ? &a[i] : nullptr;
+}
+
+V greatest(const std::vector<V> &a, bool most)
+{
+    for (const V &x : a)
+        if (x.null)
+            return nullOf(a[0].fam);
+    V best = a[0];
+    for (const V &x : a)
+        if (most ? cmp(x, best) > 0 : cmp(x, best) < 0)
+            best = x;
+    return best;
+}
+
+const std::vector<Entry> &entries()
+{
+    auto sub = [](const std::vector<V> &a) { return substr(a[0], a[1], opt(a, 2)); };
+    auto ins = [](const std::vector<V> &a) { return instr(a[0], a[1], opt(a, 2), opt(a, 3)); };
+    auto len = [](const std::vector<V> &a) {
+        return a[0].null ? nullOf(Fam::N) : num(a[0].s.size() * kScale);
+    };
+    auto up = [](const std::vector<V> &a) { return a[0].null ? a[0] : text(a[0].s.toUpper()); };
+    auto low = [](const std::vector<V> &a) { return a[0].null ? a[0] : text(a[0].s.toLower()); };
+    auto cap = [](const std::vector<V> &a) { return initcap(a[0]); };
+    auto trimBoth = [](const std::vector<V> &a, bool l, bool t) {
+        if (a[0].null)
+            return nullOf(Fam::S);
+        if (a[1].null) // a set of several characters over a NULL source: the documentation does not say
+            return a[0].s.size() == 1 ? nullOf(Fam::S) : skipped();
+        if (a[0].s.size() != 1)
+            return err(30001);
+        return trimSet(a[1], &a[0], l, t);
+    };
+    static const std::vector<Entry> e = {
+        {"SUBSTR", "SUBSTR(%0, %1)", "sn", Fam::S, true, sub},
+        {"SUBSTR", "SUBSTR(%0, %1, %2)", "snn", Fam::S, true, sub},
+        {"SUBSTRB", "SUBSTRB(%0, %1, %2)", "snn", Fam::S, true, sub}, // the texts are ASCII: bytes are characters
+        {"SUBSTRC", "SUBSTRC(%0, %1, %2)", "snn", Fam::S, true, sub},
+        {"SUBSTR2", "SUBSTR2(%0, %1)", "sn", Fam::S, true, sub},
+        {"SUBSTR4", "SUBSTR4(%0, %1, %2)", "snn", Fam::S, true, sub},
+        {"INSTR", "INSTR(%0, %1)", "ss", Fam::N, true, ins},
+        {"INSTR", "INSTR(%0, %1, %2)", "ssn", Fam::N, true, ins},
+        {"INSTR", "INSTR(%0, %1, %2, %3)", "ssnn", Fam::N, true, ins},
+        {"INSTRB", "INSTRB(%0, %1, %2, %3)", "ssnn", Fam::N, true, ins},
+        {"INSTRC", "INSTRC(%0, %1, %2)", "ssn", Fam::N, true, ins},
+        {"INSTR2", "INSTR2(%0, %1, %2, %3)", "ssnn", Fam::N, true, ins},
+        {"INSTR4", "INSTR4(%0, %1)", "ss", Fam::N, true, ins},
+        {"LENGTH", "LENGTH(%0)", "s", Fam::N, true, len},
+        {"LENGTHB", "LENGTHB(%0)", "s", Fam::N, true, len},
+        {"LENGTHC", "LENGTHC(%0)", "s", Fam::N, true, len},
+        {"LENGTH2", "LENGTH2(%0)", "s", Fam::N, true, len},
+        {"LENGTH4", "LENGTH4(%0)", "s", Fam::N, true, len},
+        {"UPPER", "UPPER(%0)", "s", Fam::S, true, up},
+        {"LOWER", "LOWER(%0)", "s", Fam::S, true, low},
+        {"NLS_UPPER", "NLS_UPPER(%0)", "s", Fam::S, true, up},
+        {"NLS_LOWER", "NLS_LOWER(%0)", "s", Fam::S, true, low},
+        {"INITCAP", "INITCAP(%0)", "s", Fam::S, true, cap},
+        {"NLS_INITCAP", "NLS_INITCAP(%0)", "s", Fam::S, true, cap},
+        {"LPAD", "LPAD(%0, %1)", "sn", Fam::S, true, [](const std::vector<V> &a) { return pad(a[0], a[1], nullptr, true); }},
+        {"LPAD", "LPAD(%0, %1, %2)", "sns", Fam::S, true,
+         [](const std::vector<V> &a) { return pad(a[0], a[1], &a[2], true); }},
+        {"RPAD", "RPAD(%0, %1)", "sn", Fam::S, true, [](const std::vector<V> &a) { return pad(a[0], a[1], nullptr, false); }},
+        {"RPAD", "RPAD(%0, %1, %2)", "sns", Fam::S, true,
+         [](const std::vector<V> &a) { return pad(a[0], a[1], &a[2], false); }},
+        {"LTRIM", "LTRIM(%0)", "s", Fam::S, true, [](const std::vector<V> &a) { return trimSet(a[0], nullptr, true, false); }},
+        {"LTRIM", "LTRIM(%0, %1)", "ss", Fam::S, true, [](const std::vector<V> &a) { return trimSet(a[0], &a[1], true, false); }},
+        {"RTRIM", "RTRIM(%0)", "s", Fam::S, true, [](const std::vector<V> &a) { return trimSet(a[0], nullptr, false, true); }},
+        {"RTRIM", "RTRIM(%0, %1)", "ss", Fam::S, true, [](const std::vector<V> &a) { return trimSet(a[0], &a[1], false, true); }},
+        {"TRIM", "TRIM(%0)", "s", Fam::S, true, [](const std::vector<V> &a) { return trimSet(a[0], nullptr, true, true); }},
+        {"TRIM", "TRIM(%0 FROM %1)", "ss", Fam::S, true, [=](const std::vector<V> &a) { return trimBoth(a, true, true); }},
+        {"TRIM", "TRIM(LEADING %0 FROM %1)", "ss", Fam::S, true, [=](const std::vector<V> &a) { return trimBoth(a, true, false); }},
+        {"TRIM", "TRIM(TRAILING %0 FROM %1)", "ss", Fam::S, true, [=](const std::vector<V> &a) { return trimBoth(a, false, true); }},
+        {"TRIM", "TRIM(BOTH %0 FROM %1)", "ss", Fam::S, true, [=](const std::vector<V> &a) { return trimBoth(a, true, true); }},
+        {"REPLACE", "REPLACE(%0, %1)", "ss", Fam::S, true,
+         [](const std::vector<V> &a) { return a[0].null ? a[0] : a[1].null ? a[0] : text(QString(a[0].s).remove(a[1].s)); }},
+        {"REPLACE", "REPLACE(%0, %1, %2)", "sss", Fam::S, true,
+         [](const std::vector<V> &a) {
+             return a[0].null ? a[0] : a[1].null ? a[0] : text(QString(a[0].s).replace(a[1].s, a[2].null ? QString() : a[2].s));
+         }},
+        {"TRANSLATE", "TRANSLATE(%0, %1, %2)", "sss", Fam::S, true,
+         [](const std::vector<V> &a) { return translate(a[0], a[1], a[2]); }},
+        {"CONCAT", "CONCAT(%0, %1)", "ss", Fam::S, true,
+         [](const std::vector<V> &a) { return text((a[0].null ? QString() : a[0].s) + (a[1].null ? QString() : a[1].s)); }},
+        {"||", "%0 || %1", "ss", Fam::S, true,
+         [](const std::vector<V> &a) { return text((a[0].null ? QString() : a[0].s) + (a[1].null ? QString() : a[1].s)); }},
+        {"ASCII", "ASCII(%0)", "s", Fam::N, true,
+         [](const std::vector<V> &a) { return a[0].null ? nullOf(Fam::N) : num(qint64(a[0].s[0].unicode()) * kScale); }},
+        {"NVL", "NVL(%0, %1)", "ss", Fam::S, true, [](const std::vector<V> &a) { return a[0].null ? a[1] : a[0]; }},
+        {"NVL", "NVL(%0, %1)", "nn", Fam::N, true, [](const std::vector<V> &a) { return a[0].null ? a[1] : a[0]; }},
+        {"NVL", "NVL(%0, %1)", "dd", Fam::D, true, [](const std::vector<V> &a) { return a[0].null ? a[1] : a[0]; }},
+        {"NVL2", "NVL2(%0, %1, %2)", "snn", Fam::N, false, [](const std::vector<V> &a) { return a[0].null ? a[2] : a[1]; }},
+        {"COALESCE", "COALESCE(%0, %1, %2)", "nnn", Fam::N, true,
+         [](const std::vector<V> &a) { return !a[0].null ? a[0] : !a[1].null ? a[1] : a[2]; }},
+        {"COALESCE", "COALESCE(%0, %1)", "ss", Fam::S, true, [](const std::vector<V> &a) { return !a[0].null ? a[0] : a[1]; }},
+        {"NULLIF", "NULLIF(%0, %1)", "nn", Fam::N, true,
+         [](const std::vector<V> &a) { return !a[0].null && !a[1].null && a[0].n == a[1].n ? nullOf(Fam::N) : a[0]; }},
+        {"DECODE", "DECODE(%0, %1, 'one', %2, 'two', 'other')", "nnn", Fam::S, false,
+         [](const std::vector<V> &a) {
+             auto same = [](const V &x, const V &y) { return (x.null && y.null) || (!x.null && !y.null && x.n == y.n); };
+             return text(same(a[0], a[1]) ? QStringLiteral("one") : same(a[0], a[2]) ? QStringLiteral("two") : QStringLiteral("other"));
+         }},
+        {"GREATEST", "GREATEST(%0, %1, %2)", "nnn", Fam::N, true, [](const std::vector<V> &a) { return greatest(a, true); }},
+        {"GREATEST", "GREATEST(%0, %1)", "ss", Fam::S, true, [](const std::vector<V> &a) { return greatest(a, true); }},
+        {"GREATEST", "GREATEST(%0, %1)", "dd", Fam::D, true, [](const std::vector<V> &a) { return greatest(a, true); }},
+        {"LEAST", "LEAST(%0, %1, %2)", "nnn", Fam::N, true, [](const std::vector<V> &a) { return greatest(a, false); }},
+        {"LEAST", "LEAST(%0, %1)", "ss", Fam::S, true, [](const std::vector<V> &a) { return greatest(a, false); }},
+        {"LEAST", "LEAST(%0, %1)", "dd", Fam::D, true, [](const std::vector<V> &a) { return greatest(a, false); }},
+        {"ABS", "ABS(%0)", "n", Fam::N, true, [](const std::vector<V> &a) { return a[0].null ? a[0] : num(a[0].n < 0 ? -a[0].n : a[0].n); }},
+        {"SIGN", "SIGN(%0)", "n", Fam::N, true,
+         [](const std::vector<V> &a) { return a[0].null ? a[0] : num(qint64((a[0].n > 0) - (a[0].n < 0)) * kScale); }},
+        {"CEIL", "CEIL(%0)", "n", Fam::N, true, [](const std::vector<V> &a) { return a[0].null ? a[0] : num(-floorOf(-a[0].n)); }},
+        {"FLOOR", "FLOOR(%0)", "n", Fam::N, true, [](const std::vector<V> &a) { return a[0].null ? a[0] : num(floorOf(a[0].n)); }},
+        {"ROUND", "ROUND(%0)", "n", Fam::N, true, [](const std::vector<V> &a) { return a[0].null ? a[0] : num(roundAt(a[0].n, 0, true)); }},
+        {"ROUND", "ROUND(%0, %1)", "nn", Fam::N, true,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? nullOf(Fam::N) : num(roundAt(a[0].n, truncUnits(a[1].n), true)); }},
+        {"TRUNC", "TRUNC(%0)", "n", Fam::N, true, [](const std::vector<V> &a) { return a[0].null ? a[0] : num(roundAt(a[0].n, 0, false)); }},
+        {"TRUNC", "TRUNC(%0, %1)", "nn", Fam::N, true,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? nullOf(Fam::N) : num(roundAt(a[0].n, truncUnits(a[1].n), false)); }},
+        {"MOD", "MOD(%0, %1)", "nn", Fam::N, true,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? nullOf(Fam::N) : a[1].n == 0 ? a[0] : num(a[0].n % a[1].n); }},
+        {"REMAINDER", "REMAINDER(%0, %1)", "nn", Fam::N, true,
+         [](const std::vector<V> &a) {
+             if (a[0].null || a[1].null)
+                 return nullOf(Fam::N);
+             if (a[1].n == 0)
+                 return skipped();
+             const qint64 q = a[0].n / a[1].n, r = a[0].n % a[1].n;
+             const qint64 twice = 2 * (r < 0 ? -r : r), d = a[1].n < 0 ? -a[1].n : a[1].n;
+             if (twice == d)
+                 return skipped();
+             const qint64 n = twice > d ? q + ((a[0].n < 0) != (a[1].n < 0) ? -1 : 1) : q;
+             return num(a[0].n - a[1].n * n);
+         }},
+        {"POWER", "POWER(%0, %1)", "nn", Fam::N, true,
+         [](const std::vector<V> &a) {
+             if (a[0].null || a[1].null)
+                 return nullOf(Fam::N);
+             if (a[0].n % kScale || a[1].n % kScale || a[1].n < 0 || a[1].n > 4 * kScale || a[0].n > 100 * kScale ||
+                 a[0].n < -100 * kScale)
+                 return skipped();
+             qint64 r = 1;
+             for (qint64 i = 0; i < a[1].n / kScale; ++i)
+                 r *= a[0].n / kScale;
+             return num(r * kScale);
+         }},
+        {"SQRT", "SQRT(%0)", "n", Fam::N, true,
+         [](const std::vector<V> &a) {
+             if (a[0].null)
+                 return a[0];
+             if (a[0].n < 0)
+                 return err(1428);
+             // exact roots only: n scaled by 10^4 is a square of a number scaled by 10^2
+             const qint64 r = qint64(std::llround(std::sqrt(double(a[0].n))));
+             return r * r == a[0].n ? num(r * 100) : skipped();
+         }},
+        {"BITAND", "BITAND(%0, %1)", "nn", Fam::N, true,
+         [](const std::vector<V> &a) {
+             if (a[0].null || a[1].null)
+                 return nullOf(Fam::N);
+             if (a[0].n % kScale || a[1].n % kScale)
+                 return skipped();
+             return num((a[0].n / kScale & a[1].n / kScale) * kScale);
+         }},
+        {"WIDTH_BUCKET", "WIDTH_BUCKET(%0, %1, %2, 4)", "nnn", Fam::N, false,
+         [](const std::vector<V> &a) {
+             // bounds NULL: the documentation does not say
+             if (a[1].null || a[2].null)
+                 return skipped();
+             if (a[0].null)
+                 return nullOf(Fam::N);
+             const qint64 x = a[0].n, lo = a[1].n, hi = a[2].n;
+             if (lo == hi)
+                 return skipped();
+             if (lo < hi)
+                 return num(x < lo ? 0 : x >= hi ? 5 * kScale : ((x - lo) * 4 / (hi - lo) + 1) * kScale);
+             return num(x > lo ? 0 : x <= hi ? 5 * kScale : ((lo - x) * 4 / (lo - hi) + 1) * kScale);
+         }},
+        {"ADD_MONTHS", "ADD_MONTHS(%0, %1)", "dn", Fam::D, true,
+         [](const std::vector<V> &a) { return a[1].n % kScale ? skipped() : addMonths(a[0], a[1]); }},
+        {"LAST_DAY", "LAST_DAY(%0)", "d", Fam::D, true,
+         [](const std::vector<V> &a) { return a[0].null ? a[0] : date(QDate(a[0].d.year(), a[0].d.month(), a[0].d.daysInMonth()), a[0].secs); }},
+        {"NEXT_DAY", "NEXT_DAY(%0, %1)", "ds", Fam::D, true, [](const std::vector<V> &a) { return nextDay(a[0], a[1]); }},
+        {"TRUNC", "TRUNC(%0)", "d", Fam::D, true, [](const std::vector<V> &a) { return dateUnit(a[0], nullptr, false); }},
+        {"TRUNC", "TRUNC(%0, %1)", "df", Fam::D, true, [](const std::vector<V> &a) { return dateUnit(a[0], &a[1], false); }},
+        {"ROUND", "ROUND(%0)", "d", Fam::D, true, [](const std::vector<V> &a) { return dateUnit(a[0], nullptr, true); }},
+        {"ROUND", "ROUND(%0, %1)", "dr", Fam::D, true, [](const std::vector<V> &a) { return dateUnit(a[0], &a[1], true); }},
+        {"MONTHS_BETWEEN", "ROUND(MONTHS_BETWEEN(%0, %1), 4)", "dd", Fam::N, true,
+         [](const std::vector<V> &a) { return monthsBetween(a[0], a[1]); }},
+        {"EXTRACT", "EXTRACT(YEAR FROM %0)", "d", Fam::N, true,
+         [](const std::vector<V> &a) { return a[0].null ? nullOf(Fam::N) : num(qint64(a[0].d.year()) * kScale); }},
+        {"EXTRACT", "EXTRACT(MONTH FROM %0)", "d", Fam::N, true,
+         [](const std::vector<V> &a) { return a[0].null ? nullOf(Fam::N) : num(qint64(a[0].d.month()) * kScale); }},
+        {"EXTRACT", "EXTRACT(DAY FROM %0)", "d", Fam::N, true,
+         [](const std::vector<V> &a) { return a[0].null ? nullOf(Fam::N) : num(qint64(a[0].d.day()) * kScale); }},
+        {"TO_NUMBER", "TO_NUMBER(%0)", "m", Fam::N, true, [](const std::vector<V> &a) { return numberOf(a[0]); }},
+        {"+", "%0 + 0", "m", Fam::N, true, [](const std::vector<V> &a) { return numberOf(a[0]); }},
+        {"||", "%0 || %1", "nn", Fam::S, true,
+         [](const std::vector<V> &a) {
+             return text((a[0].null ? QString() : numText(a[0].n)) + (a[1].null ? QString() : numText(a[1].n)));
+         }},
+        {"CASE (searched)", "CASE WHEN %0 > %1 THEN 'gt' WHEN %0 = %1 THEN 'eq' ELSE 'other' END", "nn", Fam::S, true,
+         [](const std::vector<V> &a) {
+             if (a[0].null || a[1].null)
+                 return text(QStringLiteral("other"));
+             return text(a[0].n > a[1].n ? QStringLiteral("gt") : a[0].n == a[1].n ? QStringLiteral("eq") : QStringLiteral("other"));
+         }},
+        {"CASE (simple)", "CASE %0 WHEN %1 THEN 'one' WHEN %2 THEN 'two' ELSE 'other' END", "sss", Fam::S, true,
+         [](const std::vector<V> &a) {
+             // a NULL matches nothing here, where DECODE matches it
+             auto same = [](const V &x, const V &y) { return !x.null && !y.null && x.s == y.s; };
+             return text(same(a[0], a[1]) ? QStringLiteral("one") : same(a[0], a[2]) ? QStringLiteral("two") : QStringLiteral("other"));
+         }},
+        {"BETWEEN", "CASE WHEN %0 BETWEEN %1 AND %2 THEN 'y' WHEN NOT (%0 BETWEEN %1 AND %2) THEN 'n' ELSE 'u' END", "nnn",
+         Fam::S, true,
+         [](const std::vector<V> &a) {
+             const Tv low = a[0].null || a[1].null ? Tv::U : a[0].n >= a[1].n ? Tv::T : Tv::F;
+             const Tv high = a[0].null || a[2].null ? Tv::U : a[0].n <= a[2].n ? Tv::T : Tv::F;
+             return truth(both(low, high));
+         }},
+        {"IN (list)", "CASE WHEN %0 IN (%1, %2) THEN 'y' WHEN %0 NOT IN (%1, %2) THEN 'n' ELSE 'u' END", "nnn", Fam::S, true,
+         [](const std::vector<V> &a) {
+             auto eq = [&](const V &y) { return a[0].null || y.null ? Tv::U : a[0].n == y.n ? Tv::T : Tv::F; };
+             return truth(either(eq(a[1]), eq(a[2])));
+         }},
+        {"LIKE", "CASE WHEN %0 LIKE %1 THEN 'y' WHEN %0 NOT LIKE %1 THEN 'n' ELSE 'u' END", "sp", Fam::S, true,
+         [](const std::vector<V> &a) { return likeOf(a[0], a[1], false); }},
+        {"LIKE ESCAPE", "CASE WHEN %0 LIKE %1 ESCAPE '\\' THEN 'y' WHEN %0 NOT LIKE %1 ESCAPE '\\' THEN 'n' ELSE 'u' END", "sp",
+         Fam::S, true, [](const std::vector<V> &a) { return likeOf(a[0], a[1], true); }},
+    };
+    return e;
+}
+
+// The values each family's arguments are drawn from: NULL, zero, negative, fractional, the bounds of
+// a text's positions and past them.
+// One of the texts, or NULL nullPercent times in a hundred.
+V textOrNull(Rng &r, const std::vector<QString> &texts, int nullPercent)
+{
+    return r.chance(nullPercent) ? nullOf(Fam::S) : text(r.pick(texts));
+}
+
+V drawValue(Rng &r, char fam)
+{
+    switch (fam) {
+    case 'n': {
+        static const std::vector<qint64> n = {
+            0,    1,         -1,     2,          3,           -2,           -3,
+            5,    20,        21,     100,        -100,        27000,        -15000,
+            5000, -5000,     25000,  -25000,     1234567,     -1234567,     1,
+            -49,  999999999, 150000, 7 * kScale, -7 * kScale, 144 * kScale, 225 * kScale / 100};
+        if (r.chance(12))
+            return nullOf(Fam::N);
+        const qint64 v = r.pick(n);
+        // the small ones as whole numbers most of the time: positions, lengths, digits
+        return num(r.chance(60) && std::abs(v) <= 100 ? v * kScale : v);
+    }
+    case 's': {
+        static const std::vector<QString> s = {
+            QStringLiteral("a"),           QStringLiteral("abc"),
+            QStringLiteral("Hello World"), QStringLiteral("ab cd-ef"),
+            QStringLiteral("  x  "),       QStringLiteral("xxaxx"),
+            QStringLiteral("aaa"),         QStringLiteral("123"),
+            QStringLiteral("it's"),        QStringLiteral("abcdefghijklmnopqrst"),
+            QStringLiteral("b"),           QStringLiteral("x"),
+            QStringLiteral("ab"),          QStringLiteral(" "),
+            QStringLiteral("MONDAY"),      QStringLiteral("fri"),
+            QStringLiteral("aB1c_d e")};
+        return textOrNull(r, s, 12);
+    }
+    case 'm': {
+        static const std::vector<QString> m = {
+            QStringLiteral("12"),    QStringLiteral("-3.5"),    QStringLiteral(".25"), QStringLiteral("0"),
+            QStringLiteral("1e3"),   QStringLiteral("+7"),      QStringLiteral("007"), QStringLiteral("abc"),
+            QStringLiteral("1,000"), QStringLiteral("2.5E-2"),  QStringLiteral("-0"),  QStringLiteral("5."),
+            QStringLiteral("1-2"),   QStringLiteral("99999999")};
+        return textOrNull(r, m, 10);
+    }
+    case 'p': {
+        static const std::vector<QString> p = {
+            QStringLiteral("a%"),   QStringLiteral("%b%"),   QStringLiteral("_b%"), QStringLiteral("abc"),
+            QStringLiteral("%"),    QStringLiteral("_"),     QStringLiteral("a_c"), QStringLiteral("%x%x%"),
+            QStringLiteral("%\\%"), QStringLiteral("a\\_c"), QStringLiteral("%s"),  QStringLiteral("it's"),
+            QStringLiteral("\\"),   QStringLiteral("__"),    QStringLiteral("%d e")};
+        return textOrNull(r, p, 10);
+    }
+    case 'f':
+    case 'r': {
+        static const std::vector<QString> trunc = {
+            QStringLiteral("YYYY"),  QStringLiteral("YEAR"), QStringLiteral("Q"),   QStringLiteral("MM"),
+            QStringLiteral("MONTH"), QStringLiteral("DD"),   QStringLiteral("DDD"), QStringLiteral("J"),
+            QStringLiteral("HH"),    QStringLiteral("HH24"), QStringLiteral("MI"),  QStringLiteral("IW"),
+            QStringLiteral("D"),     QStringLiteral("DAY"),  QStringLiteral("WW"),  QStringLiteral("mm")};
+        static const std::vector<QString> round = {
+            QStringLiteral("YYYY"), QStringLiteral("Q"),  QStringLiteral("MM"),  QStringLiteral("DD"),
+            QStringLiteral("HH"),   QStringLiteral("MI"), QStringLiteral("yyyy")};
+        if (r.chance(8))
+            return nullOf(Fam::S);
+        return text(r.pick(fam == 'f' ? trunc : round));
+    }
+    default: {
+        static const std::vector<std::pair<QDate, int>> d = {
+            {QDate(2024, 2, 29), 0},     {QDate(2023, 1, 31), 0},    {QDate(2024, 12, 31), 86399},
+            {QDate(2000, 3, 15), 43200}, {QDate(1999, 7, 1), 0},     {QDate(2024, 7, 16), 43199},
+            {QDate(1, 1, 1), 0},         {QDate(9999, 12, 31), 0},   {QDate(2023, 6, 30), 45030},
+            {QDate(2024, 1, 1), 0},      {QDate(2023, 2, 28), 3600}, {QDate(2024, 4, 30), 1799},
+            {QDate(2023, 11, 16), 1830}, {QDate(1900, 2, 28), 59}};
+        if (r.chance(10))
+            return nullOf(Fam::D);
+        const auto &p = r.pick(d);
+        return date(p.first, p.second);
+    }
+    }
+}
+
+Fam famOf(char c)
+{
+    switch (c) {
+    case 'n':
+        return Fam::N;
+    case 'd':
+        return Fam::D;
+    default:
+        return Fam::S;
+    }
+}
+
+QString fill(const QString &call, const QStringList &args)
+{
+    QString out = call;
+    for (int i = int(args.size()) - 1; i >= 0; --i)
+        out.replace(QStringLiteral("%") + QString::number(i), args[i]);
+    return out;
+}
+
+// One step of a check: a statement and what it must answer: its rows (kSep between values, kPart
+// between rows), "!nnnnn" the error, "" anything but an internal error.
+constexpr QChar kStep = u'\x1d';
+constexpr QChar kRowSep = u'\x1e';
+
+QString step(const QString &sql, const QString &want)
+{
+    return sql + kStep + want;
+}
+
+QString want(const V &v)
+{
+    return v.error ? QStringLiteral("!%1").arg(v.error) : shown(v);
+}
+
+// A function check: the steps of the shapes drawn for one entry and its arguments.
+QStringList functionSteps(Rng &r, int *entryIndex)
+{
+    const std::vector<Entry> &all = entries();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int ei = r.below(int(all.size()));
+        const Entry &e = all[std::size_t(ei)];
+        const QString fams = QString::fromLatin1(e.fams);
+        std::vector<V> a, b;
+        for (QChar c : fams) {
+            a.push_back(drawValue(r, char(c.unicode())));
+            b.push_back(drawValue(r, char(c.unicode())));
+        }
+        // a CHAR column holds the first text argument blank-padded
+        static const QSet<QString> plainText = {
+            QStringLiteral("SUBSTR"),  QStringLiteral("SUBSTRB"), QStringLiteral("SUBSTRC"),
+            QStringLiteral("SUBSTR2"), QStringLiteral("SUBSTR4"), QStringLiteral("INSTR"),
+            QStringLiteral("INSTRB"),  QStringLiteral("INSTRC"),  QStringLiteral("INSTR2"),
+            QStringLiteral("INSTR4"),  QStringLiteral("LENGTH"),  QStringLiteral("LENGTHB"),
+            QStringLiteral("LENGTHC"), QStringLiteral("LENGTH2"), QStringLiteral("LENGTH4"),
+            QStringLiteral("UPPER"),   QStringLiteral("LOWER"),   QStringLiteral("INITCAP"),
+            QStringLiteral("LPAD"),    QStringLiteral("RPAD"),    QStringLiteral("LTRIM"),
+            QStringLiteral("RTRIM"),   QStringLiteral("REPLACE"), QStringLiteral("TRANSLATE"),
+            QStringLiteral("ASCII"),   QStringLiteral("CONCAT"),  QStringLiteral("||")};
+        const bool charColumn =
+            r.chance(20) && fams.front() == u's' && plainText.contains(QLatin1String(e.name));
+        std::vector<V> padded = a;
+        if (charColumn && !padded[0].null)
+            padded[0].s = padded[0].s.leftJustified(24, u' ');
+        const V want1 = e.model(a), want2 = e.model(b), wantPadded = e.model(padded);
+        if (want1.skip || want2.skip || wantPadded.skip)
+            continue;
+        *entryIndex = ei;
+        if (QLatin1String(e.name) == QLatin1String("NULLIF") && (a[0].null || b[0].null))
+            continue; // the literal NULL is refused as NULLIF's first argument
+        QStringList lits, lits2, typedLits, cols, vars, decls, colDefs, values, values2;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const char f = char(fams[qsizetype(i)].unicode());
+            const Fam fam = famOf(f);
+            lits << literal(a[i]);
+            lits2 << literal(b[i]);
+            typedLits << literal(a[i], true);
+            cols << QStringLiteral("A%1").arg(i);
+            vars << QStringLiteral("v%1").arg(i);
+            const QString type = i == 0 && charColumn ? QStringLiteral("CHAR(24)") : sqlType(fam);
+            decls << QStringLiteral("v%1 %2 := %3;").arg(i).arg(sqlType(fam), literal(a[i]));
+            colDefs << QStringLiteral("A%1 %2").arg(i).arg(type);
+            values << literal(a[i]);
+            values2 << literal(b[i]);
+        }
+        const QString onLits = fill(QString::fromLatin1(e.call), lits);
+        const QString onLits2 = fill(QString::fromLatin1(e.call), lits2);
+        const QString onCols = fill(QString::fromLatin1(e.call), cols);
+        const QString onVars = fill(QString::fromLatin1(e.call), vars);
+        const V &colWant = charColumn ? wantPadded : want1;
+        const bool error = want1.error || colWant.error || want2.error;
+        QStringList steps;
+        steps << step(QStringLiteral("SELECT %1 FROM DUAL").arg(show(onLits, e.result)), want(want1));
+        const QString table =
+            QStringLiteral("CREATE TABLE FZ_SH (K NUMBER, %1, R %2)")
+                .arg(colDefs.join(QStringLiteral(", ")),
+                     e.result == Fam::S ? QStringLiteral("VARCHAR2(4000)") : sqlType(e.result));
+        steps << step(QStringLiteral("DROP TABLE FZ_SH PURGE"), QString());
+        steps << step(table, QString());
+        steps << step(QStringLiteral("INSERT INTO FZ_SH (K, %1) VALUES (1, %2)")
+                          .arg(cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                      QString());
+        steps << step(QStringLiteral("SELECT %1 FROM FZ_SH").arg(show(onCols, e.result)), want(colWant));
+        // each further shape with a chance of its own, so that a check stays short
+        if (r.chance(50)) {
+            const QString cond = colWant.null ? QStringLiteral("%1 IS NULL").arg(onCols)
+                                              : QStringLiteral("%1 = %2").arg(show(onCols, e.result),
+                                                                              literal(text(shown(colWant))));
+            steps << step(QStringLiteral("SELECT COUNT(*) FROM FZ_SH WHERE %1").arg(cond),
+                          colWant.error ? want(colWant) : QStringLiteral("1"));
+        }
+        if (r.chance(40) && !error)
+            steps << step(QStringLiteral("SELECT NVL(%1, '~') || '|' || NVL(%2, '~') FROM FZ_SH")
+                              .arg(show(onCols, e.result), show(onLits2, e.result)),
+                          QStringLiteral("%1|%2").arg(colWant.null ? QStringLiteral("~") : shown(colWant),
+                                                      want2.null ? QStringLiteral("~") : shown(want2)));
+        if (r.chance(40) && !error)
+            steps << step(QStringLiteral("SELECT %1, COUNT(*) FROM FZ_SH GROUP BY %2")
+                              .arg(show(onCols, e.result), onCols),
+                          shown(colWant) + kSep + QStringLiteral("1"));
+        if (r.chance(40) && !error && !charColumn) {
+            // a second row; ORDER BY the call, NULLS FIRST, then the key
+            const V w2 = charColumn && !b[0].null ? [&] {
+                std::vector<V> p2 = b;
+                p2[0].s = p2[0].s.leftJustified(24, u' ');
+                return e.model(p2);
+            }()
+                                                  : want2;
+            if (!w2.skip && !w2.error) {
+                steps << step(QStringLiteral("INSERT INTO FZ_SH (K, %1) VALUES (2, %2)")
+                                  .arg(cols.join(QStringLiteral(", ")), values2.join(QStringLiteral(", "))),
+                              QString());
+                const bool firstIsFirst = colWant.null || (!w2.null && cmp(colWant, w2) <= 0);
+                steps << step(QStringLiteral("SELECT K FROM FZ_SH ORDER BY %1 NULLS FIRST, K").arg(onCols),
+                              firstIsFirst ? QStringLiteral("1") + kRowSep + QStringLiteral("2")
+                                           : QStringLiteral("2") + kRowSep + QStringLiteral("1"));
+                steps << step(QStringLiteral("DELETE FROM FZ_SH WHERE K = 2"), QString());
+            }
+        }
+        if (r.chance(50)) {
+            steps << step(QStringLiteral("UPDATE FZ_SH SET R = %1").arg(onCols),
+                          colWant.error ? want(colWant) : QString());
+            if (!colWant.error)
+                steps << step(QStringLiteral("SELECT %1 FROM FZ_SH").arg(show(QStringLiteral("R"), e.result)),
+                              want(colWant));
+        }
+        if (e.plsql && !want1.error && r.chance(60)) {
+            if (r.chance(50))
+                steps << step(QStringLiteral("BEGIN :R := %1; END;")
+                                  .arg(show(fill(QString::fromLatin1(e.call), typedLits), e.result)),
+                              want(want1));
+            else
+                steps << step(QStringLiteral("DECLARE %1 BEGIN :R := %2; END;")
+                                  .arg(decls.join(u' '), show(onVars, e.result)),
+                              want(want1));
+        }
+        if (e.plsql && !error && r.chance(25)) {
+            // a stored function that makes the call, called from SQL over the columns
+            QStringList params;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                params << QStringLiteral("p%1 %2").arg(i).arg(
+                    sqlType(famOf(char(fams[qsizetype(i)].unicode()))).section(u'(', 0, 0));
+            QStringList ps;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                ps << QStringLiteral("p%1").arg(i);
+            steps << step(
+                QStringLiteral("CREATE OR REPLACE FUNCTION FZ_SF(%1) RETURN %2 IS BEGIN RETURN %3; END;")
+                    .arg(params.join(QStringLiteral(", ")), sqlType(e.result).section(u'(', 0, 0),
+                         fill(QString::fromLatin1(e.call), ps)),
+                QStringLiteral("="));
+            steps << step(
+                QStringLiteral("SELECT %1 FROM FZ_SH")
+                    .arg(show(QStringLiteral("FZ_SF(%1)").arg(cols.join(QStringLiteral(", "))), e.result)),
+                want(colWant));
+            steps << step(QStringLiteral("DROP FUNCTION FZ_SF"), QString());
+        }
+        if (e.ddl && !error && r.chance(30)) {
+            steps << step(QStringLiteral("DROP TABLE FZ_SD PURGE"), QString());
+            steps << step(
+                QStringLiteral("CREATE TABLE FZ_SD (K NUMBER, R %1 DEFAULT %2)")
+                    .arg(e.result == Fam::S ? QStringLiteral("VARCHAR2(4000)") : sqlType(e.result), onLits),
+                QString());
+            steps << step(QStringLiteral("INSERT INTO FZ_SD (K) VALUES (1)"), QString());
+            steps << step(QStringLiteral("SELECT %1 FROM FZ_SD").arg(show(QStringLiteral("R"), e.result)),
+                          want(want1));
+            steps << step(QStringLiteral("DROP TABLE FZ_SD PURGE"), QString());
+        }
+        if (e.ddl && !error && r.chance(30)) {
+            steps << step(QStringLiteral("DROP TABLE FZ_SV PURGE"), QString());
+            steps << step(QStringLiteral("CREATE TABLE FZ_SV (K NUMBER, %1, V AS (%2))")
+                              .arg(colDefs.join(QStringLiteral(", ")), onCols),
+                          QString());
+            steps << step(QStringLiteral("INSERT INTO FZ_SV (K, %1) VALUES (1, %2)")
+                              .arg(cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                          QString());
+            steps << step(QStringLiteral("SELECT %1 FROM FZ_SV").arg(show(QStringLiteral("V"), e.result)),
+                          want(colWant));
+            steps << step(QStringLiteral("DROP TABLE FZ_SV PURGE"), QString());
+        }
+        if (e.ddl && !error && !colWant.null && r.chance(30)) {
+            // a CHECK that holds takes the row; its negation refuses it
+            const bool holds = r.chance(50);
+            steps << step(QStringLiteral("DROP TABLE FZ_SC PURGE"), QString());
+            steps << step(
+                QStringLiteral("CREATE TABLE FZ_SC (K NUMBER, %1, CONSTRAINT FZ_SC_C CHECK (%2 %3 %4))")
+                    .arg(colDefs.join(QStringLiteral(", ")), show(onCols, e.result),
+                         holds ? QStringLiteral("=") : QStringLiteral("<>"), literal(text(shown(colWant)))),
+                QString());
+            steps << step(QStringLiteral("INSERT INTO FZ_SC (K, %1) VALUES (1, %2)")
+                              .arg(cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                          holds ? QStringLiteral("=") : QStringLiteral("!2290"));
+            steps << step(QStringLiteral("DROP TABLE FZ_SC PURGE"), QString());
+        }
+        steps << step(QStringLiteral("DROP TABLE FZ_SH PURGE"), QString());
+        return steps;
+    }
+    return {};
+}
+
+// --- triggers -----------------------------------------------------------------------------------
+
+struct Trig
+{
+    QString name;
+    bool before = true;
+    bool row = true;
+    bool onInsert = false, onUpdate = false, onDelete = false;
+    QStringList updateOf; // UPDATE OF these columns, or any UPDATE when empty
+    int when = 0;         // row triggers: 0 none, 1 NEW.A > 2, 2 OLD.A IS NULL
+    bool setsC = false;   // a BEFORE row trigger that writes :NEW.C
+    bool disabled = false;
+};
+
+struct TRow
+{
+    int id;
+    std::optional<int> a;
+    std::optional<int> c;
+};
+
+QString optText(const std::optional<int> &v)
+{
+    return v ? QString::number(*v) : QStringLiteral("-");
+}
+
+// A trigger check: triggers drawn, DML drawn, the log and the table the model expects.
+QStringList triggerSteps(Rng &r)
+{
+    QStringList steps;
+    steps << step(QStringLiteral("DROP TABLE FZ_TT PURGE"), QString());
+    steps << step(QStringLiteral("DROP TABLE FZ_TL PURGE"), QString());
+    steps << step(
+        QStringLiteral("CREATE TABLE FZ_TT (ID NUMBER PRIMARY KEY, A NUMBER, B VARCHAR2(10), C NUMBER)"),
+        QString());
+    steps << step(QStringLiteral("CREATE TABLE FZ_TL (N NUMBER, WHAT VARCHAR2(200))"), QString());
+    std::vector<TRow> rows;
+    for (int i = 1; i <= 3; ++i) {
+        TRow t{i, r.chance(20) ? std::nullopt : std::optional<int>(r.between(0, 5)), std::nullopt};
+        rows.push_back(t);
+        steps << step(QStringLiteral("INSERT INTO FZ_TT (ID, A, B) VALUES (%1, %2, 'b')")
+                          .arg(i)
+                          .arg(t.a ? QString::number(*t.a) : QStringLiteral("NULL")),
+                      QString());
+    }
+    std::vector<Trig> trigs;
+    bool cWritten = false;
+    const int nt = r.between(1, 4);
+    for (int i = 0; i < nt; ++i) {
+        Trig t;
+        t.name = QStringLiteral("FZ_TR%1").arg(i);
+        t.before = r.chance(50);
+        t.row = r.chance(70);
+        do {
+            t.onInsert = r.chance(50);
+            t.onUpdate = r.chance(50);
+            t.onDelete = r.chance(40);
+        } while (!t.onInsert && !t.onUpdate && !t.onDelete);
+        if (t.onUpdate && r.chance(50)) {
+            for (const char *c : {"A", "B", "C"})
+                if (r.chance(50))
+                    t.updateOf << QString::fromLatin1(c);
+            if (t.updateOf.isEmpty())
+                t.updateOf << QStringLiteral("A");
+        }
+        if (t.row)
+            t.when = r.between(0, 2);
+        // one writer of :NEW.C at most: the order of two BEFORE row triggers is not defined
+        t.setsC = t.row && t.before && !t.onDelete && !cWritten && r.chance(40);
+        cWritten = cWritten || t.setsC;
+        QStringList events;
+        if (t.onInsert)
+            events << QStringLiteral("INSERT");
+        if (t.onUpdate)
+            events << (t.updateOf.isEmpty()
+                           ? QStringLiteral("UPDATE")
+                           : QStringLiteral("UPDATE OF ") + t.updateOf.join(QStringLiteral(", ")));
+        if (t.onDelete)
+            events << QStringLiteral("DELETE");
+        const QString what =
+            t.row ? QStringLiteral(
+                        "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' ELSE 'D' END || "
+                        "CASE WHEN UPDATING('A') THEN 'a' END || ' ' || NVL(TO_CHAR(:OLD.ID), '-') || ' ' || "
+                        "NVL(TO_CHAR(:NEW.ID), '-') || ' ' || NVL(TO_CHAR(:OLD.A), '-') || ' ' || "
+                        "NVL(TO_CHAR(:NEW.A), '-')")
+                        .arg(t.name)
+                  : QStringLiteral(
+                        "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' ELSE 'D' END || "
+                        "CASE WHEN UPDATING('A') THEN 'a' END")
+                        .arg(t.name);
+        // the conditional predicates are PL/SQL's: the text is made before the INSERT
+        QString body = QStringLiteral("w := %1; INSERT INTO FZ_TL (N, WHAT) VALUES (0, w);").arg(what);
+        if (t.setsC)
+            body += QStringLiteral(" :NEW.C := NVL(:NEW.A, 0) * 10 + %1;").arg(i);
+        static const char *whens[] = {"", " WHEN (NEW.A > 2)", " WHEN (OLD.A IS NULL)"};
+        steps << step(
+            QStringLiteral(
+                "CREATE OR REPLACE TRIGGER %1 %2 %3 ON FZ_TT%4%5 DECLARE w VARCHAR2(200); BEGIN %6 END;")
+                .arg(t.name, t.before ? QStringLiteral("BEFORE") : QStringLiteral("AFTER"),
+                     events.join(QStringLiteral(" OR ")), t.row ? QStringLiteral(" FOR EACH ROW") : QString(),
+                     QString::fromLatin1(whens[t.when]), body),
+            QString());
+        // a disabled trigger must not fire
+        t.disabled = r.chance(15);
+        if (t.disabled)
+            steps << step(QStringLiteral("ALTER TRIGGER %1 DISABLE").arg(t.name), QString());
+        trigs.push_back(t);
+    }
+    QStringList log; // the model's log lines, as a multiset
+    const bool inBlock = r.chance(40);
+    const int statements = r.between(1, 3);
+    int nextId = 10;
+    for (int si = 0; si < statements; ++si) {
+        const int kind = r.below(4); // 0 INSERT VALUES, 1 INSERT SELECT, 2 UPDATE, 3 DELETE
+        QString sql;
+        QStringList setCols;
+        // per affected row: old and new
+        std::vector<std::pair<std::optional<TRow>, std::optional<TRow>>> changes;
+        if (kind == 0) {
+            TRow t{nextId++, r.chance(20) ? std::nullopt : std::optional<int>(r.between(0, 5)), std::nullopt};
+            sql = QStringLiteral("INSERT INTO FZ_TT (ID, A, B) VALUES (%1, %2, 'n')")
+                      .arg(t.id)
+                      .arg(t.a ? QString::number(*t.a) : QStringLiteral("NULL"));
+            changes.push_back({std::nullopt, t});
+        } else if (kind == 1) {
+            const int lo = r.between(0, 5);
+            sql = QStringLiteral("INSERT INTO FZ_TT (ID, A, B) SELECT ID + %1, A, 's' FROM FZ_TT WHERE ID < "
+                                 "10 AND A >= %2")
+                      .arg(nextId)
+                      .arg(lo);
+            for (const TRow &t : rows)
+                if (t.id < 10 && t.a && *t.a >= lo)
+                    changes.push_back({std::nullopt, TRow{t.id + nextId, t.a, std::nullopt}});
+            nextId += 20;
+        } else if (kind == 2) {
+            for (const char *c : {"A", "B", "C"})
+                if (r.chance(45))
+                    setCols << QString::fromLatin1(c);
+            if (setCols.isEmpty())
+                setCols << QStringLiteral("B");
+            const int lo = r.between(0, 5);
+            QStringList sets;
+            for (const QString &c : setCols)
+                sets << (c == QLatin1String("A")   ? QStringLiteral("A = NVL(A, 0) + 1")
+                         : c == QLatin1String("B") ? QStringLiteral("B = 'u'")
+                                                   : QStringLiteral("C = 7"));
+            sql = QStringLiteral("UPDATE FZ_TT SET %1 WHERE NVL(A, 0) >= %2")
+                      .arg(sets.join(QStringLiteral(", ")))
+                      .arg(lo);
+            for (const TRow &t : rows)
+                if (t.a.value_or(0) >= lo) {
+                    TRow n = t;
+                    if (setCols.contains(QStringLiteral("A")))
+                        n.a = t.a.value_or(0) + 1;
+                    if (setCols.contains(QStringLiteral("C")))
+                        n.c = 7;
+                    changes.push_back({t, n});
+                }
+        } else {
+            const int lo = r.between(0, 6);
+            sql = QStringLiteral("DELETE FROM FZ_TT WHERE A >= %1").arg(lo);
+            for (const TRow &t : rows)
+                if (t.a && *t.a >= lo)
+                    changes.push_back({t, std::nullopt});
+        }
+        const char ev = kind <= 1 ? 'I' : kind == 2 ? 'U' : 'D';
+        auto fires = [&](const Trig &t) {
+            if (t.disabled)
+                return false;
+            if (ev == 'I')
+                return t.onInsert;
+            if (ev == 'D')
+                return t.onDelete;
+            if (!t.onUpdate)
+                return false;
+            if (t.updateOf.isEmpty())
+                return true;
+            for (const QString &c : t.updateOf)
+                if (setCols.contains(c))
+                    return true;
+            return false;
+        };
+        const QString evText =
+            QString(QChar::fromLatin1(ev)) +
+            (ev == 'U' && setCols.contains(QStringLiteral("A")) ? QStringLiteral("a") : QString());
+        for (const Trig &t : trigs)
+            if (!t.row && fires(t))
+                log << QStringLiteral("%1 %2").arg(t.name, evText);
+        for (auto &[oldRow, newRow] : changes) {
+            // the BEFORE row triggers in creation order may write :NEW.C, which later ones and the row see
+            for (int pass = 0; pass < 2; ++pass)
+                for (std::size_t ti = 0; ti < trigs.size(); ++ti) {
+                    const Trig &t = trigs[ti];
+                    if (!t.row || t.before != (pass == 0) || !fires(t))
+                        continue;
+                    // NEW.A and OLD.A as text ("-" for NULL) and as a number (0 for NULL)
+                    const bool hasNewA = newRow && newRow->a, hasOldA = oldRow && oldRow->a;
+                    const int newValue = hasNewA ? *newRow->a : 0;
+                    const QString newA = hasNewA ? QString::number(newValue) : QStringLiteral("-");
+                    const QString oldA = hasOldA ? QString::number(*oldRow->a) : QStringLiteral("-");
+                    if (t.when == 1 && !(hasNewA && newValue > 2))
+                        continue;
+                    if (t.when == 2 && hasOldA)
+                        continue;
+                    log << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                               .arg(t.name, evText,
+                                    oldRow ? QString::number(oldRow->id) : QStringLiteral("-"),
+                                    newRow ? QString::number(newRow->id) : QStringLiteral("-"), oldA, newA);
+                    if (t.setsC && newRow)
+                        newRow->c = newValue * 10 + int(ti);
+                }
+        }
+        // the rows after the statement
+        for (auto &[oldRow, newRow] : changes) {
+            if (!oldRow)
+                rows.push_back(*newRow);
+            else
+                for (std::size_t i = 0; i < rows.size(); ++i)
+                    if (rows[i].id == oldRow->id) {
+                        if (newRow)
+                            rows[i] = *newRow;
+                        else
+                            rows.erase(rows.begin() + qsizetype(i));
+                        break;
+                    }
+        }
+        steps << step(inBlock ? QStringLiteral("BEGIN %1; END;").arg(sql) : sql, QStringLiteral("="));
+    }
+    QStringList tableRows;
+    std::sort(rows.begin(), rows.end(), [](const TRow &a, const TRow &b) { return a.id < b.id; });
+    for (const TRow &t : rows)
+        tableRows << QString::number(t.id) + kSep + optText(t.a) + kSep + optText(t.c);
+    steps << step(
+        QStringLiteral("SELECT ID, NVL(TO_CHAR(A), '-'), NVL(TO_CHAR(C), '-') FROM FZ_TT ORDER BY ID"),
+        tableRows.join(kRowSep));
+    log.sort();
+    steps << step(QStringLiteral("SELECT WHAT FROM FZ_TL ORDER BY WHAT"),
+                  log.isEmpty() ? QStringLiteral("~none") : log.join(kRowSep));
+    steps << step(QStringLiteral("DROP TABLE FZ_TT PURGE"), QString());
+    steps << step(QStringLiteral("DROP TABLE FZ_TL PURGE"), QString());
+    return steps;
+}
+
+// --- sequences ----------------------------------------------------------------------------------
+
+QStringList sequenceSteps(Rng &r)
+{
+    QStringList steps;
+    const int start = r.between(-5, 5), inc = r.pick(std::vector<int>{1, 2, 5, -1, -3});
+    const bool cycle = r.chance(30);
+    // bounds a few values away, so that some checks reach them
+    const int span = r.between(3, 12);
+    const int maxv = inc > 0 ? start + span : start, minv = inc > 0 ? start : start - span;
+    steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
+    steps << step(QStringLiteral("DROP TABLE FZ_SQT PURGE"), QString());
+    steps << step(
+        QStringLiteral(
+            "CREATE SEQUENCE FZ_SQ START WITH %1 INCREMENT BY %2 MINVALUE %3 MAXVALUE %4 %5 NOCACHE")
+            .arg(start)
+            .arg(inc)
+            .arg(minv)
+            .arg(maxv)
+            .arg(cycle ? QStringLiteral("CYCLE") : QStringLiteral("NOCYCLE")),
+        QString());
+    steps << step(QStringLiteral("CREATE TABLE FZ_SQT (K NUMBER, V NUMBER, W NUMBER)"), QString());
+    qint64 next = start;
+    bool exhausted = false;
+    // the value NEXTVAL hands out next, or an error past the bound without CYCLE
+    auto take = [&]() -> std::optional<qint64> {
+        if (exhausted)
+            return std::nullopt;
+        const qint64 v = next;
+        next += inc;
+        if (next > maxv || next < minv) {
+            if (cycle)
+                next = inc > 0 ? minv : maxv;
+            else
+                exhausted = true;
+        }
+        return v;
+    };
+    std::optional<qint64> current;
+    QStringList rows; // K|V|W as the table holds them
+    int k = 0;
+    const int uses = r.between(2, 5);
+    for (int u = 0; u < uses; ++u) {
+        const int form = r.below(5);
+        if (form == 0) { // VALUES, twice in one row: one value
+            const auto v = take();
+            steps << step(
+                QStringLiteral("INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.NEXTVAL)")
+                    .arg(++k),
+                v ? QString() : QStringLiteral("!8004"));
+            if (!v)
+                return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
+            current = v;
+            rows << QStringLiteral("%1|%2|%2").arg(k).arg(*v);
+        } else if (form == 1) { // INSERT ... SELECT over rows
+            const int n = r.between(1, 3);
+            std::vector<qint64> got;
+            bool failed = false;
+            for (int i = 0; i < n; ++i) {
+                const auto v = take();
+                if (!v) {
+                    failed = true;
+                    break;
+                }
+                got.push_back(*v);
+            }
+            steps << step(QStringLiteral("INSERT INTO FZ_SQT (K, V) SELECT %1, FZ_SQ.NEXTVAL FROM (SELECT "
+                                         "LEVEL L FROM DUAL CONNECT BY LEVEL <= %2)")
+                              .arg(k + 1)
+                              .arg(n),
+                          failed ? QStringLiteral("!8004") : QString());
+            if (failed)
+                return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
+            ++k;
+            for (qint64 v : got)
+                rows << QStringLiteral("%1|%2|-").arg(k).arg(v);
+            current = got.back();
+        } else if (form == 2 &&
+                   !rows.isEmpty()) { // UPDATE SET W = NEXTVAL on every row, in an order of its own
+            std::vector<qint64> got;
+            bool failed = false;
+            for (int i = 0; i < rows.size(); ++i) {
+                const auto v = take();
+                if (!v) {
+                    failed = true;
+                    break;
+                }
+                got.push_back(*v);
+            }
+            steps << step(QStringLiteral("UPDATE FZ_SQT SET W = FZ_SQ.NEXTVAL"),
+                          failed ? QStringLiteral("!8004") : QString());
+            if (failed)
+                return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
+            QStringList ws;
+            for (qint64 v : got)
+                ws << QString::number(v);
+            ws.sort();
+            steps << step(QStringLiteral("SELECT TO_CHAR(W) FROM FZ_SQT ORDER BY TO_CHAR(W)"),
+                          ws.join(kRowSep));
+            current = got.back();
+            for (QString &row : rows)
+                row = row.section(u'|', 0, 1) + QStringLiteral("|*");
+        } else if (form == 3) { // PL/SQL: an assignment, then CURRVAL
+            const auto v = take();
+            steps << step(QStringLiteral("DECLARE n NUMBER; BEGIN n := FZ_SQ.NEXTVAL; :R := TO_CHAR(n) || "
+                                         "'/' || TO_CHAR(FZ_SQ.CURRVAL); END;"),
+                          v ? QStringLiteral("%1/%1").arg(*v) : QStringLiteral("!8004"));
+            if (!v)
+                return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
+            current = v;
+        } else if (current) { // CURRVAL in SQL
+            steps << step(QStringLiteral("SELECT TO_CHAR(FZ_SQ.CURRVAL) FROM DUAL"),
+                          QString::number(*current));
+        }
+    }
+    QStringList shownRows;
+    for (const QString &row : rows)
+        if (!row.endsWith(QLatin1String("*")))
+            shownRows << row;
+    if (shownRows.size() == rows.size()) {
+        QStringList sortedRows = rows;
+        std::sort(sortedRows.begin(), sortedRows.end(), [](const QString &a, const QString &b) {
+            const int ka = a.section(u'|', 0, 0).toInt(), kb = b.section(u'|', 0, 0).toInt();
+            return ka != kb ? ka < kb
+                            : a.section(u'|', 1, 1).toLongLong() < b.section(u'|', 1, 1).toLongLong();
+        });
+        QStringList want;
+        for (const QString &row : sortedRows)
+            want << QString(row).replace(u'|', kSep);
+        steps << step(QStringLiteral("SELECT K, V, NVL(TO_CHAR(W), '-') FROM FZ_SQT ORDER BY K, V"),
+                      want.isEmpty() ? QStringLiteral("~none") : want.join(kRowSep));
+    }
+    steps << step(QStringLiteral("DROP TABLE FZ_SQT PURGE"), QString());
+    steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
+    return steps;
+}
+
+// --- grouping and analytic functions -------------------------------------------------------------
+
+using Opt = std::optional<qint64>; // a scaled number or NULL
+
+QString optNum(const Opt &v)
+{
+    return v ? numText(*v) : kNull;
+}
+
+struct GRow
+{
+    int k;
+    Opt g;
+    Opt x;
+};
+
+// ORDER BY x [DESC] with Oracle's default NULLS LAST ascending, NULLS FIRST descending; -1, 0, 1.
+int orderCmp(const Opt &a, const Opt &b, bool desc)
+{
+    if (!a || !b) {
+        if (!a && !b)
+            return 0;
+        // a NULL is greater than every value: last ascending, first descending
+        const int nullFirst = !a ? 1 : -1;
+        return desc ? -nullFirst : nullFirst;
+    }
+    const int c = *a < *b ? -1 : *a > *b;
+    return desc ? -c : c;
+}
+
+// An average rounded to four decimals, exactly; nullopt-with-skip where the fifth is a tie.
+bool roundedAverage(qint64 sum, qint64 count, qint64 *out)
+{
+    const qint64 a = sum < 0 ? -sum : sum;
+    qint64 q = a / count;
+    const qint64 r = a % count;
+    if (2 * r == count && r)
+        return false;
+    if (2 * r > count)
+        ++q;
+    *out = sum < 0 ? -q : q;
+    return true;
+}
+
+QStringList groupSteps(Rng &r)
+{
+    QStringList steps;
+    std::vector<GRow> rows;
+    const int n = r.between(0, 8);
+    static const std::vector<qint64> xs = {0,      1 * kScale,   -1 * kScale, 2 * kScale, 5000,
+                                           -25000, 123 * kScale, 7,           -3 * kScale};
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({i, r.chance(15) ? Opt() : Opt(r.between(1, 2) * kScale),
+                        r.chance(20) ? Opt() : Opt(r.pick(xs))});
+    steps << step(QStringLiteral("DROP TABLE FZ_SG PURGE"), QString());
+    steps << step(QStringLiteral("CREATE TABLE FZ_SG (K NUMBER, G NUMBER, X NUMBER)"), QString());
+    for (const GRow &g : rows)
+        steps << step(QStringLiteral("INSERT INTO FZ_SG VALUES (%1, %2, %3)")
+                          .arg(g.k)
+                          .arg(g.g ? numText(*g.g) : QStringLiteral("NULL"),
+                               g.x ? numText(*g.x) : QStringLiteral("NULL")),
+                      QString());
+    // the groups by G, NULL first
+    std::vector<Opt> keys;
+    for (const GRow &g : rows)
+        if (std::find(keys.begin(), keys.end(), g.g) == keys.end())
+            keys.push_back(g.g);
+    std::sort(keys.begin(), keys.end(),
+              [](const Opt &a, const Opt &b) { return !a || !b ? !a && b : *a < *b; });
+    struct Agg
+    {
+        qint64 count = 0, countX = 0, sum = 0;
+        Opt min, max;
+        std::vector<qint64> distinct;
+    };
+    auto aggregate = [&](const std::function<bool(const GRow &)> &in) {
+        Agg a;
+        for (const GRow &g : rows) {
+            if (!in(g))
+                continue;
+            ++a.count;
+            if (!g.x)
+                continue;
+            ++a.countX;
+            a.sum += *g.x;
+            if (!a.min || *g.x < *a.min)
+                a.min = g.x;
+            if (!a.max || *g.x > *a.max)
+                a.max = g.x;
+            if (std::find(a.distinct.begin(), a.distinct.end(), *g.x) == a.distinct.end())
+                a.distinct.push_back(*g.x);
+        }
+        return a;
+    };
+    const int form = r.below(4);
+    if (form == 0 || form == 1) {
+        // GROUP BY, or ROLLUP with its grand total, with or without HAVING
+        // (ROLLUP over no rows: whether the grand total stands is left to the reference relation)
+        const bool rollup = form == 1 && !rows.empty();
+        const int having = r.between(-1, 2); // HAVING COUNT(X) >= having, or none
+        QStringList want;
+        bool skip = false;
+        auto line = [&](const Opt &key, const Agg &a, bool total) {
+            if (having >= 0 && a.countX < having)
+                return;
+            qint64 avg = 0;
+            const bool hasAvg = a.countX > 0;
+            if (hasAvg && !roundedAverage(a.sum, a.countX, &avg))
+                skip = true;
+            qint64 distinctSum = 0;
+            for (qint64 v : a.distinct)
+                distinctSum += v;
+            want << QStringList{total ? kNull : optNum(key),
+                                total ? QStringLiteral("1") : QStringLiteral("0"),
+                                QString::number(a.count),
+                                QString::number(a.countX),
+                                a.countX ? numText(a.sum) : kNull,
+                                optNum(a.min),
+                                optNum(a.max),
+                                hasAvg ? numText(avg) : kNull,
+                                QString::number(a.distinct.size()),
+                                a.countX ? numText(distinctSum) : kNull}
+                        .join(kSep);
+        };
+        for (const Opt &key : keys)
+            line(key, aggregate([&](const GRow &g) { return g.g == key; }), false);
+        if (rollup)
+            line(Opt(), aggregate([](const GRow &) { return true; }), true);
+        if (!skip)
+            steps << step(
+                QStringLiteral(
+                    "SELECT TO_CHAR(G), GROUPING(G), COUNT(*), COUNT(X), TO_CHAR(SUM(X)), TO_CHAR(MIN(X)), "
+                    "TO_CHAR(MAX(X)), TO_CHAR(ROUND(AVG(X), 4)), COUNT(DISTINCT X), TO_CHAR(SUM(DISTINCT X)) "
+                    "FROM FZ_SG GROUP BY %1%2 ORDER BY GROUPING(G), G NULLS FIRST")
+                    .arg(rollup ? QStringLiteral("ROLLUP(G)") : QStringLiteral("G"),
+                         having >= 0 ? QStringLiteral(" HAVING COUNT(X) >= %1").arg(having) : QString()),
+                want.isEmpty() ? QStringLiteral("~none") : want.join(kRowSep));
+    } else if (form == 2) {
+        // no GROUP BY: one row even over no rows
+        const Agg a = aggregate([](const GRow &) { return true; });
+        steps << step(
+            QStringLiteral(
+                "SELECT COUNT(*), COUNT(X), TO_CHAR(SUM(X)), TO_CHAR(MIN(X)), TO_CHAR(MAX(X)) FROM FZ_SG"),
+            QStringList{QString::number(a.count), QString::number(a.countX),
+                        a.countX ? numText(a.sum) : kNull, optNum(a.min), optNum(a.max)}
+                .join(kSep));
+    } else {
+        // an analytic function over partitions by G, ordered by X or K, each row against the model
+        const int fn = r.below(9);
+        const bool desc = r.chance(40);
+        const bool byG = r.chance(70);
+        QString over = byG ? QStringLiteral("PARTITION BY G ") : QString();
+        auto part = [&](const GRow &row) {
+            std::vector<GRow> p;
+            for (const GRow &g : rows)
+                if (!byG || g.g == row.g)
+                    p.push_back(g);
+            return p;
+        };
+        QString expr;
+        std::function<QString(const GRow &)> model;
+        const QString dir = desc ? QStringLiteral(" DESC") : QString();
+        auto rankOf = [&](const GRow &row, bool dense) {
+            std::vector<Opt> below;
+            for (const GRow &g : part(row))
+                if (orderCmp(g.x, row.x, desc) < 0 &&
+                    (!dense || std::find(below.begin(), below.end(), g.x) == below.end()))
+                    below.push_back(g.x);
+            return QString::number(below.size() + 1);
+        };
+        switch (fn) {
+        case 0:
+            expr = QStringLiteral("RANK() OVER (%1ORDER BY X%2)").arg(over, dir);
+            model = [&](const GRow &row) { return rankOf(row, false); };
+            break;
+        case 1:
+            expr = QStringLiteral("DENSE_RANK() OVER (%1ORDER BY X%2)").arg(over, dir);
+            model = [&](const GRow &row) { return rankOf(row, true); };
+            break;
+        case 2:
+            expr = QStringLiteral("ROW_NUMBER() OVER (%1ORDER BY X%2, K)").arg(over, dir);
+            model = [&](const GRow &row) {
+                int before = 0;
+                for (const GRow &g : part(row)) {
+                    const int c = orderCmp(g.x, row.x, desc);
+                    before += c < 0 || (c == 0 && g.k < row.k);
+                }
+                return QString::number(before + 1);
+            };
+            break;
+        case 3:
+            expr = QStringLiteral("TO_CHAR(SUM(X) OVER (%1ORDER BY K))").arg(over);
+            model = [&](const GRow &row) {
+                Opt s;
+                for (const GRow &g : part(row))
+                    if (g.k <= row.k && g.x)
+                        s = s.value_or(0) + *g.x;
+                return optNum(s);
+            };
+            break;
+        case 4: {
+            const int off = r.between(1, 2);
+            const bool withDefault = r.chance(50);
+            expr = QStringLiteral("TO_CHAR(LAG(X, %1%2) OVER (%3ORDER BY K))")
+                       .arg(off)
+                       .arg(withDefault ? QStringLiteral(", -1") : QString(), over);
+            model = [=, &rows](const GRow &row) {
+                std::vector<GRow> p;
+                for (const GRow &g : rows)
+                    if (!byG || g.g == row.g)
+                        p.push_back(g);
+                for (std::size_t i = 0; i < p.size(); ++i)
+                    if (p[i].k == row.k)
+                        return int(i) - off >= 0 ? optNum(p[std::size_t(int(i) - off)].x)
+                                                 : (withDefault ? QStringLiteral("-1") : kNull);
+                return kNull;
+            };
+            break;
+        }
+        case 5: {
+            const int off = r.between(1, 2);
+            expr = QStringLiteral("TO_CHAR(LEAD(X, %1) OVER (%2ORDER BY K))").arg(off).arg(over);
+            model = [=, &rows](const GRow &row) {
+                std::vector<GRow> p;
+                for (const GRow &g : rows)
+                    if (!byG || g.g == row.g)
+                        p.push_back(g);
+                for (std::size_t i = 0; i < p.size(); ++i)
+                    if (p[i].k == row.k)
+                        return i + std::size_t(off) < p.size() ? optNum(p[i + std::size_t(off)].x) : kNull;
+                return kNull;
+            };
+            break;
+        }
+        case 6:
+            expr = QStringLiteral("TO_CHAR(FIRST_VALUE(X) OVER (%1ORDER BY K))").arg(over);
+            model = [&](const GRow &row) { return optNum(part(row).front().x); };
+            break;
+        case 7:
+            expr =
+                QStringLiteral(
+                    "TO_CHAR(LAST_VALUE(X) OVER (%1ORDER BY K ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED "
+                    "FOLLOWING))")
+                    .arg(over);
+            model = [&](const GRow &row) { return optNum(part(row).back().x); };
+            break;
+        default:
+            expr =
+                QStringLiteral("TO_CHAR(SUM(X) OVER (%1ORDER BY K ROWS BETWEEN 1 PRECEDING AND 1 FOLLOWING))")
+                    .arg(over);
+            model = [&](const GRow &row) {
+                const std::vector<GRow> p = part(row);
+                Opt s;
+                for (std::size_t i = 0; i < p.size(); ++i)
+                    if (p[i].k == row.k)
+                        for (std::size_t j = i ? i - 1 : 0; j <= i + 1 && j < p.size(); ++j)
+                            if (p[j].x)
+                                s = s.value_or(0) + *p[j].x;
+                return optNum(s);
+            };
+            break;
+        }
+        QStringList want;
+        for (const GRow &row : rows)
+            want << QString::number(row.k) + kSep + model(row);
+        steps << step(QStringLiteral("SELECT K, %1 FROM FZ_SG ORDER BY K").arg(expr),
+                      want.isEmpty() ? QStringLiteral("~none") : want.join(kRowSep));
+    }
+    steps << step(QStringLiteral("DROP TABLE FZ_SG PURGE"), QString());
+    return steps;
+}
+
+// --- values stored into columns and variables of a declared size -----------------------------------
+
+// A value into NUMBER(p, s) (rounded half away from zero at s digits; ORA-01438 past p digits, in
+// PL/SQL ORA-06502), a text into VARCHAR2(n) or CHAR(n) (blank-padded; ORA-12899 past n, in PL/SQL
+// ORA-06502), by INSERT, UPDATE and a PL/SQL assignment.
+QStringList storeSteps(Rng &r)
+{
+    QStringList steps;
+    steps << step(QStringLiteral("DROP TABLE FZ_ST PURGE"), QString());
+    if (r.chance(60)) {
+        // scale -1 is left out: the engine reads NUMBER(p, -1) as NUMBER(p, 0) (the value it keeps for a
+        // scale not given), a fault reported apart
+        const int precision = r.between(1, 8);
+        int scale = r.between(-3, std::min(precision, 4));
+        if (scale == -1)
+            scale = -2;
+        const V v = drawValue(r, 'n');
+        if (v.null)
+            return {};
+        const qint64 rounded = roundAt(v.n, scale, true);
+        qint64 bound = kScale; // 10^(p - s) in scaled units
+        for (int i = 0; i < precision - scale; ++i)
+            bound *= 10;
+        const bool fits = (rounded < 0 ? -rounded : rounded) < bound;
+        const QString type = QStringLiteral("NUMBER(%1, %2)").arg(precision).arg(scale);
+        steps << step(QStringLiteral("CREATE TABLE FZ_ST (K NUMBER, V %1)").arg(type), QStringLiteral("="));
+        const bool update = r.chance(50);
+        if (update)
+            steps << step(QStringLiteral("INSERT INTO FZ_ST (K) VALUES (1)"), QStringLiteral("="));
+        steps << step(update ? QStringLiteral("UPDATE FZ_ST SET V = %1").arg(literal(v))
+                             : QStringLiteral("INSERT INTO FZ_ST (K, V) VALUES (1, %1)").arg(literal(v)),
+                      fits ? QStringLiteral("=") : QStringLiteral("!1438"));
+        if (fits)
+            steps << step(QStringLiteral("SELECT TO_CHAR(V) FROM FZ_ST"), numText(rounded));
+        steps << step(
+            QStringLiteral("DECLARE x %1; BEGIN x := %2; :R := TO_CHAR(x); END;").arg(type, literal(v)),
+            fits ? numText(rounded) : QStringLiteral("!6502"));
+    } else {
+        const int size = r.between(1, 12);
+        const bool fixed = r.chance(40);
+        const V v = drawValue(r, 's');
+        if (v.null)
+            return {};
+        const bool fits = v.s.size() <= size;
+        // a CHAR given more than its size in trailing blanks only: the documentation does not say
+        if (fixed && !fits && v.s.mid(size).trimmed().isEmpty())
+            return {};
+        const QString type = QStringLiteral("%1(%2)")
+                                 .arg(fixed ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR2"))
+                                 .arg(size);
+        const QString held = fixed ? v.s.leftJustified(size, u' ') : v.s;
+        steps << step(QStringLiteral("CREATE TABLE FZ_ST (K NUMBER, V %1)").arg(type), QStringLiteral("="));
+        steps << step(QStringLiteral("INSERT INTO FZ_ST (K, V) VALUES (1, %1)").arg(literal(v)),
+                      fits ? QStringLiteral("=") : QStringLiteral("!12899"));
+        if (fits) {
+            steps << step(QStringLiteral("SELECT V || '|' || LENGTH(V) FROM FZ_ST"),
+                          held + u'|' + QString::number(held.size()));
+            // a CHAR compares blank-padded with a text literal, a VARCHAR2 exactly
+            steps << step(QStringLiteral("SELECT COUNT(*) FROM FZ_ST WHERE V = %1").arg(literal(v)),
+                          QStringLiteral("1"));
+        }
+        steps << step(QStringLiteral("DECLARE x %1; BEGIN x := %2; :R := x || '|' || LENGTH(x); END;")
+                          .arg(type, literal(v)),
+                      fits ? held + u'|' + QString::number(held.size()) : QStringLiteral("!6502"));
+    }
+    steps << step(QStringLiteral("DROP TABLE FZ_ST PURGE"), QString());
+    return steps;
+}
+
+} // namespace
+
+void Tester::makeShapes(Generator &, const Schema &, Check &c)
+{
+    // the functions most, as users write them most
+    const int kind = m_rng.below(12);
+    int entry = -1;
+    if (kind < 6)
+        c.drawn = functionSteps(m_rng, &entry);
+    else if (kind < 8)
+        c.drawn = triggerSteps(m_rng);
+    else if (kind < 10)
+        c.drawn = groupSteps(m_rng);
+    else if (kind < 11)
+        c.drawn = sequenceSteps(m_rng);
+    else
+        c.drawn = storeSteps(m_rng);
+    c.form = kind;
+}
+
+Verdict Tester::evaluateShapes(engine::Session &s, const Check &c)
+{
+    Verdict v;
+    for (const QString &st : c.drawn) {
+        const QString sql = st.section(kStep, 0, 0), wanted = st.section(kStep, 1);
+        // the steps' errors are judged here, not as ask() judges a refusal
+        Verdict scratch;
+        v.statements << sql;
+        const Answer a = sql.contains(QLatin1String(":R")) ? runBound(s, sql) : ask(s, sql, scratch);
+        if (wanted.isEmpty()) {
+            // setup and teardown: only an internal error counts
+            if (!a.ok && judgeInternal(a, sql, v))
+                return v;
+            continue;
+        }
+        if (!a.ok) {
+            if (judgeInternal(a, sql, v))
+                return v;
+            if (wanted == QStringLiteral("!%1").arg(a.code))
+                continue;
+            // a form the engine declares it does not offer is no finding, nor a block that does not
+            // compile (an overload PL/SQL cannot choose)
+            if (a.code == 3001 || a.code == 6550) {
+                judge(a, sql, v, Verdict::Refused);
+                return v;
+            }
+            v.wrong(a.error,
+                    wanted.startsWith(u'!')
+                        ? QStringLiteral("ORA-%1").arg(wanted.mid(1).toInt(), 5, 10, QLatin1Char('0'))
+                        : wanted,
+                    QStringLiteral("the tester's model of the form in this shape"));
+            return v;
+        }
+        if (wanted == QLatin1String("="))
+            continue;
+        if (wanted.startsWith(u'!')) {
+            v.wrong(a.rows.join(u'/'),
+                    QStringLiteral("ORA-%1").arg(wanted.mid(1).toInt(), 5, 10, QLatin1Char('0')),
+                    QStringLiteral("the tester's model of the form in this shape"));
+            return v;
+        }
+        const QString got = a.rows.isEmpty() ? QStringLiteral("~none") : a.rows.join(kRowSep);
+        if (got != wanted) {
+            QString shownGot = got, shownWanted = wanted;
+            shownGot.replace(kRowSep, u'/').replace(kSep, u'|');
+            shownWanted.replace(kRowSep, u'/').replace(kSep, u'|');
+            v.wrong(shownGot, shownWanted, QStringLiteral("the tester's model of the form in this shape"),
+                    QStringLiteral("%1 answered %2, the model %3").arg(sql.left(200), shownGot, shownWanted));
+            return v;
+        }
+    }
+    return v;
+}
+
+} // namespace tester
