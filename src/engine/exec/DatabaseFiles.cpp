@@ -1,9 +1,10 @@
-#include "engine/exec/LogOwnership.h"
+#include "engine/exec/DatabaseFiles.h"
 
 #include "engine/catalog/PrivateFile.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSet>
 
@@ -15,16 +16,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 
-namespace engine::exec::logfiles {
+namespace engine::exec::dbfiles {
 
 namespace {
 
-// SQLite's file formats: the log's header (magic, version, page size, checkpoint number, the
-// two salt words, checksum) and each frame's (page number, size after a commit, salt, checksum).
-constexpr qint64 kLogHeader = 32;
-constexpr qint64 kFrameHeader = 24;
 // A record file larger than this is read from its end: the last losses are the ones that count.
 constexpr qint64 kRecordTail = 64 * 1024;
 // What a look at the checkpointed pages reads at most: frame headers from the newest, and
@@ -125,8 +124,7 @@ void appendRecord(const QString &path, const QByteArray &line)
 struct HeaderPage
 {
     bool found = false;
-    quint32 counter = 0;
-    quint32 tag = 0;
+    HeaderFields fields;
 };
 
 HeaderPage headerFrame(int fd, quint64 salt, qint64 frameSize, quint32 frame)
@@ -137,12 +135,11 @@ HeaderPage headerFrame(int fd, quint64 salt, qint64 frameSize, quint32 frame)
     if (!readAt(fd, header, kFrameHeader, at) || bigEndian32(header) != 1 ||
         std::memcmp(header + 8, &salt, 8) != 0)
         return page;
-    unsigned char fields[40]; // page bytes 24 to 63: the counter at 24, the tag at 60
-    if (!readAt(fd, fields, sizeof fields, at + kFrameHeader + 24))
+    unsigned char fields[kHeaderFields];
+    if (!readAt(fd, fields, sizeof fields, at + kFrameHeader + kHeaderFieldsAt))
         return page;
     page.found = true;
-    page.counter = bigEndian32(fields);
-    page.tag = bigEndian32(fields + 36);
+    page.fields = headerFields(fields);
     return page;
 }
 
@@ -195,23 +192,24 @@ void endRead(sqlite3 *db)
 
 } // namespace
 
-LogState sharedLogState(sqlite3 *db)
+LogState sharedLogState(sqlite3_file *file)
 {
     LogState state;
-    sqlite3_file *file = nullptr;
-    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+    if (!file || !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
         return state;
     // Only a region SQLite has mapped already: nothing is opened or made anew.
     volatile void *region = nullptr;
     if (file->pMethods->xShmMap(file, 0, 32 * 1024, 0, &region) != SQLITE_OK || !region)
         return state;
+    // The header, kept twice so that a reader can tell a torn copy, and the checkpoint's
+    // progress (SQLite's own layout of the -shm). The fields are the host's integers.
     unsigned char bytes[132];
     std::memcpy(bytes, const_cast<const void *>(region), sizeof bytes);
     if (std::memcmp(bytes, bytes + 48, 48) != 0 || bytes[12] == 0)
         return state; // being written, or not set up yet
     state.known = true;
     std::memcpy(&state.frames, bytes + 16, 4);
+    std::memcpy(&state.pages, bytes + 20, 4);
     std::memcpy(&state.salt, bytes + 32, 8);
     std::memcpy(&state.backfill, bytes + 96, 4);
     std::memcpy(&state.backfillAttempted, bytes + 128, 4);
@@ -219,6 +217,59 @@ LogState sharedLogState(sqlite3 *db)
     std::memcpy(&page, bytes + 14, 2);
     state.pageSize = (page & 0xfe00u) + (quint32(page & 1u) << 16);
     return state;
+}
+
+LogState sharedLogState(sqlite3 *db)
+{
+    sqlite3_file *file = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK)
+        return LogState();
+    return sharedLogState(file);
+}
+
+LogHeader parseLogHeader(const unsigned char *bytes)
+{
+    LogHeader header;
+    const quint32 magic = bigEndian32(bytes);
+    const quint32 field = bigEndian32(bytes + 8);
+    const quint32 pageSize = field == 1 ? 65536 : field;
+    if ((magic & 0xfffffffeu) != 0x377f0682u || pageSize < kSmallestPage || pageSize > 65536 ||
+        (pageSize & (pageSize - 1)) != 0)
+        return header;
+    header.valid = true;
+    header.pageSize = pageSize;
+    std::memcpy(&header.salt, bytes + 16, 8);
+    return header;
+}
+
+HeaderFields headerFields(const unsigned char *bytes)
+{
+    return HeaderFields{bigEndian32(bytes), bigEndian32(bytes + 36)};
+}
+
+bool logHoldsNoFrame(const QString &path)
+{
+    // (SQLite takes no lock on the log file itself: closing this descriptor drops none.)
+    const int fd = ::open(QFile::encodeName(path + QStringLiteral("-wal")).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat st;
+    unsigned char bytes[kLogHeader];
+    bool none = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (none && st.st_size >= kLogHeader + kFrameHeader + kSmallestPage) {
+        // SQLite starts a log whose header it does not take anew, applying nothing of it.
+        const LogHeader header = readAt(fd, bytes, kLogHeader, 0) ? parseLogHeader(bytes) : LogHeader();
+        none = !header.valid || st.st_size < kLogHeader + kFrameHeader + qint64(header.pageSize);
+    }
+    ::close(fd);
+    return none;
+}
+
+bool sideFilesPresent(const QString &path)
+{
+    return QFileInfo::exists(path + QStringLiteral("-wal")) ||
+           QFileInfo::exists(path + QStringLiteral("-shm"));
 }
 
 QList<CheckpointedPage> checkpointedPages(sqlite3_file *log, const LogState &state)
@@ -277,8 +328,7 @@ Checkpointed compareCheckpointed(sqlite3_file *file, const QList<CheckpointedPag
 LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 inode)
 {
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
-    struct stat st;
-    if (::stat(logName.constData(), &st) != 0 || st.st_size <= kLogHeader + kFrameHeader) {
+    if (logHoldsNoFrame(path)) {
         forgetLostLogs(path);
         return LogVerdict::Own;
     }
@@ -298,15 +348,20 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
     LogVerdict verdict = LogVerdict::Own;
     // (SQLite takes no lock on the log file itself: closing this descriptor drops none.)
     const int fd = ::open(logName.constData(), O_RDONLY | O_CLOEXEC);
-    unsigned char header[kLogHeader];
-    if (fd >= 0 && readAt(fd, header, kLogHeader, 0) && std::memcmp(header + 16, &log.salt, 8) == 0) {
+    unsigned char bytes[kLogHeader];
+    struct stat st;
+    const LogHeader header = fd >= 0 && ::fstat(fd, &st) == 0 && readAt(fd, bytes, kLogHeader, 0)
+                                 ? parseLogHeader(bytes)
+                                 : LogHeader();
+    if (header.valid && header.salt == log.salt) {
         sqlite3_file *file = nullptr;
-        unsigned char fields[40] = {}; // the file's header bytes 24 to 63
+        unsigned char fields[kHeaderFields] = {};
         const bool fileRead =
             sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
-            file->pMethods && file->pMethods->xRead(file, fields, int(sizeof fields), 24) == SQLITE_OK;
-        const qint64 counter = bigEndian32(fields);
-        const quint32 tag = bigEndian32(fields + 36);
+            file->pMethods &&
+            file->pMethods->xRead(file, fields, int(sizeof fields), kHeaderFieldsAt) == SQLITE_OK;
+        const qint64 counter = headerFields(fields).counter;
+        const quint32 tag = headerFields(fields).tag;
         bool recorded = false;
         bool back = false;
         bool otherTag = false;
@@ -328,10 +383,8 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
             verdict = LogVerdict::Lost;
         else if (otherTag || indexKeptForAnotherFile(path, device, inode))
             verdict = LogVerdict::Other;
-        const quint32 pageField = bigEndian32(header + 8);
-        const qint64 pageSize = pageField == 1 ? 65536 : qint64(pageField);
-        if (verdict == LogVerdict::Own && fileRead && pageSize >= 512) {
-            const qint64 frameSize = pageSize + kFrameHeader;
+        if (verdict == LogVerdict::Own && fileRead) {
+            const qint64 frameSize = qint64(header.pageSize) + kFrameHeader;
             // The index's count, bounded by what the log file holds.
             const quint32 frames =
                 quint32(std::min<qint64>(log.frames, (qint64(st.st_size) - kLogHeader) / frameSize));
@@ -344,8 +397,8 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
             // when the log began, one added to its counter; the file has had none of the
             // log's frames, or some of them in order, since.
             if (first.found && last.found &&
-                (tag != first.tag || tag != last.tag || counter < qint64(first.counter) - 1 ||
-                 counter > qint64(last.counter)))
+                (tag != first.fields.tag || tag != last.fields.tag ||
+                 counter < qint64(first.fields.counter) - 1 || counter > qint64(last.fields.counter)))
                 verdict = LogVerdict::Other;
         }
         // An earlier copy written back after a checkpoint: the same header, and the log's
@@ -395,4 +448,211 @@ void forgetLostLogs(const QString &path)
         QFile::remove(record);
 }
 
-} // namespace engine::exec::logfiles
+} // namespace engine::exec::dbfiles
+
+namespace engine::exec::dbfiles {
+
+void FileWatch::remember(const QString &filePath)
+{
+    path = QFileInfo(filePath).absoluteFilePath();
+    m_stamp.reset();
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        device = quint64(st.st_dev);
+        inode = quint64(st.st_ino);
+    }
+}
+
+void FileWatch::FileStamp::reset()
+{
+    if (fd >= 0)
+        ::close(fd); // an O_PATH descriptor: the process's locks on the file stay
+    fd = -1;
+    path.clear();
+    settled = false;
+    pagesKnown = false;
+    pages.clear();
+    pagesHeld = false;
+}
+
+bool FileWatch::FileStamp::same(const struct stat &st) const
+{
+    return qint64(st.st_size) == size && qint64(st.st_nlink) == links &&
+           qint64(st.st_ctim.tv_sec) == ctimeSec && qint64(st.st_ctim.tv_nsec) == ctimeNsec &&
+           qint64(st.st_mtim.tv_sec) == mtimeSec && qint64(st.st_mtim.tv_nsec) == mtimeNsec;
+}
+
+FileChange FileWatch::examine(sqlite3 *db, bool wholeHeader)
+{
+    if (inode == 0 || !db)
+        return FileChange::None;
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        file = nullptr;
+    // The checkpoint record before and after the file is looked at: a checkpoint that wrote
+    // the file meanwhile leaves them unequal or half done.
+    const LogState before = file && walMapped ? sharedLogState(file) : LogState();
+    FileStamp &stamp = m_stamp;
+    if (stamp.path.isEmpty())
+        stamp.path = QFile::encodeName(path);
+    struct timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now); // before the stat: a change after it is later still
+    struct timespec tick = {};
+    clock_gettime(CLOCK_MONOTONIC, &tick);
+    const qint64 monotonic = qint64(tick.tv_sec) * 1'000'000'000 + tick.tv_nsec;
+    // Writing the file, setting its times, renaming it and linking or unlinking it all move its
+    // change time or its count of links: while its descriptor shows neither moved, it is the
+    // file last looked at, and at the path (a folder moved above it is seen at the next look
+    // along the path, and SQLite's commit hook looks along the path at every commit).
+    if (!wholeHeader && stamp.settled && stamp.fd >= 0 && monotonic - stamp.lookedAt < 1'000'000'000) {
+        struct stat fst;
+        if (::fstat(stamp.fd, &fst) == 0 && stamp.same(fst)) {
+            // The log can start anew while the file stays as it was: the mark keeps the salt of
+            // the log now in use, or a session losing its file later would not know the log it
+            // leaves for its own.
+            if (file && walMapped && m_mark.known) {
+                const LogState after = sharedLogState(file);
+                if (before.known && before == after && after.backfill == after.backfillAttempted)
+                    m_mark = FileMark{true, headerFields(stamp.header).counter, after.salt, after.backfill};
+            }
+            return FileChange::None;
+        }
+    }
+    struct stat st;
+    if (::stat(stamp.path.constData(), &st) != 0)
+        return FileChange::Gone;
+    if (quint64(st.st_dev) != device || quint64(st.st_ino) != inode)
+        return FileChange::Replaced;
+    // A file being made has no header to compare yet.
+    if (!file || (tag == 0 && !walMapped))
+        return FileChange::None;
+    unsigned char header[kHeaderFields] = {};
+    // Every write to the file, and every change of its times, sets its change time to the
+    // system's time then. A file showing the status it had when its header was read, at a change
+    // time already past by more than the file system's steps of time, has not been written since.
+    const bool unwritten = stamp.settled && stamp.same(st);
+    if (!wholeHeader && unwritten) {
+        std::memcpy(header, stamp.header, sizeof header);
+        stamp.lookedAt = monotonic;
+    } else {
+        stamp.settled = false;
+        // Read through SQLite's own descriptor of the file: one of ours, closed, would drop the
+        // locks the process holds on it. A file written over in place (cp) keeps its inode.
+        if (file->pMethods->xRead(file, header, int(sizeof header), kHeaderFieldsAt) != SQLITE_OK)
+            return FileChange::Replaced; // shorter than a header: not the file written before
+        // Times in whole seconds come from a file system that keeps no finer ones; others step
+        // by the system clock's tick (a few milliseconds) or finer.
+        const qint64 step = st.st_ctim.tv_nsec == 0 ? 2'000'000'000 : 50'000'000;
+        const qint64 changed = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+        if (changed + step < qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec) {
+            stamp.settled = true;
+            stamp.lookedAt = monotonic;
+            stamp.size = qint64(st.st_size);
+            stamp.links = qint64(st.st_nlink);
+            stamp.ctimeSec = qint64(st.st_ctim.tv_sec);
+            stamp.ctimeNsec = qint64(st.st_ctim.tv_nsec);
+            stamp.mtimeSec = qint64(st.st_mtim.tv_sec);
+            stamp.mtimeNsec = qint64(st.st_mtim.tv_nsec);
+            std::memcpy(stamp.header, header, sizeof header);
+#ifdef O_PATH
+            if (stamp.fd < 0) {
+                stamp.fd = ::open(stamp.path.constData(), O_PATH | O_CLOEXEC);
+                struct stat opened;
+                if (stamp.fd >= 0 && (::fstat(stamp.fd, &opened) != 0 || !stamp.same(opened) ||
+                                      quint64(opened.st_dev) != device || quint64(opened.st_ino) != inode)) {
+                    ::close(stamp.fd);
+                    stamp.fd = -1;
+                }
+            }
+#endif
+        }
+    }
+    const HeaderFields fields = headerFields(header);
+    if (tag != 0 && fields.tag != tag)
+        return FileChange::Replaced;
+    // SQLite adds one to the counter whenever a transaction writes the header's page, and a
+    // checkpoint brings the page into the file: it never goes down in the file, and the file
+    // changes only through a checkpoint. A counter lower than one seen before, or a different
+    // one while no checkpoint has ended since, is an earlier copy written over the file. So is
+    // a file whose size is not the one the last checkpoint of the whole log left it.
+    const quint32 counter = fields.counter;
+    if (m_mark.known && counter < m_mark.counter)
+        return FileChange::Earlier;
+    const LogState after = walMapped ? sharedLogState(file) : LogState();
+    const bool steady = before.known && before == after && after.backfill == after.backfillAttempted;
+    if (!steady)
+        return FileChange::None;
+    if (m_mark.known && after.salt == m_mark.salt && after.backfill == m_mark.backfill &&
+        counter != m_mark.counter)
+        return FileChange::Earlier;
+    // (Not at the first look: a file the session has not seen whole yet may have come with a
+    // -wal that is not its own, which SQLite's rules leave to whoever moved the files.)
+    if (m_mark.known && after.frames > 0 && after.backfill == after.frames &&
+        qint64(st.st_size) != qint64(after.pages) * after.pageSize)
+        return FileChange::Earlier;
+    // A transaction that leaves the file's size alone does not write its header page: an
+    // earlier copy of the same size written back over the file after a checkpoint has the
+    // header the checkpoint left, but not the pages it wrote. They are read from the log once
+    // for each checkpoint's end, and compared with the file while it has not been seen
+    // unwritten since they were.
+    if (m_mark.known && after.backfill > 0) {
+        if (!stamp.pagesKnown || stamp.pagesSalt != after.salt || stamp.pagesBackfill != after.backfill) {
+            sqlite3_file *log = nullptr;
+            if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
+                log = nullptr;
+            stamp.pages = checkpointedPages(log, after);
+            stamp.pagesKnown = true;
+            stamp.pagesSalt = after.salt;
+            stamp.pagesBackfill = after.backfill;
+            stamp.pagesHeld = false;
+        }
+        if (!stamp.pages.isEmpty() && !(stamp.pagesHeld && unwritten)) {
+            const Checkpointed look = compareCheckpointed(file, stamp.pages);
+            if (sharedLogState(file) != after) {
+                // A checkpoint or a new log under the look: the next one tells.
+                stamp.pagesKnown = false;
+                return FileChange::None;
+            }
+            if (look == Checkpointed::Missing)
+                return FileChange::Earlier;
+            stamp.pagesHeld = look == Checkpointed::Held && stamp.settled;
+        }
+    }
+    m_mark = FileMark{true, counter, after.salt, after.backfill};
+    return FileChange::None;
+}
+
+void FileWatch::noteCommitted(sqlite3 *db)
+{
+    const LogState log = sharedLogState(db);
+    if (log.known && log.salt != m_ownLogSalt) {
+        recordLogFile(path, log.salt, tag);
+        m_ownLogSalt = log.salt;
+    }
+}
+
+void FileWatch::recordLost(sqlite3 *db, FileChange change)
+{
+    if (!db || !walMapped)
+        return;
+    const LogState log = sharedLogState(db);
+    if (!log.known)
+        return;
+    // A file written over in place keeps its inode: that inode at the path again says nothing.
+    struct stat st;
+    const bool inPlace = change != FileChange::Gone &&
+                         ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+                         quint64(st.st_dev) == device && quint64(st.st_ino) == inode;
+    // Only a log this session knows was written against its file: one it committed into, or
+    // saw at its last look while the file was its own. A log started anew since may be the
+    // one of the file now at the path, unless the file left the path: while this session
+    // keeps the log's index, another process's logon on the file now there is refused, so a
+    // log a session of this database recorded committing into is one of this file's.
+    const bool own = log.salt == m_ownLogSalt || (m_mark.known && log.salt == m_mark.salt) ||
+                     (!inPlace && loggedForFile(path, log.salt, tag));
+    if (own)
+        recordLostLog(path, log, device, inode, inPlace);
+}
+
+} // namespace engine::exec::dbfiles
