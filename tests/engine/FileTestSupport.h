@@ -113,6 +113,7 @@ public:
             m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
     }
     bool finished() { return m_process.waitForFinished(120000); }
+    qint64 pid() const { return m_process.processId(); }
     const QStringList &lines() const { return m_lines; }
 
 private:

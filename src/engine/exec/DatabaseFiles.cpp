@@ -3,10 +3,12 @@
 #include "engine/catalog/PrivateFile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -143,17 +145,22 @@ HeaderPage headerFrame(int fd, quint64 salt, qint64 frameSize, quint32 frame)
     return page;
 }
 
-// Whether another process has the log's index (the -shm) open without having the file at the
-// path open: its sessions are on a file that has left the path, and the index it keeps up
-// holds that file's frames. Every connection of SQLite's in WAL mode holds a read lock on the
-// database file as long as it is open and on the index's byte 128 while it has it mapped; the
-// system's table of locks names each by process and file. Locks of this process are left out:
-// its own connections to another file have another index of SQLite's own.
-bool indexKeptForAnotherFile(const QString &path, quint64 device, quint64 inode)
+// The processes other than this one that hold a lock on the log's index (the -shm beside
+// `path`), and those among them holding one on the file of that device and inode. Every
+// connection of SQLite's in WAL mode holds a read lock on the database file as long as it is
+// open and on the index's byte 128 while it has it mapped; the system's table of locks names
+// each by process and file. Locks of this process are left out: its own connections to another
+// file have another index of SQLite's own.
+struct LockHolders
 {
+    QList<QByteArray> index, file;
+};
+LockHolders lockHolders(const QString &path, quint64 device, quint64 inode)
+{
+    LockHolders holders;
     struct stat shm;
     if (::stat(QFile::encodeName(path + QStringLiteral("-shm")).constData(), &shm) != 0)
-        return false;
+        return holders;
     auto fileName = [](quint64 dev, quint64 ino) -> QByteArray {
         return QByteArray::number(major(dev), 16).rightJustified(2, '0') + ':' +
                QByteArray::number(minor(dev), 16).rightJustified(2, '0') + ':' + QByteArray::number(ino);
@@ -162,9 +169,8 @@ bool indexKeptForAnotherFile(const QString &path, quint64 device, quint64 inode)
     const QByteArray fileNameAtPath = fileName(device, inode);
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly))
-        return false;
+        return holders;
     const QByteArray own = QByteArray::number(qint64(::getpid()));
-    QList<QByteArray> indexUsers, fileUsers;
     // Bounded: a table of locks beyond a few megabytes is not read past them.
     const QList<QByteArray> lines = locks.read(4 * 1024 * 1024).split('\n');
     for (const QByteArray &line : lines) {
@@ -173,12 +179,21 @@ bool indexKeptForAnotherFile(const QString &path, quint64 device, quint64 inode)
         if (f.size() < 8 || f.at(1) != "POSIX" || f.at(4) == own)
             continue;
         if (f.at(5) == shmName && f.at(6) == "128")
-            indexUsers.append(f.at(4));
-        else if (f.at(5) == fileNameAtPath)
-            fileUsers.append(f.at(4));
+            holders.index.append(f.at(4));
+        else if (inode != 0 && f.at(5) == fileNameAtPath)
+            holders.file.append(f.at(4));
     }
-    for (const QByteArray &pid : std::as_const(indexUsers))
-        if (!fileUsers.contains(pid))
+    return holders;
+}
+
+// Whether another process has the log's index open without having the file at the path open:
+// its sessions are on a file that has left the path, and the index it keeps up holds that
+// file's frames.
+bool indexKeptForAnotherFile(const QString &path, quint64 device, quint64 inode)
+{
+    const LockHolders holders = lockHolders(path, device, inode);
+    for (const QByteArray &pid : std::as_const(holders.index))
+        if (!holders.file.contains(pid))
             return true;
     return false;
 }
@@ -272,6 +287,77 @@ bool sideFilesPresent(const QString &path)
            QFileInfo::exists(path + QStringLiteral("-shm"));
 }
 
+bool logInUseElsewhere(const QString &path)
+{
+    return !lockHolders(path, 0, 0).index.isEmpty();
+}
+
+bool logShortened(sqlite3 *db, const QString &path, LogLook look)
+{
+    sqlite3_file *file = nullptr;
+    sqlite3_file *log = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+        !log->pMethods)
+        return false;
+    const bool writeLocked = look == LogLook::Committing;
+    const QByteArray atPath = QFile::encodeName(path + QStringLiteral("-wal"));
+    // A log starting anew under the look (a writer, or a checkpoint emptying it) changes the
+    // index before the file: a look the index did not stay the same across is taken again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const LogState before = sharedLogState(file);
+        if (!before.known || (before.frames == 0 && !writeLocked))
+            return false;
+        // Everything the log holds is in the file already: a commit starts the log anew from
+        // its header where no reader keeps its frames (and where one does, the WAL hook's look
+        // after the commit finds it written past a cut).
+        const bool needed = before.frames > 0 && !(writeLocked && before.backfill >= before.frames);
+        sqlite3_int64 size = 0;
+        if (log->pMethods->xFileSize(log, &size) != SQLITE_OK)
+            return false;
+        // Removed, or another file put at its name: a logon from now on reads another log than
+        // the one the sessions write, by the same index. (Just after a commit, the look the
+        // commit hook made along the path stands.)
+        struct stat st = {};
+        bool shortened = look != LogLook::Committed && ::stat(atPath.constData(), &st) != 0;
+        if (!shortened && needed) {
+            unsigned char bytes[kLogHeader];
+            shortened = size < before.end() ||
+                        (look != LogLook::Committed && qint64(st.st_size) < before.end()) ||
+                        log->pMethods->xRead(log, bytes, int(kLogHeader), 0) != SQLITE_OK ||
+                        parseLogHeader(bytes).salt != before.salt;
+        }
+        // Holding the writer's lock, nothing writes the log: the file at the path, when it is
+        // the one this connection writes, has its size.
+        if (!shortened && writeLocked)
+            shortened = qint64(st.st_size) != qint64(size);
+        const LogState after = sharedLogState(file);
+        if (after.known && after.salt == before.salt && after.frames == before.frames)
+            return shortened;
+    }
+    return false;
+}
+
+bool logShortenedBeside(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    bool shortened = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) == SQLITE_OK) {
+        // Nothing brought into the file as it closes, whatever it found.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            // The read maps the index (whether or not the log gives what it counts).
+            sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+            shortened = logShortened(db, path, LogLook::Reading);
+            endRead(db);
+        }
+    }
+    sqlite3_close(db);
+    return shortened;
+}
+
 QList<CheckpointedPage> checkpointedPages(sqlite3_file *log, const LogState &state)
 {
     QList<CheckpointedPage> pages;
@@ -328,7 +414,11 @@ Checkpointed compareCheckpointed(sqlite3_file *file, const QList<CheckpointedPag
 LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 inode)
 {
     const QByteArray logName = QFile::encodeName(path + QStringLiteral("-wal"));
-    if (logHoldsNoFrame(path)) {
+    // Sessions of other processes keep the log's index while the log under them was cut short
+    // or removed: SQLite would read what the index counts from a log that no longer holds it.
+    // (Where no process keeps the index, SQLite builds it anew from the log as it is.)
+    const bool indexKept = QFileInfo::exists(path + QStringLiteral("-shm"));
+    if (logHoldsNoFrame(path) && !indexKept) {
         forgetLostLogs(path);
         return LogVerdict::Own;
     }
@@ -336,8 +426,16 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
     // reader uses them) and has SQLite build its index of the log when no one else has.
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return LogVerdict::Own;
-    if (sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const bool read =
+        sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (logShortened(db, path, LogLook::Reading)) {
         endRead(db);
+        return LogVerdict::Shortened;
+    }
+    if (!read || logHoldsNoFrame(path)) {
+        endRead(db);
+        if (read)
+            forgetLostLogs(path);
         return LogVerdict::Own;
     }
     const LogState log = sharedLogState(db);
@@ -443,9 +541,20 @@ bool loggedForFile(const QString &path, quint64 salt, quint32 tag)
 
 void forgetLostLogs(const QString &path)
 {
-    const QString record = recordPath(path);
-    if (QFile::exists(record))
-        QFile::remove(record);
+    // Only the record sessions of this OS user keep: a plain file of theirs, and still the one
+    // looked at as its name is removed. Whatever else stands at the name (another user's file,
+    // a FIFO, a link, a folder) is not this engine's to remove.
+    const QByteArray record = QFile::encodeName(recordPath(path));
+    const int fd = ::open(record.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat opened;
+    struct stat named;
+    const bool ours = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid();
+    ::close(fd);
+    if (ours && ::lstat(record.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+        ::unlink(record.constData());
 }
 
 } // namespace engine::exec::dbfiles
@@ -620,21 +729,43 @@ FileChange FileWatch::examine(sqlite3 *db, bool wholeHeader)
         }
     }
     m_mark = FileMark{true, counter, after.salt, after.backfill};
+    // At most once a second between commits: a session that only reads (from its cache, which
+    // a log cut under it leaves unread) learns of it too, and closes without a checkpoint.
+    if (!wholeHeader && logShortened(db, path, LogLook::Reading))
+        return FileChange::LogShortened;
     return FileChange::None;
 }
 
-void FileWatch::noteCommitted(sqlite3 *db)
+bool FileWatch::noteCommitted(sqlite3 *db)
 {
+    // Cut or removed between the commit hook's look and the frames' writing: the commit went
+    // into a log no logon will read it from.
+    if (logShortened(db, path, LogLook::Committed))
+        return false;
     const LogState log = sharedLogState(db);
     if (log.known && log.salt != m_ownLogSalt) {
         recordLogFile(path, log.salt, tag);
         m_ownLogSalt = log.salt;
     }
+    return true;
+}
+
+void FileWatch::headerIntoNewLog(sqlite3 *db)
+{
+    if (!db || !walMapped || tag == 0)
+        return;
+    const LogState log = sharedLogState(db);
+    // Setting the tag it has writes the header page, and SQLite adds one to its counter.
+    if (log.known && log.backfill >= log.frames)
+        sqlite3_exec(db,
+                     QByteArrayLiteral("PRAGMA user_version=").append(QByteArray::number(tag)).constData(),
+                     nullptr, nullptr, nullptr);
 }
 
 void FileWatch::recordLost(sqlite3 *db, FileChange change)
 {
-    if (!db || !walMapped)
+    // The file is still the one the log was written against.
+    if (!db || !walMapped || change == FileChange::LogShortened)
         return;
     const LogState log = sharedLogState(db);
     if (!log.known)
@@ -653,6 +784,89 @@ void FileWatch::recordLost(sqlite3 *db, FileChange change)
                      (!inPlace && loggedForFile(path, log.salt, tag));
     if (own)
         recordLostLog(path, log, device, inode, inPlace);
+}
+
+bool makePrivateFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString at;
+    for (const QString &part : clean.split(u'/', Qt::SkipEmptyParts)) {
+        at += u'/' + part;
+        // The umask only takes bits away: never wider than 0700.
+        if (::mkdir(QFile::encodeName(at).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return QFileInfo(clean).isDir();
+}
+
+bool narrowFolder(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool narrowed = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+                          ((st.st_mode & 077) == 0 || ::fchmod(fd, st.st_mode & 0700) == 0);
+    ::close(fd);
+    return narrowed;
+}
+
+int createDatabaseFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+QString foreignLinkOnPath(const QString &path)
+{
+    const uid_t own = ::geteuid();
+    // Each component in turn, a link replaced by what it names (bounded as the system bounds
+    // a walk of links).
+    QStringList left = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(u'/', Qt::SkipEmptyParts);
+    QString at;
+    bool linked = false;
+    int hops = 0;
+    while (!left.isEmpty()) {
+        const QString next = at + u'/' + left.takeFirst();
+        struct stat st;
+        if (::lstat(QFile::encodeName(next).constData(), &st) != 0)
+            return {}; // not there (yet): nothing of another user's to follow
+        if (!S_ISLNK(st.st_mode)) {
+            at = next;
+            continue;
+        }
+        if ((st.st_uid != own && st.st_uid != 0) || ++hops > 40)
+            return next;
+        linked = true;
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(next).constData(), target, sizeof target - 1);
+        if (length <= 0)
+            return next;
+        const QString named = QFile::decodeName(QByteArray(target, int(length)));
+        QStringList parts = named.split(u'/', Qt::SkipEmptyParts);
+        if (named.startsWith(u'/'))
+            at.clear();
+        left = parts + left;
+    }
+    // The file the links lead to is the user's own.
+    struct stat st;
+    if (linked && ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid != own)
+        return QFileInfo(path).absoluteFilePath();
+    return {};
+}
+
+QString resolvedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
 }
 
 } // namespace engine::exec::dbfiles

@@ -92,6 +92,27 @@ bool logHoldsNoFrame(const QString &path);
 // Whether a -wal or -shm lies beside `path`.
 bool sideFilesPresent(const QString &path);
 
+// Whether another process than this one keeps the log's index (the -shm beside `path`): a live
+// session that writes through that log. Moving the -wal and -shm aside under it loses what it
+// commits afterwards.
+bool logInUseElsewhere(const QString &path);
+
+// Whether the log is shorter than its index counts, or is not the log the index counts: cut,
+// emptied and then written past its end (which reads as zeros), or removed from the path.
+// SQLite would bring what such a log reads into the file and lay commits over it that no later
+// logon finds: nothing may be committed into it nor checkpointed from it. Asked with the
+// connection's index mapped; false where it cannot be told (no index, no log open).
+enum class LogLook
+{
+    Reading,    // a logon, a session between commits, one closing
+    Committing, // SQLite's commit hook: the writer's lock held, nothing writes the log meanwhile
+    Committed   // SQLite's WAL hook, just after the commit hook's look
+};
+bool logShortened(sqlite3 *db, const QString &path, LogLook look);
+// The same asked through a read-only connection of its own, where the engine's probe of the
+// file could not read it.
+bool logShortenedBeside(const QString &path);
+
 // What the log's checkpoints wrote into the database file: each page a checkpoint wrote is
 // the newest frame of that page up to the frames brought in, unless a later frame of the page
 // was in the log then or a later commit left the database shorter. A few such pages, the
@@ -118,9 +139,10 @@ Checkpointed compareCheckpointed(sqlite3_file *file, const QList<CheckpointedPag
 
 enum class LogVerdict
 {
-    Own,  // the file's own log, or nothing in it to apply
-    Lost, // a session recorded it as written against a file no longer at the path
-    Other // its header pages are another database's, or another image's of this one
+    Own,      // the file's own log, or nothing in it to apply
+    Lost,     // a session recorded it as written against a file no longer at the path
+    Other,    // its header pages are another database's, or another image's of this one
+    Shortened // cut or removed under sessions that still keep its index (`logShortened`)
 };
 
 // Asked on a connection that has not read the file yet; leaves no transaction open. A look
@@ -141,16 +163,19 @@ void recordLogFile(const QString &path, quint64 salt, quint32 tag);
 // Whether a session recorded committing into the log of that salt on a file of that tag.
 bool loggedForFile(const QString &path, quint64 salt, quint32 tag);
 
-// The record has nothing to say once no log is left beside the file.
+// The record has nothing to say once no log is left beside the file. Only the record sessions
+// keep is removed (a plain file of this OS user): whatever else stands at the name (another
+// user's file, a FIFO, a link, a folder) stays.
 void forgetLostLogs(const QString &path);
 
 // How the file at the path differs from the one a session opened.
 enum class FileChange
 {
     None,
-    Gone,     // no file at the path: deleted, or moved elsewhere
-    Replaced, // another file at the path, or this one written over with another database
-    Earlier   // an earlier copy of this database written over it
+    Gone,        // no file at the path: deleted, or moved elsewhere
+    Replaced,    // another file at the path, or this one written over with another database
+    Earlier,     // an earlier copy of this database written over it
+    LogShortened // its -wal cut short or removed under the sessions (`logShortened`)
 };
 
 // The file a session opened, and what it saw of it and its log: asked once per call of the
@@ -174,11 +199,18 @@ public:
     // unchanged since the header was read; between two such looks (at most a second apart) an
     // fstat() of the file alone while it shows the file unwritten, unrenamed and still linked
     // (FileStamp). wholeHeader: the header is read whatever the status says, and the log's
-    // (SQLite's commit hook, and a read that met a damaged page).
+    // and the log's length looked at (SQLite's commit hook, and a read that met a damaged
+    // page).
     FileChange examine(sqlite3 *db, bool wholeHeader);
     // After a commit into the log (SQLite's WAL hook): which log this connection wrote into
-    // while the file was its own.
-    void noteCommitted(sqlite3 *db);
+    // while the file was its own. False when the log the commit went into is shortened.
+    bool noteCommitted(sqlite3 *db);
+    // At the start of a write transaction (the writer's lock held): where the log holds nothing
+    // the file has not (it starts anew with the next frames written, unless a reader keeps
+    // them), the transaction writes the file's header page too, so that every log generation
+    // carries the page that names its file (the tag) and its moment (the change counter), and
+    // a logon can tell the log's file from the log itself (`judgeLog`) when no record says.
+    void headerIntoNewLog(sqlite3 *db);
     // The log a session leaves as it finds its file lost, when it knows the log for its own.
     void recordLost(sqlite3 *db, FileChange change);
 
@@ -226,5 +258,27 @@ private:
         bool same(const struct stat &st) const; // size, links, change and write times
     } m_stamp;
 };
+
+// The folders the engine makes for its databases: each one missing along the path made 0700
+// whatever the process's umask (the files in them hold password hashes). False when the folder
+// is not there afterwards.
+bool makePrivateFolder(const QString &folder);
+// A folder of the engine's own made before (at another umask) narrowed to its owner, when it is
+// this OS user's; never through a link.
+bool narrowFolder(const QString &folder);
+
+// A new database file, made exclusively and never through a link: 0 when made, else errno
+// (EEXIST where something, a link among others, was put at the path meanwhile).
+int createDatabaseFile(const QString &path);
+
+// A database reached through a symbolic link (its name, or a folder on its way) is opened only
+// where every link on the way is this OS user's own (or root's, as the system's own folders
+// are) and the file it leads to is the user's: no one else can then turn it to another file.
+// Empty when it may be opened, else the link (or the file) that may not be followed.
+QString foreignLinkOnPath(const QString &path);
+// The path with every link on its way followed (the file, or its folder when the file is not
+// there yet): the files beside the database (-wal, -shm, the records) lie beside the file
+// itself, whichever way it was reached.
+QString resolvedPath(const QString &path);
 
 } // namespace engine::exec::dbfiles

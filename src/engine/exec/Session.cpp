@@ -294,33 +294,59 @@ bool mediumFull(const QString &folder)
            quint64(fs.f_bavail) * quint64(fs.f_frsize) < 64 * 1024;
 }
 
-// A log beside the file that was written against another file than the one now at the path:
-// refused untouched, with what keeps the file as it is.
-OraError foreignLogError(Language lang, const QString &path, exec::dbfiles::LogVerdict verdict)
+// A log beside the file that was written against another file than the one now at the path,
+// or cut short under the sessions that keep its index: refused untouched, with what keeps the
+// file as it is. Moving the log aside is said only where no other process writes through it:
+// what such a process commits afterwards would go into the log moved away.
+OraError foreignLogError(Language lang, const QString &path, exec::dbfiles::LogVerdict verdict, bool inUse)
 {
     const QString file = QDir::toNativeSeparators(path);
     const QString wal = QDir::toNativeSeparators(path + QStringLiteral("-wal"));
     const QString shm = QDir::toNativeSeparators(path + QStringLiteral("-shm"));
+    if (verdict == exec::dbfiles::LogVerdict::Shortened)
+        return setupError(
+            1122, lang,
+            QStringLiteral(": \"%1\" was cut short or removed while sessions had \"%2\" open; nothing was "
+                           "applied and nothing was changed. End every session on the file (the programs "
+                           "that have it open), then reconnect: the file opens as its last checkpoint left "
+                           "it, with what the log still holds.")
+                .arg(wal, file),
+            QStringLiteral(
+                "「%2」をセッションが開いている間に「%1」が切り詰められたか削除されました。"
+                "何も適用せず、何も変更していません。このファイルを開いているすべてのセッション"
+                "（プログラム）を終了してから接続し直してください。ファイルは最後のチェックポイント"
+                "の状態に、ログに残っている分を加えて開きます。")
+                .arg(wal, file));
     const bool lost = verdict == exec::dbfiles::LogVerdict::Lost;
+    const QString whose =
+        lost ? QStringLiteral("a file that was moved, removed or replaced while a session had it open")
+             : QStringLiteral("another database file or another copy of this one");
+    const QString whoseJa =
+        lost ? QStringLiteral("セッションが開いている間に移動・削除・置換されたファイル")
+             : QStringLiteral("別のデータベース・ファイルまたはこのデータベースの別のコピー");
+    if (inUse)
+        return setupError(
+            1122, lang,
+            QStringLiteral(": \"%1\" holds changes written to %2, not to the file now at \"%3\"; it was not "
+                           "applied and nothing was changed. Sessions of another process still write "
+                           "through \"%1\": end them (or let them find the file gone), then reconnect.")
+                .arg(wal, whose, file),
+            QStringLiteral("「%1」には、現在「%3」にあるファイルではなく%2への変更が入っています。"
+                           "適用せず、何も変更していません。別のプロセスのセッションがまだ「%1」に書き込んで"
+                           "います。それらを終了してから接続し直してください。")
+                .arg(wal, whoseJa, file));
     return setupError(
         1122, lang,
         QStringLiteral(": \"%1\" holds changes written to %2, not to the file now at \"%3\"; it was not "
                        "applied and nothing was changed. To open the file as it is, move \"%1\" and \"%4\" "
                        "elsewhere and reconnect; if the database file was moved, move them beside it, "
                        "named after it.")
-            .arg(wal,
-                 lost ? QStringLiteral(
-                            "a file that was moved, removed or replaced while a session had it open")
-                      : QStringLiteral("another database file or another copy of this one"),
-                 file, shm),
+            .arg(wal, whose, file, shm),
         QStringLiteral("「%1」には、現在「%3」にあるファイルではなく%2への変更が入っています。"
                        "適用せず、何も変更していません。ファイルを現在のまま開くには、「%1」と「%4」を"
                        "別の場所に移してから接続し直してください。データベース・ファイルを移動した場合は、"
                        "その隣に同じ名前で移してください。")
-            .arg(wal,
-                 lost ? QStringLiteral("セッションが開いている間に移動・削除・置換されたファイル")
-                      : QStringLiteral("別のデータベース・ファイルまたはこのデータベースの別のコピー"),
-                 file, shm));
+            .arg(wal, whoseJa, file, shm));
 }
 
 } // namespace
@@ -334,7 +360,7 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
     const int rc =
         sqlite3_open_v2(name.constData(), &m_db,
                         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                            SQLITE_OPEN_FULLMUTEX | (immutable ? SQLITE_OPEN_URI : 0),
+                            SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW | (immutable ? SQLITE_OPEN_URI : 0),
                         nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(m_db);
@@ -355,7 +381,14 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
         [](void *self) {
             auto *session = static_cast<SessionImpl *>(self);
             if (!session->m_fileLost) {
-                const FileChange change = session->m_file.examine(session->m_db, true);
+                FileChange change = session->m_file.examine(session->m_db, true);
+                // A log cut short or removed under the session: its commit would go where no
+                // logon reads it, and a checkpoint would bring what the log no longer holds
+                // into the file.
+                if (change == FileChange::None && session->m_file.walMapped &&
+                    exec::dbfiles::logShortened(session->m_db, session->m_file.path,
+                                                exec::dbfiles::LogLook::Committing))
+                    change = FileChange::LogShortened;
                 if (change != FileChange::None)
                     session->noteFileLost(change, true);
             }
@@ -368,8 +401,12 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
         m_db,
         [](void *self, sqlite3 *db, const char *name, int frames) {
             auto *session = static_cast<SessionImpl *>(self);
-            if (!session->m_fileLost)
-                session->m_file.noteCommitted(db);
+            // The commit went into a log cut or removed after the commit hook looked: it is not
+            // acknowledged (the statement fails), and nothing is brought into the file from it.
+            if (!session->m_fileLost && !session->m_file.noteCommitted(db))
+                session->noteFileLost(FileChange::LogShortened, true);
+            if (session->m_fileLost)
+                return SQLITE_IOERR;
             if (frames >= kAutoCheckpointFrames)
                 sqlite3_wal_checkpoint(db, name);
             return SQLITE_OK;
@@ -422,9 +459,32 @@ void SessionImpl::connectTo(const ConnectParams &params)
                 12154, lang, QStringLiteral(" (\"%1\" is not a database name)").arg(params.sid.trimmed()),
                 QStringLiteral("（「%1」はデータベース名ではありません）").arg(params.sid.trimmed())));
         path = databaseFileForSid(params.dataFolder, params.sid);
+        // The engine's own folder of databases, made at another umask before: its owner's alone,
+        // so that no other user can put a link where a database is about to be made.
+        exec::dbfiles::narrowFolder(QFileInfo(path).absolutePath());
     }
     if (globalName.isEmpty())
         globalName = QFileInfo(path).completeBaseName().toUpper();
+    // A database reached through another OS user's link, or leading to another user's file,
+    // could be turned to any file by that user: refused. Through the user's own links it is
+    // opened where they lead, so that its -wal, -shm and records lie beside the file itself.
+    if (const QString link = exec::dbfiles::foreignLinkOnPath(path); !link.isEmpty()) {
+        const QString shown = QDir::toNativeSeparators(link);
+        throw OraException(fileOpenError(
+            lang, path,
+            QStringLiteral("The database file is reached through \"%1\", a symbolic link that is not the OS "
+                           "user's own or leads to a file that is not; it was not opened. Open the file "
+                           "at its own path, or make the link your own.")
+                .arg(shown),
+            QStringLiteral(
+                "データベース・ファイルへの経路にある「%1」は、OSユーザー自身のものではないか、"
+                "自身のものでないファイルを指すシンボリック・リンクです。開いていません。ファイルを"
+                "その本来のパスで開くか、リンクを自身のものにしてください。")
+                .arg(shown)));
+    }
+    if (const QString resolved = exec::dbfiles::resolvedPath(path);
+        resolved != QFileInfo(path).absoluteFilePath())
+        path = resolved;
     m_lockTimeoutMs = params.lockTimeoutMs;
     m_dataFolder = params.dataFolder;
 
@@ -495,6 +555,9 @@ void SessionImpl::connectTo(const ConnectParams &params)
     };
     const catalog::FileState state = catalog::inspectFile(
         path, [&](sqlite3 *probe) { startPasswordCheck(catalog::findUser(probe, user)); }, fileAlone);
+    // A log cut short under the sessions that keep its index reads short: said as it is.
+    if (state == catalog::FileState::Unreadable && exec::dbfiles::logShortenedBeside(path))
+        throw OraException(foreignLogError(lang, path, exec::dbfiles::LogVerdict::Shortened, true));
     if (state == catalog::FileState::Unreadable) {
         // Not a damaged file: the medium or the system failed the reading.
         const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
@@ -572,18 +635,20 @@ void SessionImpl::connectTo(const ConnectParams &params)
                         "ファイルの変更が入っています。そのファイルを移動した場合は、その隣に同じ名前で"
                         "移してください。ここに新しいデータベースを作成するには、別の場所に移してください。")
                         .arg(QDir::toNativeSeparators(path + QLatin1String(side)))));
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        exec::dbfiles::makePrivateFolder(QFileInfo(path).absolutePath());
+        if (const QString resolved = exec::dbfiles::resolvedPath(path);
+            resolved != QFileInfo(path).absoluteFilePath())
+            path = resolved;
         // The file will hold password hashes: only its owner may read it, from its first byte
         // on. SQLite opens the empty file as a new database and gives the -wal, -shm and
-        // -journal files it makes beside it the same permissions.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            const QString reason = QString::fromLocal8Bit(strerror(errno));
+        // -journal files it makes beside it the same permissions. Made exclusively and never
+        // through a link: whatever was put at the path meanwhile is not taken for the new file.
+        if (const int error = exec::dbfiles::createDatabaseFile(path); error != 0) {
+            const QString reason = QString::fromLocal8Bit(strerror(error));
             throw OraException(fileOpenError(
                 lang, path, QStringLiteral("The database file cannot be created: %1.").arg(reason),
                 QStringLiteral("データベース・ファイルを作成できません: %1").arg(reason)));
         }
-        ::close(fd);
     }
     try {
         openConnection(path, lang, readOnly, immutable);
@@ -607,7 +672,8 @@ void SessionImpl::connectTo(const ConnectParams &params)
                 sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
                 int persist = 1;
                 sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-                throw OraException(foreignLogError(lang, path, verdict));
+                throw OraException(
+                    foreignLogError(lang, path, verdict, exec::dbfiles::logInUseElsewhere(path)));
             }
         } else {
             exec::dbfiles::forgetLostLogs(m_file.path);
@@ -895,6 +961,21 @@ OraError SessionImpl::lostFileError() const
                                   "were rolled back. The files at the path were left as they are; reconnect "
                                   "to use the file now there.");
         break;
+    case FileChange::LogShortened:
+        why = ja ? QStringLiteral(
+                       "このセッションが開いている間にデータベース・ファイル「%1」のログ「%2」が切り詰め"
+                       "られたか削除されました。これ以上はコミットせず、コミットしていない変更はロール"
+                       "バックしました。ログからファイルへは何も書き込んでいません。ファイルは最後の"
+                       "チェックポイントの状態のまま健全です。このファイルを開いているすべてのセッションを"
+                       "終了してから接続し直してください。")
+                       .arg(path, wal)
+                 : QStringLiteral("The log of the database file, \"%1\", was cut short or removed while this "
+                                  "session was open; nothing more is committed, changes not committed were "
+                                  "rolled back, and nothing was brought from the log into the file, which "
+                                  "stays sound as its last checkpoint left it. End every session on the "
+                                  "file, then reconnect.")
+                       .arg(wal);
+        break;
     default:
         why = ja ? QStringLiteral(
                        "このセッションが開いている間に別のファイルがデータベース・ファイル「%1」に置き換わり"
@@ -925,7 +1006,10 @@ void SessionImpl::closeConnection()
 {
     releaseStatements();
     finalizeControl();
-    if (m_fileLost && m_db) {
+    // A log cut short or removed under the sessions is not brought into the file either: what
+    // the index counts reads as zeros or not at all.
+    if (m_fileLost || (m_db && m_file.walMapped &&
+                       exec::dbfiles::logShortened(m_db, m_file.path, exec::dbfiles::LogLook::Reading))) {
         // The last connection of a process to close checkpoints the log into the file at the
         // path and deletes the -wal there: the one a session that lost its file holds may be
         // another database's by now, or hold what this one committed. Both stay as they are.
@@ -1169,6 +1253,7 @@ void takeWriteLock(SessionImpl &session)
     session.requireWritable();
     try {
         sqlExec(session.db(), QStringLiteral("BEGIN IMMEDIATE"));
+        session.fileWatch().headerIntoNewLog(session.db());
     } catch (const OraException &) {
         if (session.database().isKilled(session.info().sid, session.info().serial))
             session.fail(28);
@@ -1281,7 +1366,10 @@ OraError SessionImpl::toldToClient(OraError error)
     // read again ahead of the look): looked at now, the session says its file was lost instead
     // of, call after call, that the file is damaged.
     if (!m_fileLost && m_db && (error.code == 1578 || error.code == 27072)) {
-        const FileChange change = m_file.examine(m_db, true);
+        FileChange change = m_file.examine(m_db, true);
+        if (change == FileChange::None && m_file.walMapped &&
+            exec::dbfiles::logShortened(m_db, m_file.path, exec::dbfiles::LogLook::Reading))
+            change = FileChange::LogShortened;
         if (change != FileChange::None)
             noteFileLost(change, false);
     }

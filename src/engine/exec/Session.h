@@ -147,6 +147,7 @@ public:
 
     // ---- internals shared with the statement, the resolver and the execution context ----
     sqlite3 *db() const { return m_db; }
+    exec::dbfiles::FileWatch &fileWatch() { return m_file; }
     Database &database() const { return *m_database; }
     const FunctionContext &functions() const { return m_functions; }
     // What the rows its queries read ahead hold in memory, and the bound past which the rest
