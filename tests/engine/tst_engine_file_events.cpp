@@ -221,6 +221,7 @@ private slots:
             QTest::addRow("mv, log started anew, record %s", record) << false << true << record;
             QTest::addRow("cp, log started anew, record %s", record) << true << true << record;
         }
+        QTest::newRow("mv, log brought in only, record lost") << false << false << "lost";
         QTest::newRow("cp, log brought in only, record lost") << true << false << "lost";
     }
     void restoredCopyIsNotReadWithTheStaleLog()

@@ -750,13 +750,27 @@ bool FileWatch::noteCommitted(sqlite3 *db)
     return true;
 }
 
-void FileWatch::headerIntoNewLog(sqlite3 *db)
+bool FileWatch::logStartsAnew(sqlite3 *db) const
 {
     if (!db || !walMapped || tag == 0)
-        return;
+        return false;
     const LogState log = sharedLogState(db);
+    return log.known && log.backfill >= log.frames;
+}
+
+void FileWatch::beforeWrite(sqlite3 *db)
+{
+    // SQLite writes the counter as one more than the header page it last read: a connection
+    // that kept the page cached since writes the same counter again. Its cache let go, it
+    // reads the page anew as the transaction begins.
+    if (logStartsAnew(db))
+        sqlite3_db_release_memory(db);
+}
+
+void FileWatch::headerIntoNewLog(sqlite3 *db)
+{
     // Setting the tag it has writes the header page, and SQLite adds one to its counter.
-    if (log.known && log.backfill >= log.frames)
+    if (logStartsAnew(db))
         sqlite3_exec(db,
                      QByteArrayLiteral("PRAGMA user_version=").append(QByteArray::number(tag)).constData(),
                      nullptr, nullptr, nullptr);

@@ -205,16 +205,19 @@ public:
     // After a commit into the log (SQLite's WAL hook): which log this connection wrote into
     // while the file was its own. False when the log the commit went into is shortened.
     bool noteCommitted(sqlite3 *db);
-    // At the start of a write transaction (the writer's lock held): where the log holds nothing
-    // the file has not (it starts anew with the next frames written, unless a reader keeps
-    // them), the transaction writes the file's header page too, so that every log generation
-    // carries the page that names its file (the tag) and its moment (the change counter), and
-    // a logon can tell the log's file from the log itself (`judgeLog`) when no record says.
+    // Around the start of a write transaction (before it, and with the writer's lock held):
+    // where the log holds nothing the file has not (it starts anew with the next frames
+    // written, unless a reader keeps them), the transaction writes the file's header page, its
+    // change counter one more than the file's, so that every log generation carries the page
+    // that names its file (the tag) and its moment (the counter): a logon tells a restored
+    // copy from the log itself (`judgeLog`) when no record says.
+    void beforeWrite(sqlite3 *db);
     void headerIntoNewLog(sqlite3 *db);
     // The log a session leaves as it finds its file lost, when it knows the log for its own.
     void recordLost(sqlite3 *db, FileChange change);
 
 private:
+    bool logStartsAnew(sqlite3 *db) const;
     // What the header's change counter and SQLite's shared record of checkpoints (in the -shm)
     // said at the last look during which no checkpoint was writing the file: the counter never
     // goes down, and it stays as it was while no checkpoint has ended since.

@@ -1252,6 +1252,7 @@ void takeWriteLock(SessionImpl &session)
 {
     session.requireWritable();
     try {
+        session.fileWatch().beforeWrite(session.db());
         sqlExec(session.db(), QStringLiteral("BEGIN IMMEDIATE"));
         session.fileWatch().headerIntoNewLog(session.db());
     } catch (const OraException &) {
