@@ -484,6 +484,11 @@ private slots:
             const Logon l = logOn(sid);
             QCOMPARE(l.code, 1122);
             QVERIFY2(saysWhatToDo(l, wal), qPrintable(l.message));
+            // While a session of another process still writes through the log, moving it aside
+            // is not the advice: what that session commits would go with it.
+            QVERIFY2(noticed != l.message.contains(QLatin1String("end them")) &&
+                         noticed == l.message.contains(QLatin1String("elsewhere")),
+                     qPrintable(l.message));
         }
         if (!noticed) {
             a.send("quit");
@@ -634,6 +639,59 @@ private slots:
         run(*s, {QStringLiteral("INSERT INTO t VALUES (-2, -2)"), QStringLiteral("COMMIT")});
         s->close();
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
+    // The whole folder of databases copied while a writer of another process is held still
+    // (the file, its -wal, -shm and record as they are together), and the copy put at the
+    // folder's path through a link: a logon opens the copy with every commit acknowledged
+    // before, its log beside the copy's file; the writer, back at work, finds its file gone
+    // from the path and commits nothing more; the original stays sound.
+    void folderCopiedWholeThroughALink()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString data = home.filePath(QStringLiteral("data"));
+        const QString sid = newSid();
+        engine::ConnectParams p = systemParams(sid);
+        p.dataFolder = data;
+        {
+            auto s = engine::connect(p);
+            run(*s, {QStringLiteral("CREATE TABLE t (batch NUMBER, n NUMBER)"), QStringLiteral("COMMIT")});
+            s->close();
+        }
+        Child writer({QStringLiteral("batches"), data, sid, QStringLiteral("t"), QStringLiteral("1")});
+        QVERIFY(writer.waitForLines(QStringLiteral("C "), 10));
+        QCOMPARE(::kill(pid_t(writer.pid()), SIGSTOP), 0);
+        writer.waitForLine([](const QString &) { return false; }, 200);
+        const QList<qint64> before = acknowledged(writer.lines());
+        const QString folder = data + QStringLiteral("/Database");
+        const QString copy = data + QStringLiteral("/Database.copy");
+        QVERIFY(QDir().mkdir(copy));
+        for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+            QVERIFY(QFile::copy(f.filePath(), copy + u'/' + f.fileName()));
+        QVERIFY(moveFile(folder, data + QStringLiteral("/Database.orig")));
+        QVERIFY(QFile::link(copy, folder));
+        QCOMPARE(::kill(pid_t(writer.pid()), SIGCONT), 0);
+        QVERIFY(writer.waitForLine([](const QString &l) {
+            return l.startsWith(QLatin1String("E ")) && l.contains(QLatin1String("ORA-01116"));
+        }));
+        QVERIFY(writer.finished());
+
+        QString message;
+        std::shared_ptr<engine::Session> s;
+        QVERIFY2(errorCode([&] { s = engine::connect(p); }, &message) == 0, qPrintable(message));
+        QSet<qint64> present;
+        for (const QString &b : rows(*s, QStringLiteral("SELECT DISTINCT batch FROM t")))
+            present.insert(b.toLongLong());
+        for (qint64 b : before)
+            QVERIFY2(present.contains(b), qPrintable(QString::number(b)));
+        run(*s, {QStringLiteral("INSERT INTO t VALUES (-1, -1)"), QStringLiteral("COMMIT")});
+        s->close();
+        const QString copied = copy + u'/' + QFileInfo(databaseFile(sid)).fileName();
+        QCOMPARE(integrityCheck(copied), QStringLiteral("ok"));
+        QCOMPARE(integrityCheck(data + QStringLiteral("/Database.orig/") +
+                                QFileInfo(databaseFile(sid)).fileName()),
+                 QStringLiteral("ok"));
     }
 
     // The last session to close removes at "<file>-walowner" only the record sessions keep
@@ -951,7 +1009,22 @@ private slots:
             if (Sessions(sessions) == Sessions::Idle) {
                 c->send("INSERT INTO t VALUES (-1, -1)");
                 c->send("commit");
-                QVERIFY(c->waitForLines(QStringLiteral("E "), 2));
+                if (logEvent) {
+                    // The file itself is still the session's: its change may be taken in, its
+                    // commit never.
+                    int answers = 0;
+                    QString lastAnswer;
+                    QVERIFY(c->waitForLine([&](const QString &l) {
+                        if (l != QLatin1String("OK") && !l.startsWith(QLatin1String("E ")))
+                            return false;
+                        lastAnswer = l;
+                        return ++answers == 2;
+                    }));
+                    QVERIFY2(lastAnswer.startsWith(QLatin1String("E ORA-01116")),
+                             qPrintable(c->lines().join(u'\n')));
+                } else {
+                    QVERIFY2(c->waitForLines(QStringLiteral("E "), 2), qPrintable(c->lines().join(u'\n')));
+                }
                 c->send("quit");
             }
             const bool ended = c->finished();

@@ -797,7 +797,29 @@ void FileWatch::recordLost(sqlite3 *db, FileChange change)
     const bool own = log.salt == m_ownLogSalt || (m_mark.known && log.salt == m_mark.salt) ||
                      (!inPlace && loggedForFile(path, log.salt, tag));
     if (own)
-        recordLostLog(path, log, device, inode, inPlace);
+        recordLostLog(logPath(), log, device, inode, inPlace);
+}
+
+QString FileWatch::logPath() const
+{
+    // A folder moved away takes the file and its log with it: the record goes beside them, not
+    // beside the path, where a copy of the folder put in its place would take it for its own.
+    // (The file's name as the system has it now, through the descriptor kept of it.)
+    if (m_stamp.fd < 0)
+        return path;
+    char now[4096];
+    const ssize_t length = ::readlink(
+        QByteArray("/proc/self/fd/" + QByteArray::number(m_stamp.fd)).constData(), now, sizeof now - 1);
+    if (length <= 0)
+        return path;
+    const QFileInfo moved(QFile::decodeName(QByteArray(now, int(length))));
+    const QFileInfo named(path);
+    struct stat st;
+    if (moved.fileName() != named.fileName() || moved.absolutePath() == named.absolutePath() ||
+        ::stat(QFile::encodeName(moved.absoluteFilePath()).constData(), &st) != 0 ||
+        quint64(st.st_dev) != device || quint64(st.st_ino) != inode)
+        return path;
+    return moved.absoluteFilePath();
 }
 
 bool makePrivateFolder(const QString &folder)

@@ -218,6 +218,9 @@ public:
 
 private:
     bool logStartsAnew(sqlite3 *db) const;
+    // Where the file and its log are now, named as the session opened it: the path, unless the
+    // folder holding them was moved elsewhere.
+    QString logPath() const;
     // What the header's change counter and SQLite's shared record of checkpoints (in the -shm)
     // said at the last look during which no checkpoint was writing the file: the counter never
     // goes down, and it stays as it was while no checkpoint has ended since.
