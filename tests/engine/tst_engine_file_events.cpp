@@ -103,6 +103,16 @@ QString otherDatabase()
     return databaseFile(sid);
 }
 
+// A database whose table t holds batch 0 (25 rows), with no session left on it.
+void makeBatchTable(const QString &sid)
+{
+    auto s = engine::connect(systemParams(sid));
+    run(*s, {QStringLiteral("CREATE TABLE t (batch NUMBER, n NUMBER)"),
+             QStringLiteral("INSERT INTO t SELECT 0, LEVEL FROM dual CONNECT BY LEVEL <= 25"),
+             QStringLiteral("COMMIT")});
+    s->close();
+}
+
 // The batches a writer's "C <batch>" lines acknowledged.
 QList<qint64> acknowledged(const QStringList &lines)
 {
@@ -532,13 +542,7 @@ private slots:
         const QString sid = newSid();
         const QString path = databaseFile(sid);
         const QString wal = path + QStringLiteral("-wal");
-        {
-            auto s = engine::connect(systemParams(sid));
-            run(*s, {QStringLiteral("CREATE TABLE t (batch NUMBER, n NUMBER)"),
-                     QStringLiteral("INSERT INTO t SELECT 0, LEVEL FROM dual CONNECT BY LEVEL <= 25"),
-                     QStringLiteral("COMMIT")});
-            s->close();
-        }
+        makeBatchTable(sid);
         std::vector<std::unique_ptr<Child>> children;
         for (int w = 0; w < writers; ++w) {
             children.push_back(std::make_unique<Child>(QStringList{QStringLiteral("batches"),
@@ -868,13 +872,7 @@ private slots:
         const QString sid = newSid();
         const QString path = databaseFile(sid);
         const QString wal = path + QStringLiteral("-wal");
-        {
-            auto s = engine::connect(systemParams(sid));
-            run(*s, {QStringLiteral("CREATE TABLE t (batch NUMBER, n NUMBER)"),
-                     QStringLiteral("INSERT INTO t SELECT 0, LEVEL FROM dual CONNECT BY LEVEL <= 25"),
-                     QStringLiteral("COMMIT")});
-            s->close();
-        }
+        makeBatchTable(sid);
         QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
         const QByteArray copy = fileBytes(path);
         const bool anotherDatabase =
