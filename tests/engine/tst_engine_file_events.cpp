@@ -457,14 +457,19 @@ private slots:
     {
         QTest::addColumn<bool>("noticed");
         QTest::addColumn<bool>("removedFirst");
-        QTest::newRow("noticed, mv over") << true << false;
-        QTest::newRow("noticed, removed then put in place") << true << true;
-        QTest::newRow("idle session, mv over") << false << false;
+        // The log holds only updates (the file's size unchanged since its last checkpoint), and
+        // the record beside the file is gone: the log's own header page tells.
+        QTest::addColumn<bool>("updatesOnly");
+        QTest::newRow("noticed, mv over") << true << false << false;
+        QTest::newRow("noticed, removed then put in place") << true << true << false;
+        QTest::newRow("idle session, mv over") << false << false << false;
+        QTest::newRow("noticed, mv over, updates only, record lost") << true << false << true;
     }
     void anotherDatabaseWithTheOldLog()
     {
         QFETCH(bool, noticed);
         QFETCH(bool, removedFirst);
+        QFETCH(bool, updatesOnly);
         const QString other = otherDatabase();
         const QString sid = newSid();
         const QString path = databaseFile(sid);
@@ -479,6 +484,14 @@ private slots:
             QVERIFY2(a.waitForLine([](const QString &l) { return l == QLatin1String("OK"); }),
                      qPrintable(a.lines().join(u'\n')));
         }
+        if (updatesOnly) {
+            QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
+            for (const char *statement : {"UPDATE t SET pad = RPAD('y', 200, 'y') WHERE n <= 20", "commit"}) {
+                a.send(statement);
+                QVERIFY2(a.waitForLine([](const QString &l) { return l == QLatin1String("OK"); }),
+                         qPrintable(a.lines().join(u'\n')));
+            }
+        }
         if (removedFirst)
             QVERIFY(QFile::remove(path));
         QVERIFY(moveFile(other, path));
@@ -489,6 +502,8 @@ private slots:
             a.send("quit");
             QVERIFY(a.finished());
         }
+        if (updatesOnly)
+            QVERIFY(QFile::remove(path + QStringLiteral("-walowner")));
         QVERIFY(QFileInfo::exists(wal));
         for (int attempt = 0; attempt < 2; ++attempt) {
             const Logon l = logOn(sid);
