@@ -7,7 +7,9 @@
 //      shown apart from it;
 //  (c) locks and cancel: a reader is not slowed by an open write transaction, a blocked
 //      writer waits its lock timeout and NOWAIT does not, and a cancel stops a long query
-//      soon after it is asked for; each as a ratio to its own baseline.
+//      soon after it is asked for; each as a ratio to its own baseline;
+//  (d) the commit path: a one-row transaction through the session against the same through
+//      SQLite's C API, as a ratio.
 // Usage: bench_engine [ROWS]   (default 1000000; figures from a Release build)
 #include "BenchRows.h"
 #include "BenchTranslate.h"
@@ -445,7 +447,50 @@ int main(int argc, char *argv[])
         return 1;
     }
     sqlite3_close(raw);
-    session->close();
+
+    // (d) the commit path: a one-row transaction committed through the session (its file's
+    // checks before and after each commit included), against the same through SQLite's own
+    // C API on the same file in the same WAL mode.
+    try {
+        constexpr int kCommits = 2000;
+        std::unique_ptr<engine::Statement> insert =
+            session->prepare(QStringLiteral("INSERT INTO bench_digits VALUES (:1)"));
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kCommits; ++i) {
+            insert->bind(0, i);
+            insert->execute();
+            session->commit();
+        }
+        const double engineUs = t.nsecsElapsed() / 1e3 / kCommits;
+        insert.reset();
+        session->close();
+        sqlite3 *writer = nullptr;
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray sql = "INSERT INTO \"" + digitsTable + "\" VALUES (?1)";
+        if (sqlite3_open_v2(QFile::encodeName(params.databasePath).constData(), &writer,
+                            SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(writer, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(writer, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "cannot write the database file with SQLite\n");
+            sqlite3_close(writer);
+            return 1;
+        }
+        t.restart();
+        for (int i = 0; i < kCommits; ++i) {
+            sqlite3_bind_int(stmt, 1, i);
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        const double rawUs = t.nsecsElapsed() / 1e3 / kCommits;
+        sqlite3_finalize(stmt);
+        sqlite3_close(writer);
+        std::printf("commit of a one-row insert: engine %.1f us, sqlite3 %.1f us; ratio %.2f\n", engineUs,
+                    rawUs, engineUs / rawUs);
+    } catch (const engine::OraException &e) {
+        fail("committing through the engine failed", e);
+        return 1;
+    }
 
     // (c) locks and cancel
     if (!measureLocksAndCancel(params))

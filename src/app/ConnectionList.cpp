@@ -116,7 +116,7 @@ bool ConnectionListFile::load(QList<ConnectionEntry> *entries, QString *error)
     m_unkept.clear();
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir(folder).exists()) {
-        if (!QDir().mkpath(folder)) {
+        if (!Paths::makeFolder(folder)) {
             if (error)
                 *error =
                     QStringLiteral("フォルダ「%1」を作成できません。").arg(QDir::toNativeSeparators(folder));
@@ -214,7 +214,7 @@ ConnectionListFile::SaveResult ConnectionListFile::save(const QList<ConnectionEn
             m_stored.remove(key);
     }
 
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    Paths::makeFolder(QFileInfo(m_path).absolutePath());
     if (!TextFile::writeAtomically(m_path, data, error))
         return SaveResult::Failed;
     return passwordsLost ? SaveResult::SavedWithoutPasswords : SaveResult::Saved;

@@ -437,7 +437,7 @@ void TfmSQLMain::FormCreate()
         resize(restored);
     }
 
-    QDir().mkpath(Paths::dataFolder() + QStringLiteral("/Connection"));
+    Paths::makeFolder(Paths::dataFolder() + QStringLiteral("/Connection"));
 
     if (CodePage::isNotJapaneseCodePage()) {
         const QFont font = InstalledFonts::font(QStringLiteral("MS UI Gothic"), 9);
@@ -1223,7 +1223,7 @@ void TfmSQLMain::dxSaveAsClick()
 bool TfmSQLMain::saveTabAs(SqlTabDocument *tab)
 {
     const QString folder = Paths::dataFolder() + QStringLiteral("/SQLList");
-    QDir().mkpath(folder);
+    Paths::makeFolder(folder);
     const QString path = FileChooser::choose(
         this, {true, QStringLiteral("名前を付けて保存"), kSqlFilter, folder, QStringLiteral("sql")});
     if (path.isEmpty())

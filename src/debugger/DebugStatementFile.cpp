@@ -1,5 +1,6 @@
 #include "debugger/DebugStatementFile.h"
 
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "saved/SQLList.h"
 
@@ -20,7 +21,7 @@ QStringList linesOf(const QString &text)
 bool makeFolder(QString *error)
 {
     const QString folder = SQLList::folder();
-    if (QDir().mkpath(folder))
+    if (Paths::makeFolder(folder))
         return true;
     if (error)
         *error = QStringLiteral("フォルダ「%1」を作成できません。").arg(QDir::toNativeSeparators(folder));

@@ -5,6 +5,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace {
 
 QString homeOverride()
@@ -24,6 +28,18 @@ QString dataFolder()
     return QDir::cleanPath(base + QStringLiteral("/Quarnel"));
 }
 
+bool makeFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    QString at;
+    for (const QString &part : clean.split(u'/', Qt::SkipEmptyParts)) {
+        at += u'/' + part;
+        if (::mkdir(QFile::encodeName(at).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return QDir(clean).exists();
+}
+
 QString registryFile()
 {
     const QString home = homeOverride();
@@ -40,7 +56,7 @@ QString runtimeFolder()
     if (home.isEmpty())
         return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const QString folder = QDir::cleanPath(home + QStringLiteral("/run"));
-    QDir().mkpath(folder);
+    makeFolder(folder);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder;
 }

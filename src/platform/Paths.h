@@ -10,6 +10,10 @@ namespace Paths {
 // databases). It is not created here: callers create their subfolders on demand.
 QString dataFolder();
 
+// Makes the folder and any missing one above it, each 0700 whatever the umask (the umask only
+// takes bits away): what the program keeps is its user's alone. True when the folder is there.
+bool makeFolder(const QString &folder);
+
 // The INI file that stands in for the per-user registry.
 QString registryFile();
 

@@ -383,7 +383,7 @@ const QString Registry::ProductKey = QStringLiteral("SOFTWARE\\Velmoor\\Quarnel"
 Registry::Registry()
 {
     const QString file = Paths::registryFile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    Paths::makeFolder(QFileInfo(file).absolutePath());
     // Reading a FIFO or a device would wait for a writer that never comes, before any window
     // is shown: only a regular file is read (a folder in its place is said at the first save).
     const QFileInfo info(file);

@@ -198,7 +198,7 @@ void TfmQueryBuilder::FormCreate()
 
     // The query folder; its files are listed by the query-file tree.
     QueryFolder = Paths::dataFolder() + QStringLiteral("/SQLQuery/");
-    QDir().mkpath(QueryFolder);
+    Paths::makeFolder(QueryFolder);
     m_store = std::make_unique<qb::QueryFileStore>(QueryFolder);
     m_fileTreeBusy = true;
     dxQueryFile->clear();

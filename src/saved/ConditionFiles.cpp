@@ -1,5 +1,6 @@
 #include "saved/ConditionFiles.h"
 
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "saved/PseudoXml.h"
 #include "saved/SQLList.h"
@@ -261,7 +262,7 @@ bool save(const QString &folder, const QList<TabContent> &pages, int currentPage
             *error = QStringLiteral("表示条件の保存先フォルダーを決められません。");
         return false;
     }
-    QDir().mkpath(folder); // a failure shows in the first write
+    Paths::makeFolder(folder); // a failure shows in the first write
     QStringList names;
     QSet<QString> written;
     int number = 0;

@@ -5,6 +5,7 @@
 #include "platform/Cp932.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "saved/SavedEditor.h"
 #include "saved/SavedMessages.h"
@@ -258,7 +259,7 @@ TfmMyFavorite::TfmMyFavorite(QWidget *parent) : QMainWindow(parent)
     cxSplitter1->setSizes({panelWidth, std::max(1, width() - panelWidth)});
     m_createdPanelWidth = panelWidth;
 
-    QDir().mkpath(SQLList::folder());
+    Paths::makeFolder(SQLList::folder());
     SQLList::makeBackup(favoritesFile(), favoritesBackup());
     dxFavorite->clear();
     QTreeWidgetItem *root = newNode(QStringLiteral("お気に入り"), QString(), RootType, 0);

@@ -166,7 +166,7 @@ namespace {
 bool prepareFolder(const QString &file, QString *error)
 {
     const QString folder = QFileInfo(file).absolutePath();
-    if (QDir().mkpath(folder))
+    if (Paths::makeFolder(folder))
         return true;
     if (error)
         *error = QStringLiteral("フォルダ「%1」を作成できません。").arg(QDir::toNativeSeparators(folder));

@@ -41,17 +41,26 @@ inline QString integrityCheck(const QString &path)
     return result;
 }
 
+// Read and written by a process of their own, as a user's copy would: closing a descriptor of
+// the database file in this process would drop every lock the process's sessions hold on it,
+// and another process could then take the file for unused and delete its log under them.
 inline QByteArray fileBytes(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QProcess cat;
+    cat.start(QStringLiteral("cat"), {QStringLiteral("--"), path});
+    return cat.waitForFinished(60000) && cat.exitCode() == 0 ? cat.readAllStandardOutput() : QByteArray();
 }
 
 // Written over in place, as cp does: the same inode.
 inline bool writeOver(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadWrite) && f.resize(0) && f.write(bytes) == bytes.size() && f.flush();
+    QProcess cat;
+    cat.start(QStringLiteral("sh"),
+              {QStringLiteral("-c"), QStringLiteral("cat > \"$1\""), QStringLiteral("sh"), path});
+    if (!cat.waitForStarted(60000) || cat.write(bytes) != bytes.size())
+        return false;
+    cat.closeWriteChannel();
+    return cat.waitForFinished(60000) && cat.exitStatus() == QProcess::NormalExit && cat.exitCode() == 0;
 }
 
 // A child process of the test: a session of another program on the file.
@@ -113,6 +122,7 @@ public:
             m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
     }
     bool finished() { return m_process.waitForFinished(120000); }
+    qint64 pid() const { return m_process.processId(); }
     const QStringList &lines() const { return m_lines; }
 
 private:

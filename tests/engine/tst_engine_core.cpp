@@ -481,6 +481,119 @@ private slots:
         QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 
+    // The engine's folder of databases is its user's alone whatever the umask, and one made
+    // open before is narrowed; a new database is made exclusively, never where a link stands;
+    // an existing one reached through a link is opened only where the link and its target are
+    // the user's own, and then with its -wal and -shm beside the file itself. What a case puts
+    // at the path: "planted" (another user's link to a file of the test's), "own dangling" (the
+    // user's own link to a file not there yet), "own link" (to a database of the user's in
+    // another folder), "own link, another's file" (the user's link to a database another user
+    // owns), "own folder link" (the folder reached through the user's link), "foreign folder
+    // link" (through another user's link).
+    void databaseReachedThroughALink_data()
+    {
+        QTest::addColumn<QString>("placed");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("another user's link, new database") << "planted" << 1116;
+        QTest::newRow("own dangling link, new database") << "own dangling" << 1116;
+        QTest::newRow("own link to own database") << "own link" << 0;
+        QTest::newRow("own link to another user's database") << "own link, another's file" << 1116;
+        QTest::newRow("folder through own link") << "own folder link" << 0;
+        QTest::newRow("folder through another user's link") << "foreign folder link" << 1116;
+    }
+    void databaseReachedThroughALink()
+    {
+        QFETCH(QString, placed);
+        QFETCH(int, answer);
+        const bool folderLink = placed.contains(QLatin1String("folder"));
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString target = elsewhere.filePath(QStringLiteral("target.qdb"));
+        const QByteArray targetName = QFile::encodeName(target);
+        const bool existing = placed.startsWith(QLatin1String("own link")) || folderLink;
+        if (existing) {
+            engine::ConnectParams made =
+                connectParams(QString(), QStringLiteral("system"), QStringLiteral("m"));
+            made.databasePath = target;
+            made.sid.clear();
+            auto s = engine::connect(made);
+            run(*s, {QStringLiteral("CREATE TABLE kept (n NUMBER)"),
+                     QStringLiteral("INSERT INTO kept VALUES (7)"), QStringLiteral("COMMIT")});
+            s->close();
+        }
+        if (placed == QLatin1String("own link, another's file") &&
+            ::chown(targetName.constData(), 65534, 65534) != 0)
+            QSKIP("another user's file cannot be made here");
+        engine::ConnectParams p = connectParams(QString(), QStringLiteral("system"), QStringLiteral("m"));
+        p.sid.clear();
+        const QString linkName =
+            folderLink
+                ? QDir(testDataFolder()).filePath(QStringLiteral("linked%1").arg(++m_counter))
+                : QDir(testDataFolder()).filePath(QStringLiteral("Database/LNK%1.qdb").arg(++m_counter));
+        QDir().mkpath(QDir(testDataFolder()).filePath(QStringLiteral("Database")));
+        QVERIFY(QFile::link(folderLink ? elsewhere.path() : target, linkName));
+        if ((placed == QLatin1String("planted") || placed == QLatin1String("foreign folder link")) &&
+            ::lchown(QFile::encodeName(linkName).constData(), 65534, 65534) != 0)
+            QSKIP("another user's link cannot be made here");
+        p.databasePath = folderLink ? QDir(linkName).filePath(QStringLiteral("target.qdb")) : linkName;
+        QString message;
+        const int got = errorCode(
+            [&] {
+                auto s = engine::connect(p);
+                QCOMPARE(scalar(*s, QStringLiteral("SELECT SUM(n) FROM kept")), QStringLiteral("7"));
+                run(*s, {QStringLiteral("INSERT INTO kept VALUES (1)"), QStringLiteral("COMMIT")});
+                // The log beside the file itself, not beside the link.
+                QVERIFY(QFileInfo::exists(target + QStringLiteral("-wal")));
+                if (!folderLink)
+                    QVERIFY(!QFileInfo::exists(linkName + QStringLiteral("-wal")));
+                s->close();
+            },
+            &message);
+        QVERIFY2(got == answer, qPrintable(message));
+        if (answer != 0) {
+            QVERIFY2(message.contains(QLatin1String("link")) || message.contains(QLatin1String("exists")),
+                     qPrintable(message));
+            // Nothing made or written where the link leads.
+            if (existing)
+                QCOMPARE(QFileInfo(target).size() > 0, true);
+            else
+                QVERIFY(!QFileInfo::exists(target));
+            QVERIFY(!QFileInfo::exists(target + QStringLiteral("-wal")));
+        }
+    }
+
+    // The folder of databases the engine makes is 0700 whatever the umask, as the files in it
+    // are 0600; one made open by an earlier release is narrowed at the next logon.
+    void databaseFolderIsPrivateWhateverTheUmask_data()
+    {
+        QTest::addColumn<bool>("madeBefore");
+        QTest::newRow("made by the logon") << false;
+        QTest::newRow("made open before") << true;
+    }
+    void databaseFolderIsPrivateWhateverTheUmask()
+    {
+        QFETCH(bool, madeBefore);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString folder = home.filePath(QStringLiteral("data/Database"));
+        const mode_t mask = ::umask(0);
+        if (madeBefore)
+            QVERIFY(QDir().mkpath(folder));
+        engine::ConnectParams p =
+            connectParams(QStringLiteral("PRIV"), QStringLiteral("system"), QStringLiteral("m"));
+        p.dataFolder = home.filePath(QStringLiteral("data"));
+        const int code = errorCode([&] { engine::connect(p)->close(); });
+        ::umask(mask);
+        QCOMPARE(code, 0);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+        if (!madeBefore) {
+            QCOMPARE(::stat(QFile::encodeName(home.filePath(QStringLiteral("data"))).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), 0700);
+        }
+    }
+
     void missingDatabaseNamedInError()
     {
         QString message;

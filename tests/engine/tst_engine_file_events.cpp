@@ -20,6 +20,10 @@
 #include <sqlite3.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 
@@ -99,6 +103,16 @@ QString otherDatabase()
     return databaseFile(sid);
 }
 
+// A database whose table t holds batch 0 (25 rows), with no session left on it.
+void makeBatchTable(const QString &sid)
+{
+    auto s = engine::connect(systemParams(sid));
+    run(*s, {QStringLiteral("CREATE TABLE t (batch NUMBER, n NUMBER)"),
+             QStringLiteral("INSERT INTO t SELECT 0, LEVEL FROM dual CONNECT BY LEVEL <= 25"),
+             QStringLiteral("COMMIT")});
+    s->close();
+}
+
 // The batches a writer's "C <batch>" lines acknowledged.
 QList<qint64> acknowledged(const QStringList &lines)
 {
@@ -124,14 +138,17 @@ bool acknowledgedAfterLoss(const QStringList &lines)
 
 enum class Event
 {
-    CopiedOver,       // another database written over the file in place
-    MovedOver,        // another database renamed over it
-    Removed,          // the file deleted
-    Renamed,          // the file moved to another name in the folder
-    EarlierBefore,    // an earlier copy put back (mv) with no checkpoint since it was taken
-    EarlierAfter,     // an earlier copy written back (cp) after a checkpoint
-    EarlierWrapped,   // an earlier copy put back after the log started anew
-    AnotherPutInPlace // the file deleted, then another database put where it was
+    CopiedOver,        // another database written over the file in place
+    MovedOver,         // another database renamed over it
+    Removed,           // the file deleted
+    Renamed,           // the file moved to another name in the folder
+    EarlierBefore,     // an earlier copy put back (mv) with no checkpoint since it was taken
+    EarlierAfter,      // an earlier copy written back (cp) after a checkpoint
+    EarlierWrapped,    // an earlier copy put back after the log started anew
+    AnotherPutInPlace, // the file deleted, then another database put where it was
+    LogEmptied,        // the -wal truncated to nothing under the sessions
+    LogCut,            // the -wal cut to half its length
+    LogRemoved         // the -wal deleted
 };
 enum class Sessions
 {
@@ -155,7 +172,10 @@ const char *eventName(Event e)
                                   "earlier copy",
                                   "earlier copy after checkpoint",
                                   "earlier copy after wrap",
-                                  "another put in place"};
+                                  "another put in place",
+                                  "log emptied",
+                                  "log cut",
+                                  "log removed"};
     return names[int(e)];
 }
 const char *sessionsName(Sessions s)
@@ -199,15 +219,26 @@ private slots:
     {
         QTest::addColumn<bool>("inPlace");
         QTest::addColumn<bool>("wrapped");
-        QTest::newRow("mv, log started anew") << false << true;
-        QTest::newRow("cp, log started anew") << true << true;
-        QTest::newRow("mv, log brought in only") << false << false;
-        QTest::newRow("cp, log brought in only") << true << false;
+        // What then becomes of the record beside the file ("<file>-walowner"): kept, deleted,
+        // written over with other bytes, or blocked by a folder at its name. The log itself
+        // tells whose it is: every generation of it carries the file's header page.
+        QTest::addColumn<QString>("record");
+        QTest::newRow("mv, log started anew") << false << true << "kept";
+        QTest::newRow("cp, log started anew") << true << true << "kept";
+        QTest::newRow("mv, log brought in only") << false << false << "kept";
+        QTest::newRow("cp, log brought in only") << true << false << "kept";
+        for (const char *record : {"lost", "damaged", "blocked"}) {
+            QTest::addRow("mv, log started anew, record %s", record) << false << true << record;
+            QTest::addRow("cp, log started anew, record %s", record) << true << true << record;
+        }
+        QTest::newRow("mv, log brought in only, record lost") << false << false << "lost";
+        QTest::newRow("cp, log brought in only, record lost") << true << false << "lost";
     }
     void restoredCopyIsNotReadWithTheStaleLog()
     {
         QFETCH(bool, inPlace);
         QFETCH(bool, wrapped);
+        QFETCH(QString, record);
         const QString sid = newSid();
         const QString path = databaseFile(sid);
         auto a = engine::connect(systemParams(sid));
@@ -234,6 +265,13 @@ private slots:
         a.reset();
         const QString wal = path + QStringLiteral("-wal");
         QVERIFY(QFileInfo::exists(wal));
+        const QString owner = path + QStringLiteral("-walowner");
+        if (record != QLatin1String("kept"))
+            QFile::remove(owner);
+        if (record == QLatin1String("damaged"))
+            QVERIFY(writeOver(owner, QByteArray("lost zz 1 x y 0\nfile 12 \xff\n", 26)));
+        else if (record == QLatin1String("blocked"))
+            QVERIFY(QDir().mkdir(owner));
 
         // Another process: refused with the log named, twice, the file left as it was.
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -419,14 +457,19 @@ private slots:
     {
         QTest::addColumn<bool>("noticed");
         QTest::addColumn<bool>("removedFirst");
-        QTest::newRow("noticed, mv over") << true << false;
-        QTest::newRow("noticed, removed then put in place") << true << true;
-        QTest::newRow("idle session, mv over") << false << false;
+        // The log holds only updates (the file's size unchanged since its last checkpoint), and
+        // the record beside the file is gone: the log's own header page tells.
+        QTest::addColumn<bool>("updatesOnly");
+        QTest::newRow("noticed, mv over") << true << false << false;
+        QTest::newRow("noticed, removed then put in place") << true << true << false;
+        QTest::newRow("idle session, mv over") << false << false << false;
+        QTest::newRow("noticed, mv over, updates only, record lost") << true << false << true;
     }
     void anotherDatabaseWithTheOldLog()
     {
         QFETCH(bool, noticed);
         QFETCH(bool, removedFirst);
+        QFETCH(bool, updatesOnly);
         const QString other = otherDatabase();
         const QString sid = newSid();
         const QString path = databaseFile(sid);
@@ -441,6 +484,14 @@ private slots:
             QVERIFY2(a.waitForLine([](const QString &l) { return l == QLatin1String("OK"); }),
                      qPrintable(a.lines().join(u'\n')));
         }
+        if (updatesOnly) {
+            QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
+            for (const char *statement : {"UPDATE t SET pad = RPAD('y', 200, 'y') WHERE n <= 20", "commit"}) {
+                a.send(statement);
+                QVERIFY2(a.waitForLine([](const QString &l) { return l == QLatin1String("OK"); }),
+                         qPrintable(a.lines().join(u'\n')));
+            }
+        }
         if (removedFirst)
             QVERIFY(QFile::remove(path));
         QVERIFY(moveFile(other, path));
@@ -451,11 +502,18 @@ private slots:
             a.send("quit");
             QVERIFY(a.finished());
         }
+        if (updatesOnly)
+            QVERIFY(QFile::remove(path + QStringLiteral("-walowner")));
         QVERIFY(QFileInfo::exists(wal));
         for (int attempt = 0; attempt < 2; ++attempt) {
             const Logon l = logOn(sid);
             QCOMPARE(l.code, 1122);
             QVERIFY2(saysWhatToDo(l, wal), qPrintable(l.message));
+            // While a session of another process still writes through the log, moving it aside
+            // is not the advice: what that session commits would go with it.
+            QVERIFY2(noticed != l.message.contains(QLatin1String("end them")) &&
+                         noticed == l.message.contains(QLatin1String("elsewhere")),
+                     qPrintable(l.message));
         }
         if (!noticed) {
             a.send("quit");
@@ -472,6 +530,253 @@ private slots:
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
     }
 
+    // The log cut short, emptied or removed while writers of other processes commit and a
+    // reader keeps its frames: no commit is acknowledged into it after (each writer stops with
+    // ORA-01116 saying so; one whose commit was under way as it happened may have had that one
+    // acknowledged), a writer of a transaction begun before commits nothing, a logon meanwhile
+    // refuses without saying to move the log aside (the writers' sessions still hold its index),
+    // nothing is brought from it into the file, and once every session is gone the file opens
+    // sound with whole batches only.
+    void shortenedLogUnderWriters_data()
+    {
+        QTest::addColumn<int>("writers");
+        QTest::addColumn<int>("how"); // 0 emptied, 1 cut to half, 2 removed
+        QTest::addColumn<bool>("reader");
+        static const char *hows[] = {"emptied", "cut", "removed"};
+        for (int w = 1; w <= 3; ++w)
+            for (int how = 0; how < 3; ++how)
+                QTest::addRow("%d writers, %s, a long read", w, hows[how]) << w << how << true;
+        QTest::newRow("1 writer, emptied, no reader") << 1 << 0 << false;
+        QTest::newRow("3 writers, removed, no reader") << 3 << 2 << false;
+    }
+    void shortenedLogUnderWriters()
+    {
+        QFETCH(int, writers);
+        QFETCH(int, how);
+        QFETCH(bool, reader);
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        const QString wal = path + QStringLiteral("-wal");
+        makeBatchTable(sid);
+        // A session between statements, to write after the log is shortened.
+        Child pending({QStringLiteral("serve"), testDataFolder(), sid});
+        QVERIFY2(pending.waitForLine([](const QString &l) { return l == QLatin1String("READY"); }),
+                 qPrintable(pending.lines().join(u'\n')));
+        pending.send("SELECT COUNT(*) FROM t");
+        QVERIFY(pending.waitForLine([](const QString &l) { return l == QLatin1String("OK"); }));
+        std::vector<std::unique_ptr<Child>> children;
+        for (int w = 0; w < writers; ++w) {
+            children.push_back(std::make_unique<Child>(QStringList{QStringLiteral("batches"),
+                                                                   testDataFolder(), sid, QStringLiteral("t"),
+                                                                   QString::number(1000000LL * (w + 1))}));
+            QVERIFY(children.back()->waitForLines(QStringLiteral("C "), 3));
+        }
+        // The long SELECT: a read transaction of another connection keeps the frames so far,
+        // so that no writer starts the log anew.
+        sqlite3 *longRead = nullptr;
+        auto closeReader = qScopeGuard([&] { sqlite3_close(longRead); });
+        if (reader) {
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &longRead, SQLITE_OPEN_READONLY,
+                                     nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(longRead, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr,
+                                  nullptr),
+                     SQLITE_OK);
+        }
+        for (auto &c : children)
+            QVERIFY(c->waitForLines(QStringLiteral("C "), 8));
+
+        // The writers held still while the log is shortened, so that what each acknowledged
+        // before is known: at most the commit each had under way may be acknowledged after.
+        for (auto &c : children)
+            QCOMPARE(::kill(pid_t(c->pid()), SIGSTOP), 0);
+        QList<int> before;
+        for (auto &c : children) {
+            c->waitForLine([](const QString &) { return false; }, 200);
+            before << int(acknowledged(c->lines()).size());
+        }
+        const QByteArray walName = QFile::encodeName(wal);
+        if (how == 2)
+            QCOMPARE(::unlink(walName.constData()), 0);
+        else
+            QCOMPARE(::truncate(walName.constData(), how == 0 ? 0 : QFileInfo(wal).size() / 2), 0);
+        for (auto &c : children)
+            QCOMPARE(::kill(pid_t(c->pid()), SIGCONT), 0);
+
+        for (int w = 0; w < writers; ++w) {
+            Child &c = *children.at(w);
+            // (a wait for another writer past the lock timeout is said and the batch tried again)
+            QVERIFY2(c.waitForLine([](const QString &l) {
+                return l.startsWith(QLatin1String("E ")) && l.contains(QLatin1String("ORA-01116"));
+            }),
+                     qPrintable(c.lines().mid(qMax(0, c.lines().size() - 5)).join(u'\n')));
+            QVERIFY(c.finished());
+            c.waitForLine([](const QString &) { return false; }, 0);
+            QVERIFY2(c.lines().join(u'\n').contains(QLatin1String("cut short or removed")),
+                     qPrintable(c.lines().mid(qMax(0, c.lines().size() - 5)).join(u'\n')));
+            const int after = int(acknowledged(c.lines()).size()) - before.at(w);
+            QVERIFY2(after <= 1, qPrintable(QStringLiteral("%1 commits acknowledged after").arg(after)));
+        }
+        pending.send("INSERT INTO t VALUES (-1, -1)");
+        pending.send("commit");
+        int answers = 1;
+        QVERIFY(pending.waitForLine([&](const QString &l) {
+            return (l == QLatin1String("OK") || l.startsWith(QLatin1String("E "))) && ++answers == 3;
+        }));
+        QVERIFY2(pending.lines().last().contains(QLatin1String("ORA-01116")),
+                 qPrintable(pending.lines().join(u'\n')));
+
+        // A logon while a session still keeps the index: refused, the log not to be moved aside.
+        Child idle({QStringLiteral("serve"), testDataFolder(), sid});
+        const bool idleUp = idle.waitForLine([](const QString &l) { return l == QLatin1String("READY"); });
+        const Logon meanwhile = logOn(sid);
+        if (meanwhile.code != 0) {
+            QCOMPARE(meanwhile.code, 1122);
+            QVERIFY2(meanwhile.message.contains(wal) &&
+                         meanwhile.message.contains(QLatin1String("reconnect")) &&
+                         !meanwhile.message.contains(QLatin1String("elsewhere")),
+                     qPrintable(meanwhile.message));
+        }
+        if (idleUp) {
+            idle.send("quit");
+            QVERIFY(idle.finished());
+        }
+        pending.send("quit");
+        QVERIFY(pending.finished());
+        children.clear();
+        sqlite3_close(longRead);
+        longRead = nullptr;
+
+        // Every session gone: the file opens, sound, whatever the log still held brought in
+        // whole transactions at a time.
+        const Logon last = logOn(sid);
+        QVERIFY2(last.code == 0, qPrintable(last.message));
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+        auto s = engine::connect(systemParams(sid));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT batch FROM t GROUP BY batch HAVING COUNT(*) <> 25")),
+                 QStringList());
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t WHERE batch = -1")), QStringLiteral("0"));
+        run(*s, {QStringLiteral("INSERT INTO t VALUES (-2, -2)"), QStringLiteral("COMMIT")});
+        s->close();
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
+    // The whole folder of databases copied while a writer of another process is held still
+    // (the file, its -wal, -shm and record as they are together), and the copy put at the
+    // folder's path through a link: a logon opens the copy with every commit acknowledged
+    // before, its log beside the copy's file; the writer, back at work, finds its file gone
+    // from the path and commits nothing more; the original stays sound.
+    void folderCopiedWholeThroughALink()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString data = home.filePath(QStringLiteral("data"));
+        const QString sid = newSid();
+        engine::ConnectParams p = systemParams(sid);
+        p.dataFolder = data;
+        {
+            auto s = engine::connect(p);
+            run(*s, {QStringLiteral("CREATE TABLE t (batch NUMBER, n NUMBER)"), QStringLiteral("COMMIT")});
+            s->close();
+        }
+        Child writer({QStringLiteral("batches"), data, sid, QStringLiteral("t"), QStringLiteral("1")});
+        QVERIFY(writer.waitForLines(QStringLiteral("C "), 10));
+        QCOMPARE(::kill(pid_t(writer.pid()), SIGSTOP), 0);
+        writer.waitForLine([](const QString &) { return false; }, 200);
+        const QList<qint64> before = acknowledged(writer.lines());
+        const QString folder = data + QStringLiteral("/Database");
+        const QString copy = data + QStringLiteral("/Database.copy");
+        QVERIFY(QDir().mkdir(copy));
+        for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+            QVERIFY(QFile::copy(f.filePath(), copy + u'/' + f.fileName()));
+        QVERIFY(moveFile(folder, data + QStringLiteral("/Database.orig")));
+        QVERIFY(QFile::link(copy, folder));
+        QCOMPARE(::kill(pid_t(writer.pid()), SIGCONT), 0);
+        QVERIFY(writer.waitForLine([](const QString &l) {
+            return l.startsWith(QLatin1String("E ")) && l.contains(QLatin1String("ORA-01116"));
+        }));
+        QVERIFY(writer.finished());
+
+        QString message;
+        std::shared_ptr<engine::Session> s;
+        QVERIFY2(errorCode([&] { s = engine::connect(p); }, &message) == 0, qPrintable(message));
+        QSet<qint64> present;
+        for (const QString &b : rows(*s, QStringLiteral("SELECT DISTINCT batch FROM t")))
+            present.insert(b.toLongLong());
+        for (qint64 b : before)
+            QVERIFY2(present.contains(b), qPrintable(QString::number(b)));
+        run(*s, {QStringLiteral("INSERT INTO t VALUES (-1, -1)"), QStringLiteral("COMMIT")});
+        s->close();
+        const QString copied = copy + u'/' + QFileInfo(databaseFile(sid)).fileName();
+        QCOMPARE(integrityCheck(copied), QStringLiteral("ok"));
+        QCOMPARE(integrityCheck(data + QStringLiteral("/Database.orig/") +
+                                QFileInfo(databaseFile(sid)).fileName()),
+                 QStringLiteral("ok"));
+    }
+
+    // The last session to close removes at "<file>-walowner" only the record sessions keep
+    // there: another user's file, a FIFO, a link or a folder standing at the name stays as it
+    // was (and is never written through); a record of the user's own goes.
+    void recordNameHoldsSomethingElse_data()
+    {
+        QTest::addColumn<QString>("placed");
+        QTest::newRow("another user's file") << "foreign";
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("a link to a file") << "link";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("the sessions' record") << "record";
+    }
+    void recordNameHoldsSomethingElse()
+    {
+        QFETCH(QString, placed);
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        {
+            auto s = engine::connect(systemParams(sid));
+            run(*s, {QStringLiteral("CREATE TABLE t (n NUMBER)"), QStringLiteral("COMMIT")});
+            s->close();
+        }
+        const QString record = path + QStringLiteral("-walowner");
+        const QByteArray recordName = QFile::encodeName(record);
+        const QString target = path + QStringLiteral(".target");
+        const QByteArray kept("not a record\n");
+        QFile::remove(record);
+        if (placed == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(recordName.constData(), 0600), 0);
+        } else if (placed == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(record));
+        } else if (placed == QLatin1String("link")) {
+            QVERIFY(writeOver(target, kept));
+            QVERIFY(QFile::link(target, record));
+        } else if (placed == QLatin1String("foreign")) {
+            QFile f(record);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(kept) == kept.size());
+            f.close();
+            if (::chown(recordName.constData(), 65534, 65534) != 0)
+                QSKIP("another user's file cannot be made here");
+        }
+        {
+            auto s = engine::connect(systemParams(sid));
+            run(*s, {QStringLiteral("INSERT INTO t VALUES (1)"), QStringLiteral("COMMIT")});
+            s->close();
+        }
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+        struct stat st;
+        if (placed == QLatin1String("record")) {
+            QVERIFY(::lstat(recordName.constData(), &st) != 0);
+            return;
+        }
+        QCOMPARE(::lstat(recordName.constData(), &st), 0);
+        if (placed == QLatin1String("fifo"))
+            QVERIFY(S_ISFIFO(st.st_mode));
+        else if (placed == QLatin1String("folder"))
+            QVERIFY(S_ISDIR(st.st_mode));
+        else if (placed == QLatin1String("link"))
+            QVERIFY(S_ISLNK(st.st_mode) && fileBytes(target) == kept);
+        else
+            QVERIFY(S_ISREG(st.st_mode) && st.st_uid == 65534 && fileBytes(record) == kept);
+    }
+
     // A full medium: every logon opens the sound file for reading (queries answer, a change
     // answers ORA-16000 saying why), or, where the log beside it holds frames it cannot index,
     // answers ORA-27072 naming the full medium; never ORA-01122. It needs a small medium of its
@@ -479,12 +784,16 @@ private slots:
     void fullMediumOpensForReading_data()
     {
         QTest::addColumn<bool>("sessionOpen");
-        QTest::newRow("no session open") << false;
-        QTest::newRow("a session holding frames in the log") << true;
+        QTest::addColumn<bool>("tornLog");
+        QTest::newRow("no session open") << false << false;
+        QTest::newRow("a session holding frames in the log") << true << false;
+        // A log with its header and less than a frame holds nothing to apply: the file opens.
+        QTest::newRow("no session open, a log cut inside its first frame") << false << true;
     }
     void fullMediumOpensForReading()
     {
         QFETCH(bool, sessionOpen);
+        QFETCH(bool, tornLog);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         if (::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=4m") != 0)
@@ -506,6 +815,14 @@ private slots:
             run(*keeper,
                 {QStringLiteral("INSERT INTO t VALUES (101, 'in the log')"), QStringLiteral("COMMIT")});
         }
+        if (tornLog) {
+            // SQLite's header of a log of 4096-byte pages, then part of a frame's header.
+            QByteArray log(32 + 40, '\0');
+            const unsigned char header[] = {0x37, 0x7f, 0x06, 0x82, 0x00, 0x2d,
+                                            0xe2, 0x18, 0x00, 0x00, 0x10, 0x00};
+            std::memcpy(log.data(), header, sizeof header);
+            QVERIFY(writeOver(p.databasePath + QStringLiteral("-wal"), log));
+        }
         {
             QFile filler(dir.filePath(QStringLiteral("filler")));
             QVERIFY(filler.open(QIODevice::WriteOnly));
@@ -518,7 +835,7 @@ private slots:
             QString message;
             std::shared_ptr<engine::Session> s;
             const int code = errorCode([&] { s = engine::connect(p); }, &message);
-            QVERIFY2(code == 0 || (code == 27072 && message.contains(dir.path()) &&
+            QVERIFY2(code == 0 || (!tornLog && code == 27072 && message.contains(dir.path()) &&
                                    message.contains(QString::fromLocal8Bit(strerror(ENOSPC)))),
                      qPrintable(message));
             if (code != 0)
@@ -552,7 +869,7 @@ private slots:
         QTest::addColumn<int>("sessions");
         QTest::addColumn<int>("next");
         const bool full = qEnvironmentVariableIntValue("QUARNEL_FILE_EVENTS_FULL") != 0;
-        for (int e = 0; e <= int(Event::AnotherPutInPlace); ++e)
+        for (int e = 0; e <= int(Event::LogRemoved); ++e)
             for (int s = 0; s <= int(Sessions::TwoWriters); ++s)
                 for (int n = 0; n <= int(Next::FollowsAdvice); ++n) {
                     if (!full && s != (e + n) % 4)
@@ -571,17 +888,12 @@ private slots:
         const QString sid = newSid();
         const QString path = databaseFile(sid);
         const QString wal = path + QStringLiteral("-wal");
-        {
-            auto s = engine::connect(systemParams(sid));
-            run(*s, {QStringLiteral("CREATE TABLE t (batch NUMBER, n NUMBER)"),
-                     QStringLiteral("INSERT INTO t SELECT 0, LEVEL FROM dual CONNECT BY LEVEL <= 25"),
-                     QStringLiteral("COMMIT")});
-            s->close();
-        }
+        makeBatchTable(sid);
         QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
         const QByteArray copy = fileBytes(path);
         const bool anotherDatabase =
             ev == Event::CopiedOver || ev == Event::MovedOver || ev == Event::AnotherPutInPlace;
+        const bool logEvent = ev == Event::LogEmptied || ev == Event::LogCut || ev == Event::LogRemoved;
         const QString other = anotherDatabase ? otherDatabase() : QString();
 
         std::vector<std::unique_ptr<Child>> children;
@@ -659,6 +971,15 @@ private slots:
             QVERIFY(QFile::remove(path));
             QVERIFY(moveIn(path, fileBytes(other)));
             break;
+        case Event::LogEmptied:
+        case Event::LogCut:
+            QCOMPARE(::truncate(QFile::encodeName(wal).constData(),
+                                ev == Event::LogEmptied ? 0 : QFileInfo(wal).size() / 2),
+                     0);
+            break;
+        case Event::LogRemoved:
+            QVERIFY(QFile::remove(wal));
+            break;
         }
         // Sessions at work notice at their next statement, a session that only reads as well.
         if (Sessions(sessions) != Sessions::Idle)
@@ -671,10 +992,19 @@ private slots:
         QVERIFY2(!first.message.contains(QLatin1String("ORA-00600")), qPrintable(first.message));
         if (first.code != 0)
             QVERIFY2(saysWhatToDo(first, path), qPrintable(first.message));
+        // Moving the log aside (elsewhere) is never the advice for a log shortened under its
+        // sessions.
+        if (logEvent)
+            QVERIFY2(!first.message.contains(QLatin1String("elsewhere")), qPrintable(first.message));
         QString keptSid = sid;
         QString kept = path;
         Logon after = first;
-        if (Next(next) == Next::FollowsAdvice && (first.code != 0 || ev == Event::Renamed)) {
+        // Told to end the sessions that still write through the log before anything else: the
+        // user does so (below), then follows what the next logon says.
+        const bool adviceDeferred = Next(next) == Next::FollowsAdvice && first.code != 0 &&
+                                    !first.message.contains(QLatin1String("elsewhere"));
+        if (Next(next) == Next::FollowsAdvice && !adviceDeferred &&
+            (first.code != 0 || ev == Event::Renamed)) {
             if (ev == Event::Renamed) {
                 QVERIFY(moveFile(wal, moved + QStringLiteral("-wal")));
                 keptSid = movedSid;
@@ -693,7 +1023,22 @@ private slots:
             if (Sessions(sessions) == Sessions::Idle) {
                 c->send("INSERT INTO t VALUES (-1, -1)");
                 c->send("commit");
-                QVERIFY(c->waitForLines(QStringLiteral("E "), 2));
+                if (logEvent) {
+                    // The file itself is still the session's: its change may be taken in, its
+                    // commit never.
+                    int answers = 0;
+                    QString lastAnswer;
+                    QVERIFY(c->waitForLine([&](const QString &l) {
+                        if (l != QLatin1String("OK") && !l.startsWith(QLatin1String("E ")))
+                            return false;
+                        lastAnswer = l;
+                        return ++answers == 2;
+                    }));
+                    QVERIFY2(lastAnswer.startsWith(QLatin1String("E ORA-01116")),
+                             qPrintable(c->lines().join(u'\n')));
+                } else {
+                    QVERIFY2(c->waitForLines(QStringLiteral("E "), 2), qPrintable(c->lines().join(u'\n')));
+                }
                 c->send("quit");
             }
             const bool ended = c->finished();
@@ -708,7 +1053,16 @@ private slots:
         QList<qint64> batches = ownBatches + acknowledged(sessionLines);
 
         // The file the user keeps, looked at once every session is gone.
-        const Logon last = logOn(keptSid);
+        Logon last = logOn(keptSid);
+        if (adviceDeferred && last.code != 0 && last.message.contains(QLatin1String("elsewhere"))) {
+            QVERIFY(moveFile(wal, wal + QStringLiteral(".aside")));
+            QFile::remove(path + QStringLiteral("-shm"));
+            last = logOn(keptSid);
+            after = last;
+            QVERIFY2(last.code == 0, qPrintable(last.message));
+        } else if (adviceDeferred) {
+            after = last;
+        }
         QString content = QStringLiteral("refused");
         if (last.code != 0) {
             QVERIFY2(Next(next) == Next::Reconnects && saysWhatToDo(last, kept), qPrintable(last.message));
@@ -728,6 +1082,15 @@ private slots:
             } else if (ev == Event::Removed) {
                 QCOMPARE(errorCode([&] { scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")); }), 942);
                 content = QStringLiteral("a new database");
+            } else if (logEvent) {
+                // What only the log held may be gone with it, whole transactions at a time; what
+                // the file held before stays.
+                QCOMPARE(rows(*s, QStringLiteral("SELECT batch FROM t GROUP BY batch HAVING COUNT(*) <> 25")),
+                         QStringList());
+                QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t WHERE batch = 0")),
+                         QStringLiteral("25"));
+                content = QStringLiteral("sound, %1 batches")
+                              .arg(scalar(*s, QStringLiteral("SELECT COUNT(DISTINCT batch) FROM t")));
             } else {
                 QSet<qint64> present;
                 for (const QString &b : rows(*s, QStringLiteral("SELECT DISTINCT batch FROM t")))

@@ -1038,6 +1038,16 @@ private slots:
         a->close();
         a.reset();
         r = cli(sid, QStringLiteral("select 'rows of 3: ' || count(*) from t where n = 3;\n"));
+        // The log the session leaves was written against the file before the copy: refused
+        // with the log named, and the copy opens as it is once the log is moved aside.
+        const QString wal = path + QStringLiteral("-wal");
+        const QString said = r.out + r.err;
+        if (said.contains(QStringLiteral("ORA-01122"))) {
+            QVERIFY2(said.contains(wal), qPrintable(said));
+            QVERIFY(QFile::rename(wal, wal + QStringLiteral(".aside")));
+            QFile::remove(path + QStringLiteral("-shm"));
+            r = cli(sid, QStringLiteral("select 'rows of 3: ' || count(*) from t where n = 3;\n"));
+        }
         QVERIFY2(r.out.contains(QStringLiteral("rows of 3: 0")), qPrintable(r.out + r.err));
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
     }

@@ -79,6 +79,30 @@ private slots:
         QVERIFY(Paths::dataFolder().endsWith(QStringLiteral("/Quarnel")));
     }
 
+    // The folders the program makes for its files (the registry's, the data folder and those
+    // in it) are its user's alone whatever the umask, each missing one along the way.
+    void foldersAreMadePrivateWhateverTheUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("umask 000") << 0;
+        QTest::newRow("umask 022") << 022;
+    }
+    void foldersAreMadePrivateWhateverTheUmask()
+    {
+        QFETCH(int, mask);
+        const QString top = QDir(Paths::dataFolder()).filePath(QStringLiteral("made%1").arg(mask));
+        const QString folder = top + QStringLiteral("/inner");
+        const mode_t was = ::umask(mode_t(mask));
+        const bool made = Paths::makeFolder(folder);
+        ::umask(was);
+        QVERIFY(made);
+        for (const QString &f : {top, folder}) {
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(f).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), 0700);
+        }
+    }
+
     void kindsStayApartAcrossInstances()
     {
         {

@@ -4,11 +4,11 @@
 #include "engine/exec/ExecBlock.h"
 #include "engine/plsql/PlsqlRuntime.h"
 
+#include "engine/exec/DatabaseFiles.h"
 #include "engine/exec/ExecDispatch.h"
 #include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/exec/ExecTriggers.h"
-#include "engine/exec/LogOwnership.h"
 #include "engine/exec/LogonLimits.h"
 #include "engine/exec/ReadAheadStore.h"
 #include "engine/exec/StatementEndChecks.h"
@@ -294,33 +294,59 @@ bool mediumFull(const QString &folder)
            quint64(fs.f_bavail) * quint64(fs.f_frsize) < 64 * 1024;
 }
 
-// A log beside the file that was written against another file than the one now at the path:
-// refused untouched, with what keeps the file as it is.
-OraError foreignLogError(Language lang, const QString &path, exec::logfiles::LogVerdict verdict)
+// A log beside the file that was written against another file than the one now at the path,
+// or cut short under the sessions that keep its index: refused untouched, with what keeps the
+// file as it is. Moving the log aside is said only where no other process writes through it:
+// what such a process commits afterwards would go into the log moved away.
+OraError foreignLogError(Language lang, const QString &path, exec::dbfiles::LogVerdict verdict, bool inUse)
 {
     const QString file = QDir::toNativeSeparators(path);
     const QString wal = QDir::toNativeSeparators(path + QStringLiteral("-wal"));
     const QString shm = QDir::toNativeSeparators(path + QStringLiteral("-shm"));
-    const bool lost = verdict == exec::logfiles::LogVerdict::Lost;
+    if (verdict == exec::dbfiles::LogVerdict::Shortened)
+        return setupError(
+            1122, lang,
+            QStringLiteral(": \"%1\" was cut short or removed while sessions had \"%2\" open; nothing was "
+                           "applied and nothing was changed. End every session on the file (the programs "
+                           "that have it open), then reconnect: the file opens as its last checkpoint left "
+                           "it, with what the log still holds.")
+                .arg(wal, file),
+            QStringLiteral(
+                "「%2」をセッションが開いている間に「%1」が切り詰められたか削除されました。"
+                "何も適用せず、何も変更していません。このファイルを開いているすべてのセッション"
+                "（プログラム）を終了してから接続し直してください。ファイルは最後のチェックポイント"
+                "の状態に、ログに残っている分を加えて開きます。")
+                .arg(wal, file));
+    const bool lost = verdict == exec::dbfiles::LogVerdict::Lost;
+    const QString whose =
+        lost ? QStringLiteral("a file that was moved, removed or replaced while a session had it open")
+             : QStringLiteral("another database file or another copy of this one");
+    const QString whoseJa =
+        lost ? QStringLiteral("セッションが開いている間に移動・削除・置換されたファイル")
+             : QStringLiteral("別のデータベース・ファイルまたはこのデータベースの別のコピー");
+    if (inUse)
+        return setupError(
+            1122, lang,
+            QStringLiteral(": \"%1\" holds changes written to %2, not to the file now at \"%3\"; it was not "
+                           "applied and nothing was changed. Sessions of another process still write "
+                           "through \"%1\": end them (or let them find the file gone), then reconnect.")
+                .arg(wal, whose, file),
+            QStringLiteral("「%1」には、現在「%3」にあるファイルではなく%2への変更が入っています。"
+                           "適用せず、何も変更していません。別のプロセスのセッションがまだ「%1」に書き込んで"
+                           "います。それらを終了してから接続し直してください。")
+                .arg(wal, whoseJa, file));
     return setupError(
         1122, lang,
         QStringLiteral(": \"%1\" holds changes written to %2, not to the file now at \"%3\"; it was not "
                        "applied and nothing was changed. To open the file as it is, move \"%1\" and \"%4\" "
                        "elsewhere and reconnect; if the database file was moved, move them beside it, "
                        "named after it.")
-            .arg(wal,
-                 lost ? QStringLiteral(
-                            "a file that was moved, removed or replaced while a session had it open")
-                      : QStringLiteral("another database file or another copy of this one"),
-                 file, shm),
+            .arg(wal, whose, file, shm),
         QStringLiteral("「%1」には、現在「%3」にあるファイルではなく%2への変更が入っています。"
                        "適用せず、何も変更していません。ファイルを現在のまま開くには、「%1」と「%4」を"
                        "別の場所に移してから接続し直してください。データベース・ファイルを移動した場合は、"
                        "その隣に同じ名前で移してください。")
-            .arg(wal,
-                 lost ? QStringLiteral("セッションが開いている間に移動・削除・置換されたファイル")
-                      : QStringLiteral("別のデータベース・ファイルまたはこのデータベースの別のコピー"),
-                 file, shm));
+            .arg(wal, whoseJa, file, shm));
 }
 
 } // namespace
@@ -334,7 +360,7 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
     const int rc =
         sqlite3_open_v2(name.constData(), &m_db,
                         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                            SQLITE_OPEN_FULLMUTEX | (immutable ? SQLITE_OPEN_URI : 0),
+                            SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW | (immutable ? SQLITE_OPEN_URI : 0),
                         nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(m_db);
@@ -355,7 +381,14 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
         [](void *self) {
             auto *session = static_cast<SessionImpl *>(self);
             if (!session->m_fileLost) {
-                const FileChange change = session->examineFile(true);
+                FileChange change = session->m_file.examine(session->m_db, true);
+                // A log cut short or removed under the session: its commit would go where no
+                // logon reads it, and a checkpoint would bring what the log no longer holds
+                // into the file.
+                if (change == FileChange::None && session->m_file.walMapped &&
+                    exec::dbfiles::logShortened(session->m_db, session->m_file.path,
+                                                exec::dbfiles::LogLook::Committing))
+                    change = FileChange::LogShortened;
                 if (change != FileChange::None)
                     session->noteFileLost(change, true);
             }
@@ -368,13 +401,12 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
         m_db,
         [](void *self, sqlite3 *db, const char *name, int frames) {
             auto *session = static_cast<SessionImpl *>(self);
-            if (!session->m_fileLost) {
-                const exec::logfiles::LogState log = exec::logfiles::sharedLogState(db);
-                if (log.known && log.salt != session->m_ownLogSalt) {
-                    exec::logfiles::recordLogFile(session->m_filePath, log.salt, session->m_fileTag);
-                    session->m_ownLogSalt = log.salt;
-                }
-            }
+            // The commit went into a log cut or removed after the commit hook looked: it is not
+            // acknowledged (the statement fails), and nothing is brought into the file from it.
+            if (!session->m_fileLost && !session->m_file.noteCommitted(db))
+                session->noteFileLost(FileChange::LogShortened, true);
+            if (session->m_fileLost)
+                return SQLITE_IOERR;
             if (frames >= kAutoCheckpointFrames)
                 sqlite3_wal_checkpoint(db, name);
             return SQLITE_OK;
@@ -427,9 +459,32 @@ void SessionImpl::connectTo(const ConnectParams &params)
                 12154, lang, QStringLiteral(" (\"%1\" is not a database name)").arg(params.sid.trimmed()),
                 QStringLiteral("（「%1」はデータベース名ではありません）").arg(params.sid.trimmed())));
         path = databaseFileForSid(params.dataFolder, params.sid);
+        // The engine's own folder of databases, made at another umask before: its owner's alone,
+        // so that no other user can put a link where a database is about to be made.
+        exec::dbfiles::narrowFolder(QFileInfo(path).absolutePath());
     }
     if (globalName.isEmpty())
         globalName = QFileInfo(path).completeBaseName().toUpper();
+    // A database reached through another OS user's link, or leading to another user's file,
+    // could be turned to any file by that user: refused. Through the user's own links it is
+    // opened where they lead, so that its -wal, -shm and records lie beside the file itself.
+    if (const QString link = exec::dbfiles::foreignLinkOnPath(path); !link.isEmpty()) {
+        const QString shown = QDir::toNativeSeparators(link);
+        throw OraException(fileOpenError(
+            lang, path,
+            QStringLiteral("The database file is reached through \"%1\", a symbolic link that is not the OS "
+                           "user's own or leads to a file that is not; it was not opened. Open the file "
+                           "at its own path, or make the link your own.")
+                .arg(shown),
+            QStringLiteral(
+                "データベース・ファイルへの経路にある「%1」は、OSユーザー自身のものではないか、"
+                "自身のものでないファイルを指すシンボリック・リンクです。開いていません。ファイルを"
+                "その本来のパスで開くか、リンクを自身のものにしてください。")
+                .arg(shown)));
+    }
+    if (const QString resolved = exec::dbfiles::resolvedPath(path);
+        resolved != QFileInfo(path).absoluteFilePath())
+        path = resolved;
     m_lockTimeoutMs = params.lockTimeoutMs;
     m_dataFolder = params.dataFolder;
 
@@ -449,8 +504,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
                 lang, path, QStringLiteral("The file cannot be opened for reading: %1.").arg(reason),
                 QStringLiteral("ファイルを読取り用に開けません: %1").arg(reason)));
         }
-        const bool sideFiles = QFileInfo::exists(path + QStringLiteral("-wal")) ||
-                               QFileInfo::exists(path + QStringLiteral("-shm"));
+        const bool sideFiles = exec::dbfiles::sideFilesPresent(path);
         if (::access(native.constData(), W_OK) != 0) {
             m_readOnlyReason =
                 QStringLiteral("\"%1\": %2")
@@ -466,11 +520,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         // for reading, whole in itself when the log beside it holds no frame (a logon refused
         // there earlier may have left an empty -wal and a -shm cut short).
         if (!readOnly && mediumFull(folder)) {
-            struct stat log;
-            const bool logEmpty =
-                ::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &log) != 0 ||
-                log.st_size <= 32;
-            if (logEmpty) {
+            if (exec::dbfiles::logHoldsNoFrame(path)) {
                 m_readOnlyReason =
                     QStringLiteral("\"%1\": %2")
                         .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(strerror(ENOSPC)));
@@ -505,6 +555,9 @@ void SessionImpl::connectTo(const ConnectParams &params)
     };
     const catalog::FileState state = catalog::inspectFile(
         path, [&](sqlite3 *probe) { startPasswordCheck(catalog::findUser(probe, user)); }, fileAlone);
+    // A log cut short under the sessions that keep its index reads short: said as it is.
+    if (state == catalog::FileState::Unreadable && exec::dbfiles::logShortenedBeside(path))
+        throw OraException(foreignLogError(lang, path, exec::dbfiles::LogVerdict::Shortened, true));
     if (state == catalog::FileState::Unreadable) {
         // Not a damaged file: the medium or the system failed the reading.
         const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
@@ -582,22 +635,24 @@ void SessionImpl::connectTo(const ConnectParams &params)
                         "ファイルの変更が入っています。そのファイルを移動した場合は、その隣に同じ名前で"
                         "移してください。ここに新しいデータベースを作成するには、別の場所に移してください。")
                         .arg(QDir::toNativeSeparators(path + QLatin1String(side)))));
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        exec::dbfiles::makePrivateFolder(QFileInfo(path).absolutePath());
+        if (const QString resolved = exec::dbfiles::resolvedPath(path);
+            resolved != QFileInfo(path).absoluteFilePath())
+            path = resolved;
         // The file will hold password hashes: only its owner may read it, from its first byte
         // on. SQLite opens the empty file as a new database and gives the -wal, -shm and
-        // -journal files it makes beside it the same permissions.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            const QString reason = QString::fromLocal8Bit(strerror(errno));
+        // -journal files it makes beside it the same permissions. Made exclusively and never
+        // through a link: whatever was put at the path meanwhile is not taken for the new file.
+        if (const int error = exec::dbfiles::createDatabaseFile(path); error != 0) {
+            const QString reason = QString::fromLocal8Bit(strerror(error));
             throw OraException(fileOpenError(
                 lang, path, QStringLiteral("The database file cannot be created: %1.").arg(reason),
                 QStringLiteral("データベース・ファイルを作成できません: %1").arg(reason)));
         }
-        ::close(fd);
     }
     try {
         openConnection(path, lang, readOnly, immutable);
-        rememberFileIdentity(path);
+        m_file.remember(path);
     } catch (const OraException &) {
         // The empty file made above would be refused by every later connection.
         if (creating && catalog::inspectFile(path) == catalog::FileState::Empty)
@@ -610,17 +665,18 @@ void SessionImpl::connectTo(const ConnectParams &params)
         // A log left beside the file is applied by SQLite at the first read: one written
         // against another file than this one would lay that file's pages over it.
         if (!creating) {
-            const exec::logfiles::LogVerdict verdict =
-                exec::logfiles::judgeLog(m_db, m_filePath, m_fileDevice, m_fileInode);
-            if (verdict != exec::logfiles::LogVerdict::Own) {
+            const exec::dbfiles::LogVerdict verdict =
+                exec::dbfiles::judgeLog(m_db, m_file.path, m_file.device, m_file.inode);
+            if (verdict != exec::dbfiles::LogVerdict::Own) {
                 // Closed as a session that lost its file closes: the log stays, unapplied.
                 sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
                 int persist = 1;
                 sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-                throw OraException(foreignLogError(lang, path, verdict));
+                throw OraException(
+                    foreignLogError(lang, path, verdict, exec::dbfiles::logInUseElsewhere(path)));
             }
         } else {
-            exec::logfiles::forgetLostLogs(m_filePath);
+            exec::dbfiles::forgetLostLogs(m_file.path);
         }
         if (creating) {
             // The catalog and the file's application id reach the main file before WAL mode
@@ -648,7 +704,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
             if (e.error().code == 54) // held by another process past the wait: not damaged
                 throw;
         }
-        m_fileTag = quint32(sqlScalar(m_db, QStringLiteral("PRAGMA user_version")).toLongLong());
+        m_file.tag = quint32(sqlScalar(m_db, QStringLiteral("PRAGMA user_version")).toLongLong());
         if (format.isNull()) {
             throw OraException(setupError(1122, lang,
                                           QStringLiteral(": \"%1\" is damaged or its catalog is missing")
@@ -687,9 +743,9 @@ void SessionImpl::connectTo(const ConnectParams &params)
         if (!stored.isEmpty() && !params.databasePath.isEmpty() && params.sid.isEmpty())
             globalName = stored;
         // Asked for before, its -shm would be opened (made, in a file not yet in WAL mode).
-        m_walMapped = !readOnly && sqlScalar(m_db, QStringLiteral("PRAGMA journal_mode"))
-                                           .toString()
-                                           .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+        m_file.walMapped = !readOnly && sqlScalar(m_db, QStringLiteral("PRAGMA journal_mode"))
+                                                .toString()
+                                                .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 
         registerOracleFunctions(m_db, &m_functions);
         registerSessionFunctions();
@@ -705,11 +761,11 @@ void SessionImpl::connectTo(const ConnectParams &params)
             // Run for any name, as the check above is, so that a refusal costs the same work.
             // A file opened for reading keeps its counts and locks as they are.
             if (!readOnly)
-                status = exec::logons::statusAfterLockTime(m_db, m_filePath, user, limits);
+                status = exec::logons::statusAfterLockTime(m_db, m_file.path, user, limits);
             const bool matches = passwordMatches.get();
             if (!canLogOn || !matches) {
                 if (!readOnly)
-                    exec::logons::countFailure(m_db, m_filePath, user, canLogOn, limits);
+                    exec::logons::countFailure(m_db, m_file.path, user, canLogOn, limits);
                 throw OraException(makeError(1017, lang));
             }
         }
@@ -726,7 +782,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
             (status == QLatin1String("EXPIRED") || status.startsWith(QLatin1String("EXPIRED &"))))
             throw OraException(makeError(28001, lang));
         if (!bootstrapped && !readOnly)
-            exec::logons::clearFailures(m_db, m_filePath, user);
+            exec::logons::clearFailures(m_db, m_file.path, user);
         keepLoginForLinks(user, params.password);
         m_mode = params.mode;
         if (params.mode != ConnectMode::Normal) {
@@ -836,250 +892,13 @@ void SessionImpl::fail(int code, const QStringList &args, int offset) const
     throw OraException(makeError(code, m_functions.language, args, offset));
 }
 
-void SessionImpl::rememberFileIdentity(const QString &path)
-{
-    m_filePath = QFileInfo(path).absoluteFilePath();
-    m_fileStamp.reset();
-    struct stat st;
-    if (::stat(QFile::encodeName(m_filePath).constData(), &st) == 0) {
-        m_fileDevice = quint64(st.st_dev);
-        m_fileInode = quint64(st.st_ino);
-    }
-}
-
-namespace {
-
-quint32 bigEndian32(const unsigned char *p)
-{
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
-}
-
-// SQLite's shared record of the write-ahead log (the start of the -shm, as its file format
-// describes it): the header, kept twice so that a reader can tell a torn copy, and the
-// checkpoint's progress. The fields are the host's integers.
-struct WalShared
-{
-    bool read = false;
-    quint32 mxFrame = 0;
-    quint32 nPage = 0;
-    quint32 pageSize = 0;
-    quint32 salt = 0;
-    quint32 salt2 = 0;
-    quint32 backfill = 0;
-    quint32 backfillAttempted = 0;
-    bool operator==(const WalShared &) const = default;
-};
-
-// Read from the mapping SQLite already holds: no system call, and nothing opened anew.
-WalShared walShared(sqlite3_file *file)
-{
-    WalShared w;
-    if (file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
-        return w;
-    volatile void *region = nullptr;
-    if (file->pMethods->xShmMap(file, 0, 32 * 1024, 0, &region) != SQLITE_OK || !region)
-        return w;
-    unsigned char bytes[136];
-    std::memcpy(bytes, const_cast<const void *>(region), sizeof bytes);
-    if (std::memcmp(bytes, bytes + 48, 48) != 0 || bytes[12] == 0)
-        return w; // being written, or not set up yet
-    auto u32 = [&](int at) {
-        quint32 v = 0;
-        std::memcpy(&v, bytes + at, 4);
-        return v;
-    };
-    quint16 page = 0;
-    std::memcpy(&page, bytes + 14, 2);
-    w.read = true;
-    w.pageSize = (page & 0xfe00u) + (quint32(page & 1u) << 16);
-    w.mxFrame = u32(16);
-    w.nPage = u32(20);
-    w.salt = u32(32);
-    w.salt2 = u32(36);
-    w.backfill = u32(96);
-    w.backfillAttempted = u32(128);
-    return w;
-}
-
-} // namespace
-
-void SessionImpl::FileStamp::reset()
-{
-    if (fd >= 0)
-        ::close(fd); // an O_PATH descriptor: the process's locks on the file stay
-    fd = -1;
-    path.clear();
-    settled = false;
-    pagesKnown = false;
-    pages.clear();
-    pagesHeld = false;
-}
-
-bool SessionImpl::FileStamp::same(const struct stat &st) const
-{
-    return qint64(st.st_size) == size && qint64(st.st_nlink) == links &&
-           qint64(st.st_ctim.tv_sec) == ctimeSec && qint64(st.st_ctim.tv_nsec) == ctimeNsec &&
-           qint64(st.st_mtim.tv_sec) == mtimeSec && qint64(st.st_mtim.tv_nsec) == mtimeNsec;
-}
-
-SessionImpl::FileChange SessionImpl::examineFile(bool wholeHeader)
-{
-    if (m_fileInode == 0 || !m_db)
-        return FileChange::None;
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods)
-        file = nullptr;
-    // The checkpoint record before and after the file is looked at: a checkpoint that wrote
-    // the file meanwhile leaves them unequal or half done.
-    const WalShared before = file && m_walMapped ? walShared(file) : WalShared();
-    FileStamp &stamp = m_fileStamp;
-    if (stamp.path.isEmpty())
-        stamp.path = QFile::encodeName(m_filePath);
-    struct timespec now = {};
-    clock_gettime(CLOCK_REALTIME, &now); // before the stat: a change after it is later still
-    struct timespec tick = {};
-    clock_gettime(CLOCK_MONOTONIC, &tick);
-    const qint64 monotonic = qint64(tick.tv_sec) * 1'000'000'000 + tick.tv_nsec;
-    // Writing the file, setting its times, renaming it and linking or unlinking it all move its
-    // change time or its count of links: while its descriptor shows neither moved, it is the
-    // file last looked at, and at the path (a folder moved above it is seen at the next look
-    // along the path, and SQLite's commit hook looks along the path at every commit).
-    if (!wholeHeader && stamp.settled && stamp.fd >= 0 && monotonic - stamp.lookedAt < 1'000'000'000) {
-        struct stat fst;
-        if (::fstat(stamp.fd, &fst) == 0 && stamp.same(fst)) {
-            // The log can start anew while the file stays as it was: the mark keeps the salt of
-            // the log now in use, or a session losing its file later would not know the log it
-            // leaves for its own.
-            if (file && m_walMapped && m_fileMark.known) {
-                const WalShared after = walShared(file);
-                if (before.read && before == after && after.backfill == after.backfillAttempted)
-                    m_fileMark = FileMark{true, bigEndian32(stamp.header), after.salt, after.backfill};
-            }
-            return FileChange::None;
-        }
-    }
-    struct stat st;
-    if (::stat(stamp.path.constData(), &st) != 0)
-        return FileChange::Gone;
-    if (quint64(st.st_dev) != m_fileDevice || quint64(st.st_ino) != m_fileInode)
-        return FileChange::Replaced;
-    // A file being made has no header to compare yet.
-    if (!file || (m_fileTag == 0 && !m_walMapped))
-        return FileChange::None;
-    unsigned char header[40] = {}; // offsets 24 to 63: the change counter at 24, the tag at 60
-    // Every write to the file, and every change of its times, sets its change time to the
-    // system's time then. A file showing the status it had when its header was read, at a change
-    // time already past by more than the file system's steps of time, has not been written since.
-    const bool unwritten = stamp.settled && stamp.same(st);
-    if (!wholeHeader && unwritten) {
-        std::memcpy(header, stamp.header, sizeof header);
-        stamp.lookedAt = monotonic;
-    } else {
-        stamp.settled = false;
-        // Read through SQLite's own descriptor of the file: one of ours, closed, would drop the
-        // locks the process holds on it. A file written over in place (cp) keeps its inode.
-        if (file->pMethods->xRead(file, header, int(sizeof header), 24) != SQLITE_OK)
-            return FileChange::Replaced; // shorter than a header: not the file written before
-        // Times in whole seconds come from a file system that keeps no finer ones; others step
-        // by the system clock's tick (a few milliseconds) or finer.
-        const qint64 step = st.st_ctim.tv_nsec == 0 ? 2'000'000'000 : 50'000'000;
-        const qint64 changed = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
-        if (changed + step < qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec) {
-            stamp.settled = true;
-            stamp.lookedAt = monotonic;
-            stamp.size = qint64(st.st_size);
-            stamp.links = qint64(st.st_nlink);
-            stamp.ctimeSec = qint64(st.st_ctim.tv_sec);
-            stamp.ctimeNsec = qint64(st.st_ctim.tv_nsec);
-            stamp.mtimeSec = qint64(st.st_mtim.tv_sec);
-            stamp.mtimeNsec = qint64(st.st_mtim.tv_nsec);
-            std::memcpy(stamp.header, header, sizeof header);
-#ifdef O_PATH
-            if (stamp.fd < 0) {
-                stamp.fd = ::open(stamp.path.constData(), O_PATH | O_CLOEXEC);
-                struct stat opened;
-                if (stamp.fd >= 0 &&
-                    (::fstat(stamp.fd, &opened) != 0 || !stamp.same(opened) ||
-                     quint64(opened.st_dev) != m_fileDevice || quint64(opened.st_ino) != m_fileInode)) {
-                    ::close(stamp.fd);
-                    stamp.fd = -1;
-                }
-            }
-#endif
-        }
-    }
-    if (m_fileTag != 0 && bigEndian32(header + 36) != m_fileTag)
-        return FileChange::Replaced;
-    // SQLite adds one to the counter whenever a transaction writes the header's page, and a
-    // checkpoint brings the page into the file: it never goes down in the file, and the file
-    // changes only through a checkpoint. A counter lower than one seen before, or a different
-    // one while no checkpoint has ended since, is an earlier copy written over the file. So is
-    // a file whose size is not the one the last checkpoint of the whole log left it.
-    const quint32 counter = bigEndian32(header);
-    if (m_fileMark.known && counter < m_fileMark.counter)
-        return FileChange::Earlier;
-    const WalShared after = m_walMapped ? walShared(file) : WalShared();
-    const bool steady = before.read && before == after && after.backfill == after.backfillAttempted;
-    if (!steady)
-        return FileChange::None;
-    if (m_fileMark.known && after.salt == m_fileMark.salt && after.backfill == m_fileMark.backfill &&
-        counter != m_fileMark.counter)
-        return FileChange::Earlier;
-    // (Not at the first look: a file the session has not seen whole yet may have come with a
-    // -wal that is not its own, which SQLite's rules leave to whoever moved the files.)
-    if (m_fileMark.known && after.mxFrame > 0 && after.backfill == after.mxFrame &&
-        qint64(st.st_size) != qint64(after.nPage) * after.pageSize)
-        return FileChange::Earlier;
-    // A transaction that leaves the file's size alone does not write its header page: an
-    // earlier copy of the same size written back over the file after a checkpoint has the
-    // header the checkpoint left, but not the pages it wrote. They are read from the log once
-    // for each checkpoint's end, and compared with the file while it has not been seen
-    // unwritten since they were.
-    if (m_fileMark.known && after.backfill > 0) {
-        if (!stamp.pagesKnown || stamp.pagesSalt != after.salt || stamp.pagesSalt2 != after.salt2 ||
-            stamp.pagesBackfill != after.backfill) {
-            sqlite3_file *log = nullptr;
-            if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
-                log = nullptr;
-            exec::logfiles::LogState state;
-            state.known = true;
-            std::memcpy(&state.salt, &after.salt, 4);
-            std::memcpy(reinterpret_cast<char *>(&state.salt) + 4, &after.salt2, 4);
-            state.frames = after.mxFrame;
-            state.backfill = after.backfill;
-            state.backfillAttempted = after.backfillAttempted;
-            state.pageSize = after.pageSize;
-            stamp.pages = exec::logfiles::checkpointedPages(log, state);
-            stamp.pagesKnown = true;
-            stamp.pagesSalt = after.salt;
-            stamp.pagesSalt2 = after.salt2;
-            stamp.pagesBackfill = after.backfill;
-            stamp.pagesHeld = false;
-        }
-        if (!stamp.pages.isEmpty() && !(stamp.pagesHeld && unwritten)) {
-            const exec::logfiles::Checkpointed look = exec::logfiles::compareCheckpointed(file, stamp.pages);
-            if (walShared(file) != after) {
-                // A checkpoint or a new log under the look: the next one tells.
-                stamp.pagesKnown = false;
-                return FileChange::None;
-            }
-            if (look == exec::logfiles::Checkpointed::Missing)
-                return FileChange::Earlier;
-            stamp.pagesHeld = look == exec::logfiles::Checkpointed::Held && stamp.settled;
-        }
-    }
-    m_fileMark = FileMark{true, counter, after.salt, after.backfill};
-    return FileChange::None;
-}
-
 void SessionImpl::noteFileLost(FileChange change, bool inCommitHook)
 {
     if (m_fileLost)
         return;
     m_fileLost = true;
     m_fileChange = change;
-    recordLostLog(change);
+    m_file.recordLost(m_db, change);
     // SQLite rolls back the transaction whose commit the hook refuses. Nothing else is done to
     // the files at the path: they may be another database's by now (closeConnection).
     if (inCommitHook || !m_db)
@@ -1097,35 +916,10 @@ void SessionImpl::noteFileLost(FileChange change, bool inCommitHook)
     }
 }
 
-void SessionImpl::recordLostLog(FileChange change)
-{
-    if (!m_db || !m_walMapped)
-        return;
-    const exec::logfiles::LogState log = exec::logfiles::sharedLogState(m_db);
-    if (!log.known)
-        return;
-    // A file written over in place keeps its inode: that inode at the path again says nothing.
-    struct stat st;
-    const bool inPlace = change != FileChange::Gone &&
-                         ::stat(QFile::encodeName(m_filePath).constData(), &st) == 0 &&
-                         quint64(st.st_dev) == m_fileDevice && quint64(st.st_ino) == m_fileInode;
-    // Only a log this session knows was written against its file: one it committed into, or
-    // saw at its last look while the file was its own. A log started anew since may be the
-    // one of the file now at the path, unless the file left the path: while this session
-    // keeps the log's index, another process's logon on the file now there is refused, so a
-    // log a session of this database recorded committing into is one of this file's.
-    quint32 salt1 = 0;
-    std::memcpy(&salt1, &log.salt, 4);
-    const bool own = log.salt == m_ownLogSalt || (m_fileMark.known && salt1 == m_fileMark.salt) ||
-                     (!inPlace && exec::logfiles::loggedForFile(m_filePath, log.salt, m_fileTag));
-    if (own)
-        exec::logfiles::recordLostLog(m_filePath, log, m_fileDevice, m_fileInode, inPlace);
-}
-
 void SessionImpl::checkFileIdentity()
 {
     if (!m_fileLost && m_db) {
-        const FileChange change = examineFile(false);
+        const FileChange change = m_file.examine(m_db, false);
         if (change != FileChange::None)
             noteFileLost(change, false);
     }
@@ -1135,8 +929,8 @@ void SessionImpl::checkFileIdentity()
 
 OraError SessionImpl::lostFileError() const
 {
-    const QString path = QDir::toNativeSeparators(m_filePath);
-    const QString wal = QDir::toNativeSeparators(m_filePath + QStringLiteral("-wal"));
+    const QString path = QDir::toNativeSeparators(m_file.path);
+    const QString wal = QDir::toNativeSeparators(m_file.path + QStringLiteral("-wal"));
     const bool ja = m_functions.language == Language::Japanese;
     QString why;
     switch (m_fileChange) {
@@ -1168,6 +962,21 @@ OraError SessionImpl::lostFileError() const
                                   "were rolled back. The files at the path were left as they are; reconnect "
                                   "to use the file now there.");
         break;
+    case FileChange::LogShortened:
+        why = ja ? QStringLiteral(
+                       "このセッションが開いている間にデータベース・ファイル「%1」のログ「%2」が切り詰め"
+                       "られたか削除されました。これ以上はコミットせず、コミットしていない変更はロール"
+                       "バックしました。ログからファイルへは何も書き込んでいません。ファイルは最後の"
+                       "チェックポイントの状態のまま健全です。このファイルを開いているすべてのセッションを"
+                       "終了してから接続し直してください。")
+                       .arg(path, wal)
+                 : QStringLiteral("The log of the database file, \"%1\", was cut short or removed while this "
+                                  "session was open; nothing more is committed, changes not committed were "
+                                  "rolled back, and nothing was brought from the log into the file, which "
+                                  "stays sound as its last checkpoint left it. End every session on the "
+                                  "file, then reconnect.")
+                       .arg(wal);
+        break;
     default:
         why = ja ? QStringLiteral(
                        "このセッションが開いている間に別のファイルがデータベース・ファイル「%1」に置き換わり"
@@ -1180,7 +989,7 @@ OraError SessionImpl::lostFileError() const
                                   "back. The files at the path were left as they are; reconnect to use the "
                                   "file now there.");
     }
-    return fileOpenError(m_functions.language, m_filePath, why, why);
+    return fileOpenError(m_functions.language, m_file.path, why, why);
 }
 
 void SessionImpl::releaseStatements()
@@ -1198,7 +1007,10 @@ void SessionImpl::closeConnection()
 {
     releaseStatements();
     finalizeControl();
-    if (m_fileLost && m_db) {
+    // A log cut short or removed under the sessions is not brought into the file either: what
+    // the index counts reads as zeros or not at all.
+    if (m_fileLost || (m_db && m_file.walMapped &&
+                       exec::dbfiles::logShortened(m_db, m_file.path, exec::dbfiles::LogLook::Reading))) {
         // The last connection of a process to close checkpoints the log into the file at the
         // path and deletes the -wal there: the one a session that lost its file holds may be
         // another database's by now, or hold what this one committed. Both stay as they are.
@@ -1206,7 +1018,7 @@ void SessionImpl::closeConnection()
         int persist = 1;
         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     }
-    const bool hadFile = m_db && !m_fileLost && m_walMapped;
+    const bool hadFile = m_db && !m_fileLost && m_file.walMapped;
     {
         QMutexLocker lock(&m_interruptMutex);
         sqlite3_close_v2(m_db);
@@ -1214,8 +1026,8 @@ void SessionImpl::closeConnection()
     }
     // The last connection to close has brought the log into the file and deleted it: the
     // record of whose logs lay beside the file has nothing left to say.
-    if (hadFile && !QFileInfo::exists(m_filePath + QStringLiteral("-wal")))
-        exec::logfiles::forgetLostLogs(m_filePath);
+    if (hadFile && !QFileInfo::exists(m_file.path + QStringLiteral("-wal")))
+        exec::dbfiles::forgetLostLogs(m_file.path);
     m_inTransaction = false;
     m_database->removeSession(m_info.sid);
 }
@@ -1441,7 +1253,9 @@ void takeWriteLock(SessionImpl &session)
 {
     session.requireWritable();
     try {
+        session.fileWatch().beforeWrite(session.db());
         sqlExec(session.db(), QStringLiteral("BEGIN IMMEDIATE"));
+        session.fileWatch().headerIntoNewLog(session.db());
     } catch (const OraException &) {
         if (session.database().isKilled(session.info().sid, session.info().serial))
             session.fail(28);
@@ -1554,7 +1368,10 @@ OraError SessionImpl::toldToClient(OraError error)
     // read again ahead of the look): looked at now, the session says its file was lost instead
     // of, call after call, that the file is damaged.
     if (!m_fileLost && m_db && (error.code == 1578 || error.code == 27072)) {
-        const FileChange change = examineFile(true);
+        FileChange change = m_file.examine(m_db, true);
+        if (change == FileChange::None && m_file.walMapped &&
+            exec::dbfiles::logShortened(m_db, m_file.path, exec::dbfiles::LogLook::Reading))
+            change = FileChange::LogShortened;
         if (change != FileChange::None)
             noteFileLost(change, false);
     }

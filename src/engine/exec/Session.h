@@ -9,7 +9,7 @@
 #include "engine/catalog/Catalog.h"
 #include "engine/catalog/Database.h"
 #include "engine/catalog/SystemViews.h"
-#include "engine/exec/LogOwnership.h"
+#include "engine/exec/DatabaseFiles.h"
 #include "engine/exec/TranslationCache.h"
 #include "engine/functions/Functions.h"
 #include "engine/sql/Ast.h"
@@ -148,6 +148,7 @@ public:
 
     // ---- internals shared with the statement, the resolver and the execution context ----
     sqlite3 *db() const { return m_db; }
+    exec::dbfiles::FileWatch &fileWatch() { return m_file; }
     Database &database() const { return *m_database; }
     const FunctionContext &functions() const { return m_functions; }
     // What the rows its queries read ahead hold in memory, and the bound past which the rest
@@ -438,67 +439,12 @@ private:
     bool waitForLock(int attempt);
     // Where the databases a link names by SID are found.
     QString m_dataFolder;
-    // The database file as opened: its path, device and inode; lost once found changed.
-    QString m_filePath;
-    quint64 m_fileDevice = 0;
-    quint64 m_fileInode = 0;
-    quint32 m_fileTag = 0; // the header's user_version: drawn at random as the database is made
-    enum class FileChange
-    {
-        None,
-        Gone,     // no file at the path: deleted, or moved elsewhere
-        Replaced, // another file at the path, or this one written over with another database
-        Earlier   // an earlier copy of this database written over it
-    };
-    // What the header's change counter and SQLite's shared record of checkpoints (in the -shm)
-    // said at the last look during which no checkpoint was writing the file: the counter never
-    // goes down, and it stays as it was while no checkpoint has ended since.
-    struct FileMark
-    {
-        bool known = false;
-        quint32 counter = 0;
-        quint32 salt = 0;
-        quint32 backfill = 0;
-    } m_fileMark;
+    // The database file as opened and what its sessions saw of it; lost once found changed.
+    exec::dbfiles::FileWatch m_file;
+    using FileChange = exec::dbfiles::FileChange;
     bool m_fileLost = false;
     bool m_userDropped = false; // its user was dropped (or made anew) by another process
-    bool m_walMapped = false;   // SQLite has mapped the -shm (the file is in WAL mode and was read)
-    // The salt of the log this connection last committed into while the file was its own: a
-    // session that loses its file records the log it leaves as written against that file.
-    quint64 m_ownLogSalt = 0;
-    void recordLostLog(FileChange change);
     FileChange m_fileChange = FileChange::None;
-    void rememberFileIdentity(const QString &path);
-    // The file's status as stat() gave it when its header was last read, and that header: while
-    // the status stays the same and its change time was already past when it was read (so that a
-    // later change cannot carry the same time), the header is known without reading it. Between
-    // two looks along the path, at most a second apart, the file's own descriptor (O_PATH, whose
-    // closing drops none of the process's locks on the file) shows the status.
-    struct FileStamp
-    {
-        QByteArray path; // m_filePath as the system takes it
-        int fd = -1;
-        bool settled = false;
-        qint64 lookedAt = 0; // the last look along the path, on the monotonic clock (ns)
-        qint64 size = 0, links = 0;
-        qint64 ctimeSec = 0, ctimeNsec = 0, mtimeSec = 0, mtimeNsec = 0;
-        unsigned char header[40] = {};
-        // The pages the log's checkpoints wrote, as the log of those salt words held them with
-        // that many frames brought into the file; and whether the file held them at a look
-        // whose status was settled and is the one above.
-        bool pagesKnown = false;
-        quint32 pagesSalt = 0, pagesSalt2 = 0, pagesBackfill = 0;
-        QList<exec::logfiles::CheckpointedPage> pages;
-        bool pagesHeld = false;
-        FileStamp() = default;
-        FileStamp(const FileStamp &) = delete;
-        FileStamp &operator=(const FileStamp &) = delete;
-        ~FileStamp() { reset(); }
-        void reset();
-        bool same(const struct stat &st) const; // size, links, change and write times
-    } m_fileStamp;
-    // wholeHeader: the header is read whatever the status says (SQLite's commit hook).
-    FileChange examineFile(bool wholeHeader);
     // Marks the file lost; outside SQLite's commit hook the open transaction is rolled back.
     void noteFileLost(FileChange change, bool inCommitHook);
     OraError lostFileError() const;
