@@ -6,6 +6,7 @@
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
+#include "platform/TextFile.h"
 #include "saved/SavedEditor.h"
 #include "saved/SavedMessages.h"
 
@@ -253,11 +254,20 @@ TfmMyFavorite::TfmMyFavorite(QWidget *parent) : QMainWindow(parent)
     m_createdPanelWidth = panelWidth;
 
     QDir().mkpath(SQLList::folder());
-    SQLList::makeBackup(favoritesFile(), favoritesBackup());
+    SQLList::Loaded loaded = SQLList::load(favoritesFile(), favoritesBackup());
     dxFavorite->clear();
     QTreeWidgetItem *root = newNode(QStringLiteral("お気に入り"), QString(), RootType, 0);
     dxFavorite->addTopLevelItem(root);
-    setFavorites(SQLList::parseFavorites(SQLList::readFile(favoritesFile())));
+    QString tooDeep;
+    setFavorites(SQLList::parseFavorites(loaded.text, &tooDeep));
+    if (!tooDeep.isEmpty()) {
+        // Read but not taken: kept from the write at shut-down as a file refused unread is.
+        loaded.refusal = tooDeep;
+        loaded.keptAs = TextFile::setAside(favoritesFile());
+    }
+    if (!loaded.refusal.isEmpty())
+        MessageBoxes::warning(savedBoxParent(this), SavedMessages::favoritesNotRead(
+                                                        favoritesFile(), loaded.refusal, loaded.keptAs));
 
     connect(dxFavorite, &QTreeWidget::currentItemChanged, this, &TfmMyFavorite::dxFavoriteChangeNode);
     connect(dxFavorite, &QTreeWidget::itemClicked, this, [this] { TitleLocked = false; });
