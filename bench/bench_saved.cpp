@@ -1,7 +1,9 @@
 // What one execution pays for its history: the entry made from the text, the list
 // of 300 entries of 10 KB each updated, and History.xml rewritten, against writing
 // the same file's bytes with TextFile::writeAtomically alone. Prints the ratio and
-// the absolute time per execution.
+// the absolute time per execution. Then the favourites read at start-up: a file of 40,000
+// nested nodes against one of 10,000 (folders nested in chains 500 deep); a read linear in
+// the nodes gives a ratio near 4, one that searches the tree for each node's parent near 16.
 #include "core/Settings.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
@@ -91,5 +93,41 @@ int main(int argc, char *argv[])
     std::printf("per execution: recording %.2f ms, plain write %.2f ms\n", recordNs / 1e6 / rounds,
                 baselineNs / 1e6 / rounds);
     std::printf("ratio recording / plain write: %.2f\n", double(recordNs) / double(baselineNs));
+
+    const auto nested = [](int nodes) {
+        QList<SQLList::FavoriteNode> roots;
+        for (int made = 0; made < nodes;) {
+            SQLList::FavoriteNode chain;
+            chain.title = QStringLiteral("n%1").arg(made);
+            chain.type = QStringLiteral("1");
+            chain.body = QStringLiteral("SELECT 1 FROM DUAL");
+            ++made;
+            for (int level = 1; level < 500 && made < nodes; ++level, ++made) {
+                SQLList::FavoriteNode folder;
+                folder.title = QStringLiteral("n%1").arg(made);
+                folder.type = QStringLiteral("0");
+                folder.children = {chain};
+                chain = folder;
+            }
+            roots.append(chain);
+        }
+        return SQLList::formatFavorites(roots);
+    };
+    const QString small = nested(10000);
+    const QString large = nested(40000);
+    qint64 smallNs = 0;
+    qint64 largeNs = 0;
+    qsizetype read = 0;
+    for (int r = 0; r < 3; ++r) {
+        t.start();
+        read += SQLList::parseFavorites(small).size();
+        smallNs += t.nsecsElapsed();
+        t.start();
+        read += SQLList::parseFavorites(large).size();
+        largeNs += t.nsecsElapsed();
+    }
+    std::printf("favourites read: 10,000 nodes %.1f ms, 40,000 nodes %.1f ms (%lld chains)\n", smallNs / 3e6,
+                largeNs / 3e6, static_cast<long long>(read));
+    std::printf("ratio 40,000 / 10,000 nodes: %.2f (linear: about 4)\n", double(largeNs) / double(smallNs));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -90,23 +91,6 @@ QMutex failureMutex;
 std::optional<Registry::ReadFailure> firstReadFailure;
 bool writesStopped = false; // a refused file could not be set aside: nothing is written this run
 
-// The name a refused file is kept under: beside it, one not yet taken.
-QString setAside(const QString &file)
-{
-    for (int n = 0; n < 100; ++n) {
-        const QString kept =
-            file + (n == 0 ? QStringLiteral(".refused") : QStringLiteral(".refused.%1").arg(n));
-        if (QFileInfo::exists(kept))
-            continue;
-        // rename() never replaces a file that exists, so a name taken meanwhile is skipped too.
-        if (QFile::rename(file, kept))
-            return kept;
-        if (!QFileInfo::exists(kept))
-            return {};
-    }
-    return {};
-}
-
 // A refusal the program has not said yet, kept beside the file: one made during a save late in
 // a run is said at the next start, which otherwise would run on defaults without a word. Two
 // lines: the reason and the name the file was kept under.
@@ -187,7 +171,7 @@ QString unreadable(const QString &file)
 // is moved aside now; when it cannot be, no settings are written for the rest of the run.
 bool refusePath(const QString &name, const QString &reason)
 {
-    const QString kept = name.isEmpty() ? QString() : setAside(name);
+    const QString kept = name.isEmpty() ? QString() : TextFile::setAside(name);
     QMutexLocker lock(&failureMutex);
     if (kept.isEmpty())
         writesStopped = true;
@@ -226,9 +210,7 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
     // four bounds, far beyond what the program writes (a few hundred values, six levels): the
     // file's size, the values, a key's depth and the characters of all the paths taken.
     if (device.size() > Registry::MaxFileBytes)
-        return refuseFile(device, QStringLiteral("ファイルが %1 バイトを超えています（%2 バイト）。")
-                                      .arg(Registry::MaxFileBytes)
-                                      .arg(device.size()));
+        return refuseFile(device, TextFile::tooLarge(Registry::MaxFileBytes, device.size()));
     QTextStream in(&device);
     in.setEncoding(QStringConverter::Utf8);
     QString section;
@@ -387,8 +369,8 @@ Registry::Registry()
     // Reading a FIFO or a device would wait for a writer that never comes, before any window
     // is shown: only a regular file is read (a folder in its place is said at the first save).
     const QFileInfo info(file);
-    if (info.exists() && !info.isFile() && !info.isDir())
-        refusePath(file, QStringLiteral("通常のファイルではありません。"));
+    if (const QString why = TextFile::notRegularFile(file); !why.isEmpty())
+        refusePath(file, why);
     else if (info.isFile())
         if (const QString why = unreadable(file); !why.isEmpty())
             refusePath(file, why);

@@ -4,7 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TextFile {
 
@@ -25,6 +30,11 @@ std::function<bool(const QString &)> &failureHook()
 {
     static std::function<bool(const QString &)> hook;
     return hook;
+}
+
+QString notRegularText()
+{
+    return QStringLiteral("通常のファイルではありません。");
 }
 
 } // namespace
@@ -82,6 +92,72 @@ std::optional<QByteArray> read(const QString &path, QString *error)
         return std::nullopt;
     }
     return file.readAll();
+}
+
+QString notRegularFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return notRegularText();
+    return {};
+}
+
+QString tooLarge(qint64 maxBytes, qint64 size)
+{
+    return QStringLiteral("ファイルが %1 バイトを超えています（%2 バイト）。").arg(maxBytes).arg(size);
+}
+
+std::optional<QByteArray> readBounded(const QString &path, qint64 maxBytes, QString *refusal)
+{
+    setError(refusal, QString());
+    if (const QString why = notRegularFile(path); !why.isEmpty()) {
+        setError(refusal, why);
+        return std::nullopt;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    if (S_ISDIR(st.st_mode))
+        return std::nullopt; // the writer tells
+    if (!S_ISREG(st.st_mode)) {
+        setError(refusal, notRegularText()); // put there since the look above
+        return std::nullopt;
+    }
+    if (st.st_size > maxBytes) {
+        setError(refusal, tooLarge(maxBytes, st.st_size));
+        return std::nullopt;
+    }
+    // One that grows while it is read is cut at the bound, not followed.
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        setError(refusal, tooLarge(maxBytes, qint64(bytes.size())));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+QString setAside(const QString &file)
+{
+    for (int n = 0; n < 100; ++n) {
+        const QString kept =
+            file + (n == 0 ? QStringLiteral(".refused") : QStringLiteral(".refused.%1").arg(n));
+        if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
+            continue;
+        // rename() never replaces a file that exists, so a name taken meanwhile is skipped too.
+        if (QFile::rename(file, kept))
+            return kept;
+        if (!QFileInfo::exists(kept))
+            return {};
+    }
+    return {};
 }
 
 std::optional<QString> readCp932(const QString &path, QString *error)

@@ -26,6 +26,25 @@ bool failsByHook(const QString &path);
 
 std::optional<QByteArray> read(const QString &path, QString *error = nullptr);
 
+// Why path is not read as one of the program's own files: something other than a regular file
+// stands there (a FIFO would wait for a writer before any window is shown, a device or a link to
+// one never ends). Empty when nothing, a regular file or a folder (which the writer tells) does.
+QString notRegularFile(const QString &path);
+
+// Why a file of size bytes is not read, its bound being maxBytes.
+QString tooLarge(qint64 maxBytes, qint64 size);
+
+// Reads the regular file at path whole when it holds at most maxBytes. It is opened without
+// waiting and checked once open, so that a FIFO put in its place meanwhile is not waited for
+// either. Nothing when nothing stands there or it cannot be opened (refusal empty), or when it is
+// refused as notRegularFile or tooLarge say (refusal says why).
+std::optional<QByteArray> readBounded(const QString &path, qint64 maxBytes, QString *refusal);
+
+// Renames a refused file to a name beside it not yet taken ("<name>.refused", then numbered), so
+// that the program's next write does not put its own over it; the name, or empty when it could
+// not be moved.
+QString setAside(const QString &file);
+
 // Reads a CP932 text file. Bytes that are not CP932 read as U+FFFD rather than
 // failing, so a damaged file still opens.
 std::optional<QString> readCp932(const QString &path, QString *error = nullptr);

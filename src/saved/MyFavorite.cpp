@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/TextFile.h"
 #include "saved/SavedEditor.h"
 #include "saved/SavedMessages.h"
 
@@ -260,11 +261,20 @@ TfmMyFavorite::TfmMyFavorite(QWidget *parent) : QMainWindow(parent)
     m_createdPanelWidth = panelWidth;
 
     Paths::makeFolder(SQLList::folder());
-    SQLList::makeBackup(favoritesFile(), favoritesBackup());
+    SQLList::Loaded loaded = SQLList::load(favoritesFile(), favoritesBackup());
     dxFavorite->clear();
     QTreeWidgetItem *root = newNode(QStringLiteral("お気に入り"), QString(), RootType, 0);
     dxFavorite->addTopLevelItem(root);
-    setFavorites(SQLList::parseFavorites(SQLList::readFile(favoritesFile())));
+    QString tooDeep;
+    setFavorites(SQLList::parseFavorites(loaded.text, &tooDeep));
+    if (!tooDeep.isEmpty()) {
+        // Read but not taken: kept from the write at shut-down as a file refused unread is.
+        loaded.refusal = tooDeep;
+        loaded.keptAs = TextFile::setAside(favoritesFile());
+    }
+    if (!loaded.refusal.isEmpty())
+        MessageBoxes::warning(savedBoxParent(this), SavedMessages::favoritesNotRead(
+                                                        favoritesFile(), loaded.refusal, loaded.keptAs));
 
     connect(dxFavorite, &QTreeWidget::currentItemChanged, this, &TfmMyFavorite::dxFavoriteChangeNode);
     connect(dxFavorite, &QTreeWidget::itemClicked, this, [this] { TitleLocked = false; });

@@ -209,8 +209,11 @@ TfmSQLHistory::TfmSQLHistory(QWidget *parent) : QMainWindow(parent)
     cxSplitter1->setSizes({paneHeight, std::max(1, height() - paneHeight)});
     m_createdPaneHeight = paneHeight;
 
-    SQLList::makeBackup(historyFile(), historyBackup());
-    setRows(SQLList::parseHistory(SQLList::readFile(historyFile())));
+    const SQLList::Loaded loaded = SQLList::load(historyFile(), historyBackup());
+    setRows(SQLList::parseHistory(loaded.text));
+    if (!loaded.refusal.isEmpty())
+        MessageBoxes::warning(savedBoxParent(this),
+                              SavedMessages::historyNotRead(historyFile(), loaded.refusal, loaded.keptAs));
 }
 
 int TfmSQLHistory::listPaneHeight() const

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace SQLList {
 
@@ -33,15 +34,37 @@ void formatNodes(const QList<FavoriteNode> &nodes, int parentNumber, bool underR
     }
 }
 
-FavoriteNode *findNode(QList<FavoriteNode> &nodes, int number)
+// A record of the favourites file as read, and where it went in the tree.
+struct Record
 {
-    for (FavoriteNode &node : nodes) {
-        if (node.number == number)
-            return &node;
-        if (FavoriteNode *found = findNode(node.children, number))
-            return found;
+    FavoriteNode node;
+    qsizetype parent = -1; // index of the record it went under; -1 the root
+    qsizetype sibling = 0; // its place among its parent's children
+    int depth = 1;
+    QList<qsizetype> children;
+};
+
+// Whether record a comes before record b in the tree's depth-first pre-order: the one above
+// the other comes first, else the order of the branches where their ancestries part.
+bool comesFirst(const QList<Record> &records, qsizetype a, qsizetype b)
+{
+    qsizetype x = a;
+    qsizetype y = b;
+    while (records.at(x).depth > records.at(y).depth) {
+        x = records.at(x).parent;
+        if (x == y)
+            return false;
     }
-    return nullptr;
+    while (records.at(y).depth > records.at(x).depth) {
+        y = records.at(y).parent;
+        if (y == x)
+            return true;
+    }
+    while (records.at(x).parent != records.at(y).parent) {
+        x = records.at(x).parent;
+        y = records.at(y).parent;
+    }
+    return records.at(x).sibling < records.at(y).sibling;
 }
 
 } // namespace
@@ -59,9 +82,15 @@ QString formatFavorites(const QList<FavoriteNode> &rootChildren)
     return out.finish();
 }
 
-QList<FavoriteNode> parseFavorites(const QString &text)
+QList<FavoriteNode> parseFavorites(const QString &text, QString *refusal)
 {
-    QList<FavoriteNode> root;
+    if (refusal)
+        refusal->clear();
+    QList<Record> records;
+    QList<qsizetype> rootChildren;
+    // For each number, the node found first by a depth-first search of the tree as it stands: a
+    // record's parent is looked up here rather than searched for from the root.
+    QHash<int, qsizetype> firstWithNumber;
     const QStringList lines = splitLines(text);
     qsizetype i = 0;
     while (i < lines.size() && !lines.at(i).contains(QStringLiteral("<FAVORITE>")))
@@ -69,21 +98,53 @@ QList<FavoriteNode> parseFavorites(const QString &text)
     for (; i < lines.size(); ++i) {
         if (!lines.at(i).contains(QStringLiteral("<NODE>")))
             continue;
-        FavoriteNode node;
+        Record r;
         const QString number = singleLineValue(lines.value(i + 1), QStringLiteral("NODE_NO"));
         const QString parent = singleLineValue(lines.value(i + 2), QStringLiteral("P_NODE_NO"));
-        node.title = singleLineValue(lines.value(i + 3), QStringLiteral("FILE_NAME"));
-        node.type = singleLineValue(lines.value(i + 4), QStringLiteral("FILE_TYPE"));
+        r.node.title = singleLineValue(lines.value(i + 3), QStringLiteral("FILE_NAME"));
+        r.node.type = singleLineValue(lines.value(i + 4), QStringLiteral("FILE_TYPE"));
         i += 5;
         const QString body = multiLineValue(lines, &i, QStringLiteral("SQL_BODY"));
-        node.body = node.type == u"1" ? body : QString();
-        node.number = number.toInt();
+        r.node.body = r.node.type == u"1" ? body : QString();
+        r.node.number = number.toInt();
+        const qsizetype at = records.size();
         if (parent.isEmpty()) {
-            root.append(node);
-        } else if (FavoriteNode *p = findNode(root, parent.toInt())) {
-            p->children.append(node);
+            r.sibling = rootChildren.size();
+            rootChildren.append(at);
+        } else if (const auto p = firstWithNumber.constFind(parent.toInt());
+                   p != firstWithNumber.constEnd()) {
+            Record &above = records[*p];
+            r.parent = *p;
+            r.depth = above.depth + 1;
+            r.sibling = above.children.size();
+            if (r.depth > MaxFavoriteDepth) {
+                if (refusal)
+                    *refusal = QStringLiteral("お気に入りの階層が %1 を超えています。").arg(MaxFavoriteDepth);
+                return {};
+            }
+            above.children.append(at);
+        } else {
+            continue; // no node has that number: dropped
         }
+        records.append(std::move(r));
+        const auto first = firstWithNumber.find(records.at(at).node.number);
+        if (first == firstWithNumber.end())
+            firstWithNumber.insert(records.at(at).node.number, at);
+        else if (comesFirst(records, at, *first))
+            *first = at;
     }
+    // Children come after their parent in the file: built from the last record back, each
+    // node's children are whole when it takes them.
+    for (qsizetype r = records.size() - 1; r >= 0; --r) {
+        Record &record = records[r];
+        record.node.children.reserve(record.children.size());
+        for (qsizetype child : std::as_const(record.children))
+            record.node.children.append(std::move(records[child].node));
+    }
+    QList<FavoriteNode> root;
+    root.reserve(rootChildren.size());
+    for (qsizetype child : std::as_const(rootChildren))
+        root.append(std::move(records[child].node));
     return root;
 }
 
@@ -146,19 +207,19 @@ QList<HistoryRow> parseHistory(const QString &text)
     return rows;
 }
 
-void makeBackup(const QString &file, const QString &backup)
+Loaded load(const QString &file, const QString &backup)
 {
-    if (!QFileInfo::exists(file))
-        return;
-    QFile::remove(backup);
-    QFile::copy(file, backup);
-}
-
-QString readFile(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return {};
-    return TextFile::readCp932(path).value_or(QString());
+    Loaded loaded;
+    const std::optional<QByteArray> bytes = TextFile::readBounded(file, MaxFileBytes, &loaded.refusal);
+    if (!loaded.refusal.isEmpty()) {
+        loaded.keptAs = TextFile::setAside(file);
+        return loaded;
+    }
+    if (!bytes)
+        return loaded;
+    TextFile::writeAtomically(backup, *bytes);
+    loaded.text = Cp932::decode(*bytes);
+    return loaded;
 }
 
 namespace {

@@ -136,7 +136,17 @@ std::optional<Literal> readLiteral(QStringView token)
     return l;
 }
 
-QList<Range> maskedRanges(const QString &text, int depth, bool connectLines);
+// Where a CONNECT command is looked for: nowhere (the text of a literal), at the start of a
+// line (a script), or at any word (a comment, where a script's CONNECT line is kept as prose
+// too: "-- then connect scott/tiger; connect hr/hr").
+enum class ConnectForms
+{
+    None,
+    LineStart,
+    Anywhere
+};
+
+QList<Range> maskedRanges(const QString &text, int depth, ConnectForms connects);
 
 // A literal of a chain joined by ||: its form and where its value begins in the joined text.
 struct Piece
@@ -177,12 +187,12 @@ void maskChain(const std::vector<Piece> &chain, const QString &joined, QList<Ran
     }
 }
 
-QList<Range> maskedRanges(const QString &text, int depth, bool connectLines)
+QList<Range> maskedRanges(const QString &text, int depth, ConnectForms connects)
 {
     using sqltext::TokenKind;
     // Most texts hold neither word: they are not read token by token.
     if (!text.contains(QLatin1StringView("IDENTIFIED"), Qt::CaseInsensitive) &&
-        !(connectLines && text.contains(QLatin1StringView("CONN"), Qt::CaseInsensitive)))
+        !(connects != ConnectForms::None && text.contains(QLatin1StringView("CONN"), Qt::CaseInsensitive)))
         return {};
     const QList<sqltext::Token> tokens = sqltext::tokenize(text);
     // The tokens of code, by their index in tokens.
@@ -242,7 +252,7 @@ QList<Range> maskedRanges(const QString &text, int depth, bool connectLines)
         }
         if (depth < kLiteralDepth && !chain.empty() &&
             joined.contains(QLatin1StringView("IDENTIFIED"), Qt::CaseInsensitive))
-            maskChain(chain, joined, maskedRanges(joined, depth + 1, false), masked);
+            maskChain(chain, joined, maskedRanges(joined, depth + 1, ConnectForms::None), masked);
         // The pieces end before the password (it comes from CONCAT, CHR(), a variable): what
         // follows them, up to the statement's end, cannot be told from it.
         static const QRegularExpression openValue(QStringLiteral("IDENTIFIED\\s+BY(\\s+VALUES)?\\s*$"),
@@ -261,38 +271,43 @@ QList<Range> maskedRanges(const QString &text, int depth, bool connectLines)
     }
 
     // A statement written in a comment keeps its password there as well: masked as in the
-    // text, or where no value follows IDENTIFIED BY that can be told, the comment's rest.
+    // text, or where no value follows IDENTIFIED BY that can be told, the comment's rest. A
+    // CONNECT commented out (a pasted script's) keeps its password too.
     for (qsizetype i = 0; depth < kLiteralDepth && i < tokens.size(); ++i) {
         const sqltext::Token &t = tokens.at(i);
         if (!sqltext::isComment(t.kind))
             continue;
         const bool block = t.kind == TokenKind::BlockComment;
+        const bool closed = block && t.length() >= 4 && QStringView(text).mid(t.end - 2, 2) == u"*/";
         const qsizetype innerStart = t.start + 2;
-        const qsizetype innerEnd = block && t.length() >= 4 ? t.end - 2 : t.end;
+        const qsizetype innerEnd = closed ? t.end - 2 : t.end;
         if (innerEnd <= innerStart)
             continue;
         const QString inner = text.mid(innerStart, innerEnd - innerStart);
         static const QRegularExpression identified(QStringLiteral("\\bIDENTIFIED\\b(\\s+BY\\b)?"),
                                                    QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = identified.match(inner);
-        if (!m.hasMatch())
+        if (!m.hasMatch() && !inner.contains(QLatin1StringView("CONN"), Qt::CaseInsensitive))
             continue;
-        const QList<Range> found = maskedRanges(inner, depth + 1, false);
+        const QList<Range> found = maskedRanges(inner, depth + 1, ConnectForms::Anywhere);
         for (const Range &r : found)
             masked.append({innerStart + r.start, innerStart + r.end, r.with});
-        if (found.isEmpty() && !m.captured(1).isEmpty() && !inner.mid(m.capturedEnd()).trimmed().isEmpty())
+        const bool valueFound = std::any_of(found.cbegin(), found.cend(),
+                                            [&](const Range &r) { return r.start >= m.capturedEnd(); });
+        if (m.hasMatch() && !valueFound && !m.captured(1).isEmpty() &&
+            !inner.mid(m.capturedEnd()).trimmed().isEmpty())
             masked.append({innerStart + m.capturedEnd(), innerEnd,
-                           u' ' + Mask + (block ? QStringLiteral(" ") : QString())});
+                           u' ' + Mask + (closed ? QStringLiteral(" ") : QString())});
     }
 
-    // CONNECT user/password[@...] at the start of a line: the password runs from the
-    // slash to the "@", a blank or the line's end.
-    for (qsizetype i = 0; connectLines && i < tokens.size(); ++i) {
+    // CONNECT user/password[@...] at the start of a line (in a comment, at any word): the
+    // password runs from the slash to the "@", a blank or the line's end.
+    for (qsizetype i = 0; connects != ConnectForms::None && i < tokens.size(); ++i) {
         qsizetype j = i;
         while (j < tokens.size() && tokens.at(j).kind == TokenKind::Space)
             ++j;
         const bool lineStart = i == 0 || tokens.at(i - 1).kind == TokenKind::LineEnd;
-        if (!lineStart || j >= tokens.size()) {
+        if ((!lineStart && connects == ConnectForms::LineStart) || j >= tokens.size()) {
             continue;
         }
         const sqltext::Token &command = tokens.at(j);
@@ -324,9 +339,9 @@ QList<Range> maskedRanges(const QString &text, int depth, bool connectLines)
     return masked;
 }
 
-QString maskText(const QString &text, int depth, bool connectLines)
+QString maskText(const QString &text, int depth, ConnectForms connects)
 {
-    QList<Range> masked = maskedRanges(text, depth, connectLines);
+    QList<Range> masked = maskedRanges(text, depth, connects);
     if (masked.isEmpty())
         return text;
     std::sort(masked.begin(), masked.end(), [](const Range &a, const Range &b) { return a.start < b.start; });
@@ -356,7 +371,7 @@ QString historyTitle(const QString &text)
 
 QString maskPasswords(const QString &text)
 {
-    return maskText(text, 0, true);
+    return maskText(text, 0, ConnectForms::LineStart);
 }
 
 QString textToInsert(const QString &selection, const QString &whole)

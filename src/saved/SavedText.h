@@ -23,8 +23,9 @@ QString historyTitle(const QString &text);
 // make, so a password given as a literal of its own ('... IDENTIFIED BY ' || 'pw') is masked in
 // its literal; where the literals end at IDENTIFIED BY (the password from CONCAT, CHR() or a
 // variable), the rest of the statement is masked. A comment's text is read as a statement too
-// (a statement commented out keeps its password); where no value follows its IDENTIFIED BY
-// that can be told, the rest of the comment is masked. The replaced text is refused by the
+// (a statement commented out keeps its password), where a CONNECT user/password is masked at
+// any word, not only at a line's start; where no value follows its IDENTIFIED BY that can be
+// told, the rest of the comment is masked. The replaced text is refused by the
 // server if it is run again, so nothing else can be taken for the password.
 QString maskPasswords(const QString &text);
 

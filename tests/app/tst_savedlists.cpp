@@ -25,7 +25,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <thread>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -292,6 +300,180 @@ private slots:
         QVERIFY(!QFile::exists(path(QStringLiteral("MyFavorite.xml"))));
     }
 
+    // A file written by hand or by another program: parents are found as the search of the tree
+    // from the root finds them (the first node with the number, depth first, as the tree stands
+    // when the record is read), and a record whose parent is not there yet is dropped.
+    void favouritesParentsFoundAsBySearch_data()
+    {
+        QTest::addColumn<QString>("records"); // number:parent:title, the parent empty under the root
+        QTest::addColumn<QString>("shape");   // titles with their children in brackets
+
+        QTest::newRow("written by the program") << "1::A 2:1:B 3:2:C 4:1:D 5::E"
+                                                << "A(B(C) D) E";
+        QTest::newRow("parent after its child") << "1::A 3:2:C 2:1:B"
+                                                << "A(B)";
+        QTest::newRow("a number twice: the first by the search, not by the file")
+            << "1::A 2::B 5:2:Z 5:1:W 6:5:x"
+            << "A(W(x)) B(Z)";
+        QTest::newRow("a number twice along one branch") << "1::A 1:1:B 2:1:C"
+                                                         << "A(B C)";
+        QTest::newRow("the later one higher up") << "1::A 2:1:B 7:2:deep 7::top 8:7:x"
+                                                 << "A(B(deep(x))) top";
+        QTest::newRow("its own number as parent") << "1::A 2:2:B"
+                                                  << "A";
+    }
+    void favouritesParentsFoundAsBySearch()
+    {
+        QFETCH(QString, records);
+        QFETCH(QString, shape);
+        QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<FAVORITE>\r\n");
+        for (const QString &record : records.split(u' ')) {
+            const QStringList f = record.split(u':');
+            text +=
+                QStringLiteral("\t<NODE>\r\n\t\t<NODE_NO>%1</NODE_NO>\r\n\t\t<P_NODE_NO>%2</P_NODE_NO>\r\n"
+                               "\t\t<FILE_NAME>%3</FILE_NAME>\r\n\t\t<FILE_TYPE>0</FILE_TYPE>\r\n"
+                               "\t\t<SQL_BODY></SQL_BODY>\r\n\t</NODE>\r\n")
+                    .arg(f[0], f[1], f[2]);
+        }
+        text += QStringLiteral("</FAVORITE>\r\n");
+        std::function<QString(const QList<FavoriteNode> &)> titles = [&](const QList<FavoriteNode> &nodes) {
+            QStringList parts;
+            for (const FavoriteNode &n : nodes)
+                parts << n.title + (n.children.isEmpty() ? QString() : u'(' + titles(n.children) + u')');
+            return parts.join(u' ');
+        };
+        QCOMPARE(titles(SQLList::parseFavorites(text)), shape);
+    }
+
+    // What the windows read at start-up is a regular file of a bounded size, and folders nested
+    // to a bounded depth: anything else is refused unread and set aside, so that the next write
+    // keeps it, and said once. The start never waits on it (a FIFO) nor reads it without end (a
+    // device); a file within the bounds is read and backed up as before.
+    void refusedFilesAtStart_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // empty: read
+
+        const QString notRegular = QStringLiteral("通常のファイルではありません。");
+        const QString tooLarge =
+            QStringLiteral("ファイルが 67108864 バイトを超えています（67108865 バイト）。");
+        for (const char *file : {"History.xml", "MyFavorite.xml"}) {
+            QTest::addRow("%s: a FIFO", file) << file << "fifo" << notRegular;
+            QTest::addRow("%s: a link to a device", file) << file << "device" << notRegular;
+            QTest::addRow("%s: one byte too many", file) << file << "oversize" << tooLarge;
+            QTest::addRow("%s: a link to a regular file", file) << file << "link" << QString();
+        }
+        QTest::newRow("favourites nested too deep")
+            << "MyFavorite.xml"
+            << "deep" << QStringLiteral("お気に入りの階層が 1000 を超えています。");
+        QTest::newRow("favourites nested as deep as read") << "MyFavorite.xml"
+                                                           << "deepest" << QString();
+    }
+    void refusedFilesAtStart()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const bool history = file == QLatin1String("History.xml");
+        const QString name = path(file);
+        const QString backup =
+            path(history ? QStringLiteral("HistoryBK.xml") : QStringLiteral("MyFavoriteBK.xml"));
+        QDir().mkpath(SQLList::folder());
+        // A valid file of one entry, where a kind puts one
+        const QByteArray valid =
+            history
+                ? Cp932::encode(SQLList::formatHistory({row(QStringLiteral("A"))})).bytes
+                : Cp932::encode(SQLList::formatFavorites({node(QStringLiteral("f"), QStringLiteral("0"))}))
+                      .bytes;
+        const int depth =
+            kind == QLatin1String("deep") ? SQLList::MaxFavoriteDepth + 1 : SQLList::MaxFavoriteDepth;
+        QByteArray planted;
+        std::atomic<bool> stop = false;
+        std::thread feeder;
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+            std::signal(SIGPIPE, SIG_IGN); // a reader that leaves early
+            // A writer for every reader, so that reading the FIFO ends and a start that reads it
+            // shows what it held rather than waiting.
+            feeder = std::thread([&] {
+                while (!stop) {
+                    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CLOEXEC);
+                    if (fd < 0)
+                        return;
+                    if (!stop)
+                        (void)!::write(fd, valid.constData(), size_t(valid.size()));
+                    ::close(fd);
+                }
+            });
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), name));
+        } else if (kind == QLatin1String("oversize")) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(valid);
+            QVERIFY(f.resize(SQLList::MaxFileBytes + 1)); // sparse: no disk taken
+        } else if (kind == QLatin1String("link")) {
+            writeAll(path(QStringLiteral("target.xml")), valid);
+            QVERIFY(QFile::link(path(QStringLiteral("target.xml")), name));
+            planted = valid;
+        } else {
+            QList<FavoriteNode> chain{
+                node(QStringLiteral("n%1").arg(depth), QStringLiteral("1"), QStringLiteral("SELECT 1"))};
+            for (int level = depth - 1; level >= 1; --level)
+                chain = {node(QStringLiteral("n%1").arg(level), QStringLiteral("0"), {}, chain)};
+            planted = Cp932::encode(SQLList::formatFavorites(chain)).bytes;
+            writeAll(name, planted);
+        }
+
+        int read = 0;
+        if (history) {
+            TfmSQLHistory window;
+            read = window.dxHistory->topLevelItemCount();
+        } else {
+            TfmMyFavorite window;
+            int levels = 0;
+            for (QTreeWidgetItem *item = window.rootNode(); item->childCount() > 0; item = item->child(0))
+                ++levels;
+            read = levels;
+        }
+        if (feeder.joinable()) {
+            stop = true;
+            // A feeder waiting for a reader is let go by one that reads nothing, where the FIFO
+            // was set aside or where it stands.
+            int fds[2];
+            for (int i = 0; i < 2; ++i)
+                fds[i] = ::open(QFile::encodeName(i ? name : name + QStringLiteral(".refused")).constData(),
+                                O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            feeder.join();
+            for (int fd : fds)
+                if (fd >= 0)
+                    ::close(fd);
+        }
+
+        if (reason.isEmpty()) {
+            QVERIFY2(m_requests.isEmpty(), qPrintable(m_requests.value(0).text));
+            QCOMPARE(read, kind == QLatin1String("link") ? 1 : depth);
+            QCOMPARE(readAll(backup), planted);
+            return;
+        }
+        QCOMPARE(read, 0);
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.first().icon, MessageBoxes::Icon::Warning);
+        const QString kept = name + QStringLiteral(".refused");
+        QCOMPARE(m_requests.first().text,
+                 QStringLiteral(
+                     "%1ファイル「%2」を読み込みませんでした。\n%3\nこのファイルは「%4」として残しました。")
+                     .arg(history ? QStringLiteral("実行履歴") : QStringLiteral("お気に入り"), name, reason,
+                          kept));
+        // Moved aside whole, the link as a link; nothing takes its name until the window writes.
+        QVERIFY(!QFileInfo::exists(name) && !QFileInfo(name).isSymLink());
+        QVERIFY(QFileInfo::exists(kept) || QFileInfo(kept).isSymLink());
+        if (kind == QLatin1String("deep"))
+            QCOMPARE(readAll(kept), planted);
+        QVERIFY(!QFileInfo::exists(backup) || kind == QLatin1String("deep"));
+    }
+
     // ---- history window ----
 
     void historyColumns()
@@ -427,7 +609,7 @@ private slots:
         QCOMPARE(window.dxHistory->topLevelItemCount(), 1);
 
         QVERIFY(window.SaveHistory(1));
-        SQLList::makeBackup(path(QStringLiteral("History.xml")), path(QStringLiteral("HistoryBK.xml")));
+        SQLList::load(path(QStringLiteral("History.xml")), path(QStringLiteral("HistoryBK.xml")));
         m_answer = MessageBoxes::Answer::No;
         window.dxDelHistoryAll->trigger();
         QCOMPARE(m_requests.size(), 1);

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray fileBytes(const QString &path)
@@ -114,6 +117,61 @@ private slots:
         QVERIFY(text);
         QVERIFY(text->startsWith(QStringLiteral("ok")));
         QVERIFY(text->contains(QChar(0xFFFD)));
+    }
+
+    // The program's own small files are read only as regular files within their bound; what
+    // stands there otherwise is refused with its reason, never waited on (a FIFO without a
+    // writer), and nothing there, or a file that cannot be opened, is no refusal.
+    void boundedRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("read"); // "<none>": nothing read
+        QTest::addColumn<QString>("refusal");
+
+        const QString notRegular = QStringLiteral("通常のファイルではありません。");
+        QTest::newRow("at the bound") << "16" << QByteArray(16, 'x') << QString();
+        QTest::newRow("empty") << "0" << QByteArray() << QString();
+        QTest::newRow("one byte over") << "17" << QByteArray("<none>")
+                                       << QStringLiteral("ファイルが 16 バイトを超えています（17 バイト）。");
+        QTest::newRow("a FIFO without a writer") << "fifo" << QByteArray("<none>") << notRegular;
+        QTest::newRow("a link to a device") << "device" << QByteArray("<none>") << notRegular;
+        QTest::newRow("a link to a FIFO") << "fifo link" << QByteArray("<none>") << notRegular;
+        QTest::newRow("a folder") << "folder" << QByteArray("<none>") << QString();
+        QTest::newRow("nothing") << "missing" << QByteArray("<none>") << QString();
+        QTest::newRow("not readable") << "unreadable" << QByteArray("<none>") << QString();
+    }
+    void boundedRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, read);
+        QFETCH(QString, refusal);
+        const QString folder = testHomePath() + QStringLiteral("/bounded");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/f.xml");
+        bool ok = false;
+        const int size = kind.toInt(&ok);
+        if (ok) {
+            QVERIFY(TextFile::writeAtomically(path, QByteArray(size, 'x')));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("fifo link")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/p")).constData(), 0600), 0);
+            QVERIFY(QFile::link(folder + QStringLiteral("/p"), path));
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("unreadable")) {
+            QVERIFY(TextFile::writeAtomically(path, "x"));
+            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+            if (::geteuid() == 0)
+                QSKIP("root reads a file whatever its mode");
+        }
+        QString why = QStringLiteral("<untouched>");
+        const std::optional<QByteArray> bytes = TextFile::readBounded(path, 16, &why);
+        QCOMPARE(bytes.value_or(QByteArray("<none>")), read);
+        QCOMPARE(why, refusal);
     }
 };
 

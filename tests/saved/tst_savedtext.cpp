@@ -156,9 +156,37 @@ private slots:
             << "v := 'ALTER USER u IDENTIFIED BY ******** ' ********;";
         QTest::newRow("connect line in a literal left alone") << "SELECT 'connect a/b' FROM DUAL"
                                                               << "SELECT 'connect a/b' FROM DUAL";
-        // A statement in a comment keeps its password masked too; a CONNECT line there is no command.
+        // A statement in a comment keeps its password masked too, and so does a CONNECT there.
         QTest::newRow("comments") << "SELECT 1 FROM DUAL -- IDENTIFIED BY x\n/* CONNECT a/b */"
-                                  << "SELECT 1 FROM DUAL -- IDENTIFIED BY ********\n/* CONNECT a/b */";
+                                  << "SELECT 1 FROM DUAL -- IDENTIFIED BY ********\n/* CONNECT a/******** */";
+        QTest::newRow("connect in a line comment") << "-- connect scott/tiger\r\nSELECT 1 FROM DUAL"
+                                                   << "-- connect scott/********\r\nSELECT 1 FROM DUAL";
+        QTest::newRow("conn with a service, no blank after the dashes")
+            << "--CONN scott/tiger@orcl\nSELECT 1 FROM DUAL"
+            << "--CONN scott/********@orcl\nSELECT 1 FROM DUAL";
+        QTest::newRow("quoted password in a block comment") << "/* connect u/\"p w!\" */ COMMIT"
+                                                            << "/* connect u/******** */ COMMIT";
+        QTest::newRow("several lines of a block comment")
+            << "/*\r\nconnect a/pa1\r\n  CONN b/pb2@db2\r\n*/\r\nSELECT 1 FROM DUAL"
+            << "/*\r\nconnect a/********\r\n  CONN b/********@db2\r\n*/\r\nSELECT 1 FROM DUAL";
+        QTest::newRow("two on one comment line")
+            << "SELECT 1 FROM DUAL /* connect a/pa1 or conn b/pb2 */"
+            << "SELECT 1 FROM DUAL /* connect a/******** or conn b/******** */";
+        QTest::newRow("after a statement on its line")
+            << "SELECT 1 FROM DUAL; -- was: Connect hr/hrpw@test"
+            << "SELECT 1 FROM DUAL; -- was: Connect hr/********@test";
+        QTest::newRow("identified by and connect in one comment")
+            << "/* CREATE USER a IDENTIFIED BY pa; CONNECT a/pa */ COMMIT"
+            << "/* CREATE USER a IDENTIFIED BY ********; CONNECT a/******** */ COMMIT";
+        QTest::newRow("a block comment left open") << "SELECT 1 FROM DUAL /* connect a/secret"
+                                                   << "SELECT 1 FROM DUAL /* connect a/********";
+        QTest::newRow("identified by in a block comment left open")
+            << "COMMIT; /* ALTER USER u IDENTIFIED BY secret"
+            << "COMMIT; /* ALTER USER u IDENTIFIED BY ********";
+        QTest::newRow("connect without a password in a comment") << "-- connect / as sysdba\nCOMMIT"
+                                                                 << "-- connect / as sysdba\nCOMMIT";
+        QTest::newRow("grant connect in a comment left alone") << "-- GRANT CONNECT TO scott, hr/x\nCOMMIT"
+                                                               << "-- GRANT CONNECT TO scott, hr/x\nCOMMIT";
         QTest::newRow("a statement commented out")
             << "/* ALTER USER u IDENTIFIED BY Pw60 */ SELECT 1 FROM dual"
             << "/* ALTER USER u IDENTIFIED BY ******** */ SELECT 1 FROM dual";
