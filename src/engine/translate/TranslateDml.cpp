@@ -32,10 +32,12 @@ QString Translator::storeValue(const TExpr &value, const ColumnInfo &c, const QS
         const bool fl = c.type == OraType::Float;
         if (c.typeName == QLatin1String("BINARY_FLOAT") || c.typeName == QLatin1String("BINARY_DOUBLE"))
             v.sql = binaryNumber(v.sql, c.typeName == QLatin1String("BINARY_FLOAT"));
-        return QStringLiteral("ora_store_num(") + v.sql + QStringLiteral(", ") +
-               QString::number(fl ? -1 : c.precision) + QStringLiteral(", ") +
-               QString::number(fl ? -1 : c.scale) + QStringLiteral(", ") + columnLabel(tableLabel, c) +
-               QLatin1Char(')');
+        // NUMBER(*,s) holds 38 digits; to the store function a scale without a precision
+        // would read as none when it is -1
+        const int precision = fl ? -1 : c.precision < 0 && c.hasScale() ? 38 : c.precision;
+        return QStringLiteral("ora_store_num(") + v.sql + QStringLiteral(", ") + QString::number(precision) +
+               QStringLiteral(", ") + QString::number(fl ? -1 : c.scale) + QStringLiteral(", ") +
+               columnLabel(tableLabel, c) + QLatin1Char(')');
     }
     case OraType::Char:
     case OraType::NChar:
