@@ -1724,8 +1724,31 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "BEGIN :R := a || ',' || b || ',' || e || ',' || f || ',' || g || ',' || h; END;",
                        "DECLARE c tf_scp.v%TYPE := 444; d tf_scp.u%TYPE := 12345; BEGIN :R := c || ',' || d; "
                        "END;",
-                       "DECLARE a NUMBER(4,-1); BEGIN a := 99995; END;", "DROP TABLE tf_scp"}
-        << QStringList{"", "120,130,1.23,2,1.55,1.55", "440,12300", "ORA-06502", ""};
+                       "DECLARE a NUMBER(4,-1); BEGIN a := 99995; END;",
+                       "CREATE TYPE tf_scn AS TABLE OF NUMBER(4,-1)",
+                       "CREATE TYPE tf_scn2 AS TABLE OF NUMBER(4)",
+                       "DECLARE x tf_scn := tf_scn(123); y tf_scn2 := tf_scn2(12.5); BEGIN x.EXTEND; "
+                       "x(2) := 456; :R := x(1) || ',' || x(2) || ',' || y(1); END;",
+                       "DROP TYPE tf_scn2",
+                       "DROP TYPE tf_scn",
+                       "DROP TABLE tf_scp"}
+        << QStringList{"", "120,130,1.23,2,1.55,1.55", "440,12300", "ORA-06502", "", "", "120,460,13", "", "",
+                       ""};
+    // An object type's attributes keep their scales, and so do the columns of a table of the type.
+    QTest::newRow("object type attributes keep a negative scale")
+        << QStringList{"CREATE TYPE tf_sco AS OBJECT (a NUMBER(4,-1), b NUMBER(5), c NUMBER(5,-2), d NUMBER)",
+                       "SELECT LISTAGG(attr_name || ':' || precision || ':' || scale, '/') "
+                       "WITHIN GROUP (ORDER BY attr_no) FROM user_type_attrs WHERE type_name = 'TF_SCO' AND "
+                       "attr_name <> 'B'",
+                       "CREATE TABLE tf_scot OF tf_sco",
+                       "INSERT INTO tf_scot VALUES (123, 12.5, 12345, 1.5)",
+                       "SELECT a || ',' || b || ',' || c || ',' || d FROM tf_scot",
+                       "SELECT LISTAGG(column_name || ':' || data_precision || ':' || data_scale, '/') "
+                       "WITHIN GROUP (ORDER BY column_id) FROM user_tab_columns WHERE table_name = 'TF_SCOT'",
+                       "DROP TABLE tf_scot",
+                       "DROP TYPE tf_sco"}
+        << QStringList{"", "A:4:-1/C:5:-2/D::", "", "", "120,13,12300,1.5", "A:4:-1/B:5:0/C:5:-2/D::", "",
+                       ""};
     QTest::newRow("PL/SQL TIMESTAMP plus an interval keeps its microseconds")
         << QStringList{"BEGIN :R := TO_CHAR(TIMESTAMP '1999-12-31 23:59:59.999999' + INTERVAL '1' DAY, "
                        "'YYYY-MM-DD HH24:MI:SS.FF6'); END;",

@@ -981,6 +981,7 @@ public:
         t.elementLength = intOr(3);
         t.elementPrecision = intOr(4);
         t.elementScale = intOr(5);
+        t.elementScaleGiven = !q.isNull(5);
         return t;
     }
 

@@ -594,6 +594,7 @@ TypeDesc Interpreter::schemaCollection(const QString &owner, const QStringList &
         e.length = c->elementLength;
         e.precision = c->elementPrecision;
         e.scale = c->elementScale;
+        e.scaleGiven = c->elementScaleGiven;
         t.collection->element = scalarType(e);
     }
     return t;
