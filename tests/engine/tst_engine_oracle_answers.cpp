@@ -1670,9 +1670,10 @@ void TestEngineOracleAnswers::testerFindings_data()
     // keep their meaning.
     QTest::newRow("NUMBER(p, -1) rounds to tens and shows its scale")
         << QStringList{"CREATE TABLE tf_sc (v NUMBER(4,-1), w NUMBER(*,-1), x NUMBER, y NUMBER(5), "
-                       "z NUMBER(5,0), u NUMBER(5,-2), s NUMBER(*))",
-                       "INSERT INTO tf_sc VALUES (123, 125, 1.5, 12.5, 12.4, 12345, 1.25)",
-                       "SELECT v || ',' || w || ',' || x || ',' || y || ',' || z || ',' || u || ',' || s "
+                       "z NUMBER(5,0), u NUMBER(5,-2), s NUMBER(*), t NUMBER(*,-2))",
+                       "INSERT INTO tf_sc VALUES (123, 125, 1.5, 12.5, 12.4, 12345, 1.25, 1251)",
+                       "SELECT v || ',' || w || ',' || x || ',' || y || ',' || z || ',' || u || ',' || s || "
+                       "',' || t "
                        "FROM tf_sc",
                        "SELECT LISTAGG(column_name || ':' || data_precision || ':' || data_scale, '/') "
                        "WITHIN GROUP (ORDER BY column_id) FROM user_tab_columns WHERE table_name = 'TF_SC'",
@@ -1680,7 +1681,7 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "INSERT INTO tf_sc (v) VALUES (99995)",
                        "SELECT CAST(123 AS NUMBER(4,-1)) || ',' || CAST(125 AS NUMBER(*,-1)) || ',' || "
                        "CAST(123 AS NUMBER(5,-2)) || ',' || CAST(12.5 AS NUMBER(4)) || ',' || "
-                       "CAST(1.25 AS NUMBER(*)) FROM DUAL",
+                       "CAST(1.25 AS NUMBER(*)) || ',' || CAST(1251 AS NUMBER(*,-2)) FROM DUAL",
                        "CREATE TABLE tf_sc2 AS SELECT v, w, CAST(126 AS NUMBER(4,-1)) k FROM tf_sc WHERE x = "
                        "1.5",
                        "INSERT INTO tf_sc2 VALUES (456, 457, 458)",
@@ -1699,11 +1700,11 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "DROP TABLE tf_sc"}
         << QStringList{"",
                        "",
-                       "120,130,1.5,13,12,12300,1.25",
-                       "V:4:-1/W::-1/X::/Y:5:0/Z:5:0/U:5:-2/S::",
+                       "120,130,1.5,13,12,12300,1.25,1300",
+                       "V:4:-1/W::-1/X::/Y:5:0/Z:5:0/U:5:-2/S::/T::-2",
                        "",
                        "ORA-01438",
-                       "120,130,100,13,1.25",
+                       "120,130,100,13,1.25,1300",
                        "",
                        "",
                        "120,130,130/460,460,460",

@@ -2206,10 +2206,11 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
         info.precision = p;
         info.scale = s;
         info.scaleGiven = s == -1;
-        // NUMBER(*,s) holds 38 digits (and its scale -1 is not "no scale" to the store function)
+        // NUMBER(*,s) holds 38 digits: without it, a negative scale would be taken for none (-1)
+        // or skipped for an integer by the store function
         return typed(QStringLiteral("ora_store_num(") + v.sql + QStringLiteral(", ") +
-                         QString::number(p < 0 ? 38 : p) + QStringLiteral(", ") + QString::number(s) +
-                         QStringLiteral(", NULL)"),
+                         QString::number(p < 0 && s < 0 ? 38 : p) + QStringLiteral(", ") +
+                         QString::number(s) + QStringLiteral(", NULL)"),
                      info);
     }
     if (n == QLatin1String("VARCHAR2") || n == QLatin1String("VARCHAR") || n == QLatin1String("CHAR") ||
