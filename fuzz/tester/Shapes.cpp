@@ -1728,12 +1728,8 @@ QStringList storeSteps(Rng &r)
     QStringList steps;
     steps << step(QStringLiteral("DROP TABLE FZ_ST PURGE"), QString());
     if (r.chance(60)) {
-        // scale -1 is left out: the engine reads NUMBER(p, -1) as NUMBER(p, 0) (the value it keeps for a
-        // scale not given), a fault reported apart
         const int precision = r.between(1, 8);
-        int scale = r.between(-3, std::min(precision, 4));
-        if (scale == -1)
-            scale = -2;
+        const int scale = r.between(-3, std::min(precision, 4));
         const V v = drawValue(r, 'n');
         if (v.null)
             return {};

@@ -38,7 +38,10 @@ struct ColumnInfo
     int dataLength = 0; // DATA_LENGTH: bytes (22 for NUMBER, 7 for DATE, 11 for TIMESTAMP, n for CHAR/RAW)
     int charLength = 0; // CHAR_LENGTH for character types, else 0
     int precision = -1; // DATA_PRECISION, -1 when NULL (NUMBER without precision)
-    int scale = -1;     // DATA_SCALE, -1 when NULL
+    int scale = -1;     // DATA_SCALE, -1 when NULL unless scaleGiven
+    // NUMBER(p,-1) and NUMBER(*,-1): the -1 above is a scale (rounding to tens), not NULL.
+    bool scaleGiven = false;
+    bool hasScale() const { return scale != -1 || scaleGiven; }
     bool nullable = true;
     bool isVirtual = false; // a table's virtual column: computed on read, never written
     // NOT NULL by a constraint of its own (NULLABLE 'N' not only through a primary key):

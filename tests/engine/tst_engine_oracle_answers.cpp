@@ -1665,6 +1665,91 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "DROP TABLE tf_like"}
         << QStringList{"",          "",  "",  "nn/ny",     "",          "0", "1", "ORA-01424", "ORA-01424",
                        "ORA-01425", "0", "n", "ORA-01424", "ORA-01424", "y", "u", "ORA-01425", ""};
+    // A scale of -1 is a scale (to tens), not the "none" -1 of NUMBER and NUMBER(*), in a column,
+    // its dictionary row, NUMBER(*,-1), CAST, CREATE TABLE AS and ALTER TABLE MODIFY; the others
+    // keep their meaning.
+    QTest::newRow("NUMBER(p, -1) rounds to tens and shows its scale")
+        << QStringList{"CREATE TABLE tf_sc (v NUMBER(4,-1), w NUMBER(*,-1), x NUMBER, y NUMBER(5), "
+                       "z NUMBER(5,0), u NUMBER(5,-2), s NUMBER(*), t NUMBER(*,-2))",
+                       "INSERT INTO tf_sc VALUES (123, 125, 1.5, 12.5, 12.4, 12345, 1.25, 1251)",
+                       "SELECT v || ',' || w || ',' || x || ',' || y || ',' || z || ',' || u || ',' || s || "
+                       "',' || t "
+                       "FROM tf_sc",
+                       "SELECT LISTAGG(column_name || ':' || data_precision || ':' || data_scale, '/') "
+                       "WITHIN GROUP (ORDER BY column_id) FROM user_tab_columns WHERE table_name = 'TF_SC'",
+                       "INSERT INTO tf_sc (v) VALUES (99994)",
+                       "INSERT INTO tf_sc (v) VALUES (99995)",
+                       "SELECT CAST(123 AS NUMBER(4,-1)) || ',' || CAST(125 AS NUMBER(*,-1)) || ',' || "
+                       "CAST(123 AS NUMBER(5,-2)) || ',' || CAST(12.5 AS NUMBER(4)) || ',' || "
+                       "CAST(1.25 AS NUMBER(*)) || ',' || CAST(1251 AS NUMBER(*,-2)) FROM DUAL",
+                       "CREATE TABLE tf_sc2 AS SELECT v, w, CAST(126 AS NUMBER(4,-1)) k FROM tf_sc WHERE x = "
+                       "1.5",
+                       "INSERT INTO tf_sc2 VALUES (456, 457, 458)",
+                       "SELECT LISTAGG(v || ',' || w || ',' || k, '/') WITHIN GROUP (ORDER BY v) FROM tf_sc2",
+                       "SELECT LISTAGG(column_name || ':' || data_precision || ':' || data_scale, '/') "
+                       "WITHIN GROUP (ORDER BY column_id) FROM user_tab_columns WHERE table_name = 'TF_SC2'",
+                       "CREATE TABLE tf_sc3 (a NUMBER(6))",
+                       "ALTER TABLE tf_sc3 MODIFY a NUMBER(6,-1)",
+                       "INSERT INTO tf_sc3 VALUES (1234)",
+                       "SELECT a || ':' || (SELECT data_scale FROM user_tab_columns WHERE table_name = "
+                       "'TF_SC3') "
+                       "FROM tf_sc3",
+                       "CREATE TABLE tf_sc4 (a NUMBER(4,-85))",
+                       "DROP TABLE tf_sc3",
+                       "DROP TABLE tf_sc2",
+                       "DROP TABLE tf_sc"}
+        << QStringList{"",
+                       "",
+                       "120,130,1.5,13,12,12300,1.25,1300",
+                       "V:4:-1/W::-1/X::/Y:5:0/Z:5:0/U:5:-2/S::/T::-2",
+                       "",
+                       "ORA-01438",
+                       "120,130,100,13,1.25,1300",
+                       "",
+                       "",
+                       "120,130,130/460,460,460",
+                       "V:4:-1/W::-1/K:4:-1",
+                       "",
+                       "",
+                       "",
+                       "1230:-1",
+                       "ORA-01728",
+                       "",
+                       "",
+                       ""};
+    // The same scales in PL/SQL: a declared variable, NUMBER(*,s), and %TYPE of such a column.
+    QTest::newRow("PL/SQL NUMBER(p, -1) variables round to tens")
+        << QStringList{"CREATE TABLE tf_scp (v NUMBER(4,-1), u NUMBER(5,-2))",
+                       "DECLARE a NUMBER(4,-1) := 123; b NUMBER(*,-1) := 125; e NUMBER(*,2) := 1.234; "
+                       "f NUMBER(5) := 1.5; g NUMBER := 1.55; h NUMBER(*) := 1.55; "
+                       "BEGIN :R := a || ',' || b || ',' || e || ',' || f || ',' || g || ',' || h; END;",
+                       "DECLARE c tf_scp.v%TYPE := 444; d tf_scp.u%TYPE := 12345; BEGIN :R := c || ',' || d; "
+                       "END;",
+                       "DECLARE a NUMBER(4,-1); BEGIN a := 99995; END;",
+                       "CREATE TYPE tf_scn AS TABLE OF NUMBER(4,-1)",
+                       "CREATE TYPE tf_scn2 AS TABLE OF NUMBER(4)",
+                       "DECLARE x tf_scn := tf_scn(123); y tf_scn2 := tf_scn2(12.5); BEGIN x.EXTEND; "
+                       "x(2) := 456; :R := x(1) || ',' || x(2) || ',' || y(1); END;",
+                       "DROP TYPE tf_scn2",
+                       "DROP TYPE tf_scn",
+                       "DROP TABLE tf_scp"}
+        << QStringList{"", "120,130,1.23,2,1.55,1.55", "440,12300", "ORA-06502", "", "", "120,460,13", "", "",
+                       ""};
+    // An object type's attributes keep their scales, and so do the columns of a table of the type.
+    QTest::newRow("object type attributes keep a negative scale")
+        << QStringList{"CREATE TYPE tf_sco AS OBJECT (a NUMBER(4,-1), b NUMBER(5), c NUMBER(5,-2), d NUMBER)",
+                       "SELECT LISTAGG(attr_name || ':' || precision || ':' || scale, '/') "
+                       "WITHIN GROUP (ORDER BY attr_no) FROM user_type_attrs WHERE type_name = 'TF_SCO' AND "
+                       "attr_name <> 'B'",
+                       "CREATE TABLE tf_scot OF tf_sco",
+                       "INSERT INTO tf_scot VALUES (123, 12.5, 12345, 1.5)",
+                       "SELECT a || ',' || b || ',' || c || ',' || d FROM tf_scot",
+                       "SELECT LISTAGG(column_name || ':' || data_precision || ':' || data_scale, '/') "
+                       "WITHIN GROUP (ORDER BY column_id) FROM user_tab_columns WHERE table_name = 'TF_SCOT'",
+                       "DROP TABLE tf_scot",
+                       "DROP TYPE tf_sco"}
+        << QStringList{"", "A:4:-1/C:5:-2/D::", "", "", "120,13,12300,1.5", "A:4:-1/B:5:0/C:5:-2/D::", "",
+                       ""};
     QTest::newRow("PL/SQL TIMESTAMP plus an interval keeps its microseconds")
         << QStringList{"BEGIN :R := TO_CHAR(TIMESTAMP '1999-12-31 23:59:59.999999' + INTERVAL '1' DAY, "
                        "'YYYY-MM-DD HH24:MI:SS.FF6'); END;",

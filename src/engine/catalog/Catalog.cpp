@@ -923,7 +923,9 @@ QList<ColumnInfo> columns(sqlite3 *db, qint64 objectId, QStringList *defaultSql,
         c.dataLength = int(q.integer(3));
         c.charLength = int(q.integer(4));
         c.precision = q.isNull(5) ? -1 : int(q.integer(5));
+        // NULL is no scale; earlier versions never wrote -1 (they lost a given -1 to NULL).
         c.scale = q.isNull(6) ? -1 : int(q.integer(6));
+        c.scaleGiven = !q.isNull(6) && c.scale == -1;
         c.nullable = q.text(7) != QLatin1String("N");
         c.isVirtual = q.integer(10) != 0;
         result.append(c);

@@ -45,7 +45,14 @@ TypeDesc typeOfColumn(const ColumnInfo &c)
     case OraType::Float:
         t.kind = VKind::Number;
         t.precision = c.precision;
-        t.scale = c.precision > 0 ? std::max(c.scale, 0) : Number::kNoScale;
+        if (c.type == OraType::Number) {
+            // NUMBER(*,s) has the largest precision; a scale may be negative (NUMBER(4,-1))
+            if (c.precision < 0 && c.hasScale())
+                t.precision = 38;
+            t.scale = t.precision > 0 ? (c.hasScale() ? c.scale : 0) : Number::kNoScale;
+        } else {
+            t.scale = c.precision > 0 ? std::max(c.scale, 0) : Number::kNoScale;
+        }
         break;
     case OraType::Date:
         t.kind = VKind::Date;
@@ -974,6 +981,7 @@ public:
         t.elementLength = intOr(3);
         t.elementPrecision = intOr(4);
         t.elementScale = intOr(5);
+        t.elementScaleGiven = !q.isNull(5);
         return t;
     }
 

@@ -492,7 +492,7 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
             insert.bind(1, id).bind(2, i + 1).bind(3, c.name).bind(4, c.typeName).bind(5, int(c.type));
             insert.bind(6, c.dataLength).bind(7, c.charLength);
             insert.bind(8, c.precision < 0 ? QVariant() : QVariant(c.precision));
-            insert.bind(9, c.scale == -1 ? QVariant() : QVariant(c.scale));
+            insert.bind(9, c.hasScale() ? QVariant(c.scale) : QVariant());
             insert.bind(10, c.nullable ? QStringLiteral("Y") : QStringLiteral("N"));
             insert.run();
         }
@@ -873,7 +873,7 @@ void exec::objects::createCluster(ExecContext &ctx, const ast::ObjectDdlStatemen
         insert.bind(1, id).bind(2, ++position).bind(3, c.name.text).bind(4, info.typeName);
         insert.bind(5, int(info.type)).bind(6, info.dataLength).bind(7, info.charLength);
         insert.bind(8, info.precision < 0 ? QVariant() : QVariant(info.precision));
-        insert.bind(9, info.scale == -1 ? QVariant() : QVariant(info.scale));
+        insert.bind(9, info.hasScale() ? QVariant(info.scale) : QVariant());
         insert.bind(10, charSemanticsOf(ctx, c.type) ? QStringLiteral("C") : QStringLiteral("B"));
         insert.run();
     }
@@ -1070,6 +1070,7 @@ void exec::objects::createObjectTable(ExecContext &ctx, const ast::CreateTableSt
         c.type.length = q.isNull(4) ? -1 : int(q.integer(4));
         c.type.precision = q.isNull(5) ? -1 : int(q.integer(5));
         c.type.scale = q.isNull(6) ? -1 : int(q.integer(6));
+        c.type.scaleGiven = !q.isNull(6);
         if (c.type.name == QLatin1String("INTEGER")) {
             c.type.name = QStringLiteral("NUMBER");
             c.type.scale = 0;
@@ -1282,6 +1283,10 @@ void exec::objects::executeCreateType(ExecContext &ctx, const ast::TypeSpecState
         q.bind(first + 2, t.name);
     };
     auto intOrNull = [](int v) { return v < 0 ? QVariant() : QVariant(v); };
+    // A NUMBER's scale may be negative; only one never written is NULL.
+    auto scaleOrNull = [](const auto &t) {
+        return t.scaleGiven || t.scale >= 0 ? QVariant(t.scale) : QVariant();
+    };
 
     const bool collection = s.typeKind == QLatin1String("VARRAY") || s.typeKind == QLatin1String("TABLE");
     {
@@ -1299,7 +1304,7 @@ void exec::objects::executeCreateType(ExecContext &ctx, const ast::TypeSpecState
         if (collection) {
             const ast::TypeReference e = resolve(s.element);
             bindType(q, 5, e);
-            q.bind(8, intOrNull(e.length)).bind(9, intOrNull(e.precision)).bind(10, intOrNull(e.scale));
+            q.bind(8, intOrNull(e.length)).bind(9, intOrNull(e.precision)).bind(10, scaleOrNull(e));
         } else {
             for (int i = 5; i <= 10; ++i)
                 q.bind(i, QVariant());
@@ -1330,7 +1335,7 @@ void exec::objects::executeCreateType(ExecContext &ctx, const ast::TypeSpecState
             q.reset();
             q.bind(1, id).bind(2, ++no).bind(3, a.name);
             bindType(q, 4, t);
-            q.bind(7, intOrNull(t.length)).bind(8, intOrNull(t.precision)).bind(9, intOrNull(t.scale));
+            q.bind(7, intOrNull(t.length)).bind(8, intOrNull(t.precision)).bind(9, scaleOrNull(t));
             q.run();
         }
     }

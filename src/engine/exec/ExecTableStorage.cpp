@@ -52,6 +52,7 @@ ast::DataType dataType(const QString &name, const QVariant &length, const QVaria
     t.length = length.isNull() ? -1 : length.toInt();
     t.precision = precision.isNull() ? -1 : precision.toInt();
     t.scale = scale.isNull() ? -1 : scale.toInt();
+    t.scaleGiven = !scale.isNull();
     if (t.name == QLatin1String("INTEGER")) {
         t.name = QStringLiteral("NUMBER");
         t.scale = 0;

@@ -233,10 +233,12 @@ ColumnInfo columnInfoFor(const ast::DataType &type, Language language)
         c.dataLength = 22;
         if (type.precision != -1 && (type.precision < 1 || type.precision > 38))
             throwOra(1727, language, {}, type.offset);
-        if (type.scale != -1 && (type.scale < -84 || type.scale > 127))
+        const bool scaleGiven = type.scaleGiven || type.scale != -1;
+        if (scaleGiven && (type.scale < -84 || type.scale > 127))
             throwOra(1728, language, {}, type.offset);
         c.precision = type.precision;
-        c.scale = type.precision != -1 && type.scale == -1 ? 0 : type.scale;
+        c.scale = type.precision != -1 && !scaleGiven ? 0 : type.scale;
+        c.scaleGiven = scaleGiven && c.scale == -1;
         if (n != QLatin1String("NUMBER") && c.precision == -1)
             c.scale = 0;
     } else if (n == QLatin1String("INTEGER") || n == QLatin1String("INT") || n == QLatin1String("SMALLINT")) {
@@ -1475,7 +1477,7 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         insert.bind(1, id).bind(2, i + 1).bind(3, c.name).bind(4, c.typeName).bind(5, int(c.type));
         insert.bind(6, c.dataLength).bind(7, c.charLength);
         insert.bind(8, c.precision < 0 && c.type != OraType::Float ? QVariant() : QVariant(c.precision));
-        insert.bind(9, c.scale == -1 ? QVariant() : QVariant(c.scale));
+        insert.bind(9, c.hasScale() ? QVariant(c.scale) : QVariant());
         insert.bind(10, declaredNotNull.contains(c.name) ? QStringLiteral("N") : QStringLiteral("Y"));
         insert.bind(11, defaultText.isEmpty() ? QVariant() : QVariant(defaultText));
         insert.bind(12, defaultSql.isEmpty() ? QVariant() : QVariant(defaultSql));
@@ -1666,7 +1668,7 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                     .bind(5, int(c.type));
                 insert.bind(6, c.dataLength).bind(7, c.charLength);
                 insert.bind(8, c.precision < 0 ? QVariant() : QVariant(c.precision));
-                insert.bind(9, c.scale == -1 ? QVariant() : QVariant(c.scale));
+                insert.bind(9, c.hasScale() ? QVariant(c.scale) : QVariant());
                 insert.bind(10, d.virtualExpr             ? QVariant(d.virtualText)
                                 : d.defaultText.isEmpty() ? QVariant()
                                                           : QVariant(d.defaultText));
@@ -1824,8 +1826,8 @@ void exec::tables::modifyColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
             if (c.type == OraType::Number) {
                 const int oldIntegers = old.precision < 0 ? 1000 : old.precision - qMax(old.scale, 0);
                 const int newIntegers = c.precision < 0 ? 1000 : c.precision - qMax(c.scale, 0);
-                if (newIntegers < oldIntegers || (old.scale != -1 && c.scale != -1 && c.scale < old.scale) ||
-                    (old.scale == -1 && c.scale != -1))
+                if (newIntegers < oldIntegers || (old.hasScale() && c.hasScale() && c.scale < old.scale) ||
+                    (!old.hasScale() && c.hasScale()))
                     ctx.fail(1440, {}, d.type.offset);
             }
         }
@@ -1836,7 +1838,7 @@ void exec::tables::modifyColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
         q.bind(1, table.id).bind(2, name).bind(3, c.typeName).bind(4, int(c.type)).bind(5, c.dataLength);
         q.bind(6, c.charLength);
         q.bind(7, c.precision < 0 && c.type != OraType::Float ? QVariant() : QVariant(c.precision));
-        q.bind(8, c.scale == -1 ? QVariant() : QVariant(c.scale));
+        q.bind(8, c.hasScale() ? QVariant(c.scale) : QVariant());
         q.bind(9, character
                       ? QVariant(charSemanticsOf(ctx, d.type) ? QStringLiteral("C") : QStringLiteral("B"))
                       : QVariant());

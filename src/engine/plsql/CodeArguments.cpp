@@ -138,7 +138,7 @@ void constrain(const plsql::TypeRef &t, TypeDesc *d)
         d->length = 22;
         d->precision = t.precision;
         if (dataType == QLatin1String("NUMBER"))
-            d->scale = t.scale >= 0 ? t.scale : 0;
+            d->scale = t.scaleGiven || t.scale >= 0 ? t.scale : 0;
     }
 }
 
@@ -153,7 +153,7 @@ TypeDesc columnDesc(const ColumnInfo &c)
         d.length = c.dataLength;
     if (c.precision >= 0)
         d.precision = c.precision;
-    if (c.scale >= 0)
+    if (c.hasScale())
         d.scale = c.scale;
     if (c.charLength > 0) {
         d.charLength = c.charLength;

@@ -436,8 +436,12 @@ TypeDesc Interpreter::scalarType(const TypeRef &r) const
         if (r.precision > 0 && n != QLatin1String("FLOAT")) {
             t.precision = r.precision;
             t.scale = r.scale >= 0 || r.scale < -84 ? std::max(r.scale, 0) : r.scale;
-            if (r.scale == -1)
+            if (r.scale == -1 && !r.scaleGiven)
                 t.scale = 0;
+        } else if (r.scaleGiven && r.scale >= -84 && r.scale <= 127 && n == QLatin1String("NUMBER")) {
+            // NUMBER(*,s): the scale with the largest precision
+            t.precision = 38;
+            t.scale = r.scale;
         } else if (n == QLatin1String("DECIMAL") || n == QLatin1String("NUMERIC") ||
                    n == QLatin1String("DEC")) {
             t.scale = 0;
@@ -590,6 +594,7 @@ TypeDesc Interpreter::schemaCollection(const QString &owner, const QStringList &
         e.length = c->elementLength;
         e.precision = c->elementPrecision;
         e.scale = c->elementScale;
+        e.scaleGiven = c->elementScaleGiven;
         t.collection->element = scalarType(e);
     }
     return t;

@@ -108,6 +108,7 @@ struct TypeRef
     int length = -1;    // VARCHAR2(n), RAW(n), CHAR(n)
     int precision = -1; // NUMBER(p[,s])
     int scale = -1;
+    bool scaleGiven = false; // NUMBER(p,s) written with a scale: s = -1 is then a scale, not "none"
     bool charSemantics = false;
     bool byteSemantics = false; // BYTE written: the session's NLS_LENGTH_SEMANTICS does not count
     QString text;               // as written

@@ -576,7 +576,8 @@ TypeRef PlParser::parseType()
                                  w == QLatin1String("FLOAT");
             int first = isOp(TokenOp::Star) ? (take(), -1) : number();
             int second = -1;
-            if (acceptOp(TokenOp::Comma))
+            const bool scaleGiven = acceptOp(TokenOp::Comma);
+            if (scaleGiven)
                 second = number();
             if (acceptWord("CHAR"))
                 t.charSemantics = true;
@@ -586,6 +587,7 @@ TypeRef PlParser::parseType()
             if (numeric) {
                 t.precision = first;
                 t.scale = second;
+                t.scaleGiven = scaleGiven;
             } else if (w == QLatin1String("TIMESTAMP") || w == QLatin1String("INTERVAL")) {
                 t.scale = first;
             } else {

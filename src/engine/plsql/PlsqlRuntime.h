@@ -109,6 +109,7 @@ struct SchemaCollectionType
     qint64 limit = -1; // VARRAY(n)
     QString elementOwner, elementName;
     int elementLength = -1, elementPrecision = -1, elementScale = -1;
+    bool elementScaleGiven = false; // NUMBER(p,-1): the -1 is a scale
 };
 
 struct Value

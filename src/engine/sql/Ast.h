@@ -49,8 +49,9 @@ struct DataType
     bool semanticsGiven = false;
     int precision = -1; // NUMBER(p[,s]); -1 when not given (NUMBER(*,s) gives -1 and s)
     int scale = -1;
-    int fraction = -1; // TIMESTAMP(f)
-    QString text;      // the type as written
+    bool scaleGiven = false; // NUMBER(p,s) written with a scale: s = -1 is then a scale, not "none"
+    int fraction = -1;       // TIMESTAMP(f)
+    QString text;            // the type as written
     int offset = -1;
 };
 
@@ -913,6 +914,7 @@ struct TypeReference
     QString owner;    // empty for built-in types
     QString name;
     int length = -1, precision = -1, scale = -1;
+    bool scaleGiven = false; // NUMBER(p,s) written with a scale: s = -1 is then a scale
 };
 
 struct TypeMethod

@@ -170,7 +170,8 @@ TypeReference Parser::parseTypeReference()
         if (!acceptOp(TokenOp::Star))
             first = takeInteger(907);
         int second = -1;
-        if (acceptOp(TokenOp::Comma)) {
+        const bool scaleGiven = acceptOp(TokenOp::Comma);
+        if (scaleGiven) {
             const QString t = takeSignedNumber(907);
             second = t.toInt();
         }
@@ -179,6 +180,7 @@ TypeReference Parser::parseTypeReference()
         if (numeric) {
             r.precision = first;
             r.scale = second;
+            r.scaleGiven = scaleGiven;
         } else if (r.name == QLatin1String("TIMESTAMP")) {
             r.scale = first;
         } else {

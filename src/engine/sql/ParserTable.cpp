@@ -78,6 +78,7 @@ DataType Parser::parseDataType()
                 d.scale = s.toInt(&ok);
                 if (!ok)
                     failAt(1728, t.offset);
+                d.scaleGiven = true;
             } else if (word != QLatin1String("NUMBER")) {
                 d.scale = 0;
             }

@@ -656,9 +656,11 @@ static void widenNumbers(ColumnInfo &info, const std::vector<TExpr> &results)
         return;
     for (const TExpr &r : results)
         if (r.kind == TExpr::Kind::Typed &&
-            (r.info.precision != info.precision || r.info.scale != info.scale)) {
+            (r.info.precision != info.precision || r.info.scale != info.scale ||
+             r.info.scaleGiven != info.scaleGiven)) {
             info.precision = -1;
             info.scale = -1;
+            info.scaleGiven = false;
             return;
         }
 }
@@ -2169,6 +2171,7 @@ TExpr Translator::caseExpr(const Expr &e, Scope &scope)
         info = varyingInfo(info.type, results);
     info.precision = mc == Cat::Num ? numberSize.precision : info.precision;
     info.scale = mc == Cat::Num ? numberSize.scale : info.scale;
+    info.scaleGiven = mc == Cat::Num ? numberSize.scaleGiven : info.scaleGiven;
     return typed(s, info);
 }
 
@@ -2194,15 +2197,20 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
         }
         if (n == QLatin1String("FLOAT"))
             p = s = -1;
-        if (p < 0 && s < 0)
+        const bool scaleGiven = n != QLatin1String("FLOAT") && (t.scaleGiven || s >= 0);
+        if (p < 0 && !scaleGiven)
             return v;
-        if (p >= 0 && s < 0)
+        if (p >= 0 && !scaleGiven)
             s = 0;
         ColumnInfo info = numberInfo();
         info.precision = p;
         info.scale = s;
-        return typed(QStringLiteral("ora_store_num(") + v.sql + QStringLiteral(", ") + QString::number(p) +
-                         QStringLiteral(", ") + QString::number(s) + QStringLiteral(", NULL)"),
+        info.scaleGiven = s == -1;
+        // NUMBER(*,s) holds 38 digits: without it, a negative scale would be taken for none (-1)
+        // or skipped for an integer by the store function
+        return typed(QStringLiteral("ora_store_num(") + v.sql + QStringLiteral(", ") +
+                         QString::number(p < 0 && s < 0 ? 38 : p) + QStringLiteral(", ") +
+                         QString::number(s) + QStringLiteral(", NULL)"),
                      info);
     }
     if (n == QLatin1String("VARCHAR2") || n == QLatin1String("VARCHAR") || n == QLatin1String("CHAR") ||
@@ -2616,6 +2624,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         if (catOf(model) == Cat::Num) {
             info.precision = numberSize.precision;
             info.scale = numberSize.scale;
+            info.scaleGiven = numberSize.scaleGiven;
         }
         if (argc == 1)
             return typed(parts.front(), info);

@@ -1495,9 +1495,11 @@ QueryResult Translator::query(const ast::Query &q, Scope *outer)
                 // for integers SQLite can order when a member's may be longer
                 if (ca == Cat::Num && cb == Cat::Num &&
                     (columns[i].precision != rr.columns[i].precision ||
-                     columns[i].scale != rr.columns[i].scale)) {
+                     columns[i].scale != rr.columns[i].scale ||
+                     columns[i].scaleGiven != rr.columns[i].scaleGiven)) {
                     columns[i].precision = -1;
                     columns[i].scale = -1;
+                    columns[i].scaleGiven = false;
                 }
             }
             QString op = c.setOp;
