@@ -1750,6 +1750,25 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "DROP TYPE tf_sco"}
         << QStringList{"", "A:4:-1/C:5:-2/D::", "", "", "120,13,12300,1.5", "A:4:-1/B:5:0/C:5:-2/D::", "",
                        ""};
+    QTest::newRow("object and nested tables keep a type's timestamp digits")
+        << QStringList{"CREATE TYPE tf_tsd AS OBJECT (a TIMESTAMP(3), b TIMESTAMP(2) WITH TIME ZONE)",
+                       "CREATE TABLE tf_tsdt OF tf_tsd",
+                       "SELECT LISTAGG(column_name || ':' || data_type || ':' || data_scale, '/') "
+                       "WITHIN GROUP (ORDER BY column_id) FROM user_tab_columns WHERE table_name = 'TF_TSDT'",
+                       "INSERT INTO tf_tsdt VALUES (TIMESTAMP '2020-01-01 10:00:00.123456', "
+                       "TIMESTAMP '2020-01-01 10:00:00.987654 +02:00')",
+                       "SELECT TO_CHAR(a, 'FF6') FROM tf_tsdt",
+                       "CREATE TYPE tf_tsdn AS TABLE OF tf_tsd",
+                       "CREATE TABLE tf_tsdp (id NUMBER, n tf_tsdn) NESTED TABLE n STORE AS tf_tsds",
+                       "SELECT LISTAGG(column_name || ':' || data_type || ':' || data_scale, '/') "
+                       "WITHIN GROUP (ORDER BY column_id) FROM user_tab_columns WHERE table_name = 'TF_TSDS'",
+                       "DROP TABLE tf_tsdp",
+                       "DROP TABLE tf_tsdt",
+                       "DROP TYPE tf_tsdn",
+                       "DROP TYPE tf_tsd"}
+        << QStringList{"", "", "A:TIMESTAMP(3):3/B:TIMESTAMP(2) WITH TIME ZONE:2", "", "123000",
+                       "", "", "A:TIMESTAMP(3):3/B:TIMESTAMP(2) WITH TIME ZONE:2", "", "",
+                       "", ""};
     QTest::newRow("PL/SQL TIMESTAMP plus an interval keeps its microseconds")
         << QStringList{"BEGIN :R := TO_CHAR(TIMESTAMP '1999-12-31 23:59:59.999999' + INTERVAL '1' DAY, "
                        "'YYYY-MM-DD HH24:MI:SS.FF6'); END;",

@@ -9,6 +9,7 @@
 #include "engine/catalog/StorageColumnNames.h"
 #include "engine/catalog/ViewStorage.h"
 #include "engine/exec/ExecAccounts.h"
+#include "engine/exec/ExecTableStorage.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/exec/ExecWarehouse.h"
 #include "engine/exec/Session.h"
@@ -1066,17 +1067,7 @@ void exec::objects::createObjectTable(ExecContext &ctx, const ast::CreateTableSt
         ast::ColumnDef c;
         c.name.text = q.text(0);
         c.offset = s.ofType.offset;
-        c.type.name = q.text(3);
-        c.type.length = q.isNull(4) ? -1 : int(q.integer(4));
-        c.type.precision = q.isNull(5) ? -1 : int(q.integer(5));
-        c.type.scale = q.isNull(6) ? -1 : int(q.integer(6));
-        c.type.scaleGiven = !q.isNull(6);
-        if (c.type.name == QLatin1String("INTEGER")) {
-            c.type.name = QStringLiteral("NUMBER");
-            c.type.scale = 0;
-        }
-        c.type.offset = s.ofType.offset;
-        c.type.text = c.type.name;
+        c.type = exec::storage::attributeType(q.text(3), q.value(4), q.value(5), q.value(6), s.ofType.offset);
         for (const ast::ColumnDef &given : s.columns)
             if (given.name.text == c.name.text) {
                 c.constraints = given.constraints;

@@ -44,24 +44,6 @@ QList<NestedColumn> nestedColumnsOf(sqlite3 *db, qint64 tableId)
     return out;
 }
 
-ast::DataType dataType(const QString &name, const QVariant &length, const QVariant &precision,
-                       const QVariant &scale, int offset)
-{
-    ast::DataType t;
-    t.name = name;
-    t.length = length.isNull() ? -1 : length.toInt();
-    t.precision = precision.isNull() ? -1 : precision.toInt();
-    t.scale = scale.isNull() ? -1 : scale.toInt();
-    t.scaleGiven = !scale.isNull();
-    if (t.name == QLatin1String("INTEGER")) {
-        t.name = QStringLiteral("NUMBER");
-        t.scale = 0;
-    }
-    t.text = t.name;
-    t.offset = offset;
-    return t;
-}
-
 // The storage table's columns: COLUMN_VALUE for elements of a built-in type, the attributes
 // of an object element.
 std::vector<ast::ColumnDef> storageColumns(ExecContext &ctx, qint64 collectionTypeId, int offset)
@@ -78,7 +60,7 @@ std::vector<ast::ColumnDef> storageColumns(ExecContext &ctx, qint64 collectionTy
         ast::ColumnDef c;
         c.name.text = QStringLiteral("COLUMN_VALUE");
         c.offset = offset;
-        c.type = dataType(e.text(2), e.value(3), e.value(4), e.value(5), offset);
+        c.type = exec::storage::attributeType(e.text(2), e.value(3), e.value(4), e.value(5), offset);
         columns.push_back(std::move(c));
         return columns;
     }
@@ -96,7 +78,7 @@ std::vector<ast::ColumnDef> storageColumns(ExecContext &ctx, qint64 collectionTy
         ast::ColumnDef c;
         c.name.text = a.text(0);
         c.offset = offset;
-        c.type = dataType(a.text(3), a.value(4), a.value(5), a.value(6), offset);
+        c.type = exec::storage::attributeType(a.text(3), a.value(4), a.value(5), a.value(6), offset);
         columns.push_back(std::move(c));
     }
     if (columns.empty())
@@ -207,6 +189,30 @@ void exec::storage::refuseLobIndex(ExecContext &ctx, const QString &owner, const
              {owner, name})
              .isNull())
         ctx.fail(22864, {}, offset);
+}
+
+ast::DataType exec::storage::attributeType(const QString &name, const QVariant &length,
+                                           const QVariant &precision, const QVariant &scale, int offset)
+{
+    ast::DataType t;
+    t.name = name;
+    t.length = length.isNull() ? -1 : length.toInt();
+    t.precision = precision.isNull() ? -1 : precision.toInt();
+    if (name.startsWith(QLatin1String("TIMESTAMP"))) {
+        // The dictionary keeps a timestamp's fractional digits as its scale; a column takes them
+        // as its fraction, which a table's DDL reads.
+        t.fraction = scale.isNull() ? -1 : scale.toInt();
+    } else {
+        t.scale = scale.isNull() ? -1 : scale.toInt();
+        t.scaleGiven = !scale.isNull();
+    }
+    if (t.name == QLatin1String("INTEGER")) {
+        t.name = QStringLiteral("NUMBER");
+        t.scale = 0;
+    }
+    t.text = t.name;
+    t.offset = offset;
+    return t;
 }
 
 } // namespace engine

@@ -24,5 +24,9 @@ void dropNestedTablesOf(ExecContext &ctx, qint64 parentId);
 void refuseNestedStorageDrop(ExecContext &ctx, qint64 tableId, int offset);
 // DROP or ALTER of an index named as a LOB index of one of owner's tables: ORA-22864.
 void refuseLobIndex(ExecContext &ctx, const QString &owner, const QString &name, int offset);
+// The column type of an object type's attribute as q$type_attrs keeps it (name, length,
+// precision, scale), for the columns of an object table or a nested table of objects.
+ast::DataType attributeType(const QString &name, const QVariant &length, const QVariant &precision,
+                            const QVariant &scale, int offset);
 
 } // namespace engine::exec::storage
