@@ -2399,6 +2399,15 @@ private slots:
                        "'s' WHERE id = k; END;",
                        "SCOTT> CREATE PROCEDURE set_pin(k NUMBER) AS BEGIN EXECUTE IMMEDIATE 'UPDATE "
                        "app.emp2 SET pin = ''s'' WHERE id = :k' USING k; END;",
+                       "SCOTT> CREATE PROCEDURE set_pin2(k NUMBER) AS BEGIN UPDATE app.emp2 SET pin = 's' "
+                       "WHERE id = k; END;",
+                       "SCOTT> CREATE PROCEDURE add_row AS BEGIN INSERT INTO app.emp2 VALUES (6, 'a', 'b'); "
+                       "END;",
+                       "SCOTT> CREATE PROCEDURE add_name AS BEGIN INSERT INTO app.emp2 (id, name) VALUES (6, "
+                       "'a'); END;",
+                       "SCOTT> SELECT LISTAGG(name, ',') WITHIN GROUP (ORDER BY name) FROM (SELECT DISTINCT "
+                       "name FROM USER_ERRORS WHERE text LIKE '%ORA-01031%')",
+                       "SCOTT> SELECT COUNT(*) FROM USER_ERRORS WHERE name IN ('SET_NAME', 'ADD_NAME')",
                        "SCOTT> GRANT EXECUTE ON set_name TO reader",
                        "SCOTT> GRANT EXECUTE ON set_pin TO reader",
                        "READER> BEGIN scott.set_name(2); END;",
@@ -2408,8 +2417,25 @@ private slots:
                        "name = ''r'' WHERE id = 3'; END;",
                        "VO> BEGIN p_dyn; END;",
                        rows}
-            << done + QStringList{"", "",       "",           "", "", "",           "",
-                                  "", "<no R>", "~ORA-01031", "", "", "~ORA-00942", "1n1P1,2sP2,3n3P3,4n4P4"};
+            << done + QStringList{"",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  "ADD_ROW,SET_PIN2",
+                                  "0",
+                                  "",
+                                  "",
+                                  "<no R>",
+                                  "~ORA-01031",
+                                  "",
+                                  "",
+                                  "~ORA-00942",
+                                  "1n1P1,2sP2,3n3P3,4n4P4"};
         // REFERENCES on the key's columns lets a foreign key name it
         QTest::newRow("REFERENCES on columns")
             << setup + QStringList{"APP> GRANT REFERENCES (id) ON emp2 TO scott",
