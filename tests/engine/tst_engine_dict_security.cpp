@@ -2296,9 +2296,9 @@ private slots:
         const QStringList done = {"", "", "", "", "", ""};
         auto grants = [](const QString &by, const QString &on, const QString &to,
                          const QString &option = {}) {
-            return QStringList{by + "> GRANT UPDATE (name), INSERT (id, name) ON " + on + "emp2 TO " + to +
-                                   option,
-                               by + "> GRANT UPDATE (name) ON " + on + "v_emp2 TO " + to + option};
+            return QStringList{
+                by + "> GRANT UPDATE (name), INSERT (id, name) ON " + on + "emp2 TO " + to + option,
+                by + "> GRANT UPDATE (name), INSERT (id, name) ON " + on + "v_emp2 TO " + to + option};
         };
         const QString rows = QStringLiteral(
             "APP> SELECT LISTAGG(id || name || pin, ',') WITHIN GROUP (ORDER BY id) FROM emp2");
@@ -2329,22 +2329,35 @@ private slots:
                 u + "UPDATE app.v_emp2 SET name = 'v' WHERE id = 3",
                 u + "UPDATE app.v_emp2 SET pin = 'v' WHERE id = 3",
                 u + "INSERT INTO app.v_emp2 (id, name) VALUES (10, 'v')",
+                u + "INSERT INTO app.v_emp2 VALUES (11, 'w', 'W')",
                 u + "SELECT name FROM app.emp2 WHERE id = 1",
                 u + "DELETE FROM app.emp2",
                 u + "COMMIT",
                 rows};
         };
-        const QStringList answers = {"",           "ORA-01031",
-                                     "ORA-01031",  "ORA-01031",
-                                     "",           "ORA-01031",
-                                     "ORA-01031",  "",
-                                     "ORA-01031",  "",
-                                     "ORA-01031",  "1",
-                                     "~ORA-01031", "~ORA-01031",
-                                     "~ORA-01031", "",
-                                     "ORA-01031",  "ORA-01031",
-                                     "ORA-01031",  "ORA-01031",
-                                     "",           "1mP1,2pP2,3vP3,4n4P4,5iD,8aD"};
+        const QStringList answers = {"",
+                                     "ORA-01031",
+                                     "ORA-01031",
+                                     "ORA-01031",
+                                     "",
+                                     "ORA-01031",
+                                     "ORA-01031",
+                                     "",
+                                     "ORA-01031",
+                                     "",
+                                     "ORA-01031",
+                                     "1",
+                                     "~ORA-01031",
+                                     "~ORA-01031",
+                                     "~ORA-01031",
+                                     "",
+                                     "ORA-01031",
+                                     "",
+                                     "ORA-01031",
+                                     "ORA-01031",
+                                     "ORA-01031",
+                                     "",
+                                     "1mP1,2pP2,3vP3,4n4P4,5iD,8aD,10vD"};
         QTest::newRow("a direct grant")
             << setup + grants("APP", "", "scott") + paths("SCOTT") << done + QStringList{"", ""} + answers;
         QTest::newRow("through a role")
@@ -2362,7 +2375,7 @@ private slots:
         // the privilege taken back: the same texts, run before, are refused as unseen
         const QStringList unseen = {
             "APP> REVOKE UPDATE, INSERT ON emp2 FROM scott",
-            "APP> REVOKE UPDATE ON v_emp2 FROM scott",
+            "APP> REVOKE UPDATE, INSERT ON v_emp2 FROM scott",
             "SCOTT> UPDATE app.emp2 SET name = 'u' WHERE id = 1",
             "SCOTT> INSERT INTO app.emp2 (id, name) VALUES (5, 'i')",
             "SCOTT> " + merge.arg("name"),
@@ -2417,25 +2430,9 @@ private slots:
                        "name = ''r'' WHERE id = 3'; END;",
                        "VO> BEGIN p_dyn; END;",
                        rows}
-            << done + QStringList{"",
-                                  "",
-                                  "",
-                                  "",
-                                  "",
-                                  "",
-                                  "",
-                                  "",
-                                  "",
-                                  "ADD_ROW,SET_PIN2",
-                                  "0",
-                                  "",
-                                  "",
-                                  "<no R>",
-                                  "~ORA-01031",
-                                  "",
-                                  "",
-                                  "~ORA-00942",
-                                  "1n1P1,2sP2,3n3P3,4n4P4"};
+            << done + QStringList(9, QString()) +
+                   QStringList{"ADD_ROW,SET_PIN2", "0", "", "",           "<no R>",
+                               "~ORA-01031",       "",  "", "~ORA-00942", "1n1P1,2sP2,3n3P3,4n4P4"};
         // REFERENCES on the key's columns lets a foreign key name it
         QTest::newRow("REFERENCES on columns")
             << setup + QStringList{"APP> GRANT REFERENCES (id) ON emp2 TO scott",
