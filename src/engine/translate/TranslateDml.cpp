@@ -397,11 +397,11 @@ void Translator::merge(const ast::MergeStatement &s)
     scope.sources.push_back(tableSource(s.target->table, s.target->alias,
                                         s.hasUpdate ? Privilege::Update : Privilege::Insert,
                                         s.target->offset));
-    if (s.hasUpdate && s.hasInsert)
+    if (s.hasUpdate && s.hasInsert) {
         tellWrittenColumns(s.insertColumns, s.insertColumns.empty(), resolver);
-    if (s.hasUpdate && s.hasInsert)
         resolver.resolveTable(s.target->table.parts.size() > 1 ? s.target->table.parts[0].text : QString(),
                               s.target->table.last().text, Privilege::Insert, s.target->offset);
+    }
     if (s.deleteWhere)
         resolver.resolveTable(s.target->table.parts.size() > 1 ? s.target->table.parts[0].text : QString(),
                               s.target->table.last().text, Privilege::Delete, s.target->offset);
