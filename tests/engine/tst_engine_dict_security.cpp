@@ -2280,6 +2280,171 @@ private slots:
     }
     void setRowNeedsOnlyTheUpdatePrivilege() { checkAccountSteps(); }
 
+    // INSERT, UPDATE and REFERENCES granted on columns allow the statements that write (or the
+    // keys that name) those columns only: another column is ORA-01031, the table being seen
+    // through the grant, and reading it stays refused. EMP2's PIN is never granted.
+    void columnPrivilegesWriteTheirColumnsOnly_data()
+    {
+        stepColumns();
+        const QStringList setup = {
+            "APP> CREATE TABLE emp2 (id NUMBER PRIMARY KEY, name VARCHAR2(20), pin VARCHAR2(20) DEFAULT 'D')",
+            "APP> INSERT INTO emp2 SELECT LEVEL, 'n' || LEVEL, 'P' || LEVEL FROM DUAL CONNECT BY LEVEL <= 4",
+            "APP> CREATE VIEW v_emp2 AS SELECT id, name, pin FROM emp2",
+            "APP> COMMIT",
+            "SYSTEM> CREATE ROLE r_dml",
+            "SYSTEM> GRANT r_dml TO vo"};
+        const QStringList done = {"", "", "", "", "", ""};
+        auto grants = [](const QString &by, const QString &on, const QString &to,
+                         const QString &option = {}) {
+            return QStringList{
+                by + "> GRANT UPDATE (name), INSERT (id, name) ON " + on + "emp2 TO " + to + option,
+                by + "> GRANT UPDATE (name), INSERT (id, name) ON " + on + "v_emp2 TO " + to + option};
+        };
+        const QString rows = QStringLiteral(
+            "APP> SELECT LISTAGG(id || name || pin, ',') WITHIN GROUP (ORDER BY id) FROM emp2");
+        const QString merge = QStringLiteral(
+            "MERGE INTO app.emp2 t USING (SELECT 1 k FROM DUAL) s ON (t.id = s.k) WHEN MATCHED THEN "
+            "UPDATE SET %1 = 'm' WHEN NOT MATCHED THEN INSERT (id, %1) VALUES (s.k, 'm')");
+        // every statement path as USER: what the grant allows, and what stays refused
+        auto paths = [&](const QString &user) {
+            const QString u = user + QStringLiteral("> ");
+            return QStringList{
+                u + "UPDATE app.emp2 SET name = 'u' WHERE id = 1",
+                u + "UPDATE app.emp2 SET pin = 'X'",
+                u + "UPDATE app.emp2 SET name = 'b', pin = 'X'",
+                u + "UPDATE app.emp2 SET (name, pin) = (SELECT 'b', 'X' FROM DUAL)",
+                u + "INSERT INTO app.emp2 (id, name) VALUES (5, 'i')",
+                u + "INSERT INTO app.emp2 (id, pin) VALUES (6, 'X')",
+                u + "INSERT INTO app.emp2 VALUES (7, 'a', 'X')",
+                u + "INSERT ALL INTO app.emp2 (id, name) VALUES (8, 'a') SELECT * FROM DUAL",
+                u + "INSERT ALL INTO app.emp2 (id, pin) VALUES (9, 'a') SELECT * FROM DUAL",
+                u + merge.arg("name"),
+                u + merge.arg("pin"),
+                u + "BEGIN UPDATE app.emp2 SET name = 'p' WHERE id = 2; :R := SQL%ROWCOUNT; END;",
+                u + "BEGIN UPDATE app.emp2 SET pin = 'p' WHERE id = 2; :R := SQL%ROWCOUNT; END;",
+                u + "BEGIN EXECUTE IMMEDIATE 'UPDATE app.emp2 SET pin = ''e'''; END;",
+                u + "DECLARE TYPE rt IS RECORD (id NUMBER, name VARCHAR2(20), pin VARCHAR2(20)); r rt; "
+                    "BEGIN r.id := 4; r.name := 'r'; r.pin := 'R'; UPDATE app.emp2 SET ROW = r WHERE id = 4; "
+                    ":R := SQL%ROWCOUNT; END;",
+                u + "UPDATE app.v_emp2 SET name = 'v' WHERE id = 3",
+                u + "UPDATE app.v_emp2 SET pin = 'v' WHERE id = 3",
+                u + "INSERT INTO app.v_emp2 (id, name) VALUES (10, 'v')",
+                u + "INSERT INTO app.v_emp2 VALUES (11, 'w', 'W')",
+                u + "SELECT name FROM app.emp2 WHERE id = 1",
+                u + "DELETE FROM app.emp2",
+                u + "COMMIT",
+                rows};
+        };
+        const QStringList answers = {"",
+                                     "ORA-01031",
+                                     "ORA-01031",
+                                     "ORA-01031",
+                                     "",
+                                     "ORA-01031",
+                                     "ORA-01031",
+                                     "",
+                                     "ORA-01031",
+                                     "",
+                                     "ORA-01031",
+                                     "1",
+                                     "~ORA-01031",
+                                     "~ORA-01031",
+                                     "~ORA-01031",
+                                     "",
+                                     "ORA-01031",
+                                     "",
+                                     "ORA-01031",
+                                     "ORA-01031",
+                                     "ORA-01031",
+                                     "",
+                                     "1mP1,2pP2,3vP3,4n4P4,5iD,8aD,10vD"};
+        QTest::newRow("a direct grant")
+            << setup + grants("APP", "", "scott") + paths("SCOTT") << done + QStringList{"", ""} + answers;
+        QTest::newRow("through a role")
+            << setup + grants("APP", "", "r_dml") + paths("VO") << done + QStringList{"", ""} + answers;
+        QTest::newRow("through a nested role")
+            << setup + QStringList{"SYSTEM> CREATE ROLE r_in", "SYSTEM> GRANT r_in TO r_dml"} +
+                   grants("APP", "", "r_in") + paths("VO")
+            << done + QStringList{"", "", "", ""} + answers;
+        QTest::newRow("to PUBLIC") << setup + grants("APP", "", "PUBLIC") + paths("READER")
+                                   << done + QStringList{"", ""} + answers;
+        QTest::newRow("passed on WITH GRANT OPTION")
+            << setup + grants("APP", "", "scott", " WITH GRANT OPTION") + grants("SCOTT", "app.", "reader") +
+                   paths("READER")
+            << done + QStringList{"", "", "", ""} + answers;
+        // the privilege taken back: the same texts, run before, are refused as unseen
+        const QStringList unseen = {
+            "APP> REVOKE UPDATE, INSERT ON emp2 FROM scott",
+            "APP> REVOKE UPDATE, INSERT ON v_emp2 FROM scott",
+            "SCOTT> UPDATE app.emp2 SET name = 'u' WHERE id = 1",
+            "SCOTT> INSERT INTO app.emp2 (id, name) VALUES (5, 'i')",
+            "SCOTT> " + merge.arg("name"),
+            "SCOTT> BEGIN UPDATE app.emp2 SET name = 'p' WHERE id = 2; :R := SQL%ROWCOUNT; END;",
+            "SCOTT> UPDATE app.v_emp2 SET name = 'v' WHERE id = 3"};
+        const QStringList refused = {"",          "",           "ORA-00942", "ORA-00942",
+                                     "ORA-00942", "~ORA-00942", "ORA-00942"};
+        QTest::newRow("revoked") << setup + grants("APP", "", "scott") + QStringList{unseen.mid(2, 5)} +
+                                        QStringList{"SCOTT> ROLLBACK"} + unseen + QStringList{rows}
+                                 << done + QStringList{"", "", "", "", "", "1", "", ""} + refused +
+                                        QStringList{"1n1P1,2n2P2,3n3P3,4n4P4"};
+        QTest::newRow("revoked from the grantor who passed it on")
+            << setup + grants("APP", "", "scott", " WITH GRANT OPTION") + grants("SCOTT", "app.", "reader") +
+                   QStringList{"APP> REVOKE UPDATE, INSERT ON emp2 FROM scott",
+                               "READER> UPDATE app.emp2 SET name = 'u' WHERE id = 1",
+                               "READER> INSERT INTO app.emp2 (id, name) VALUES (5, 'i')", rows}
+            << done + QStringList{"", "", "", "", "", "ORA-00942", "ORA-00942", "1n1P1,2n2P2,3n3P3,4n4P4"};
+        // every column granted: the statements that write them all
+        QTest::newRow("every column granted")
+            << setup +
+                   QStringList{"APP> GRANT UPDATE (id, name, pin), INSERT (id, name, pin) ON emp2 TO scott",
+                               "SCOTT> INSERT INTO app.emp2 VALUES (7, 'a', 'X')",
+                               "SCOTT> UPDATE app.emp2 SET id = 8, name = 'r', pin = 'R' WHERE id = 4",
+                               "SCOTT> UPDATE app.emp2 SET pin = 'X' WHERE id = 1",
+                               "SCOTT> DELETE FROM app.emp2",
+                               "SCOTT> COMMIT",
+                               rows}
+            << done + QStringList{"", "", "", "", "ORA-01031", "", "1n1X,2n2P2,3n3P3,7aX,8rR"};
+        // stored code runs with its owner's rights: a direct grant counts, a role's does not
+        QTest::newRow("in definer's-rights procedures")
+            << setup + grants("APP", "", "scott") + grants("APP", "", "r_dml") +
+                   QStringList{
+                       "SCOTT> CREATE PROCEDURE set_name(k NUMBER) AS BEGIN UPDATE app.emp2 SET name = "
+                       "'s' WHERE id = k; END;",
+                       "SCOTT> CREATE PROCEDURE set_pin(k NUMBER) AS BEGIN EXECUTE IMMEDIATE 'UPDATE "
+                       "app.emp2 SET pin = ''s'' WHERE id = :k' USING k; END;",
+                       "SCOTT> CREATE PROCEDURE set_pin2(k NUMBER) AS BEGIN UPDATE app.emp2 SET pin = 's' "
+                       "WHERE id = k; END;",
+                       "SCOTT> CREATE PROCEDURE add_row AS BEGIN INSERT INTO app.emp2 VALUES (6, 'a', 'b'); "
+                       "END;",
+                       "SCOTT> CREATE PROCEDURE add_name AS BEGIN INSERT INTO app.emp2 (id, name) VALUES (6, "
+                       "'a'); END;",
+                       "SCOTT> SELECT LISTAGG(name, ',') WITHIN GROUP (ORDER BY name) FROM (SELECT DISTINCT "
+                       "name FROM USER_ERRORS WHERE text LIKE '%ORA-01031%')",
+                       "SCOTT> SELECT COUNT(*) FROM USER_ERRORS WHERE name IN ('SET_NAME', 'ADD_NAME')",
+                       "SCOTT> GRANT EXECUTE ON set_name TO reader",
+                       "SCOTT> GRANT EXECUTE ON set_pin TO reader",
+                       "READER> BEGIN scott.set_name(2); END;",
+                       "READER> BEGIN scott.set_pin(2); END;",
+                       "READER> COMMIT",
+                       "VO> CREATE PROCEDURE p_dyn IS BEGIN EXECUTE IMMEDIATE 'UPDATE app.emp2 SET "
+                       "name = ''r'' WHERE id = 3'; END;",
+                       "VO> BEGIN p_dyn; END;",
+                       rows}
+            << done + QStringList(9, QString()) +
+                   QStringList{"ADD_ROW,SET_PIN2", "0", "", "",           "<no R>",
+                               "~ORA-01031",       "",  "", "~ORA-00942", "1n1P1,2sP2,3n3P3,4n4P4"};
+        // REFERENCES on the key's columns lets a foreign key name it
+        QTest::newRow("REFERENCES on columns")
+            << setup + QStringList{"APP> GRANT REFERENCES (id) ON emp2 TO scott",
+                                   "APP> GRANT REFERENCES (name) ON emp2 TO vd",
+                                   "SCOTT> CREATE TABLE child (k NUMBER REFERENCES app.emp2 (id))",
+                                   "VD> CREATE TABLE child (k NUMBER REFERENCES app.emp2 (id))",
+                                   "SCOTT> INSERT INTO child VALUES (3)",
+                                   "SCOTT> INSERT INTO child VALUES (9)"}
+            << done + QStringList{"", "", "", "ORA-01031", "", "ORA-02291"};
+    }
+    void columnPrivilegesWriteTheirColumnsOnly() { checkAccountSteps(); }
+
     // ALL_DEPENDENCIES and ALL_OBJECTS show another schema's objects of each kind only through
     // the ANY privileges of that kind (code as ALL_SOURCE shows it), or a grant on the object
     // (VD's SELECT on SECRET shows that TABLE throughout, its key's index under SELECT ANY TABLE).

@@ -1125,9 +1125,41 @@ bool hasObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &privilege, 
 
 bool hasAnyObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &user, const QSet<QString> &roles)
 {
-    SqlQuery q(db, QStringLiteral("SELECT 1 FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee IN (") +
-                       granteeList(user, roles) + u')');
+    // a privilege on some of a table's columns shows the table as well
+    const QString grantees = granteeList(user, roles);
+    SqlQuery q(
+        db,
+        QStringLiteral("SELECT 1 FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee IN (") + grantees +
+            QStringLiteral(") UNION ALL SELECT 1 FROM \"q$colprivs\" WHERE obj_id = ?1 AND grantee IN (") +
+            grantees + u')');
     q.bind(1, objectId);
+    return q.next();
+}
+
+bool hasColumnPrivileges(sqlite3 *db, qint64 objectId, const QString &privilege, const QStringList &columns,
+                         const QString &user, const QSet<QString> &roles)
+{
+    if (columns.isEmpty())
+        return false;
+    SqlQuery q(db, QStringLiteral("SELECT 1 FROM \"q$colprivs\" WHERE obj_id = ?1 AND privilege = ?2 AND "
+                                  "column_name = ?3 AND grantee IN (") +
+                       granteeList(user, roles) + u')');
+    for (const QString &column : columns) {
+        q.reset();
+        q.bind(1, objectId).bind(2, privilege).bind(3, column);
+        if (!q.next())
+            return false;
+    }
+    return true;
+}
+
+bool hasAnyColumnPrivilege(sqlite3 *db, qint64 objectId, const QString &user, const QSet<QString> &roles,
+                           const QString &privilege)
+{
+    SqlQuery q(db, QStringLiteral("SELECT 1 FROM \"q$colprivs\" WHERE obj_id = ?1 AND privilege = ?2 AND "
+                                  "grantee IN (") +
+                       granteeList(user, roles) + u')');
+    q.bind(1, objectId).bind(2, privilege);
     return q.next();
 }
 

@@ -239,7 +239,14 @@ QSet<QString> roleClosure(sqlite3 *db, const QStringList &from, const QString &n
 PrivilegeSet definerPrivilegesOf(sqlite3 *db, const QString &owner);
 bool hasObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &privilege, const QString &user,
                         const QSet<QString> &roles);
+// Some privilege held on the object or on some of its columns: the object is then seen.
 bool hasAnyObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &user, const QSet<QString> &roles);
+// The privilege held on each of `columns` (through grants on those columns; none: false).
+bool hasColumnPrivileges(sqlite3 *db, qint64 objectId, const QString &privilege, const QStringList &columns,
+                         const QString &user, const QSet<QString> &roles);
+// `privilege` held on some column of the object.
+bool hasAnyColumnPrivilege(sqlite3 *db, qint64 objectId, const QString &user, const QSet<QString> &roles,
+                           const QString &privilege);
 
 // Tables and indexes: the catalog of their options, partitions and statistics (part of bootstrap).
 void bootstrapTables(sqlite3 *db);

@@ -91,6 +91,7 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
     const std::optional<Privilege> also =
         needed == Privilege::Select ? std::exchange(m_alsoReads, std::nullopt) : std::nullopt;
     m_alsoReads.reset();
+    const std::optional<Written> writes = std::exchange(m_writes, std::nullopt);
 
     auto dictionary = [&](const DictionaryView &v) {
         const bool writable = v.storageName == QLatin1String("q$plan_table");
@@ -178,11 +179,25 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
         // an ANY privilege (which does not reach SYS's objects).
         if (!sys && row->owner != user) {
             const QSet<QString> &roles = m_session.privileges().roles;
+            // INSERT and UPDATE granted on columns allow a statement that writes only those.
+            const auto holdsColumns = [&](Privilege p) {
+                if (!writes || (p != Privilege::Insert && p != Privilege::Update))
+                    return false;
+                QStringList written;
+                for (const ColumnInfo &c : catalog::columns(db, row->id)) {
+                    // a name the object lacks is the translator's ORA-00904
+                    if (writes->all ? !c.isVirtual : writes->columns.contains(c.name))
+                        written.append(c.name);
+                }
+                return catalog::hasColumnPrivileges(db, row->id, privilegeName(p), written, user, roles);
+            };
             const auto holds = [&](Privilege p) {
                 if (catalog::hasObjectPrivilege(db, row->id, privilegeName(p), user, roles))
                     return true;
                 const QString any = anyPrivilegeFor(p);
-                return row->owner != QLatin1String("SYS") && !any.isEmpty() && m_session.hasPrivilege(any);
+                if (row->owner != QLatin1String("SYS") && !any.isEmpty() && m_session.hasPrivilege(any))
+                    return true;
+                return holdsColumns(p);
             };
             if (!holds(needed) && !(also && holds(*also))) {
                 const catalog::PrivilegeSet &seeing = m_session.privileges().seeing();

@@ -614,13 +614,29 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
             revoke ? catalog::objectGrantPairs(ctx.db(), object->id) : QSet<QString>{};
         for (const Wanted &wanted : std::as_const(privileges)) {
             const QString &privilege = wanted.privilege;
+            // The GRANT option on each column named passes the privilege on those columns.
+            const auto grantableColumns = [&] {
+                if (revoke || wanted.columns.isEmpty())
+                    return false;
+                for (const QString &column : wanted.columns)
+                    if (sqlScalar(ctx.db(),
+                                  QStringLiteral("SELECT 1 FROM \"q$colprivs\" WHERE obj_id = ?1 AND "
+                                                 "column_name = ?2 AND grantee = ?3 AND privilege = ?4 AND "
+                                                 "grantable = 'YES'"),
+                                  {object->id, column, ctx.user(), privilege})
+                            .isNull())
+                        return false;
+                return true;
+            };
             const bool grantable =
-                !owns && !sqlScalar(ctx.db(),
-                                    QStringLiteral(
-                                        "SELECT 1 FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee = ?2 AND "
-                                        "privilege = ?3 AND grantable = 'YES'"),
-                                    {object->id, ctx.user(), privilege})
-                              .isNull();
+                !owns &&
+                (!sqlScalar(
+                      ctx.db(),
+                      QStringLiteral("SELECT 1 FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee = ?2 AND "
+                                     "privilege = ?3 AND grantable = 'YES'"),
+                      {object->id, ctx.user(), privilege})
+                      .isNull() ||
+                 grantableColumns());
             if (!owns && !grantable && !ctx.hasPrivilege(QStringLiteral("GRANT ANY OBJECT PRIVILEGE"))) {
                 if (revoke)
                     ctx.fail(1927, {}, s.offset);

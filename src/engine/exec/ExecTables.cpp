@@ -535,9 +535,13 @@ void exec::tables::addConstraint(ExecContext &ctx, const catalog::ObjectRow &tab
         const auto parent = catalog::findObject(ctx.db(), refOwner, def.refTable.last().text);
         if (!parent || parent->type != QLatin1String("TABLE"))
             ctx.fail(942, {}, def.refTable.offset);
-        if (parent->owner != ctx.user() && !ctx.isSys() && parent->owner != table.owner &&
-            !catalog::hasObjectPrivilege(ctx.db(), parent->id, QStringLiteral("REFERENCES"), ctx.user(),
-                                         ctx.privileges().roles))
+        const QString references = QStringLiteral("REFERENCES");
+        // REFERENCES granted on columns is checked against the key's columns once it is found.
+        const bool referencesTable =
+            parent->owner == ctx.user() || ctx.isSys() || parent->owner == table.owner ||
+            catalog::hasObjectPrivilege(ctx.db(), parent->id, references, ctx.user(), ctx.privileges().roles);
+        if (!referencesTable && !catalog::hasAnyColumnPrivilege(ctx.db(), parent->id, ctx.user(),
+                                                                ctx.privileges().roles, references))
             refuseOn(ctx, *parent, def.refTable.offset);
         QStringList refColumns;
         for (const ast::Name &n : def.refColumns)
@@ -551,6 +555,9 @@ void exec::tables::addConstraint(ExecContext &ctx, const catalog::ObjectRow &tab
         }
         if (!key)
             ctx.fail(2270, {}, def.refTable.offset);
+        if (!referencesTable && !catalog::hasColumnPrivileges(ctx.db(), parent->id, references, key->columns,
+                                                              ctx.user(), ctx.privileges().roles))
+            refuseOn(ctx, *parent, def.refTable.offset);
         if (key->columns.size() != columns.size())
             ctx.fail(key->columns.size() > columns.size() ? 2256 : 2256, {}, def.offset);
         row.refConstraintId = key->id;

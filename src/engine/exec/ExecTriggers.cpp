@@ -757,6 +757,7 @@ qint64 insteadOfView(ExecContext &ctx, const ast::Statement &statement)
     // The statement needs its privilege on the view itself, as any DML does: the one walk of
     // names and rights, which also follows synonyms to the view.
     auto resolved = [&] {
+        tellWrittenColumns(statement, ctx.resolver());
         return ctx.resolver().resolveTable(schema, name.parts.back().text, needed, at).objectId;
     };
     // A table named as it is, the most common target, has no such trigger: its translation

@@ -81,10 +81,17 @@ public:
     QString viewOwner() const override;
     void bindAs(const QString &owner, const std::function<void()> &work) override;
     void alsoReadWith(std::optional<Privilege> also) override { m_alsoReads = also; }
+    void writesColumns(const QStringList &columns, bool all) override { m_writes = Written{columns, all}; }
 
 private:
     SessionImpl &m_session;
     std::optional<Privilege> m_alsoReads; // for the next resolveTable only
+    struct Written
+    {
+        QStringList columns;
+        bool all = false;
+    };
+    std::optional<Written> m_writes; // for the next resolveTable only
     // The statement's own user, schema and rights while bindAs runs another owner's work.
     struct Own
     {

@@ -1609,13 +1609,24 @@ bool Checker::checkTable(const ast::QualifiedName &n, int sqlOffset, const std::
                                   : *written == catalog::AnyAction::Update ? QStringLiteral("UPDATE")
                                                                            : QStringLiteral("DELETE");
         const QString any = catalog::anyPrivilege(f->type, *written);
+        // Granted on columns, the privilege covers each column written (an INSERT without its
+        // list writes them all); a name the table lacks is left to ORA-00904 below.
+        const auto columnsHeld = [&] {
+            if (*written == catalog::AnyAction::Delete)
+                return false;
+            QStringList names;
+            for (const ColumnInfo &c : catalog::columns(m_db, f->id)) {
+                const bool named = std::any_of(columns.begin(), columns.end(),
+                                               [&](const ast::Name &n) { return n.text == c.name; });
+                if (columns.empty() ? !c.isVirtual : named)
+                    names.append(c.name);
+            }
+            if (names.isEmpty())
+                return catalog::hasAnyColumnPrivilege(m_db, f->id, m_in.owner, {}, privilege);
+            return catalog::hasColumnPrivileges(m_db, f->id, privilege, names, m_in.owner, {});
+        };
         const bool held =
-            catalog::hasObjectPrivilege(m_db, f->id, privilege, m_in.owner, {}) ||
-            !sqlScalar(m_db,
-                       QStringLiteral("SELECT 1 FROM \"q$colprivs\" WHERE obj_id = ?1 AND privilege = ?2 AND "
-                                      "grantee IN (?3, 'PUBLIC')"),
-                       {f->id, privilege, m_in.owner})
-                 .isNull() ||
+            catalog::hasObjectPrivilege(m_db, f->id, privilege, m_in.owner, {}) || columnsHeld() ||
             (!any.isEmpty() && f->owner != QLatin1String("SYS") &&
              !sqlScalar(m_db,
                         QStringLiteral("SELECT 1 FROM \"q$sysprivs\" WHERE grantee IN (?1, 'PUBLIC') AND "

@@ -135,6 +135,7 @@ void Translator::insert(const ast::InsertStatement &s)
         return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 3;
+    tellWrittenColumns(s, resolver);
     const Source src = targetSource(*s.table, Privilege::Insert);
     const TableRef ref = tableOf(out, src);
     if (ref.kind == QLatin1String("VIEW")) {
@@ -322,6 +323,7 @@ void Translator::update(const ast::UpdateStatement &s)
     requireTable(s.table, *this, s.offset);
     out.functionCode = 5;
     Scope scope;
+    tellWrittenColumns(s, resolver);
     scope.sources.push_back(targetSource(*s.table, Privilege::Update));
     const TableRef ref = tableOf(out, scope.sources.front());
     if (ref.kind == QLatin1String("VIEW") && viewDml(s))
@@ -390,12 +392,18 @@ void Translator::merge(const ast::MergeStatement &s)
     out.functionCode = 189;
 
     Scope scope;
+    if (s.hasUpdate)
+        tellWrittenColumns(s.updateSets, resolver);
+    else
+        tellWrittenColumns(s.insertColumns, s.insertColumns.empty(), resolver);
     scope.sources.push_back(tableSource(s.target->table, s.target->alias,
                                         s.hasUpdate ? Privilege::Update : Privilege::Insert,
                                         s.target->offset));
-    if (s.hasUpdate && s.hasInsert)
+    if (s.hasUpdate && s.hasInsert) {
+        tellWrittenColumns(s.insertColumns, s.insertColumns.empty(), resolver);
         resolver.resolveTable(s.target->table.parts.size() > 1 ? s.target->table.parts[0].text : QString(),
                               s.target->table.last().text, Privilege::Insert, s.target->offset);
+    }
     if (s.deleteWhere)
         resolver.resolveTable(s.target->table.parts.size() > 1 ? s.target->table.parts[0].text : QString(),
                               s.target->table.last().text, Privilege::Delete, s.target->offset);
@@ -546,3 +554,33 @@ void Translator::merge(const ast::MergeStatement &s)
 }
 
 } // namespace engine::tr
+
+namespace engine {
+
+void tellWrittenColumns(const std::vector<ast::Name> &columns, bool all, Resolver &resolver)
+{
+    QStringList names;
+    for (const ast::Name &c : columns)
+        names.append(c.text);
+    resolver.writesColumns(names, all);
+}
+
+void tellWrittenColumns(const std::vector<ast::SetClause> &sets, Resolver &resolver)
+{
+    std::vector<ast::Name> columns;
+    for (const ast::SetClause &set : sets)
+        columns.insert(columns.end(), set.columns.begin(), set.columns.end());
+    tellWrittenColumns(columns, false, resolver);
+}
+
+void tellWrittenColumns(const ast::Statement &statement, Resolver &resolver)
+{
+    if (statement.kind == ast::StatementKind::Insert) {
+        const auto &s = static_cast<const ast::InsertStatement &>(statement);
+        tellWrittenColumns(s.columns, s.columns.empty(), resolver);
+    } else if (statement.kind == ast::StatementKind::Update) {
+        tellWrittenColumns(static_cast<const ast::UpdateStatement &>(statement).sets, resolver);
+    }
+}
+
+} // namespace engine

@@ -83,6 +83,7 @@ void Translator::multitableInsert(const ast::InsertStatement &s)
             if (!into.table || into.table->kind != ast::TableSource::Kind::Table)
                 unsupported(QStringLiteral("DML on a subquery"),
                             into.table ? into.table->offset : into.offset);
+            tellWrittenColumns(into.columns, into.columns.empty(), resolver);
             const Source target =
                 tableSource(into.table->table, into.table->alias, Privilege::Insert, into.table->offset);
             const int index = out.sourceTables.value(target.sqlAlias);

@@ -138,6 +138,7 @@ bool Translator::viewDml(const ast::Statement &st)
     } else if (target->kind == ast::TableSource::Kind::Table && !target->jsonTable &&
                target->table.parts.size() <= 2 && target->table.dblink.isEmpty()) {
         const auto &t = target->table;
+        tellWrittenColumns(st, resolver);
         const TableRef ref = targetRef(t, needed, t.offset >= 0 ? t.offset : target->offset);
         if (ref.kind != QLatin1String("VIEW") || ref.viewQuery.isEmpty())
             return false;

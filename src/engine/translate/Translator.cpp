@@ -1671,6 +1671,8 @@ QString translateVirtualColumn(const ast::Expr &expr, const TableRef &table, Res
 Translation translate(const ast::Statement &statement, Resolver &resolver)
 {
     Translation out;
+    // Columns told for a target that a failed statement never resolved write nothing here.
+    resolver.writesColumns({}, false);
     Translator t(&statement, resolver, out);
     switch (statement.kind) {
     case ast::StatementKind::Select:

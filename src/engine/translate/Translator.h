@@ -84,6 +84,14 @@ public:
     // RETURNING a query reads: on a server whose SQL92_SECURITY is FALSE, as 11g's is, the
     // columns of a statement's own target need no SELECT); nullopt: that privilege only.
     virtual void alsoReadWith(std::optional<Privilege> also) { Q_UNUSED(also); }
+    // The next resolveTable, for INSERT or UPDATE, writes these columns (`all`: every column of
+    // the table, an INSERT without its list): privileges on each of them then stand for the
+    // privilege on the table. Without it only the table's own privilege counts.
+    virtual void writesColumns(const QStringList &columns, bool all)
+    {
+        Q_UNUSED(columns);
+        Q_UNUSED(all);
+    }
     // Throws ORA-02289 when the sequence is missing or not visible.
     virtual SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) = 0;
     // The type a bind of that name is known to have (PL/SQL's embedded SQL binds its values
@@ -162,6 +170,12 @@ struct Translation
     QList<TableRef> routines;         // the stored functions (or their packages) the statement calls
     QList<StarExpansion> stars;       // each * of its select lists, with the columns it stood for
 };
+
+// Tells the resolver the columns an INSERT (`columns`, none: all) or UPDATE (its SET clauses)
+// writes, for the resolveTable of its target that comes next; nothing for other statements.
+void tellWrittenColumns(const ast::Statement &statement, Resolver &resolver);
+void tellWrittenColumns(const std::vector<ast::Name> &columns, bool all, Resolver &resolver);
+void tellWrittenColumns(const std::vector<ast::SetClause> &sets, Resolver &resolver);
 
 // Queries and DML: SELECT, INSERT, UPDATE, DELETE, MERGE. Throws OraException with offsets
 // (ORA-00904 invalid identifier, ORA-00918 column ambiguously defined, ORA-00942, ORA-00937,
