@@ -218,12 +218,30 @@ bool ending(const QByteArray &pid)
     return !ok || f.at(0) == "Z" || f.at(0) == "X" || (flags & kExiting) != 0;
 }
 
+// Whether the process has the file of that device and inode open, by its table of descriptors;
+// false where that table cannot be read (another user's process).
+bool hasFileOpen(const QByteArray &pid, quint64 device, quint64 inode)
+{
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(QString::fromLatin1(pid));
+    const QStringList fds = QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    // Bounded: a process with more descriptors than these is judged by the table of locks.
+    for (qsizetype i = 0; i < fds.size() && i < 4096; ++i) {
+        struct stat st;
+        if (::stat(QFile::encodeName(folder + u'/' + fds.at(i)).constData(), &st) == 0 &&
+            quint64(st.st_dev) == device && quint64(st.st_ino) == inode)
+            return true;
+    }
+    return false;
+}
+
 // Whether another process has the log's index open without having the file at the path open:
 // its sessions are on a file that has left the path, and the index it keeps up holds that
 // file's frames. The table of locks is read a page at a time, each page as the table then
-// is: a process taking its locks meanwhile can show in one reading with the index's lock and
-// without the file's. Only a process that two readings agree on, and that is not ending,
-// keeps the index for another file.
+// is: locks taken and let go meanwhile (SQLite's read marks, at every transaction) shift the
+// lines after them, and a line can be passed over between two pages, or a process taking its
+// locks show with the index's lock and not yet the file's. Only a process that two readings
+// agree on, that is not ending and that has not the file at the path open (where its
+// descriptors can be seen) keeps the index for another file.
 bool indexKeptForAnotherFile(const QString &path, quint64 device, quint64 inode)
 {
     QSet<QByteArray> seen = indexWithoutFile(path, device, inode);
@@ -235,7 +253,7 @@ bool indexKeptForAnotherFile(const QString &path, quint64 device, quint64 inode)
             break;
     }
     for (const QByteArray &pid : std::as_const(seen))
-        if (!ending(pid))
+        if (!ending(pid) && !hasFileOpen(pid, device, inode))
             return true;
     return false;
 }
