@@ -473,6 +473,65 @@ private slots:
         }
     }
 
+    // Logons to a sound database while other processes commit, one holds a long read and the
+    // writers come and go (killed, or ending on their own): the log beside the file is this
+    // file's own every time, however the look at it falls between their commits, checkpoints,
+    // log restarts and exits.
+    void logonsWhileOthersCommitFindTheirOwnLog_data()
+    {
+        QTest::addColumn<int>("writers");
+        QTest::addColumn<bool>("killed"); // the writers killed and started again along the way
+        QTest::newRow("two writers") << 2 << false;
+        QTest::newRow("three writers, killed and started again") << 3 << true;
+    }
+    void logonsWhileOthersCommitFindTheirOwnLog()
+    {
+        QFETCH(int, writers);
+        QFETCH(bool, killed);
+        const QString sid = newSid();
+        {
+            auto setup = connectSystem(sid);
+            run(*setup, {QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER)")});
+        }
+        std::vector<std::unique_ptr<Child>> children;
+        qint64 first = 1;
+        auto startWriter = [&]() {
+            children.push_back(
+                std::make_unique<Child>(QStringList{QStringLiteral("batches"), testDataFolder(), sid,
+                                                    QStringLiteral("L_W"), QString::number(first)}));
+            first += 1000000;
+            return children.back()->started() && children.back()->waitForLine([](const QString &l) {
+                return l.startsWith(QLatin1String("C "));
+            });
+        };
+        for (int w = 0; w < writers; ++w)
+            QVERIFY(startWriter());
+        Child reader(
+            {QStringLiteral("hold"), testDataFolder(), sid, QStringLiteral("SELECT COUNT(*) FROM l_w")});
+        QVERIFY(reader.started());
+        QVERIFY(reader.waitForLine([](const QString &l) { return l == QLatin1String("HELD"); }));
+
+        constexpr int kLogons = 200;
+        for (int n = 0; n < kLogons; ++n) {
+            if (killed && n % 10 == 5) {
+                children.front()->kill();
+                children.erase(children.begin());
+                QVERIFY(startWriter());
+            }
+            try {
+                auto s = connectSystem(sid);
+                s->close();
+            } catch (const engine::OraException &e) {
+                QFAIL(qPrintable(QStringLiteral("logon %1: ").arg(n) + e.error().message));
+            }
+        }
+        reader.send("commit");
+        QVERIFY(reader.waitForLine([](const QString &l) { return l == QLatin1String("DONE"); }));
+        for (auto &c : children)
+            c->kill();
+        QCOMPARE(integrityCheck(databaseFile(sid)), QStringLiteral("ok"));
+    }
+
     // This process's sessions and another process draw from one sequence at the same time:
     // no value comes twice, and LAST_NUMBER is past every value handed out.
     void sequenceValuesAreNeverHandedOutTwice_data()

@@ -186,14 +186,74 @@ LockHolders lockHolders(const QString &path, quint64 device, quint64 inode)
     return holders;
 }
 
-// Whether another process has the log's index open without having the file at the path open:
-// its sessions are on a file that has left the path, and the index it keeps up holds that
-// file's frames.
-bool indexKeptForAnotherFile(const QString &path, quint64 device, quint64 inode)
+// The processes that keep the log's index without a lock on the file at the path, as one
+// reading of the table of locks has them.
+QSet<QByteArray> indexWithoutFile(const QString &path, quint64 device, quint64 inode)
 {
     const LockHolders holders = lockHolders(path, device, inode);
+    QSet<QByteArray> pids;
     for (const QByteArray &pid : std::as_const(holders.index))
         if (!holders.file.contains(pid))
+            pids.insert(pid);
+    return pids;
+}
+
+// Whether the process is ending (or gone): its descriptors are being closed in their order, the
+// database file's before the index's, so for a moment it keeps the index alone. The flags
+// (the ninth field of its stat, after the name in parentheses) carry the kernel's mark of a
+// process in its exit, set before any descriptor is closed.
+bool ending(const QByteArray &pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.read(4096);
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    if (nameEnd < 0)
+        return true;
+    const QList<QByteArray> f = line.mid(nameEnd + 1).simplified().split(' ');
+    constexpr quint64 kExiting = 0x4; // PF_EXITING
+    bool ok = false;
+    const quint64 flags = f.size() > 6 ? f.at(6).toULongLong(&ok) : 0;
+    return !ok || f.at(0) == "Z" || f.at(0) == "X" || (flags & kExiting) != 0;
+}
+
+// Whether the process has the file of that device and inode open, by its table of descriptors;
+// false where that table cannot be read (another user's process).
+bool hasFileOpen(const QByteArray &pid, quint64 device, quint64 inode)
+{
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(QString::fromLatin1(pid));
+    const QStringList fds = QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    // Bounded: a process with more descriptors than these is judged by the table of locks.
+    for (qsizetype i = 0; i < fds.size() && i < 4096; ++i) {
+        struct stat st;
+        if (::stat(QFile::encodeName(folder + u'/' + fds.at(i)).constData(), &st) == 0 &&
+            quint64(st.st_dev) == device && quint64(st.st_ino) == inode)
+            return true;
+    }
+    return false;
+}
+
+// Whether another process has the log's index open without having the file at the path open:
+// its sessions are on a file that has left the path, and the index it keeps up holds that
+// file's frames. The table of locks is read a page at a time, each page as the table then
+// is: locks taken and let go meanwhile (SQLite's read marks, at every transaction) shift the
+// lines after them, and a line can be passed over between two pages, or a process taking its
+// locks show with the index's lock and not yet the file's. Only a process that two readings
+// agree on, that is not ending and that has not the file at the path open (where its
+// descriptors can be seen) keeps the index for another file.
+bool indexKeptForAnotherFile(const QString &path, quint64 device, quint64 inode)
+{
+    QSet<QByteArray> seen = indexWithoutFile(path, device, inode);
+    for (int reading = 0; reading < 4 && !seen.isEmpty(); ++reading) {
+        const QSet<QByteArray> again = indexWithoutFile(path, device, inode);
+        const bool agreed = again == seen;
+        seen.intersect(again);
+        if (agreed)
+            break;
+    }
+    for (const QByteArray &pid : std::as_const(seen))
+        if (!ending(pid) && !hasFileOpen(pid, device, inode))
             return true;
     return false;
 }
@@ -491,6 +551,14 @@ LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 in
                 first = headerFrame(fd, log.salt, frameSize, f);
             for (quint32 f = frames; f > 0 && first.found && !last.found; --f)
                 last = headerFrame(fd, log.salt, frameSize, f - 1);
+            // A reader that needs none of the log's frames (all of them in the file already)
+            // does not keep a writer from starting the log anew, over the frames being read
+            // here: a frame's header can be the old one's and its page the new one's. The index
+            // takes the new salt before any frame is written, so the same salt there after the
+            // reads says they were of this log alone; otherwise nothing can be told.
+            const LogState afterReads = sharedLogState(db);
+            if (!afterReads.known || afterReads.salt != log.salt)
+                first.found = false;
             // The first header page the log holds was written over the file's as it was
             // when the log began, one added to its counter; the file has had none of the
             // log's frames, or some of them in order, since.
