@@ -352,11 +352,16 @@ bool logInUseElsewhere(const QString &path)
     return !lockHolders(path, 0, 0).index.isEmpty();
 }
 
-namespace {
-
-bool lookAtLog(sqlite3_file *file, sqlite3_file *log, const QByteArray &atPath, LogLook look,
-               bool writeLocked)
+bool logShortened(sqlite3 *db, const QString &path, LogLook look)
 {
+    sqlite3_file *file = nullptr;
+    sqlite3_file *log = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+        !log->pMethods)
+        return false;
+    const bool writeLocked = look == LogLook::Committing;
+    const QByteArray atPath = QFile::encodeName(path + QStringLiteral("-wal"));
     // A log starting anew under the look (a writer, or a checkpoint emptying it) changes the
     // index before the file: a look the index did not stay the same across is taken again.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -391,34 +396,6 @@ bool lookAtLog(sqlite3_file *file, sqlite3_file *log, const QByteArray &atPath, 
             return shortened;
     }
     return false;
-}
-
-} // namespace
-
-bool logShortened(sqlite3 *db, const QString &path, LogLook look)
-{
-    sqlite3_file *file = nullptr;
-    sqlite3_file *log = nullptr;
-    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-        sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
-        !log->pMethods)
-        return false;
-    const QByteArray atPath = QFile::encodeName(path + QStringLiteral("-wal"));
-    if (look == LogLook::Committing)
-        return lookAtLog(file, log, atPath, look, true);
-    if (!lookAtLog(file, log, atPath, look, false))
-        return false;
-    // A writer starting the log anew writes its new header before the index names it, so a look
-    // without the writer's lock can take a sound log for a cut one. The verdict is given only
-    // under that lock; while another connection holds it, the commit hook's look under it
-    // decides instead.
-    if (!file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmLock)
-        return false;
-    if (file->pMethods->xShmLock(file, 0, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE) != SQLITE_OK)
-        return false;
-    const bool shortened = lookAtLog(file, log, atPath, look, false);
-    file->pMethods->xShmLock(file, 0, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
-    return shortened;
 }
 
 bool logShortenedBeside(const QString &path)

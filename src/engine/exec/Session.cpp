@@ -1369,9 +1369,7 @@ OraError SessionImpl::toldToClient(OraError error)
     // of, call after call, that the file is damaged.
     if (!m_fileLost && m_db && (error.code == 1578 || error.code == 27072)) {
         FileChange change = m_file.examine(m_db, true);
-        // ORA-27072 also comes of a side file (the sequences' reservations) that says nothing of
-        // the log: only a page read as damaged sends the look to the log.
-        if (change == FileChange::None && m_file.walMapped && error.code == 1578 &&
+        if (change == FileChange::None && m_file.walMapped &&
             exec::dbfiles::logShortened(m_db, m_file.path, exec::dbfiles::LogLook::Reading))
             change = FileChange::LogShortened;
         if (change != FileChange::None)
