@@ -1371,7 +1371,7 @@ void resolutionForm(Rng &r, const QString &pkg, QStringList *setup, QString *cal
         QStringLiteral("  BEGIN"),
     };
     QStringList shown;
-    QString g; // the spec's G as the pieces leave it
+    QString g; // the package header's G as the pieces leave it
     int v = 0;
     const QString q = r.chance(50) ? pkg + u'.' : QString(); // the package's own name, or none
     const int pieces = r.between(3, 8);

@@ -730,7 +730,7 @@ private slots:
             << QStringList{"CREATE PROCEDURE p IS PROCEDURE q; BEGIN NULL; END;"} << QStringList{};
         QTest::newRow("a column's %TYPE without its NOT NULL")
             << QStringList{"CREATE PROCEDURE p IS v emp.empno%TYPE; BEGIN v := NULL; END;"} << QStringList{};
-        QTest::newRow("a RAISE in a block inside a handler, a function of the spec in SQL")
+        QTest::newRow("a RAISE in a block inside a handler, a function of the package header in SQL")
             << QStringList{"CREATE PACKAGE p IS FUNCTION f RETURN NUMBER; PROCEDURE a; END;",
                            "CREATE PACKAGE BODY p IS FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; "
                            "PROCEDURE a IS "

@@ -500,7 +500,7 @@ private:
     }
     void declare(const QString &name, Symbol s, Pos pos);
     // Inside a package body, PKG.ITEM names the package's own items, the body's private ones
-    // as well as the spec's: the package-level symbol, or nullptr.
+    // as well as the package header's: the package-level symbol, or nullptr.
     const Symbol *ownPackageItem(const QString &qualifier, const QString &item) const
     {
         if (m_packageLevels == 0 || qualifier != m_in.name || m_scopes.size() < m_packageLevels)
@@ -2407,7 +2407,7 @@ bool Checker::privateFunction(const QString &name) const
             return i > 0; // the unit itself, or a package spec's, is the schema's
         if (i >= m_packageLevels)
             return true; // declared inside a subprogram or a block
-        // a package body's own: SQL calls it only through the spec
+        // a package body's own: SQL calls it only through the package header
         return i + 1 == m_packageLevels && !m_scopes[0].names.contains(name);
     }
     return false;
