@@ -51,6 +51,26 @@ void TestEngineAudit2Objects::objectFeatures_data()
                        "SECOND(2))"}
         << attrs.arg(QStringLiteral("SPAN_T"))
         << "A:NUMBER::/YM:INTERVAL YEAR(2) TO MONTH:2:0/DS:INTERVAL DAY(3) TO SECOND(2):3:2";
+    // numbers show the precision and scale a column of the type shows in USER_TAB_COLUMNS
+    const QString numberTypes = QStringLiteral(
+        "a NUMBER, b NUMBER(5), c NUMBER(5,2), d NUMBER(*,2), e NUMBER(4,-1), f FLOAT, g FLOAT(10), "
+        "h INTEGER, i DECIMAL, j REAL");
+    QTest::newRow("number attributes")
+        << QStringList{"CREATE TYPE nums_t AS OBJECT (" + numberTypes + ")"}
+        << attrs.arg(QStringLiteral("NUMS_T"))
+        << "A:NUMBER::/B:NUMBER:5:0/C:NUMBER:5:2/D:NUMBER::2/E:NUMBER:4:-1/F:FLOAT:126:/G:FLOAT:10:/"
+           "H:INTEGER::0/I:DECIMAL::0/J:REAL:63:";
+    QTest::newRow("the same as columns")
+        << QStringList{"CREATE TABLE nums_c (" + numberTypes + ")"}
+        << "SELECT column_name || ':' || data_type || ':' || data_precision || ':' || data_scale FROM "
+           "user_tab_columns WHERE table_name = 'NUMS_C' ORDER BY column_id"
+        << "A:NUMBER::/B:NUMBER:5:0/C:NUMBER:5:2/D:NUMBER::2/E:NUMBER:4:-1/F:FLOAT:126:/G:FLOAT:10:/"
+           "H:NUMBER::0/I:NUMBER::0/J:FLOAT:63:";
+    QTest::newRow("a collection's number element")
+        << QStringList{"CREATE TYPE nums_n AS TABLE OF NUMBER(7)"}
+        << "SELECT elem_type_name || ':' || precision || ':' || scale FROM user_coll_types "
+           "WHERE type_name = 'NUMS_N'"
+        << "NUMBER:7:0";
     QTest::newRow("INTERVAL DAY TO SECOND defaults")
         << QStringList{"CREATE TYPE span2_t AS OBJECT (ds INTERVAL DAY TO SECOND)"}
         << attrs.arg(QStringLiteral("SPAN2_T")) << "DS:INTERVAL DAY(2) TO SECOND(6):2:6";

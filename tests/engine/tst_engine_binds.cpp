@@ -47,7 +47,7 @@ private slots:
             connectParams(QStringLiteral("BINDS"), QStringLiteral("system"), QStringLiteral("manager")));
         run(*m_s,
             {QStringLiteral("CREATE TABLE b (id NUMBER, n NUMBER, n2 NUMBER(5,2), d DATE, v VARCHAR2(20), "
-                            "c CHAR(3), r RAW(4), bl BLOB, cl CLOB)"),
+                            "c CHAR(3), r RAW(4), bl BLOB, cl CLOB, tz TIMESTAMP(2) WITH TIME ZONE)"),
              QStringLiteral("CREATE TABLE blr (id NUMBER, lr LONG RAW)"),
              QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'")});
     }
@@ -90,6 +90,9 @@ private slots:
         add("date from a date", "d", QDate(2001, 2, 3), "2001-02-03 00:00:00");
         add("date from a date and time", "d", QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)),
             "2001-02-03 04:05:06");
+        // text into a zoned column through NLS_TIMESTAMP_TZ_FORMAT, kept to the column's digits
+        add("zoned timestamp from text, rounded", "tz", "03-FEB-01 04.05.06.995 AM +02:00",
+            "2001-02-03 04:05:07.000 +02:00", "TO_CHAR(tz, 'YYYY-MM-DD HH24:MI:SS.FF3 TZH:TZM')");
         // numbers and dates into text columns
         add("text from a number", "v", 12.5, "12.5");
         add("text from text", "v", "plain", "plain");
@@ -232,6 +235,8 @@ private slots:
         QTest::newRow("hour 25") << "UPDATE b SET d = :1" << QVariantList{"2024-01-01 25:00"} << 1850;
         QTest::newRow("text too long")
             << "INSERT INTO b (id, c) VALUES (5, :1)" << QVariantList{"abcd"} << 12899;
+        QTest::newRow("text too long for CHAR(3) by blanks")
+            << "INSERT INTO b (id, c) VALUES (5, :1)" << QVariantList{"abc  "} << 12899;
         QTest::newRow("bytes too long for RAW(4)")
             << "INSERT INTO b (id, r) VALUES (5, :1)" << QVariantList{QByteArray(5, 'x')} << 12899;
         QTest::newRow("not hex into RAW")

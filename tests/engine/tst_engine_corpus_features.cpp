@@ -133,6 +133,31 @@ void TestEngineCorpusFeatures::queries_data()
         << "SELECT NVL(j.review, '-') FROM docs d, JSON_TABLE(d.body, '$.reviews[*]' COLUMNS (review "
            "VARCHAR2(3) PATH '$.review')) j WHERE d.id = 1 ORDER BY 1"
         << "-/bad";
+    // a NUMBER column keeps the values its type holds: rounded to the scale, and a value past the
+    // precision (or a string that is no number) is an error, NULL unless ERROR ON ERROR is given
+    const QString numbers =
+        QStringLiteral("SELECT %1 FROM JSON_TABLE('[{\"a\":1.256,\"b\":123.4,\"c\":\" 12.25\",\"d\":1234.5,"
+                       "\"e\":2.5,\"f\":1e40,\"g\":\"x\",\"h\":true}]', '$[*]' COLUMNS (%2)) j");
+    QTest::newRow("json_table NUMBER(p,s) rounds to the scale")
+        << numbers.arg("j.a, j.c, j.d", "a NUMBER(4,2) PATH '$.a', c NUMBER(3,1) PATH '$.c', "
+                                        "d NUMBER(3,-1) PATH '$.d'")
+        << "1.26|12.3|1230";
+    QTest::newRow("json_table values past the precision are NULL")
+        << numbers.arg("NVL(TO_CHAR(j.b), '-'), NVL(TO_CHAR(j.f), '-'), j.e, NVL(TO_CHAR(j.g), '-'), "
+                       "NVL(TO_CHAR(j.h), '-')",
+                       "b NUMBER(2) PATH '$.b' NULL ON ERROR, f INTEGER PATH '$.f', e INTEGER PATH '$.e', "
+                       "g NUMBER PATH '$.g', h NUMBER PATH '$.h'")
+        << "-|-|3|-|-";
+    QTest::newRow("json_table number past the precision with ERROR ON ERROR")
+        << numbers.arg("j.b", "b NUMBER(2) PATH '$.b' ERROR ON ERROR") << "ORA-01438";
+    QTest::newRow("json_table integer past 38 digits with ERROR ON ERROR")
+        << numbers.arg("j.f", "f INTEGER PATH '$.f' ERROR ON ERROR") << "ORA-01438";
+    QTest::newRow("json_table string that is no number with ERROR ON ERROR")
+        << numbers.arg("j.g", "g NUMBER PATH '$.g' ERROR ON ERROR") << "ORA-01722";
+    QTest::newRow("json_table values that fit with ERROR ON ERROR")
+        << numbers.arg("j.a, j.e",
+                       "a NUMBER(4,2) PATH '$.a' ERROR ON ERROR, e INTEGER PATH '$.e' ERROR ON ERROR")
+        << "1.26|3";
     QTest::newRow("is json")
         << "SELECT id, CASE WHEN body IS JSON THEN 'y' WHEN body IS NOT JSON THEN 'n' "
            "ELSE '?' END, CASE WHEN note IS JSON THEN 'y' ELSE 'n' END FROM docs ORDER BY 1"
@@ -150,6 +175,10 @@ void TestEngineCorpusFeatures::queries()
     QString got;
     QString message;
     const int code = errorCode([&] { got = rows(*m_s, sql); }, &message);
+    if (expected.startsWith(QLatin1String("ORA-"))) {
+        QCOMPARE(QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')), expected);
+        return;
+    }
     QVERIFY2(code == 0, qPrintable(message));
     QCOMPARE(got, expected);
 }

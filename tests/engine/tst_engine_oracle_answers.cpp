@@ -443,6 +443,48 @@ void TestEngineOracleAnswers::answers_data()
         << QStringList{"CREATE TABLE t6 (t TIMESTAMP)"}
         << "INSERT INTO t6 VALUES (TIMESTAMP '2020-05-06 13:20:22.1234565')"
         << "" << ts.arg("t6") << "2020-05-06 13:20:22.123457000";
+    // and so do the zoned kinds, in the zone the value keeps (LOCAL: read in the session's zone)
+    const QString tz = QStringLiteral("SELECT TO_CHAR(t, 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM') FROM %1");
+    const QString ltz = QStringLiteral("SELECT TO_CHAR(t, 'MI:SS.FF9') FROM %1");
+    QTest::newRow("timestamp(0) with time zone carries into the next year")
+        << QStringList{"CREATE TABLE tz0 (t TIMESTAMP(0) WITH TIME ZONE)"}
+        << "INSERT INTO tz0 VALUES (TIMESTAMP '2020-12-31 23:59:59.7 -05:00')"
+        << "" << tz.arg("tz0") << "2021-01-01 00:00:00.000000000 -05:00";
+    QTest::newRow("timestamp(2) with time zone rounds half up on update, keeping the region")
+        << QStringList{"CREATE TABLE tz2 (t TIMESTAMP(2) WITH TIME ZONE)", "INSERT INTO tz2 VALUES (NULL)"}
+        << "UPDATE tz2 SET t = TO_TIMESTAMP_TZ('2020-05-06 13:20:22.125 Asia/Tokyo', "
+           "'YYYY-MM-DD HH24:MI:SS.FF TZR')"
+        << ""
+        << "SELECT TO_CHAR(t, 'HH24:MI:SS.FF9 TZR') FROM tz2"
+        << "13:20:22.130000000 ASIA/TOKYO";
+    QTest::newRow("timestamp(3) with local time zone carries into the hour")
+        << QStringList{"CREATE TABLE tl3 (t TIMESTAMP(3) WITH LOCAL TIME ZONE)"}
+        << "INSERT INTO tl3 VALUES (TIMESTAMP '2020-05-06 13:59:59.9996 +00:00')"
+        << "" << ltz.arg("tl3") << "00:00.000000000";
+    QTest::newRow("timestamp(1) with time zone through MERGE")
+        << QStringList{"CREATE TABLE tzm (id NUMBER, t TIMESTAMP(1) WITH TIME ZONE)",
+                       "INSERT INTO tzm VALUES (1, NULL)"}
+        << "MERGE INTO tzm USING (SELECT 1 id, TIMESTAMP '2020-05-06 13:20:22.15 +02:00' t FROM dual "
+           "UNION ALL SELECT 2, TIMESTAMP '2020-05-06 13:20:22.04 +02:00' FROM dual) s ON (tzm.id = s.id) "
+           "WHEN MATCHED THEN UPDATE SET tzm.t = s.t WHEN NOT MATCHED THEN INSERT VALUES (s.id, s.t)"
+        << ""
+        << "SELECT id, TO_CHAR(t, 'SS.FF9') FROM tzm ORDER BY id"
+        << "1|22.200000000/2|22.000000000";
+    QTest::newRow("timestamp(0) with local time zone from its default")
+        << QStringList{"CREATE TABLE tld (id NUMBER, t TIMESTAMP(0) WITH LOCAL TIME ZONE "
+                       "DEFAULT TO_TIMESTAMP_TZ('2020-05-06 13:20:22.5 +00:00', 'YYYY-MM-DD HH24:MI:SS.FF "
+                       "TZH:TZM'))"}
+        << "INSERT INTO tld (id) VALUES (1)"
+        << "" << ltz.arg("tld") << "20:23.000000000";
+    QTest::newRow("timestamp(2) with time zone from a query and from PL/SQL variables")
+        << QStringList{"CREATE TABLE tzp (t TIMESTAMP(2) WITH TIME ZONE, s VARCHAR2(40))",
+                       "INSERT INTO tzp SELECT TIMESTAMP '2020-01-01 10:00:00.004 +02:00', 'q' FROM dual"}
+        << "DECLARE v tzp.t%TYPE := TIMESTAMP '2020-01-01 10:00:00.987654 +02:00'; "
+           "w TIMESTAMP WITH TIME ZONE := TIMESTAMP '2020-01-01 10:00:00.987654 +02:00'; "
+           "BEGIN INSERT INTO tzp VALUES (w, TO_CHAR(v, 'SS.FF9')); END;"
+        << ""
+        << "SELECT TO_CHAR(t, 'SS.FF9') || ' ' || s FROM tzp ORDER BY t"
+        << "00.000000000 q/00.990000000 00.990000000";
 
     // keys are checked at the end of the statement
     QTest::newRow("primary key shifted by one")
@@ -1717,6 +1759,81 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "",
                        "",
                        ""};
+    // NUMBER(*,s), INTEGER and DECIMAL hold 38 digits of precision in a column (written by INSERT,
+    // UPDATE, MERGE, a default, CREATE TABLE AS, an object table), in CAST and in PL/SQL; NUMBER
+    // without a precision takes more and rounds.
+    QTest::newRow("NUMBER(*,s) and INTEGER hold 38 digits")
+        << QStringList{"CREATE TABLE tf_n38 (id NUMBER, i INTEGER, s NUMBER(*,2), n NUMBER, d DECIMAL, "
+                       "f INTEGER DEFAULT 1E38)",
+                       "INSERT INTO tf_n38 (id, i, f) VALUES (1, 12345678901234567890123456789012345678, 0)",
+                       "INSERT INTO tf_n38 (id, i, f) VALUES (2, 123456789012345678901234567890123456789, 0)",
+                       "INSERT INTO tf_n38 (id, i, f) VALUES (2, -1E38, 0)",
+                       "INSERT INTO tf_n38 (id, s, f) VALUES (3, 123456789012345678901234567890123456.785, "
+                       "0)",
+                       "INSERT INTO tf_n38 (id, s, f) VALUES (4, 1234567890123456789012345678901234567, 0)",
+                       "INSERT INTO tf_n38 (id, d, f) VALUES (4, 1E38, 0)",
+                       "INSERT INTO tf_n38 (id, f) VALUES (4, DEFAULT)",
+                       "INSERT INTO tf_n38 (id, n, f) VALUES (5, "
+                       "1.234567890123456789012345678901234567891E80, 0)",
+                       "UPDATE tf_n38 SET i = i * 10 WHERE id = 1",
+                       "MERGE INTO tf_n38 t USING (SELECT 3 id FROM DUAL) q ON (t.id = q.id) "
+                       "WHEN MATCHED THEN UPDATE SET t.s = t.s * 10",
+                       "SELECT TO_CHAR(s) FROM tf_n38 WHERE id = 3",
+                       "SELECT TO_CHAR(n) FROM tf_n38 WHERE id = 5",
+                       "CREATE TABLE tf_n38c AS SELECT i FROM tf_n38 WHERE id = 1",
+                       "INSERT INTO tf_n38c VALUES (1E38)",
+                       "SELECT CAST(1E38 AS INTEGER) FROM DUAL",
+                       "SELECT CAST(1E37 AS NUMBER(*,1)) FROM DUAL",
+                       "SELECT CAST(1.5 AS DECIMAL) || ',' || CAST(12345678901234567890123456789012345678 AS "
+                       "NUMBER(*,0)) FROM DUAL",
+                       "DECLARE v INTEGER := 1E38; BEGIN NULL; END;",
+                       "DECLARE v tf_n38.s%TYPE := 1E37; BEGIN NULL; END;",
+                       "CREATE TYPE tf_n38t AS OBJECT (i INTEGER)",
+                       "CREATE TABLE tf_n38o OF tf_n38t",
+                       "INSERT INTO tf_n38o VALUES (1E38)",
+                       "DROP TABLE tf_n38o",
+                       "DROP TYPE tf_n38t",
+                       "DROP TABLE tf_n38c",
+                       "DROP TABLE tf_n38"}
+        << QStringList{"",
+                       "",
+                       "ORA-01438",
+                       "ORA-01438",
+                       "",
+                       "ORA-01438",
+                       "ORA-01438",
+                       "ORA-01438",
+                       "",
+                       "ORA-01438",
+                       "ORA-01438",
+                       "123456789012345678901234567890123456.79",
+                       "1.23456789012345678901234567890123456789E+80",
+                       "",
+                       "ORA-01438",
+                       "ORA-01438",
+                       "ORA-01438",
+                       "2,12345678901234567890123456789012345678",
+                       "ORA-06502",
+                       "ORA-06502",
+                       "",
+                       "",
+                       "ORA-01438",
+                       "",
+                       "",
+                       "",
+                       ""};
+    // A column takes no value longer than itself, trailing blanks or not; CAST drops them.
+    QTest::newRow("CHAR(n) refuses a value longer by blanks")
+        << QStringList{"CREATE TABLE tf_chb (c CHAR(3), n NCHAR(2), w CHAR(4 CHAR))",
+                       "INSERT INTO tf_chb (c) VALUES ('abc  ')",
+                       "INSERT INTO tf_chb (n) VALUES (N'ab ')",
+                       "INSERT INTO tf_chb (w) VALUES ('äbcd ')",
+                       "INSERT INTO tf_chb (c) VALUES (CAST('abc  ' AS CHAR(3)))",
+                       "UPDATE tf_chb SET c = 'ab   '",
+                       "DECLARE v VARCHAR2(5) := 'abc  '; BEGIN INSERT INTO tf_chb (c) VALUES (v); END;",
+                       "SELECT c || '|' FROM tf_chb",
+                       "DROP TABLE tf_chb"}
+        << QStringList{"", "ORA-12899", "ORA-12899", "ORA-12899", "", "ORA-12899", "ORA-12899", "abc|", ""};
     // The same scales in PL/SQL: a declared variable, NUMBER(*,s), and %TYPE of such a column.
     QTest::newRow("PL/SQL NUMBER(p, -1) variables round to tens")
         << QStringList{"CREATE TABLE tf_scp (v NUMBER(4,-1), u NUMBER(5,-2))",
@@ -1739,8 +1856,7 @@ void TestEngineOracleAnswers::testerFindings_data()
     QTest::newRow("object type attributes keep a negative scale")
         << QStringList{"CREATE TYPE tf_sco AS OBJECT (a NUMBER(4,-1), b NUMBER(5), c NUMBER(5,-2), d NUMBER)",
                        "SELECT LISTAGG(attr_name || ':' || precision || ':' || scale, '/') "
-                       "WITHIN GROUP (ORDER BY attr_no) FROM user_type_attrs WHERE type_name = 'TF_SCO' AND "
-                       "attr_name <> 'B'",
+                       "WITHIN GROUP (ORDER BY attr_no) FROM user_type_attrs WHERE type_name = 'TF_SCO'",
                        "CREATE TABLE tf_scot OF tf_sco",
                        "INSERT INTO tf_scot VALUES (123, 12.5, 12345, 1.5)",
                        "SELECT a || ',' || b || ',' || c || ',' || d FROM tf_scot",
@@ -1748,8 +1864,8 @@ void TestEngineOracleAnswers::testerFindings_data()
                        "WITHIN GROUP (ORDER BY column_id) FROM user_tab_columns WHERE table_name = 'TF_SCOT'",
                        "DROP TABLE tf_scot",
                        "DROP TYPE tf_sco"}
-        << QStringList{"", "A:4:-1/C:5:-2/D::", "", "", "120,13,12300,1.5", "A:4:-1/B:5:0/C:5:-2/D::", "",
-                       ""};
+        << QStringList{
+               "", "A:4:-1/B:5:0/C:5:-2/D::", "", "", "120,13,12300,1.5", "A:4:-1/B:5:0/C:5:-2/D::", "", ""};
     QTest::newRow("object and nested tables keep a type's timestamp digits")
         << QStringList{"CREATE TYPE tf_tsd AS OBJECT (a TIMESTAMP(3), b TIMESTAMP(2) WITH TIME ZONE)",
                        "CREATE TABLE tf_tsdt OF tf_tsd",

@@ -83,7 +83,7 @@ private slots:
             << QStringList{} << "CREATE FUNCTION f RETURN NUMBER IS BEGIN RETURN 1 END;" << 24344
             << "F|FUNCTION"
             << "INVALID";
-        QTest::newRow("package body without its spec")
+        QTest::newRow("package body without its header")
             << QStringList{} << "CREATE PACKAGE BODY pk IS END;" << 24344 << "PK|PACKAGE BODY"
             << "INVALID";
         QTest::newRow("trigger with a bad body")
@@ -215,7 +215,7 @@ private slots:
             << QStringList{"ALTER PROCEDURE p COMPILE DEBUG REUSE SETTINGS"} << "T"
             << "F"
             << "F";
-        QTest::newRow("package: spec and body")
+        QTest::newRow("package: header and body")
             << QStringList{"ALTER PACKAGE \"SCOTT\".\"PK\" COMPILE DEBUG"} << "F"
             << "T"
             << "T";
@@ -279,8 +279,8 @@ private slots:
         };
         QTest::newRow("procedure") << "ALTER PROCEDURE p COMPILE" << with(0, "VALID");
         QTest::newRow("function") << "ALTER FUNCTION scott.f COMPILE" << with(1, "VALID");
-        QTest::newRow("package spec only") << "ALTER PACKAGE pk COMPILE SPECIFICATION" << with(2, "VALID");
-        QTest::newRow("package body only: spec compiled first")
+        QTest::newRow("package header only") << "ALTER PACKAGE pk COMPILE SPECIFICATION" << with(2, "VALID");
+        QTest::newRow("package body only: header compiled first")
             << "ALTER PACKAGE pk COMPILE BODY"
             << with(3, "VALID").replaceInStrings("PK|PACKAGE|INVALID", "PK|PACKAGE|VALID");
         QTest::newRow("package: both")

@@ -377,7 +377,7 @@ private slots:
                            "q(LENGTH('x')); "
                            "END;"}
             << QStringList{};
-        QTest::newRow("package overloads named in spec and body count once")
+        QTest::newRow("package overloads named in header and body count once")
             << QStringList{"CREATE PACKAGE p IS PROCEDURE q (a NUMBER); PROCEDURE q (a VARCHAR2); END;",
                            "CREATE PACKAGE BODY p IS PROCEDURE q (a NUMBER) IS BEGIN NULL; END; PROCEDURE q "
                            "(a "
@@ -882,7 +882,7 @@ private slots:
                          "PK PACKAGE BODY -> PK PACKAGE", "Q PROCEDURE -> F FUNCTION",
                          "Q PROCEDURE -> P PROCEDURE", "STAFF SYNONYM -> EMP TABLE",
                          "TRG TRIGGER -> F FUNCTION", "TRG TRIGGER -> LOG TABLE"}));
-        // a new package body leaves the package spec and its callers VALID
+        // a new package body leaves the package header and its callers VALID
         scott->execute(QStringLiteral("CREATE OR REPLACE PACKAGE BODY pk IS PROCEDURE a IS BEGIN NULL; END; "
                                       "PROCEDURE b (x NUMBER) IS BEGIN a; END; END;"));
         const QString invalid = QStringLiteral(

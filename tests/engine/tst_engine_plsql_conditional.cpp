@@ -226,7 +226,7 @@ private slots:
                            "SELECT f FROM dual",
                            "SELECT status FROM user_objects WHERE object_name = 'F'"}
             << QStringList{"", "", "", "", "", "INVALID", "2on", "VALID"};
-        QTest::newRow("a package spec's members as its own flags chose them")
+        QTest::newRow("a package header's members as its own flags chose them")
             << QStringList{"ALTER SESSION SET PLSQL_CCFLAGS = 'extra:TRUE'",
                            "CREATE PACKAGE pk IS $IF $$extra $THEN FUNCTION g RETURN NUMBER; $END c CONSTANT "
                            "NUMBER "

@@ -261,8 +261,11 @@ void TestEngineValuesFunctions::functions_data()
                                       << "text:日本";
     QTest::newRow("store char pads") << "ora_store_text('ab', 4, 1, 1, 'C')"
                                      << "text:ab  ";
-    QTest::newRow("store char drops blanks") << "ora_store_text('ab   ', 3, 1, 1, 'C')"
-                                             << "text:ab ";
+    QTest::newRow("store char refuses a value longer by blanks")
+        << "ora_store_text('ab   ', 3, 1, 1, 'C')"
+        << "ERR:ORA-12899: value too large for column C (actual: 5, maximum: 3)";
+    QTest::newRow("cast as char drops blanks") << "ora_store_text('ab   ', 3, 1, 1, NULL)"
+                                               << "text:ab ";
     QTest::newRow("store number as text") << "ora_store_text(0.5, 10, 1, 0, 'C')"
                                           << "text:.5";
     QTest::newRow("rawtohex") << "ora_rawtohex(x'0aff')"

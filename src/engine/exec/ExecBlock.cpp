@@ -58,13 +58,13 @@ TypeDesc typeOfColumn(const ColumnInfo &c)
         t.kind = VKind::Date;
         break;
     case OraType::Timestamp:
-        t.kind = VKind::Timestamp;
-        break;
     case OraType::TimestampTz:
-        t.kind = VKind::TimestampTz;
-        break;
     case OraType::TimestampLtz:
-        t.kind = VKind::TimestampLtz;
+        t.kind = c.type == OraType::Timestamp     ? VKind::Timestamp
+                 : c.type == OraType::TimestampTz ? VKind::TimestampTz
+                                                  : VKind::TimestampLtz;
+        // a %TYPE of a TIMESTAMP(n) column keeps n fractional digits, as the column does
+        t.scale = c.scale >= 0 && c.scale <= 9 ? c.scale : Number::kNoScale;
         break;
     case OraType::IntervalYM:
         t.kind = VKind::IntervalYM;

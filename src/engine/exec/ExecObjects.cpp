@@ -1274,9 +1274,25 @@ void exec::objects::executeCreateType(ExecContext &ctx, const ast::TypeSpecState
         q.bind(first + 2, t.name);
     };
     auto intOrNull = [](int v) { return v < 0 ? QVariant() : QVariant(v); };
-    // A NUMBER's scale may be negative; only one never written is NULL.
-    auto scaleOrNull = [](const auto &t) {
-        return t.scaleGiven || t.scale >= 0 ? QVariant(t.scale) : QVariant();
+    // A number's precision and scale as the dictionary shows them for a column of the type:
+    // NUMBER(p) has scale 0, INTEGER and DECIMAL none but scale 0, FLOAT its binary precision
+    // (126 unless given, REAL 63); a NUMBER's scale may be negative, and only a NUMBER without
+    // precision or scale has neither.
+    auto precisionOrNull = [&](const ast::TypeReference &t) {
+        if (t.owner.isEmpty() && t.name == QLatin1String("FLOAT"))
+            return QVariant(t.precision > 0 ? t.precision : 126);
+        if (t.owner.isEmpty() && t.name == QLatin1String("REAL"))
+            return QVariant(63);
+        return intOrNull(t.precision);
+    };
+    auto scaleOrNull = [](const ast::TypeReference &t) {
+        if (t.scaleGiven || t.scale >= 0)
+            return QVariant(t.scale);
+        const bool integer = t.name == QLatin1String("INTEGER") || t.name == QLatin1String("DECIMAL") ||
+                             t.name == QLatin1String("NUMERIC") || t.name == QLatin1String("DEC");
+        if (t.owner.isEmpty() && (integer || (t.name == QLatin1String("NUMBER") && t.precision > 0)))
+            return QVariant(0);
+        return QVariant();
     };
 
     const bool collection = s.typeKind == QLatin1String("VARRAY") || s.typeKind == QLatin1String("TABLE");
@@ -1295,7 +1311,7 @@ void exec::objects::executeCreateType(ExecContext &ctx, const ast::TypeSpecState
         if (collection) {
             const ast::TypeReference e = resolve(s.element);
             bindType(q, 5, e);
-            q.bind(8, intOrNull(e.length)).bind(9, intOrNull(e.precision)).bind(10, scaleOrNull(e));
+            q.bind(8, intOrNull(e.length)).bind(9, precisionOrNull(e)).bind(10, scaleOrNull(e));
         } else {
             for (int i = 5; i <= 10; ++i)
                 q.bind(i, QVariant());
@@ -1326,7 +1342,7 @@ void exec::objects::executeCreateType(ExecContext &ctx, const ast::TypeSpecState
             q.reset();
             q.bind(1, id).bind(2, ++no).bind(3, a.name);
             bindType(q, 4, t);
-            q.bind(7, intOrNull(t.length)).bind(8, intOrNull(t.precision)).bind(9, scaleOrNull(t));
+            q.bind(7, intOrNull(t.length)).bind(8, precisionOrNull(t)).bind(9, scaleOrNull(t));
             q.run();
         }
     }

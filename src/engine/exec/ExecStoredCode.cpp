@@ -970,7 +970,7 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
     if (!isValid(ctx.db(), id) || hasWarnings(ctx.db(), id))
         ctx.warn(24344);
     if (type == QLatin1String("PACKAGE")) {
-        // a changed package spec leaves the body to be compiled again
+        // a changed package header leaves the body to be compiled again
         if (const auto body = findCode(ctx.db(), owner, name, 2)) {
             SqlQuery q(ctx.db(),
                        QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
@@ -1110,7 +1110,7 @@ void exec::code::dropTriggersOn(ExecContext &ctx, qint64 objectId)
     }
 }
 
-// A type spec keeps its source like stored code, so that DBA_SOURCE shows it.
+// A type's declared part keeps its source like stored code, so that DBA_SOURCE shows it.
 void exec::code::storeTypeSource(ExecContext &ctx, const ast::PlSqlStatement &s)
 {
     const auto type = catalog::findObject(ctx.db(), ctx.schemaOf(s.name), s.name.last().text);

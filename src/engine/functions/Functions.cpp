@@ -409,6 +409,41 @@ void fnStoreNum(sqlite3_context *c, int, sqlite3_value **v)
     resultNumber(c, numberOf(c, v[0]).forColumn(precision, scale, languageOf(c)));
 }
 
+// ora_json_num(value, json type, precision, scale, raise): a JSON_TABLE column of a NUMBER type.
+// A JSON number, or a string holding one, is rounded to the scale; one past the precision or a
+// string that holds no number is an error, NULL under NULL ON ERROR (the default) and raised
+// under ERROR ON ERROR (raise 1). Other JSON values give NULL.
+void fnJsonNum(sqlite3_context *c, int, sqlite3_value **v)
+{
+    if (isNull(v[0]) || isNull(v[1]))
+        throw NullResult{};
+    const std::string_view kind = rawText(v[1]);
+    const bool raise = sqlite3_value_int(v[4]) != 0;
+    const int precision = isNull(v[2]) ? -1 : std::clamp(intOf(c, v[2]), -1, 38);
+    const int scale = isNull(v[3]) ? Number::kNoScale : std::clamp(intOf(c, v[3]), -84, 127);
+    std::optional<Number> n;
+    if (kind == "integer" || kind == "real")
+        n = numberOf(c, v[0]);
+    else if (kind == "text")
+        n = Number::parse(QString::fromUtf8(rawText(v[0])).trimmed(), languageOf(c));
+    if (!n) {
+        if (raise && kind == "text")
+            fail(c, 1722);
+        throw NullResult{};
+    }
+    if (raise) {
+        resultNumber(c, n->forColumn(precision, scale, languageOf(c)));
+        return;
+    }
+    std::optional<Number> fitted;
+    try {
+        fitted = n->forColumn(precision, scale, languageOf(c));
+    } catch (const OraException &) {
+        throw NullResult{};
+    }
+    resultNumber(c, *fitted);
+}
+
 void fnRound(sqlite3_context *c, int argc, sqlite3_value **v)
 {
     if (argc == 1 && sqlite3_value_type(v[0]) == SQLITE_INTEGER) {
@@ -1337,8 +1372,10 @@ void fnStoreText(sqlite3_context *c, int, sqlite3_value **v)
     std::string_view s = t.view;
     auto lengthOf = [&](std::string_view x) { return charSemantics ? charCount(x) : qint64(x.size()); };
     qint64 length = lengthOf(s);
-    if (length > maxLength && pad) {
-        // CHAR drops the blanks beyond its length.
+    // A column takes no value longer than itself, even where the excess is blanks (ORA-12899, as
+    // with BLANK_TRIMMING FALSE, the server's default); CAST AS CHAR drops the blanks beyond its
+    // length.
+    if (length > maxLength && pad && isNull(v[4])) {
         while (length > maxLength && !s.empty() && s.back() == ' ') {
             s.remove_suffix(1);
             --length;
@@ -1662,6 +1699,7 @@ const Definition kFunctions[] = {
     ORA_FN("ora_div", 2, 2, fnDiv),
     ORA_FN("ora_neg", 1, 1, fnNeg),
     ORA_FN("ora_store_num", 4, 4, fnStoreNum),
+    ORA_FN("ora_json_num", 5, 5, fnJsonNum),
     ORA_FN("ora_round", 1, 2, fnRound),
     ORA_FN("ora_trunc", 1, 2, fnTrunc),
     ORA_FN("ora_mod", 2, 2, fnMod),

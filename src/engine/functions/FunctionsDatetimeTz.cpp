@@ -123,6 +123,15 @@ void fnTzAt(sqlite3_context *c, int argc, sqlite3_value **v)
     resultZoned(c, z);
 }
 
+// ora_tz_round(z, digits): a zoned value kept to so many fractional digits, rounded half up.
+// Zones are whole minutes apart, so the instant rounds as the local time does.
+void fnTzRound(sqlite3_context *c, int, sqlite3_value **v)
+{
+    tz::ZonedTime z = zonedOf(c, v[0]);
+    z.utc = roundFraction(z.utc, sqlite3_value_int(v[1]));
+    resultZoned(c, z);
+}
+
 void fnTzLocal(sqlite3_context *c, int, sqlite3_value **v)
 {
     resultTs(c, tz::localOf(zonedOf(c, v[0])));
@@ -574,6 +583,7 @@ void registerDatetimeTzFunctions(sqlite3 *db, FunctionContext *context)
     static const Definition kDefinitions[] = {
         {"ora_tz_from", 1, 2, &guarded<fnTzFrom>, false},
         {"ora_tz_at", 1, 2, &guarded<fnTzAt>, false},
+        {"ora_tz_round", 2, 2, &guarded<fnTzRound>, false},
         {"ora_tz_local", 1, 1, &guarded<fnTzLocal>, false},
         {"ora_tz_utc", 1, 1, &guarded<fnTzUtc>, false},
         {"ora_ltz_store", 1, 1, &guarded<fnLtzStore>, false},

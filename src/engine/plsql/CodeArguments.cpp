@@ -40,7 +40,7 @@ struct TypeChild
     TypeDesc second;
 };
 
-// The declarations of a package spec, with whose they are.
+// The declarations of a package header, with whose they are.
 struct SpecScope
 {
     QString owner, name;

@@ -419,7 +419,11 @@ TypeDesc Interpreter::scalarType(const TypeRef &r) const
         if (n == QLatin1String("NATURALN") || n == QLatin1String("POSITIVEN") ||
             n == QLatin1String("SIMPLE_INTEGER"))
             t.notNull = true;
-        if (n != QLatin1String("INTEGER") && n != QLatin1String("INT") && n != QLatin1String("SMALLINT")) {
+        if (n == QLatin1String("INTEGER") || n == QLatin1String("INT") || n == QLatin1String("SMALLINT")) {
+            // NUMBER(38,0) in STANDARD
+            t.precision = 38;
+            t.scale = 0;
+        } else {
             t.ranged = true;
             t.rangeLow = n.startsWith(QLatin1String("NATURAL"))    ? 0
                          : n.startsWith(QLatin1String("POSITIVE")) ? 1
@@ -444,6 +448,7 @@ TypeDesc Interpreter::scalarType(const TypeRef &r) const
             t.scale = r.scale;
         } else if (n == QLatin1String("DECIMAL") || n == QLatin1String("NUMERIC") ||
                    n == QLatin1String("DEC")) {
+            t.precision = 38;
             t.scale = 0;
         }
     } else if (n == QLatin1String("DATE")) {

@@ -1,5 +1,5 @@
 // The PL/SQL compiler's semantic check. Names are resolved innermost first: the blocks and
-// subprograms around the use, the unit (and a body's package spec), then the schema with its
+// subprograms around the use, the unit (and a body's package header), then the schema with its
 // synonyms and PUBLIC's, then STANDARD. A statement or declaration that fails answers its error
 // and the follow-up line the server writes after it. Expression trees are walked with a stack
 // of their own: a long chain of operators must not exhaust the thread's stack.
@@ -513,7 +513,7 @@ private:
         return nullptr;
     }
     // A function SQL may not call (PLS-00231): one declared inside a subprogram or block, or
-    // a package body's own that its spec does not declare.
+    // a package body's own that its package header does not declare.
     bool privateFunction(const QString &name) const;
     // The name declared further down a declarative part around the use (PLS-00313).
     bool declaredLater(const QString &name) const
@@ -546,8 +546,8 @@ private:
         m_out.dependencies.append(catalog::DependencyTarget{f.id, f.owner, f.name, f.type});
     }
     bool isUser(const QString &name);
-    // The declarations of a package spec (cached per compilation).
-    const std::vector<DeclPtr> *packageSpec(const Found &pkg);
+    // The declarations of a package header (cached per compilation).
+    const std::vector<DeclPtr> *packageHeader(const Found &pkg);
     // The heading of a stored procedure or function (cached per compilation); nullptr when
     // its source does not parse.
     DeclPtr subprogramHeading(const Found &unit);
@@ -639,11 +639,11 @@ private:
     int m_loopDepth = 0;            // loops around the statement, inside its subprogram
     Cat m_returnCat = Cat::Unknown; // the running function's result
     bool m_lenientNames = false;    // type bodies: attributes and methods come from the type
-    QHash<qint64, std::shared_ptr<std::vector<DeclPtr>>> m_specs;
+    QHash<qint64, std::shared_ptr<std::vector<DeclPtr>>> m_headers;
     QString m_text; // the text parsed: the source with its conditional compilation resolved
     QHash<qint64, DeclPtr> m_headings;
     QHash<QString, bool> m_users;
-    size_t m_packageLevels = 0; // a package body: its spec's scope and its own, outermost
+    size_t m_packageLevels = 0; // a package body: its header's scope and its own, outermost
     int m_handlerDepth = 0;     // exception handlers around the statement, inside its subprogram
     QSet<const Decl *> m_undefinedForward, m_reportedForward;
 };
@@ -661,7 +661,7 @@ void Checker::declare(const QString &name, Symbol s, Pos pos)
             return;
         }
         if (it->kind == DeclKind::Cursor && s.kind == DeclKind::Cursor)
-            return; // a cursor declared in a package spec and defined in the body
+            return; // a cursor declared in a package header and defined in the body
         if (!it->parameter || !s.parameter)
             it->duplicate = true;
         return;
@@ -765,9 +765,9 @@ bool Checker::isUser(const QString &name)
     return user;
 }
 
-const std::vector<DeclPtr> *Checker::packageSpec(const Found &pkg)
+const std::vector<DeclPtr> *Checker::packageHeader(const Found &pkg)
 {
-    if (auto it = m_specs.constFind(pkg.id); it != m_specs.cend())
+    if (auto it = m_headers.constFind(pkg.id); it != m_headers.cend())
         return it.value().get();
     QString source;
     SqlQuery q(m_db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
@@ -778,7 +778,7 @@ const std::vector<DeclPtr> *Checker::packageSpec(const Found &pkg)
     const ParseResult r = parseUnit(compiledSource(m_db, pkg.id, source), QStringLiteral("PACKAGE"));
     if (r.unit)
         decls = std::make_shared<std::vector<DeclPtr>>(r.unit->decls);
-    m_specs.insert(pkg.id, decls);
+    m_headers.insert(pkg.id, decls);
     return decls.get();
 }
 
@@ -801,7 +801,7 @@ bool Checker::typeLoops(const Found &pkg, const QString &member)
         // This unit's own declarations, as compiled now, when it is the package named.
         const bool self =
             home.id == m_in.objectId && m_out.unit && m_out.unit->kind == QLatin1String("PACKAGE");
-        const std::vector<DeclPtr> *decls = self ? &m_out.unit->decls : packageSpec(home);
+        const std::vector<DeclPtr> *decls = self ? &m_out.unit->decls : packageHeader(home);
         if (!decls)
             return false;
         size_t at = 0;
@@ -1010,10 +1010,10 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
         if (f->type == QLatin1String("PACKAGE") && i + 1 < t.names.size()) {
             if (!checkInvalid(*f, t.pos))
                 return false;
-            if (const auto *spec = packageSpec(*f)) {
+            if (const auto *header = packageHeader(*f)) {
                 const QString member = t.names[i + 1];
                 bool found = false;
-                for (const DeclPtr &d : *spec)
+                for (const DeclPtr &d : *header)
                     found = found || d->name == member;
                 if (!found) {
                     error(t.pos, 302, {member});
@@ -1201,7 +1201,7 @@ bool Checker::checkDecl(const DeclPtr &d)
 void Checker::declareAll(const std::vector<DeclPtr> &decls, bool packageLevel)
 {
     m_scopes.back().declaring = &decls;
-    // a forward declaration the same declarative part gives no body (a package spec's are
+    // a forward declaration the same declarative part gives no body (a package header's are
     // defined in its body)
     if (m_in.kind != QLatin1String("PACKAGE") && m_in.kind != QLatin1String("TYPE"))
         for (size_t i = 0; i < decls.size(); ++i) {
@@ -2048,8 +2048,8 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
         const std::optional<Found> f = findObject(m_in.owner, parts.front());
         if (!f || f->type != QLatin1String("PACKAGE") || !canUse(*f))
             return false;
-        if (const auto *spec = packageSpec(*f))
-            for (const DeclPtr &d : *spec)
+        if (const auto *header = packageHeader(*f))
+            for (const DeclPtr &d : *header)
                 if (d->name == parts[1])
                     return d->kind == DeclKind::Variable || d->kind == DeclKind::Constant;
         return false;
@@ -2200,8 +2200,8 @@ std::optional<QString> Checker::constantOfPackage(const Expr &target)
     const std::optional<Found> f = findObject(m_in.owner, root.text);
     if (!f || f->type != QLatin1String("PACKAGE") || !canUse(*f))
         return std::nullopt;
-    if (const auto *spec = packageSpec(*f))
-        for (const DeclPtr &d : *spec)
+    if (const auto *header = packageHeader(*f))
+        for (const DeclPtr &d : *header)
             if (d && d->name == member->text && d->kind == DeclKind::Constant)
                 return root.text + u'.' + member->text;
     return std::nullopt;
@@ -2276,8 +2276,8 @@ bool Checker::checkAssignedName(const ExprPtr &target)
         if (item) {
             written += u'.' + item->text;
             bool subprogram = false;
-            if (const auto *spec = packageSpec(*f))
-                for (const DeclPtr &d : *spec)
+            if (const auto *header = packageHeader(*f))
+                for (const DeclPtr &d : *header)
                     subprogram =
                         subprogram || (d && d->name == item->text &&
                                        (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function ||
@@ -2303,7 +2303,7 @@ bool Checker::checkCallArguments(const Expr &call, const QString &name, const st
     const std::vector<DeclPtr> &candidates = ofKind.empty() ? all : ofKind;
     const int given = int(call.args.size()) - 1;
     // Overloads that take the arguments by number and names; a subprogram declared in a package
-    // spec and defined in its body counts once.
+    // header and defined in its body counts once.
     bool named = false;
     for (const QString &n : call.argNames)
         named = named || !n.isEmpty();
@@ -2404,7 +2404,7 @@ bool Checker::privateFunction(const QString &name) const
         if (f->kind != DeclKind::Function || f->overloads.empty())
             return false;
         if (m_packageLevels == 0)
-            return i > 0; // the unit itself, or a package spec's, is the schema's
+            return i > 0; // the unit itself, or a package header's, is the schema's
         if (i >= m_packageLevels)
             return true; // declared inside a subprogram or a block
         // a package body's own: SQL calls it only through the package header
@@ -2591,10 +2591,10 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
         const size_t memberStep = objectStep + 1;
         if (memberStep < chain.size() && chain[memberStep]->kind == ExprKind::Member) {
             const QString member = chain[memberStep]->text;
-            if (const auto *spec = packageSpec(*f)) {
+            if (const auto *header = packageHeader(*f)) {
                 std::vector<DeclPtr> matches;
                 bool any = false;
-                for (const DeclPtr &d : *spec) {
+                for (const DeclPtr &d : *header) {
                     if (d->name != member)
                         continue;
                     any = true;
@@ -2882,7 +2882,7 @@ ConstantLookup Checker::staticConstant(const QStringList &names, StaticValue *va
     if (!pkg || pkg->type != QLatin1String("PACKAGE") || !canUse(*pkg))
         return ConstantLookup::Missing;
     depend(*pkg);
-    return staticConstantIn(packageSpec(*pkg), names.last(), value);
+    return staticConstantIn(packageHeader(*pkg), names.last(), value);
 }
 
 CompileOutput Checker::run()
@@ -2934,11 +2934,11 @@ CompileOutput Checker::run()
     } else if (u.kind == QLatin1String("PACKAGE")) {
         declareAll(u.decls, true);
     } else if (u.kind == QLatin1String("PACKAGE BODY")) {
-        // the package spec's declarations are visible in the body
-        std::optional<Found> spec = findObject(m_in.owner, m_in.name, false);
-        if (spec && spec->type == QLatin1String("PACKAGE")) {
-            depend(*spec);
-            if (const auto *decls = packageSpec(*spec)) {
+        // the package header's declarations are visible in the body
+        std::optional<Found> header = findObject(m_in.owner, m_in.name, false);
+        if (header && header->type == QLatin1String("PACKAGE")) {
+            depend(*header);
+            if (const auto *decls = packageHeader(*header)) {
                 for (const DeclPtr &d : *decls) {
                     Symbol s;
                     s.kind = d->kind;
@@ -2952,11 +2952,12 @@ CompileOutput Checker::run()
                 push();
                 m_packageLevels = m_scopes.size();
                 declareAll(u.decls, true);
-                // every subprogram and cursor the package spec declares needs its body
+                // every subprogram and cursor the package header declares needs its body
                 for (const DeclPtr &d : *decls) {
                     const bool sub = d->kind == DeclKind::Procedure || d->kind == DeclKind::Function;
-                    const bool cursorSpec = d->kind == DeclKind::Cursor && !d->query && d->sqlOffset < 0;
-                    if (!sub && !cursorSpec)
+                    const bool cursorDeclaredOnly =
+                        d->kind == DeclKind::Cursor && !d->query && d->sqlOffset < 0;
+                    if (!sub && !cursorDeclaredOnly)
                         continue;
                     bool defined = false;
                     for (const DeclPtr &b : u.decls)

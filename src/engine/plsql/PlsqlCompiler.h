@@ -1,7 +1,7 @@
 #pragma once
 
 // The PL/SQL compiler's check of one unit: the parse, then names through blocks, enclosing
-// subprograms, the unit, the package spec, the schema, synonyms and STANDARD, with
+// subprograms, the unit, the package header, the schema, synonyms and STANDARD, with
 // the owner's directly granted privileges only (roles do not count, as on the server);
 // embedded SQL against the dictionary. Its output is what the catalog keeps of a compiled
 // unit: the errors in Oracle's order, the objects the names resolved to, the tree.

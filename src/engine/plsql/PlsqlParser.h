@@ -1,7 +1,7 @@
 #pragma once
 
 // The PL/SQL parser: anonymous blocks and every stored kind (procedures, functions, package
-// specs and bodies, type bodies, trigger bodies including CALL). Embedded SQL goes
+// headers and bodies, type bodies, trigger bodies including CALL). Embedded SQL goes
 // through the SQL parser. A syntax error comes back as PLS-00103 at the symbol's line and
 // column; nothing here throws.
 

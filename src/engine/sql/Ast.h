@@ -234,6 +234,7 @@ struct JsonTableColumn
     QString path; // the value's path; for NESTED, the nested row path
     bool ordinality = false;
     bool nested = false;
+    bool errorOnError = false;            // ERROR ON ERROR; NULL ON ERROR otherwise
     std::vector<JsonTableColumn> columns; // NESTED PATH ... COLUMNS (...)
     int offset = -1;
 };
@@ -941,7 +942,7 @@ struct TypeAttribute
 };
 
 // CREATE [OR REPLACE] TYPE (not BODY): still a PL/SQL unit for its source, with the
-// type spec read for the dictionary.
+// type's declared part read for the dictionary.
 struct TypeSpecStatement : PlSqlStatement
 {
     QString typeKind; // "OBJECT", "VARRAY", "TABLE", "INCOMPLETE"

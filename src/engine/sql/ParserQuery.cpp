@@ -653,6 +653,12 @@ std::vector<JsonTableColumn> Parser::parseJsonColumns()
             c.path = takeJsonPath();
         else
             c.path = QStringLiteral("$.") + c.name.text.toLower();
+        if ((isKw(K_NULL) || isWord("ERROR")) && isKw(K_ON, 1) && isWord("ERROR", 2)) {
+            c.errorOnError = isWord("ERROR");
+            take();
+            take();
+            take();
+        }
         if (isKw(K_NULL) || isWord("ERROR") || isKw(K_DEFAULT) || isWord("EMPTY"))
             unsupported(QStringLiteral("JSON_TABLE column error clause"), peek().offset);
         out.push_back(std::move(c));

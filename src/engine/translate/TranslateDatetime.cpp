@@ -450,16 +450,28 @@ TExpr Translator::intervalExpression(const Expr &e, Scope &scope)
                           dsInfo(t.precision < 0 ? 2 : t.precision, f));
 }
 
+// A zoned value kept to a column's or a CAST's fractional digits, rounded as a plain
+// TIMESTAMP(n) is, carrying into the seconds and on.
+static QString zonedDigits(const QString &sql, int digits)
+{
+    if (digits < 0 || digits >= 9)
+        return sql;
+    return QStringLiteral("ora_tz_round(") + sql + QStringLiteral(", ") + QString::number(digits) + u')';
+}
+
 bool Translator::datetimeCast(const TExpr &x, const ast::DataType &t, int offset, TExpr &out)
 {
     const QString &n = t.name;
     if (n == QLatin1String("TIMESTAMP WITH TIME ZONE")) {
         out = toTz(x, offset);
+        if (out.kind != TExpr::Kind::Null)
+            out.sql = zonedDigits(out.sql, t.fraction);
         out.info = tzInfo(t.fraction < 0 ? 6 : t.fraction);
         return true;
     }
     if (n == QLatin1String("TIMESTAMP WITH LOCAL TIME ZONE")) {
-        out = typedExpr(call("ora_tz_at", {toTz(x, offset).sql}), tzInfo(t.fraction < 0 ? 6 : t.fraction));
+        out = typedExpr(zonedDigits(call("ora_tz_at", {toTz(x, offset).sql}), t.fraction),
+                        tzInfo(t.fraction < 0 ? 6 : t.fraction));
         out.info.type = OraType::TimestampLtz;
         out.info.typeName.replace(QLatin1String("WITH TIME"), QLatin1String("WITH LOCAL TIME"));
         out.info.dataLength = 11;
@@ -480,9 +492,9 @@ QString Translator::datetimeStore(const TExpr &value, const ColumnInfo &c, int o
 {
     switch (c.type) {
     case OraType::TimestampTz:
-        return toTz(value, offset).sql;
+        return zonedDigits(toTz(value, offset).sql, c.scale);
     case OraType::TimestampLtz:
-        return call("ora_tz_at", {toTz(value, offset).sql, QStringLiteral("'+00:00'")});
+        return zonedDigits(call("ora_tz_at", {toTz(value, offset).sql, QStringLiteral("'+00:00'")}), c.scale);
     case OraType::IntervalYM: {
         TExpr v;
         datetimeConvert(value, Cat::Ym, offset, v);

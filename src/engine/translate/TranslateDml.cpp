@@ -32,9 +32,9 @@ QString Translator::storeValue(const TExpr &value, const ColumnInfo &c, const QS
         const bool fl = c.type == OraType::Float;
         if (c.typeName == QLatin1String("BINARY_FLOAT") || c.typeName == QLatin1String("BINARY_DOUBLE"))
             v.sql = binaryNumber(v.sql, c.typeName == QLatin1String("BINARY_FLOAT"));
-        // NUMBER(*,s) holds 38 digits: given to the store function, a negative scale without
-        // a precision would be taken for none (-1) or skipped for an integer
-        const int precision = fl ? -1 : c.precision < 0 && c.hasScale() && c.scale < 0 ? 38 : c.precision;
+        // NUMBER(*,s) and INTEGER (NUMBER(*,0)) hold 38 digits; without the bound given, the
+        // store function would take any number of digits (and a negative scale for none)
+        const int precision = fl ? -1 : c.precision < 0 && c.hasScale() ? 38 : c.precision;
         return QStringLiteral("ora_store_num(") + v.sql + QStringLiteral(", ") + QString::number(precision) +
                QStringLiteral(", ") + QString::number(fl ? -1 : c.scale) + QStringLiteral(", ") +
                columnLabel(tableLabel, c) + QLatin1Char(')');

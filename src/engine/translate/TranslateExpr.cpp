@@ -2197,6 +2197,10 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
         }
         if (n == QLatin1String("FLOAT"))
             p = s = -1;
+        // DECIMAL and NUMERIC without a precision are NUMBER(*,0), as their columns are
+        if ((n == QLatin1String("DECIMAL") || n == QLatin1String("NUMERIC")) && p < 0 && !t.scaleGiven &&
+            s < 0)
+            s = 0;
         const bool scaleGiven = n != QLatin1String("FLOAT") && (t.scaleGiven || s >= 0);
         if (p < 0 && !scaleGiven)
             return v;
@@ -2206,11 +2210,11 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
         info.precision = p;
         info.scale = s;
         info.scaleGiven = s == -1;
-        // NUMBER(*,s) holds 38 digits: without it, a negative scale would be taken for none (-1)
-        // or skipped for an integer by the store function
+        // NUMBER(*,s) holds 38 digits: without the bound given, the store function would take
+        // any number of digits (and a negative scale for none)
         return typed(QStringLiteral("ora_store_num(") + v.sql + QStringLiteral(", ") +
-                         QString::number(p < 0 && s < 0 ? 38 : p) + QStringLiteral(", ") +
-                         QString::number(s) + QStringLiteral(", NULL)"),
+                         QString::number(p < 0 ? 38 : p) + QStringLiteral(", ") + QString::number(s) +
+                         QStringLiteral(", NULL)"),
                      info);
     }
     if (n == QLatin1String("VARCHAR2") || n == QLatin1String("VARCHAR") || n == QLatin1String("CHAR") ||

@@ -233,6 +233,11 @@ Source Translator::jsonTableSource(const ast::TableSource &ts, Scope &scope)
             const QString val =
                 QStringLiteral("json_extract(") + value + QStringLiteral(", ") + p + QLatin1Char(')');
             const QString tn = c.type.name.toUpper();
+            const bool number =
+                tn == QLatin1String("NUMBER") || tn == QLatin1String("INTEGER") || tn == QLatin1String("INT");
+            // the errors a text column meets (a value too long, an object) are not raised
+            if (c.errorOnError && !number)
+                unsupported(QStringLiteral("JSON_TABLE column error clause"), c.offset);
             if (tn.isEmpty() || tn == QLatin1String("VARCHAR2") || tn == QLatin1String("VARCHAR") ||
                 tn == QLatin1String("CLOB")) {
                 info = textInfo(c.type.length > 0 ? c.type.length : 4000);
@@ -249,18 +254,26 @@ Source Translator::jsonTableSource(const ast::TableSource &ts, Scope &scope)
                     sql = QStringLiteral("(CASE WHEN length(CAST(") + sql + QStringLiteral(" AS BLOB)) <= ") +
                           QString::number(info.dataLength) + QStringLiteral(" THEN ") + sql +
                           QStringLiteral(" END)");
-            } else if (tn == QLatin1String("NUMBER") || tn == QLatin1String("INTEGER") ||
-                       tn == QLatin1String("INT")) {
+            } else if (number) {
+                // the values a table column of the type holds: INTEGER and NUMBER(*,s) with 38
+                // digits, NUMBER(p) with scale 0; a value that does not fit is an error
+                const bool integer = tn != QLatin1String("NUMBER");
+                const bool scaleGiven = integer || c.type.scaleGiven || c.type.scale != -1;
+                if (!integer && c.type.precision != -1 && (c.type.precision < 1 || c.type.precision > 38))
+                    fail(1727, {}, c.offset);
+                if (!integer && scaleGiven && (c.type.scale < -84 || c.type.scale > 127))
+                    fail(1728, {}, c.offset);
+                const int precision = integer || (c.type.precision < 0 && scaleGiven) ? 38 : c.type.precision;
+                const int scale = integer ? 0 : scaleGiven ? c.type.scale : precision > 0 ? 0 : -1;
                 info = numberInfo();
-                if (tn != QLatin1String("NUMBER") || (c.type.precision > 0 && c.type.scale <= 0)) {
-                    info.scale = 0;
-                    sql = QStringLiteral("(CASE WHEN ") + type + QStringLiteral(" = 'integer' THEN ") + val +
-                          QStringLiteral(" WHEN ") + type + QStringLiteral(" = 'real' THEN CAST(round(") +
-                          val + QStringLiteral(") AS INTEGER) END)");
-                } else {
-                    sql = QStringLiteral("(CASE WHEN ") + type +
-                          QStringLiteral(" IN ('integer', 'real') THEN ") + val + QStringLiteral(" END)");
-                }
+                if (!integer && c.type.precision > 0)
+                    info.precision = precision;
+                info.scale = scale;
+                info.scaleGiven = scale == -1 && scaleGiven;
+                sql = QStringLiteral("ora_json_num(") + val + QStringLiteral(", ") + type +
+                      QStringLiteral(", ") + QString::number(precision) + QStringLiteral(", ") +
+                      (scaleGiven || precision > 0 ? QString::number(scale) : QStringLiteral("NULL")) +
+                      QStringLiteral(", ") + QString::number(c.errorOnError ? 1 : 0) + u')';
             } else {
                 unsupported(QStringLiteral("JSON_TABLE column of type ") + tn, c.offset);
             }
