@@ -446,6 +446,22 @@ void TestEngineOracleAnswers::answers_data()
     // and so do the zoned kinds, in the zone the value keeps (LOCAL: read in the session's zone)
     const QString tz = QStringLiteral("SELECT TO_CHAR(t, 'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM') FROM %1");
     const QString ltz = QStringLiteral("SELECT TO_CHAR(t, 'MI:SS.FF9') FROM %1");
+    // a column over rows keeps its digits: fewer fractional or leading digits are ORA-30082
+    QTest::newRow("fewer fractional digits of a zoned column over rows")
+        << QStringList{"CREATE TABLE tzx (t TIMESTAMP(6) WITH TIME ZONE)",
+                       "INSERT INTO tzx VALUES (TIMESTAMP '2020-01-01 10:00:00.123456 +01:00')"}
+        << "ALTER TABLE tzx MODIFY t TIMESTAMP(2) WITH TIME ZONE"
+        << "ORA-30082"
+        << "SELECT TO_CHAR(t, 'FF9') FROM tzx"
+        << "123456000";
+    QTest::newRow("fewer leading digits of an interval column over rows")
+        << QStringList{"CREATE TABLE tzi (d INTERVAL DAY(3) TO SECOND(2), p TIMESTAMP(3))",
+                       "INSERT INTO tzi VALUES (INTERVAL '5' DAY, TIMESTAMP '2020-01-01 10:00:00.123')",
+                       "ALTER TABLE tzi MODIFY p TIMESTAMP(6)"}
+        << "ALTER TABLE tzi MODIFY d INTERVAL DAY(2) TO SECOND(2)"
+        << "ORA-30082"
+        << "SELECT data_type FROM user_tab_columns WHERE table_name = 'TZI' ORDER BY column_id"
+        << "INTERVAL DAY(3) TO SECOND(2)/TIMESTAMP(6)";
     QTest::newRow("timestamp(0) with time zone carries into the next year")
         << QStringList{"CREATE TABLE tz0 (t TIMESTAMP(0) WITH TIME ZONE)"}
         << "INSERT INTO tz0 VALUES (TIMESTAMP '2020-12-31 23:59:59.7 -05:00')"

@@ -1830,6 +1830,13 @@ void exec::tables::modifyColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
                 if (c.type == OraType::Char && c.charLength != old.charLength)
                     ctx.fail(1439, {}, d.type.offset);
             }
+            // a datetime or interval keeps its fractional and leading digits (a TIMESTAMP's are
+            // its scale, an interval's leading ones its precision)
+            const bool datetime = c.type == OraType::Timestamp || c.type == OraType::TimestampTz ||
+                                  c.type == OraType::TimestampLtz || c.type == OraType::IntervalDS ||
+                                  c.type == OraType::IntervalYM;
+            if (datetime && (c.scale < old.scale || c.precision < old.precision))
+                ctx.fail(30082, {}, d.type.offset);
             if (c.type == OraType::Number) {
                 const int oldIntegers = old.precision < 0 ? 1000 : old.precision - qMax(old.scale, 0);
                 const int newIntegers = c.precision < 0 ? 1000 : c.precision - qMax(c.scale, 0);

@@ -587,6 +587,10 @@ const MessageText kMessages[] = {
      "SYS_CONNECT_BY_PATH関数を使用する場合、列値の一部にセパレータは使用できません。"},
     {30041, "Cannot grant quota on the tablespace", "この表領域には割当て制限を付与できません。"},
     {30076, "invalid extract field for extract source", "抽出ソースに対して抽出フィールドが無効です。"},
+    {30082,
+     "datetime/interval column to be modified must be empty to decrease fractional second or leading field "
+     "precision",
+     "小数秒または先行フィールドの精度を下げるには、変更する日時/期間列が空である必要があります。"},
     {30088, "datetime/interval precision is out of range", "日時または期間の精度が範囲外です。"},
     {30089, "missing or invalid <datetime field>", "<datetime field>がないか、または無効です。"},
     {30186, "'\\' must be followed by four hexdecimal characters or another '\\'",
