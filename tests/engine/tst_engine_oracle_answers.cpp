@@ -492,6 +492,18 @@ void TestEngineOracleAnswers::answers_data()
                        "TZH:TZM'))"}
         << "INSERT INTO tld (id) VALUES (1)"
         << "" << ltz.arg("tld") << "20:23.000000000";
+    QTest::newRow("zoned columns from TIMESTAMP literals as their defaults")
+        << QStringList{"CREATE TABLE tzd (id NUMBER, "
+                       "t TIMESTAMP(1) WITH TIME ZONE DEFAULT TIMESTAMP '2020-05-06 13:20:22.46 +02:00', "
+                       "l TIMESTAMP(0) WITH LOCAL TIME ZONE DEFAULT TIMESTAMP '2020-05-06 13:20:22.5 "
+                       "+00:00', "
+                       "p TIMESTAMP WITH TIME ZONE DEFAULT TIMESTAMP '2020-05-06 13:20:22', "
+                       "d DATE DEFAULT DATE '2020-05-06')"}
+        << "INSERT INTO tzd (id) VALUES (1)"
+        << ""
+        << "SELECT TO_CHAR(t, 'HH24:MI:SS.FF9 TZH:TZM') || ' ' || TO_CHAR(l, 'MI:SS.FF9') || ' ' || "
+           "TO_CHAR(p, 'SS.FF3') || ' ' || TO_CHAR(d, 'YYYY-MM-DD') FROM tzd"
+        << "13:20:22.500000000 +02:00 20:23.000000000 22.000 2020-05-06";
     QTest::newRow("timestamp(2) with time zone from a query and from PL/SQL variables")
         << QStringList{"CREATE TABLE tzp (t TIMESTAMP(2) WITH TIME ZONE, s VARCHAR2(40))",
                        "INSERT INTO tzp SELECT TIMESTAMP '2020-01-01 10:00:00.004 +02:00', 'q' FROM dual"}

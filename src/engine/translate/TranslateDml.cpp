@@ -2,6 +2,7 @@
 // the column's store function, which enforces Oracle's length, precision and scale.
 
 #include "engine/translate/TranslatorImpl.h"
+#include "engine/values/DateTimeZones.h"
 
 #include <algorithm>
 
@@ -86,17 +87,33 @@ QString Translator::storeDefault(const QString &defaultSql, const ColumnInfo &co
         return QStringLiteral("NULL");
     TExpr v;
     v.sql = QStringLiteral("(") + defaultSql + QLatin1Char(')');
-    if (defaultSql.trimmed().startsWith(QLatin1Char('\''))) {
+    static const char kinds[] = "dtzl";
+    const int k = column.type == OraType::Date           ? 0
+                  : column.type == OraType::Timestamp    ? 1
+                  : column.type == OraType::TimestampTz  ? 2
+                  : column.type == OraType::TimestampLtz ? 3
+                                                         : -1;
+    const QString trimmed = defaultSql.trimmed();
+    if (trimmed.startsWith(QLatin1Char('\''))) {
         v.info = textInfo(4000);
+        // a DATE or TIMESTAMP literal is kept as the text of its stored form: a datetime column
+        // takes it back as the value it is, not as text read through the NLS formats
+        const QString inner = trimmed.mid(1, trimmed.size() - 2);
+        if (k >= 0 && trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('\'')) &&
+            !inner.contains(QLatin1Char('\''))) {
+            const std::string text = inner.toStdString();
+            if (tz::zonedFromStorage(text)) {
+                v.info.type = OraType::TimestampTz;
+                v.info.typeName = QStringLiteral("TIMESTAMP(9) WITH TIME ZONE");
+                v.info.dataLength = 13;
+                v.info.scale = 9;
+            } else if (DateTime::fromStorage(text)) {
+                v.info = timestampInfo();
+            }
+        }
     } else {
         v.info = column;
         // SYSTIMESTAMP and SYSDATE defaults carry no type: brought to the column's form
-        static const char kinds[] = "dtzl";
-        const int k = column.type == OraType::Date           ? 0
-                      : column.type == OraType::Timestamp    ? 1
-                      : column.type == OraType::TimestampTz  ? 2
-                      : column.type == OraType::TimestampLtz ? 3
-                                                             : -1;
         if (k >= 0)
             v.sql = QStringLiteral("ora_default_norm(") + v.sql + QStringLiteral(", '") +
                     QLatin1Char(kinds[k]) + QStringLiteral("')");
