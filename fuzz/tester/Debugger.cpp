@@ -537,11 +537,18 @@ private:
     {
         line(u.finalLine);
         FrameState &f = cur();
-        f.acc += QStringLiteral("/%1/%2/%3/%4/%5/%6/%7;")
-                     .arg(f.x)
-                     .arg(f.s, dateText(f.day), f.b ? QStringLiteral("T") : QStringLiteral("F"),
-                          f.ra ? QString::number(*f.ra) : QString(), f.rc ? *f.rc : QString())
-                     .arg(f.t.size());
+        const QString next =
+            f.acc + QStringLiteral("/%1/%2/%3/%4/%5/%6/%7;")
+                        .arg(f.x)
+                        .arg(f.s, dateText(f.day), f.b ? QStringLiteral("T") : QStringLiteral("F"),
+                             f.ra ? QString::number(*f.ra) : QString(), f.rc ? *f.rc : QString())
+                        .arg(f.t.size());
+        // acc is the top block's VARCHAR2(4000) all the way down: an IN OUT formal without a
+        // length takes its actual's, so the append that passes it fails where it stands
+        // (ORA-06502), and the callers' copies keep what they had before the call.
+        if (next.size() > 4000)
+            raiseAt(6502);
+        f.acc = next;
         if (u.id == 0) {
             line(u.outLine);
             m_result = f.acc;
