@@ -933,6 +933,14 @@ void TestEngineOracleAnswers::numberOrder_data()
         "SELECT MIN(id) KEEP (DENSE_RANK LAST ORDER BY x), MAX(id) KEEP (DENSE_RANK FIRST ORDER BY x), "
         "MAX(x) KEEP (DENSE_RANK LAST ORDER BY id) FROM nums WHERE g = 3 OR id = 6",
         "9|6|9223372036854775809");
+    // a sample of one kept row has no spread: NULL, as without KEEP; the population forms 0
+    row("sample spread of one kept row",
+        "SELECT NVL(TO_CHAR(VAR_SAMP(s) KEEP (DENSE_RANK FIRST ORDER BY k)), 'null'), "
+        "NVL(TO_CHAR(STDDEV_SAMP(s) KEEP (DENSE_RANK FIRST ORDER BY k)), 'null'), "
+        "VARIANCE(s) KEEP (DENSE_RANK FIRST ORDER BY k), STDDEV(s) KEEP (DENSE_RANK FIRST ORDER BY k), "
+        "VAR_SAMP(s) KEEP (DENSE_RANK LAST ORDER BY k), STDDEV_SAMP(s) KEEP (DENSE_RANK LAST ORDER BY k) "
+        "FROM (SELECT 1 s, 1 k FROM dual UNION ALL SELECT 3, 2 FROM dual UNION ALL SELECT 7, 2 FROM dual)",
+        "null|null|0|0|8|2.82842712474619009760337744841939615714");
     row("greatest and least", "SELECT GREATEST(x, 1/3), LEAST(x, 1E20) FROM nums WHERE id = 4",
         "123456789012345678901|100000000000000000000");
 

@@ -390,12 +390,16 @@ void keepValue(sqlite3_context *c)
         const Number n = Number::fromInt64(count);
         if (s->fn == "AVG")
             return resultNumber(c, Number::div(sum, n, l));
-        // VARIANCE and STDDEV: 0 for a single row.
+        // VARIANCE and STDDEV answer 0 for a single kept row; the sample forms have no
+        // sample of one and answer NULL, as they do without KEEP.
+        const bool sample = s->fn == "VAR_SAMP" || s->fn == "STDDEV_SAMP";
+        if (sample && count == 1)
+            return sqlite3_result_null(c);
         Number var;
         if (count > 1)
             var = Number::div(Number::sub(sumSq, Number::div(Number::mul(sum, sum, l), n, l), l),
                               Number::fromInt64(count - 1), l);
-        resultNumber(c, s->fn == "STDDEV" ? Number::sqrt(var, l) : var);
+        resultNumber(c, s->fn.rfind("STDDEV", 0) == 0 ? Number::sqrt(var, l) : var);
     } catch (const OraException &e) {
         sqlite3_result_error(c, e.what(), -1);
     } catch (const NullResult &) {

@@ -169,9 +169,7 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
                 arity(1, 1);
                 value = arg(0);
             }
-            QString fnName = name.startsWith(QLatin1String("VAR"))      ? QStringLiteral("VARIANCE")
-                             : name.startsWith(QLatin1String("STDDEV")) ? QStringLiteral("STDDEV")
-                                                                        : name;
+            const QString fnName = name;
             if (fnName == QLatin1String("MIN") || fnName == QLatin1String("MAX")) {
                 refuseLob(value.info, argOffset(0));
                 numeric = catOf(value) == Cat::Num;
