@@ -115,7 +115,12 @@ public:
             const bool resumed = m_pendingOpen && m_pending.start == m_pos;
             Token t = resumed ? resumeToken(m_text, m_pending) : tokenAt(m_text, m_pos);
             const Token whole = t;
-            const bool cut = cutAtSlashLine(t, limit, atEnd, resumed ? m_pendingLines : t.start);
+            // Most tokens are neither literals nor comments: asked here, not in a call per token.
+            bool cut = false;
+            if (slashLineMayCut(t))
+                cut = cutAtSlashLine(t, limit, atEnd, resumed ? m_pendingLines : t.start);
+            else
+                m_pendingLines = t.start;
             if (t.end > limit || (!t.terminated && !atEnd)) {
                 m_pendingOpen = !whole.terminated;
                 m_pending = whole;
@@ -326,6 +331,14 @@ private:
             code(t);
             return;
         }
+    }
+
+    // The tokens cutAtSlashLine may cut: the client's literals, and comments inside a statement.
+    bool slashLineMayCut(const Token &t) const
+    {
+        return m_dialect == Dialect::Client &&
+               (t.kind == TokenKind::String || t.kind == TokenKind::QuotedName ||
+                (t.kind == TokenKind::BlockComment && m_open && m_item.codeStart >= 0));
     }
 
     // The client ends an open statement at a "/" line even inside a literal or a comment,

@@ -52,6 +52,12 @@ namespace engine {
 
 namespace {
 
+// SQLite counts each of its allocations under a process-wide mutex, for sqlite3_memory_used()
+// and its heap limits, neither of which the engine asks for; a statement makes a dozen
+// allocations. Set while the library loads, before any thread can have started SQLite
+// (afterwards SQLite refuses the call and keeps counting, which changes no answer).
+[[maybe_unused]] const int g_memoryCountsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 QString foldName(const QString &typed)
 {
     const QString t = typed.trimmed();
@@ -2523,6 +2529,19 @@ void StatementImpl::bind(const QString &name, const QVariant &value)
     m_bound[index] = true;
 }
 
+namespace {
+
+// Bound with its terminator where it holds no NUL of its own: SQLite then copies the terminator
+// with the text, and a function that reads the value (each of a converting INSERT's) need not
+// copy it once more to terminate it.
+void bindUtf8(sqlite3_stmt *stmt, int k, const QByteArray &text)
+{
+    const bool terminated = std::memchr(text.constData(), 0, size_t(text.size())) == nullptr;
+    sqlite3_bind_text(stmt, k, text.constData(), terminated ? -1 : int(text.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
 void StatementImpl::bindAll(sqlite3_stmt *stmt)
 {
     // The literals a shared translation of the statement's shape made parameters.
@@ -2532,8 +2551,7 @@ void StatementImpl::bindAll(sqlite3_stmt *stmt)
         if (v.typeId() == QMetaType::LongLong) {
             sqlite3_bind_int64(stmt, first + k, v.toLongLong());
         } else {
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(stmt, first + k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            bindUtf8(stmt, first + k, v.toString().toUtf8());
         }
     }
     for (int i = 0; i < m_binds.size(); ++i) {
@@ -2595,8 +2613,7 @@ void StatementImpl::bindAll(sqlite3_stmt *stmt)
             if (s.isEmpty()) {
                 sqlite3_bind_null(stmt, k);
             } else {
-                const QByteArray t = s.toUtf8();
-                sqlite3_bind_text(stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                bindUtf8(stmt, k, s.toUtf8());
             }
         }
         }
