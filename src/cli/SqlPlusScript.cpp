@@ -72,7 +72,10 @@ void SqlPlusScriptSplitter::addLine(const QString &line)
     }
     // The line end the reader took off comes back, so that the splitter sees whole lines.
     const qsizetype from = m_splitter->scriptBase() + m_splitter->script().size();
-    const QString piece = line + u'\n';
+    // Gathered in a buffer kept from line to line: a line of a script costs no allocation here.
+    m_piece.truncate(0);
+    m_piece.append(line).append(u'\n');
+    const QString &piece = m_piece;
     m_splitter->append(piece);
     // Looked for with a search first, as this runs for every line of a script: a line read
     // from a file ends only where its LF was taken off.

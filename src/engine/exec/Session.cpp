@@ -2531,13 +2531,29 @@ void StatementImpl::bind(const QString &name, const QVariant &value)
 
 namespace {
 
-// Bound with its terminator where it holds no NUL of its own: SQLite then copies the terminator
-// with the text, and a function that reads the value (each of a converting INSERT's) need not
-// copy it once more to terminate it.
-void bindUtf8(sqlite3_stmt *stmt, int k, const QByteArray &text)
+// A text bound as UTF-8, with its terminator where it holds no NUL of its own: SQLite then
+// copies the terminator with the text, and a function that reads the value (each of a
+// converting INSERT's) need not copy it once more to terminate it. A short ASCII text (a load
+// script's literals) is narrowed on the stack rather than converted into an allocation that
+// SQLite copies at once.
+void bindText(sqlite3_stmt *stmt, int k, QStringView text)
 {
-    const bool terminated = std::memchr(text.constData(), 0, size_t(text.size())) == nullptr;
-    sqlite3_bind_text(stmt, k, text.constData(), terminated ? -1 : int(text.size()), SQLITE_TRANSIENT);
+    constexpr qsizetype kShort = 256;
+    if (text.size() < kShort) {
+        char narrow[kShort];
+        const char16_t *p = text.utf16();
+        qsizetype i = 0;
+        for (; i < text.size() && p[i] != 0 && p[i] < 0x80; ++i)
+            narrow[i] = char(p[i]);
+        if (i == text.size()) {
+            narrow[i] = 0;
+            sqlite3_bind_text(stmt, k, narrow, -1, SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const QByteArray utf8 = text.toUtf8();
+    const bool terminated = std::memchr(utf8.constData(), 0, size_t(utf8.size())) == nullptr;
+    sqlite3_bind_text(stmt, k, utf8.constData(), terminated ? -1 : int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -2551,7 +2567,7 @@ void StatementImpl::bindAll(sqlite3_stmt *stmt)
         if (v.typeId() == QMetaType::LongLong) {
             sqlite3_bind_int64(stmt, first + k, v.toLongLong());
         } else {
-            bindUtf8(stmt, first + k, v.toString().toUtf8());
+            bindText(stmt, first + k, v.toString());
         }
     }
     for (int i = 0; i < m_binds.size(); ++i) {
@@ -2613,7 +2629,7 @@ void StatementImpl::bindAll(sqlite3_stmt *stmt)
             if (s.isEmpty()) {
                 sqlite3_bind_null(stmt, k);
             } else {
-                bindUtf8(stmt, k, s.toUtf8());
+                bindText(stmt, k, s);
             }
         }
         }
