@@ -23,6 +23,8 @@ constexpr CommandName commandNames[] = {
     {"WHENEVER", 8},
 };
 
+constexpr const char *blockWords[] = {"BEGIN", "DECLARE"};
+constexpr const char *createWord[] = {"CREATE"};
 constexpr const char *createModifiers[] = {"OR",  "REPLACE", "EDITIONABLE", "NONEDITIONABLE",
                                            "AND", "RESOLVE", "COMPILE",     "NOFORCE"};
 constexpr const char *storedCodeKinds[] = {"PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER",
@@ -38,7 +40,15 @@ constexpr const char *statementWords[] = {
 template <std::size_t N>
 bool isOneOf(QStringView word, const char *const (&names)[N])
 {
+    if (word.isEmpty())
+        return false;
+    // Asked of the first words of every statement: names of another first letter are passed
+    // over without a comparison (an ASCII letter folds to no other; the names are ASCII).
+    const char16_t first = word.front().unicode();
+    const char16_t upper = first >= u'a' && first <= u'z' ? char16_t(first - (u'a' - u'A')) : first;
     for (const char *name : names) {
+        if (first < 0x80 && char16_t(name[0]) != upper)
+            continue;
         if (word.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -447,10 +457,9 @@ private:
         } else if (t.kind != TokenKind::Word) {
             m_mode = Mode::Sql;
         } else if (!m_createSeen) {
-            if (text.compare(u"BEGIN", Qt::CaseInsensitive) == 0 ||
-                text.compare(u"DECLARE", Qt::CaseInsensitive) == 0)
+            if (isOneOf(text, blockWords))
                 m_mode = Mode::Block;
-            else if (text.compare(u"CREATE", Qt::CaseInsensitive) == 0)
+            else if (isOneOf(text, createWord))
                 m_createSeen = true;
             else
                 m_mode = Mode::Sql;
