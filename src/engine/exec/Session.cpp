@@ -52,12 +52,6 @@ namespace engine {
 
 namespace {
 
-// SQLite counts each of its allocations under a process-wide mutex, for sqlite3_memory_used()
-// and its heap limits, neither of which the engine asks for; a statement makes a dozen
-// allocations. Set while the library loads, before any thread can have started SQLite
-// (afterwards SQLite refuses the call and keeps counting, which changes no answer).
-[[maybe_unused]] const int g_memoryCountsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-
 QString foldName(const QString &typed)
 {
     const QString t = typed.trimmed();
