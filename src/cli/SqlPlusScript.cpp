@@ -72,11 +72,20 @@ void SqlPlusScriptSplitter::addLine(const QString &line)
     }
     // The line end the reader took off comes back, so that the splitter sees whole lines.
     const qsizetype from = m_splitter->scriptBase() + m_splitter->script().size();
-    const QString piece = line + u'\n';
+    // Gathered in a buffer kept from line to line: a line of a script costs no allocation here.
+    m_piece.truncate(0);
+    m_piece.append(line).append(u'\n');
+    const QString &piece = m_piece;
     m_splitter->append(piece);
-    for (qsizetype i = 0; i < piece.size(); ++i) {
-        if (piece[i] == u'\n' || (piece[i] == u'\r' && piece[i + 1] != u'\n'))
-            m_lineStarts.append(from + i + 1);
+    // Looked for with a search first, as this runs for every line of a script: a line read
+    // from a file ends only where its LF was taken off.
+    if (!line.contains(u'\r') && !line.contains(u'\n')) {
+        m_lineStarts.append(from + piece.size());
+    } else {
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            if (piece[i] == u'\n' || (piece[i] == u'\r' && piece[i + 1] != u'\n'))
+                m_lineStarts.append(from + i + 1);
+        }
     }
     collect();
     // The starts of lines the splitter has let go are not asked for again.
@@ -125,6 +134,9 @@ QString SqlPlusScriptSplitter::clientText(qsizetype from, qsizetype to,
                                           const QList<qsizetype> &joinedDashes) const
 {
     const QStringView script = scriptFrom(from).first(to - from);
+    // Most statements join no lines and hold no CR: one search, one copy.
+    if (joinedDashes.isEmpty() && !script.contains(u'\r'))
+        return script.toString();
     QString text;
     text.reserve(script.size());
     // Copied a run at a time: a load script of short statements is mostly this copy, and a

@@ -96,6 +96,7 @@ private:
     int m_firstLineNo = 1;
     bool m_bomAtStart = false;
     int m_lineNo = 0; // lines given so far
+    QString m_piece;  // the line being given, its line end put back
     QList<ScriptItem> m_ready;
 };
 

@@ -992,6 +992,7 @@ QString parseArguments(const QStringList &args, Options &options)
 
 int main(int argc, char *argv[])
 {
+    engine::stopCountingAllocations();
     // No application object: the client runs no event loop and loads no plugins or
     // translations, and each start would pay for setting them up.
     QStringList arguments;

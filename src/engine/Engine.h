@@ -163,4 +163,11 @@ public:
 // ORA-12154-style error naming a missing database.
 std::shared_ptr<Session> connect(const ConnectParams &params);
 
+// For a program that sets no heap limit on SQLite (the command-line client): SQLite stops
+// counting its allocations, which it does under a process-wide mutex at each of the dozen a
+// statement makes. Called before any session opens, while the program runs one thread; later
+// it changes nothing. The engine's tests keep the counts: they bound SQLite's heap to make
+// statements run out of memory.
+void stopCountingAllocations();
+
 } // namespace engine

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace ScriptEncoding {
 
 namespace {
@@ -98,8 +100,17 @@ QString hexByte(unsigned char value)
 
 bool hasNonAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Asked of every line of a script: eight bytes at a time.
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return true;
+    }
+    for (; p != end; ++p) {
+        if (static_cast<unsigned char>(*p) >= 0x80)
             return true;
     }
     return false;
@@ -133,9 +144,13 @@ void Detector::addLine(QByteArrayView line)
                 m_cp932Bad = badAt(at);
         }
     }
-    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-        if (line[i] == '\r')
+    if (line.size() > 1) {
+        const char *p = line.data();
+        const char *const last = p + line.size() - 1;
+        while ((p = static_cast<const char *>(std::memchr(p, '\r', size_t(last - p)))) != nullptr) {
             ++m_line;
+            ++p;
+        }
     }
     ++m_line;
     m_offset += line.size() + 1;

@@ -23,6 +23,8 @@ constexpr CommandName commandNames[] = {
     {"WHENEVER", 8},
 };
 
+constexpr const char *blockWords[] = {"BEGIN", "DECLARE"};
+constexpr const char *createWord[] = {"CREATE"};
 constexpr const char *createModifiers[] = {"OR",  "REPLACE", "EDITIONABLE", "NONEDITIONABLE",
                                            "AND", "RESOLVE", "COMPILE",     "NOFORCE"};
 constexpr const char *storedCodeKinds[] = {"PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER",
@@ -38,7 +40,15 @@ constexpr const char *statementWords[] = {
 template <std::size_t N>
 bool isOneOf(QStringView word, const char *const (&names)[N])
 {
+    if (word.isEmpty())
+        return false;
+    // Asked of the first words of every statement: names of another first letter are passed
+    // over without a comparison (an ASCII letter folds to no other; the names are ASCII).
+    const char16_t first = word.front().unicode();
+    const char16_t upper = first >= u'a' && first <= u'z' ? char16_t(first - (u'a' - u'A')) : first;
     for (const char *name : names) {
+        if (first < 0x80 && char16_t(name[0]) != upper)
+            continue;
         if (word.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -115,7 +125,12 @@ public:
             const bool resumed = m_pendingOpen && m_pending.start == m_pos;
             Token t = resumed ? resumeToken(m_text, m_pending) : tokenAt(m_text, m_pos);
             const Token whole = t;
-            const bool cut = cutAtSlashLine(t, limit, atEnd, resumed ? m_pendingLines : t.start);
+            // Most tokens are neither literals nor comments: asked here, not in a call per token.
+            bool cut = false;
+            if (slashLineMayCut(t))
+                cut = cutAtSlashLine(t, limit, atEnd, resumed ? m_pendingLines : t.start);
+            else
+                m_pendingLines = t.start;
             if (t.end > limit || (!t.terminated && !atEnd)) {
                 m_pendingOpen = !whole.terminated;
                 m_pending = whole;
@@ -328,6 +343,14 @@ private:
         }
     }
 
+    // The tokens cutAtSlashLine may cut: the client's literals, and comments inside a statement.
+    bool slashLineMayCut(const Token &t) const
+    {
+        return m_dialect == Dialect::Client &&
+               (t.kind == TokenKind::String || t.kind == TokenKind::QuotedName ||
+                (t.kind == TokenKind::BlockComment && m_open && m_item.codeStart >= 0));
+    }
+
     // The client ends an open statement at a "/" line even inside a literal or a comment,
     // as line-mode clients do (a stray quote then costs one statement, not the rest of the
     // script); the worksheet reads literals and comments whole. Cuts t before that line.
@@ -434,10 +457,9 @@ private:
         } else if (t.kind != TokenKind::Word) {
             m_mode = Mode::Sql;
         } else if (!m_createSeen) {
-            if (text.compare(u"BEGIN", Qt::CaseInsensitive) == 0 ||
-                text.compare(u"DECLARE", Qt::CaseInsensitive) == 0)
+            if (isOneOf(text, blockWords))
                 m_mode = Mode::Block;
-            else if (text.compare(u"CREATE", Qt::CaseInsensitive) == 0)
+            else if (isOneOf(text, createWord))
                 m_createSeen = true;
             else
                 m_mode = Mode::Sql;

@@ -27,7 +27,7 @@ private:
         errorCode([&] { m_s->execute(QStringLiteral("DROP TABLE shapes PURGE")); });
         run(*m_s,
             {QStringLiteral("CREATE TABLE shapes (id NUMBER(10), x NUMBER, n NUMBER(12,2), v VARCHAR2(10), "
-                            "c CHAR(5), d DATE, nv NVARCHAR2(6))"),
+                            "c CHAR(5), d DATE, nv NVARCHAR2(6), lv VARCHAR2(400 CHAR))"),
              QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RR'")});
     }
 
@@ -45,7 +45,8 @@ private:
         m_s->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'"));
         outcome << rows(
             *m_s,
-            QStringLiteral("SELECT id, x, n, v, '[' || c || ']', d, nv, DUMP(x) FROM shapes ORDER BY id"),
+            QStringLiteral(
+                "SELECT id, x, n, v, '[' || c || ']', d, nv, DUMP(x), lv, LENGTH(lv) FROM shapes ORDER BY id"),
             QStringLiteral("~"));
         return outcome;
     }
@@ -75,6 +76,18 @@ private slots:
                        {QStringLiteral("'a'"), QStringLiteral("'it''s'"), QStringLiteral("'tab\there'"),
                         QStringLiteral("'q''''q'"), QStringLiteral("'x'")})
             << QStringList{QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok"),
+                           QStringLiteral("ok"), QStringLiteral("ok")};
+        // Bound as UTF-8 from the stack while short and ASCII, converted otherwise.
+        const QString longText = QString(300, u'z');
+        QTest::newRow("strings not ASCII, with a NUL, and long")
+            << inserts(QStringLiteral("INSERT INTO shapes (id, lv) VALUES (%1, %2)"),
+                       {QStringLiteral("'plain'"), QStringLiteral("'also plain'"),
+                        QStringLiteral("'日本語のテキスト'"),
+                        QStringLiteral("'a") + QChar(0) + QStringLiteral("b'"), u'\'' + longText + u'\'',
+                        QStringLiteral("'é") + longText + u'\'', u'\'' + QString(255, u'y') + u'\'',
+                        QStringLiteral("'end'")})
+            << QStringList{QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok"),
+                           QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok"),
                            QStringLiteral("ok"), QStringLiteral("ok")};
         QTest::newRow("integers of every width, leading zeros, signs")
             << inserts(QStringLiteral("INSERT INTO shapes (id, x) VALUES (%1, %2)"),

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <sqlite3.h>
+
 namespace engine {
 
 QString databaseFileForSid(const QString &dataFolder, const QString &sid)
@@ -22,6 +24,11 @@ bool isDatabaseName(const QString &sid)
             return false;
     }
     return true;
+}
+
+void stopCountingAllocations()
+{
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
 std::shared_ptr<Session> connect(const ConnectParams &params)

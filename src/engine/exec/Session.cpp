@@ -2523,6 +2523,35 @@ void StatementImpl::bind(const QString &name, const QVariant &value)
     m_bound[index] = true;
 }
 
+namespace {
+
+// A text bound as UTF-8, with its terminator where it holds no NUL of its own: SQLite then
+// copies the terminator with the text, and a function that reads the value (each of a
+// converting INSERT's) need not copy it once more to terminate it. A short ASCII text (a load
+// script's literals) is narrowed on the stack rather than converted into an allocation that
+// SQLite copies at once.
+void bindText(sqlite3_stmt *stmt, int k, QStringView text)
+{
+    constexpr qsizetype kShort = 256;
+    if (text.size() < kShort) {
+        char narrow[kShort];
+        const char16_t *p = text.utf16();
+        qsizetype i = 0;
+        for (; i < text.size() && p[i] != 0 && p[i] < 0x80; ++i)
+            narrow[i] = char(p[i]);
+        if (i == text.size()) {
+            narrow[i] = 0;
+            sqlite3_bind_text(stmt, k, narrow, -1, SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const QByteArray utf8 = text.toUtf8();
+    const bool terminated = std::memchr(utf8.constData(), 0, size_t(utf8.size())) == nullptr;
+    sqlite3_bind_text(stmt, k, utf8.constData(), terminated ? -1 : int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
 void StatementImpl::bindAll(sqlite3_stmt *stmt)
 {
     // The literals a shared translation of the statement's shape made parameters.
@@ -2532,8 +2561,7 @@ void StatementImpl::bindAll(sqlite3_stmt *stmt)
         if (v.typeId() == QMetaType::LongLong) {
             sqlite3_bind_int64(stmt, first + k, v.toLongLong());
         } else {
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(stmt, first + k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            bindText(stmt, first + k, v.toString());
         }
     }
     for (int i = 0; i < m_binds.size(); ++i) {
@@ -2595,8 +2623,7 @@ void StatementImpl::bindAll(sqlite3_stmt *stmt)
             if (s.isEmpty()) {
                 sqlite3_bind_null(stmt, k);
             } else {
-                const QByteArray t = s.toUtf8();
-                sqlite3_bind_text(stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                bindText(stmt, k, s);
             }
         }
         }

@@ -246,6 +246,9 @@ std::optional<StatementShape> statementShape(const QString &sql)
     try {
         sql::Lexer lexer(sql);
         lexer.setReturnComments(true);
+        // The key holds words as written: neither their keyword nor the binds are wanted.
+        lexer.setKeywordLookup(false);
+        lexer.setCollectBinds(false);
         for (sql::Token t = lexer.next(); t.type != sql::TokenType::End; t = lexer.next()) {
             switch (t.type) {
             case sql::TokenType::Comment:
@@ -348,6 +351,7 @@ std::shared_ptr<PreparedText> ShapeCache::find(const QString &sql, const Stateme
         text->translation = t.text->translation;
         text->version = generation;
         text->pool = t.text;
+        text->literalBinds.reserve(t.holes.size());
         for (qsizetype k = 0; k < t.holes.size(); ++k) {
             const int i = t.holes.at(k);
             text->literalBinds.append(

@@ -364,6 +364,8 @@ Token Lexer::lexWord(int start)
     const int len = m_pos - start;
     quint16 kw = K_NOT_KEYWORD;
     if (ascii && len <= 30) {
+        if (!m_keywordLookup)
+            return make(TokenType::Identifier, start, kw);
         char upper[32];
         for (int i = 0; i < len; ++i) {
             char ch = char(m_data[start + i].unicode());

@@ -158,6 +158,9 @@ public:
     // Lenient: never throws; for PL/SQL text, which is kept but not parsed here.
     void setLenient(bool on) { m_lenient = on; }
     void setCollectBinds(bool on) { m_collectBinds = on; }
+    // Off: words are not looked up among the keywords (their code stays K_NOT_KEYWORD), for a
+    // reader that only wants their text.
+    void setKeywordLookup(bool on) { m_keywordLookup = on; }
     int position() const { return m_pos; }
     void setPosition(int pos) { m_pos = pos; }
 
@@ -197,6 +200,7 @@ private:
     bool m_returnComments = false;
     bool m_lenient = false;
     bool m_collectBinds = true;
+    bool m_keywordLookup = true;
     QStringList m_binds;
 };
 

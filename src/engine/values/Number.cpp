@@ -279,16 +279,21 @@ double Number::toDouble() const
 {
     if (isZero())
         return 0;
-    std::string s;
-    s.reserve(m_digits.size() + 16);
+    // Written on the stack while it fits: each number stored as a double passes here.
+    constexpr size_t kOnStack = 96;
+    const size_t need = m_digits.size() + 16; // a sign, the digits, "e" and the exponent
+    char onStack[kOnStack];
+    std::string onHeap;
+    char *const text = need <= kOnStack ? onStack : (onHeap.resize(need), onHeap.data());
+    char *out = text;
     if (m_negative)
-        s.push_back('-');
+        *out++ = '-';
     for (char d : m_digits)
-        s.push_back(char('0' + d));
-    s.push_back('e');
-    s += std::to_string(m_exponent);
+        *out++ = char('0' + d);
+    *out++ = 'e';
+    out = std::to_chars(out, text + need, m_exponent).ptr;
     double v = 0;
-    std::from_chars(s.data(), s.data() + s.size(), v);
+    std::from_chars(text, out, v);
     return v;
 }
 
