@@ -138,6 +138,10 @@ TfmSQLMain::TfmSQLMain(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_mdiArea);
     resize(732, 579);
     m_tabFiles = new SqlTabFiles(this);
+    // The bars take the stored look as they are made, before their buttons and boxes: a sheet or a
+    // font set on a filled bar restyles and measures every widget in it once more.
+    Settings.loadAtMainWindowCreation();
+    m_menuStyle = MenuStyle::fromStored(Settings.MenuStyle);
 
     buildCommands();
     buildMenus();
@@ -276,6 +280,7 @@ void TfmSQLMain::fillMenu(QMenu *target, const QStringList &entries)
 void TfmSQLMain::buildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("dxMainMenu"));
+    applyBarLook(menuBar());
     static const QStringList barMenus{
         QStringLiteral("dxFile"),  QStringLiteral("dxEdit"),   QStringLiteral("dxView"),
         QStringLiteral("dxQuery"), QStringLiteral("dxObject"), QStringLiteral("dxSecurity"),
@@ -309,6 +314,7 @@ void TfmSQLMain::buildBars()
             continue;
         auto *toolBar = new QToolBar(b.caption, this);
         toolBar->setObjectName(b.objectName);
+        applyBarLook(toolBar);
         for (const QString &entry : b.entries) {
             if (entry == QLatin1String("|"))
                 toolBar->addSeparator();
@@ -399,7 +405,6 @@ void TfmSQLMain::wireShellCommands()
 
 void TfmSQLMain::FormCreate()
 {
-    Settings.loadAtMainWindowCreation();
     // Both highlighting definitions take the stored colours, now and whenever the
     // options change them; the editor font's style goes to the worksheets' one.
     optionTargets().applyEditorColors = [] {
@@ -440,12 +445,7 @@ void TfmSQLMain::FormCreate()
     Paths::makeFolder(Paths::dataFolder() + QStringLiteral("/Connection"));
 
     if (CodePage::isNotJapaneseCodePage()) {
-        const QFont font = InstalledFonts::font(QStringLiteral("MS UI Gothic"), 9);
-        menuBar()->setFont(font);
-        for (QToolBar *toolBar : std::as_const(m_bars)) {
-            if (toolBar)
-                toolBar->setFont(font);
-        }
+        const QFont font = barFont();
         for (QMenu *m : std::as_const(m_menus))
             m->setFont(font);
         for (QMenu *m : std::as_const(m_popups))
@@ -679,6 +679,18 @@ QFont TfmSQLMain::menuFont() const
     return menuBar()->font();
 }
 
+QFont TfmSQLMain::barFont()
+{
+    return InstalledFonts::font(QStringLiteral("MS UI Gothic"), 9);
+}
+
+void TfmSQLMain::applyBarLook(QWidget *bar) const
+{
+    bar->setStyleSheet(MenuStyle::styleSheet(m_menuStyle));
+    if (CodePage::isNotJapaneseCodePage())
+        bar->setFont(barFont());
+}
+
 void TfmSQLMain::applyMenuLookTo(QWidget *window) const
 {
     if (!window)
@@ -689,12 +701,17 @@ void TfmSQLMain::applyMenuLookTo(QWidget *window) const
         if (ownFont && window != this)
             w->setFont(menuFont());
     };
+    // Setting a sheet again restyles the whole bar although nothing changes.
+    auto sheetTo = [&](QWidget *w) {
+        if (w->styleSheet() != sheet)
+            w->setStyleSheet(sheet);
+    };
     for (QMenuBar *m : window->findChildren<QMenuBar *>()) {
-        m->setStyleSheet(sheet);
+        sheetTo(m);
         ownFontTo(m);
     }
     for (QToolBar *t : window->findChildren<QToolBar *>()) {
-        t->setStyleSheet(sheet);
+        sheetTo(t);
         ownFontTo(t);
     }
     for (QMenu *m : window->findChildren<QMenu *>()) {
