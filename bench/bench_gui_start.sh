@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The program's cold start until its first window maps, beside a bare Qt window's
 # (bench_window_floor), on an X server of the script's own (Xvfb, no window manager). The two
-# alternate within each round and take turns going first. Prints the build type of each, the
+# alternate within each round and take turns going first. Prints the build type of the two, the
 # load average before and after, each side's median of RUNS wall times with the fastest, the
-# slowest and their spread, and the ratio of the medians (target <= 2x).
+# slowest and their spread, the same of the processor time each had had when it asked for its
+# first map (bench_map_probe, preloaded into both; it stays steady on a loaded machine), and the
+# ratios of the medians (target <= 2x on the wall time).
 # Usage: bench/bench_gui_start.sh [RUNS]   builds quarnel and bench_window_floor in the optimised
 #          tree of scripts/run.sh (build-run/, or $QUARNEL_RUN_BUILD_DIR) and times them;
 #        bench/bench_gui_start.sh RUNS QUARNEL FLOOR   times the two given, which must come from
-#          builds of one type.
+#          builds of one type (the processor times need libbench_map_probe.so beside FLOOR).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-9}"
@@ -18,7 +20,7 @@ elif [ $# -le 1 ]; then
   source "$root/scripts/env.sh"
   QUARNEL_BUILD_DIR="${QUARNEL_RUN_BUILD_DIR:-$root/build-run}"
   quarnel_configure_run >/dev/null
-  cmake --build "$QUARNEL_BUILD_DIR" -j "$QUARNEL_JOBS" --target quarnel bench_window_floor >/dev/null
+  cmake --build "$QUARNEL_BUILD_DIR" -j "$QUARNEL_JOBS" --target quarnel bench_window_floor bench_map_probe >/dev/null
   program="$QUARNEL_BUILD_DIR/src/quarnel"
   floor="$QUARNEL_BUILD_DIR/bench/bench_window_floor"
 else
@@ -73,13 +75,18 @@ export DISPLAY="$display" QT_QPA_PLATFORM=xcb
 for _ in $(seq 300); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 xwininfo -root >/dev/null 2>&1 || { echo "the X server on $display did not start" >&2; exit 2; }
 
-# first_map CMD...: milliseconds from the start of CMD until a window maps on the root.
+probe="$(cd "$(dirname "$floor")" && pwd)/libbench_map_probe.so"
+[ -f "$probe" ] || probe=
+
+# first_map CMD...: "WALL CPU", the milliseconds from the start of CMD until a window maps on the
+# root and the processor time CMD had had when it asked for the map (0 without the probe).
 first_map() {
-  local t0 t1 line pid
+  local t0 t1 line pid cpu
   coproc XEV { exec stdbuf -oL xev -root -event substructure; }
   sleep 0.5 # xev selects its events before the program starts
+  rm -f "$work/probe"
   t0=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
+  QUARNEL_MAP_PROBE="$work/probe" LD_PRELOAD="$probe" "$@" >/dev/null 2>&1 &
   pid=$!
   t1=
   # A loaded machine can start the program before xev listens: that run's map is
@@ -91,8 +98,9 @@ first_map() {
     fi
   done
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  cpu=$(head -n 1 "$work/probe" 2>/dev/null || echo 0)
   kill "$XEV_PID" 2>/dev/null; wait "$XEV_PID" 2>/dev/null || true
-  if [ -n "$t1" ]; then echo $(((t1 - t0) / 1000000)); else echo "a run's map was missed" >&2; fi
+  if [ -n "$t1" ]; then echo "$(((t1 - t0) / 1000000)) $cpu"; else echo "a run's map was missed" >&2; fi
 }
 
 program_round() {
@@ -113,14 +121,25 @@ for i in $(seq "$runs"); do
 done
 [ -s "$work/program" ] && [ -s "$work/floor" ] || { echo "no run's map was seen" >&2; exit 1; }
 
-# stats FILE: "median min max spread" of the times in FILE, spread = (max - min) / median.
+# stats FILE COLUMN: "median min max spread" of that column of FILE, spread = (max - min) / median.
 stats() {
-  sort -n "$1" | awk '{a[NR] = $1} END {m = a[int((NR + 1) / 2)]; printf "%d %d %d %.2f", m, a[1], a[NR], m ? (a[NR] - a[1]) / m : 0}'
+  awk -v c="$2" '{print $c}' "$1" | sort -n |
+    awk '{a[NR] = $1} END {m = a[int((NR + 1) / 2)]; printf "%.1f %.1f %.1f %.2f", m, a[1], a[NR], m ? (a[NR] - a[1]) / m : 0}'
 }
-read -r p pmin pmax pspread <<<"$(stats "$work/program")"
-read -r f fmin fmax fspread <<<"$(stats "$work/floor")"
-printf '  program         median %5d ms  (%d..%d ms, spread %s, %d rounds)\n' "$p" "$pmin" "$pmax" "$pspread" \
-  "$(wc -l <"$work/program")"
-printf '  bare Qt window  median %5d ms  (%d..%d ms, spread %s, %d rounds)\n' "$f" "$fmin" "$fmax" "$fspread" \
-  "$(wc -l <"$work/floor")"
-echo "  ratio $(awk "BEGIN {printf \"%.2f\", $p / ($f ? $f : 1)}") (target <= 2); load $(load) at the end"
+line() { # what file column unit
+  local m lo hi spread
+  read -r m lo hi spread <<<"$(stats "$2" "$3")"
+  printf '  %-15s median %6s ms  (%s..%s ms, spread %s, %d rounds)\n' "$1" "$m" "$lo" "$hi" "$spread" "$(wc -l <"$2")"
+  echo "$m" >"$2.median$3"
+}
+ratio() { awk -v a="$(cat "$1")" -v b="$(cat "$2")" 'BEGIN {printf "%.2f", a / (b ? b : 1)}'; }
+echo " wall time from the start to the first map"
+line program "$work/program" 1
+line "bare Qt window" "$work/floor" 1
+if [ -n "$probe" ]; then
+  echo " processor time by the first map request"
+  line program "$work/program" 2
+  line "bare Qt window" "$work/floor" 2
+fi
+echo "  ratio $(ratio "$work/program.median1" "$work/floor.median1") (target <= 2)," \
+  "processor time $(ratio "$work/program.median2" "$work/floor.median2"); load $(load) at the end"
