@@ -36,7 +36,8 @@ void note()
 } // namespace
 
 // libxcb's own, which Qt's X platform calls to show a window.
-extern "C" __attribute__((visibility("default"))) Cookie xcb_map_window(void *connection, std::uint32_t window)
+extern "C" __attribute__((visibility("default"))) Cookie xcb_map_window(void *connection,
+                                                                        std::uint32_t window)
 {
     static const auto next = reinterpret_cast<MapWindow>(dlsym(RTLD_NEXT, "xcb_map_window"));
     if (!noted) {
