@@ -73,6 +73,30 @@ bool enabledByWorksheetOnly(const QString &name)
     return names.contains(name);
 }
 
+// A box or label of a toolbar, made by the toolbar as its child when the command is added to it:
+// one made beforehand and handed over is styled anew by the bar's sheet, and the font box lays out
+// its list of every family once more.
+class BarWidgetAction final : public QWidgetAction
+{
+public:
+    BarWidgetAction(QObject *parent, std::function<QWidget *(QWidget *)> make)
+        : QWidgetAction(parent), m_make(std::move(make))
+    {
+    }
+
+protected:
+    QWidget *createWidget(QWidget *parent) override
+    {
+        QWidget *widget = m_make(parent);
+        // The action disables the widgets it has made when it is disabled, but not one made later.
+        widget->setEnabled(isEnabled());
+        return widget;
+    }
+
+private:
+    std::function<QWidget *(QWidget *)> m_make;
+};
+
 // The two Caps Lock pictures: a lit and an unlit key.
 QIcon capsLockIcon(bool on)
 {
@@ -184,49 +208,46 @@ void TfmSQLMain::buildCommands()
             action = menu->menuAction();
             break;
         }
-        case Kind::FontName: {
-            auto *widgetAction = new QWidgetAction(this);
-            m_fontName = new QFontComboBox(this);
-            m_fontName->setObjectName(c.name);
-            m_fontName->setFixedWidth(140);
-            m_fontName->setMaxVisibleItems(12);
-            m_fontName->setToolTip(c.hint);
-            widgetAction->setDefaultWidget(m_fontName);
-            action = widgetAction;
+        case Kind::FontName:
+            action = new BarWidgetAction(this, [this, c](QWidget *bar) {
+                m_fontName = new QFontComboBox(bar);
+                m_fontName->setObjectName(c.name);
+                m_fontName->setFixedWidth(140);
+                m_fontName->setMaxVisibleItems(12);
+                m_fontName->setToolTip(c.hint);
+                return m_fontName;
+            });
             break;
-        }
-        case Kind::FontSize: {
-            auto *widgetAction = new QWidgetAction(this);
-            m_fontSize = new QComboBox(this);
-            m_fontSize->setObjectName(c.name);
-            m_fontSize->setEditable(true);
-            m_fontSize->setInsertPolicy(QComboBox::NoInsert);
-            m_fontSize->addItems(
-                {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
-                 QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
-                 QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
-                 QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")});
-            m_fontSize->setCurrentIndex(-1);
-            m_fontSize->setMinimumContentsLength(2);
-            m_fontSize->setToolTip(c.hint);
-            widgetAction->setDefaultWidget(m_fontSize);
-            action = widgetAction;
+        case Kind::FontSize:
+            action = new BarWidgetAction(this, [this, c](QWidget *bar) {
+                m_fontSize = new QComboBox(bar);
+                m_fontSize->setObjectName(c.name);
+                m_fontSize->setEditable(true);
+                m_fontSize->setInsertPolicy(QComboBox::NoInsert);
+                m_fontSize->addItems(
+                    {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+                     QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
+                     QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
+                     QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")});
+                m_fontSize->setCurrentIndex(-1);
+                m_fontSize->setMinimumContentsLength(2);
+                m_fontSize->setToolTip(c.hint);
+                return m_fontSize;
+            });
             break;
-        }
-        case Kind::Static: {
-            auto *widgetAction = new QWidgetAction(this);
-            auto *label = new QLabel(c.caption, this);
-            label->setObjectName(c.name + QStringLiteral("Label"));
-            label->setToolTip(c.hint);
-            label->setContentsMargins(4, 0, 4, 0);
-            widgetAction->setDefaultWidget(label);
-            if (c.name == QLatin1String("dxEditorMode"))
-                m_editorModeLabel = label;
-            else
-                m_caretLabel = label;
-            action = widgetAction;
+        case Kind::Static:
+            action = new BarWidgetAction(this, [this, c](QWidget *bar) {
+                auto *label = new QLabel(c.caption, bar);
+                label->setObjectName(c.name + QStringLiteral("Label"));
+                label->setToolTip(c.hint);
+                label->setContentsMargins(4, 0, 4, 0);
+                if (c.name == QLatin1String("dxEditorMode"))
+                    m_editorModeLabel = label;
+                else
+                    m_caretLabel = label;
+                return label;
+            });
             break;
-        }
         case Kind::Check:
             action = new QAction(this);
             action->setCheckable(true);
