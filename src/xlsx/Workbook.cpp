@@ -26,19 +26,45 @@ namespace {
 // libxlsxwriter, with the OpenSSL library it brings along, is a third of the symbols the dynamic
 // linker binds at the program's start beyond those of a bare Qt window, and only a workbook being
 // written uses it: it is loaded the first time one is.
-#define QUARNEL_LXW_CALLS(X)                                                                                 \
-    X(format_set_align)                                                                                      \
-    X(format_set_bg_color) X(format_set_bold) X(format_set_bottom) X(format_set_font_size)                   \
-        X(format_set_left) X(format_set_num_format) X(format_set_pattern) X(format_set_right)                \
-            X(format_set_top) X(format_set_underline) X(lxw_strerror) X(workbook_add_format)                 \
-                X(workbook_add_worksheet) X(workbook_close) X(workbook_new_opt) X(worksheet_activate)        \
-                    X(worksheet_fit_to_pages) X(worksheet_freeze_panes) X(worksheet_gridlines)               \
-                        X(worksheet_merge_range) X(worksheet_repeat_rows) X(worksheet_set_column)            \
-                            X(worksheet_set_default_row) X(worksheet_set_footer) X(worksheet_set_header)     \
-                                X(worksheet_set_landscape) X(worksheet_set_margins) X(worksheet_set_paper)   \
-                                    X(worksheet_set_row) X(worksheet_set_selection) X(worksheet_set_zoom)    \
-                                        X(worksheet_write_blank) X(worksheet_write_number)                   \
-                                            X(worksheet_write_string) X(worksheet_write_url_opt)
+// clang-format off
+#define QUARNEL_LXW_CALLS(X) \
+    X(format_set_align) \
+    X(format_set_bg_color) \
+    X(format_set_bold) \
+    X(format_set_bottom) \
+    X(format_set_font_size) \
+    X(format_set_left) \
+    X(format_set_num_format) \
+    X(format_set_pattern) \
+    X(format_set_right) \
+    X(format_set_top) \
+    X(format_set_underline) \
+    X(lxw_strerror) \
+    X(workbook_add_format) \
+    X(workbook_add_worksheet) \
+    X(workbook_close) \
+    X(workbook_new_opt) \
+    X(worksheet_activate) \
+    X(worksheet_fit_to_pages) \
+    X(worksheet_freeze_panes) \
+    X(worksheet_gridlines) \
+    X(worksheet_merge_range) \
+    X(worksheet_repeat_rows) \
+    X(worksheet_set_column) \
+    X(worksheet_set_default_row) \
+    X(worksheet_set_footer) \
+    X(worksheet_set_header) \
+    X(worksheet_set_landscape) \
+    X(worksheet_set_margins) \
+    X(worksheet_set_paper) \
+    X(worksheet_set_row) \
+    X(worksheet_set_selection) \
+    X(worksheet_set_zoom) \
+    X(worksheet_write_blank) \
+    X(worksheet_write_number) \
+    X(worksheet_write_string) \
+    X(worksheet_write_url_opt)
+// clang-format on
 
 struct LxwCalls
 {
