@@ -22,9 +22,6 @@ if [ ! -x "$QUARNEL_BUILD_DIR/src/quarnel" ]; then
   echo "run: the first build compiles about 450 files, some 20 minutes of processor time (5 to 6 minutes on" \
     "four free cores; QUARNEL_JOBS=$QUARNEL_JOBS jobs now); later ones rebuild only what changed."
 fi
-# No tests or benchmarks here; a compiler warning that only an optimised build shows must not
-# keep anyone from starting the program (the test build treats warnings as errors).
-quarnel_configure -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_BUILD_TESTS=OFF -DQUARNEL_BUILD_BENCH=OFF \
-  -DQUARNEL_WERROR=OFF
+quarnel_configure_run
 cmake --build "$QUARNEL_BUILD_DIR" -j "$QUARNEL_JOBS" --target quarnel quarnel-sql
 exec "$QUARNEL_BUILD_DIR/src/quarnel" "$@"

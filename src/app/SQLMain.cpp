@@ -73,6 +73,30 @@ bool enabledByWorksheetOnly(const QString &name)
     return names.contains(name);
 }
 
+// A box or label of a toolbar, made by the toolbar as its child when the command is added to it:
+// one made beforehand and handed over is styled anew by the bar's sheet, and the font box lays out
+// its list of every family once more.
+class BarWidgetAction final : public QWidgetAction
+{
+public:
+    BarWidgetAction(QObject *parent, std::function<QWidget *(QWidget *)> make)
+        : QWidgetAction(parent), m_make(std::move(make))
+    {
+    }
+
+protected:
+    QWidget *createWidget(QWidget *parent) override
+    {
+        QWidget *widget = m_make(parent);
+        // The action disables the widgets it has made when it is disabled, but not one made later.
+        widget->setEnabled(isEnabled());
+        return widget;
+    }
+
+private:
+    std::function<QWidget *(QWidget *)> m_make;
+};
+
 // The two Caps Lock pictures: a lit and an unlit key.
 QIcon capsLockIcon(bool on)
 {
@@ -138,6 +162,10 @@ TfmSQLMain::TfmSQLMain(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_mdiArea);
     resize(732, 579);
     m_tabFiles = new SqlTabFiles(this);
+    // The bars take the stored look as they are made, before their buttons and boxes: a sheet or a
+    // font set on a filled bar restyles and measures every widget in it once more.
+    Settings.loadAtMainWindowCreation();
+    m_menuStyle = MenuStyle::fromStored(Settings.MenuStyle);
 
     buildCommands();
     buildMenus();
@@ -180,49 +208,46 @@ void TfmSQLMain::buildCommands()
             action = menu->menuAction();
             break;
         }
-        case Kind::FontName: {
-            auto *widgetAction = new QWidgetAction(this);
-            m_fontName = new QFontComboBox(this);
-            m_fontName->setObjectName(c.name);
-            m_fontName->setFixedWidth(140);
-            m_fontName->setMaxVisibleItems(12);
-            m_fontName->setToolTip(c.hint);
-            widgetAction->setDefaultWidget(m_fontName);
-            action = widgetAction;
+        case Kind::FontName:
+            action = new BarWidgetAction(this, [this, c](QWidget *bar) {
+                m_fontName = new QFontComboBox(bar);
+                m_fontName->setObjectName(c.name);
+                m_fontName->setFixedWidth(140);
+                m_fontName->setMaxVisibleItems(12);
+                m_fontName->setToolTip(c.hint);
+                return m_fontName;
+            });
             break;
-        }
-        case Kind::FontSize: {
-            auto *widgetAction = new QWidgetAction(this);
-            m_fontSize = new QComboBox(this);
-            m_fontSize->setObjectName(c.name);
-            m_fontSize->setEditable(true);
-            m_fontSize->setInsertPolicy(QComboBox::NoInsert);
-            m_fontSize->addItems(
-                {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
-                 QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
-                 QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
-                 QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")});
-            m_fontSize->setCurrentIndex(-1);
-            m_fontSize->setMinimumContentsLength(2);
-            m_fontSize->setToolTip(c.hint);
-            widgetAction->setDefaultWidget(m_fontSize);
-            action = widgetAction;
+        case Kind::FontSize:
+            action = new BarWidgetAction(this, [this, c](QWidget *bar) {
+                m_fontSize = new QComboBox(bar);
+                m_fontSize->setObjectName(c.name);
+                m_fontSize->setEditable(true);
+                m_fontSize->setInsertPolicy(QComboBox::NoInsert);
+                m_fontSize->addItems(
+                    {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+                     QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
+                     QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
+                     QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")});
+                m_fontSize->setCurrentIndex(-1);
+                m_fontSize->setMinimumContentsLength(2);
+                m_fontSize->setToolTip(c.hint);
+                return m_fontSize;
+            });
             break;
-        }
-        case Kind::Static: {
-            auto *widgetAction = new QWidgetAction(this);
-            auto *label = new QLabel(c.caption, this);
-            label->setObjectName(c.name + QStringLiteral("Label"));
-            label->setToolTip(c.hint);
-            label->setContentsMargins(4, 0, 4, 0);
-            widgetAction->setDefaultWidget(label);
-            if (c.name == QLatin1String("dxEditorMode"))
-                m_editorModeLabel = label;
-            else
-                m_caretLabel = label;
-            action = widgetAction;
+        case Kind::Static:
+            action = new BarWidgetAction(this, [this, c](QWidget *bar) {
+                auto *label = new QLabel(c.caption, bar);
+                label->setObjectName(c.name + QStringLiteral("Label"));
+                label->setToolTip(c.hint);
+                label->setContentsMargins(4, 0, 4, 0);
+                if (c.name == QLatin1String("dxEditorMode"))
+                    m_editorModeLabel = label;
+                else
+                    m_caretLabel = label;
+                return label;
+            });
             break;
-        }
         case Kind::Check:
             action = new QAction(this);
             action->setCheckable(true);
@@ -276,6 +301,7 @@ void TfmSQLMain::fillMenu(QMenu *target, const QStringList &entries)
 void TfmSQLMain::buildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("dxMainMenu"));
+    applyBarLook(menuBar());
     static const QStringList barMenus{
         QStringLiteral("dxFile"),  QStringLiteral("dxEdit"),   QStringLiteral("dxView"),
         QStringLiteral("dxQuery"), QStringLiteral("dxObject"), QStringLiteral("dxSecurity"),
@@ -309,6 +335,7 @@ void TfmSQLMain::buildBars()
             continue;
         auto *toolBar = new QToolBar(b.caption, this);
         toolBar->setObjectName(b.objectName);
+        applyBarLook(toolBar);
         for (const QString &entry : b.entries) {
             if (entry == QLatin1String("|"))
                 toolBar->addSeparator();
@@ -399,7 +426,6 @@ void TfmSQLMain::wireShellCommands()
 
 void TfmSQLMain::FormCreate()
 {
-    Settings.loadAtMainWindowCreation();
     // Both highlighting definitions take the stored colours, now and whenever the
     // options change them; the editor font's style goes to the worksheets' one.
     optionTargets().applyEditorColors = [] {
@@ -440,12 +466,7 @@ void TfmSQLMain::FormCreate()
     Paths::makeFolder(Paths::dataFolder() + QStringLiteral("/Connection"));
 
     if (CodePage::isNotJapaneseCodePage()) {
-        const QFont font = InstalledFonts::font(QStringLiteral("MS UI Gothic"), 9);
-        menuBar()->setFont(font);
-        for (QToolBar *toolBar : std::as_const(m_bars)) {
-            if (toolBar)
-                toolBar->setFont(font);
-        }
+        const QFont font = barFont();
         for (QMenu *m : std::as_const(m_menus))
             m->setFont(font);
         for (QMenu *m : std::as_const(m_popups))
@@ -679,6 +700,18 @@ QFont TfmSQLMain::menuFont() const
     return menuBar()->font();
 }
 
+QFont TfmSQLMain::barFont()
+{
+    return InstalledFonts::font(QStringLiteral("MS UI Gothic"), 9);
+}
+
+void TfmSQLMain::applyBarLook(QWidget *bar) const
+{
+    bar->setStyleSheet(MenuStyle::styleSheet(m_menuStyle));
+    if (CodePage::isNotJapaneseCodePage())
+        bar->setFont(barFont());
+}
+
 void TfmSQLMain::applyMenuLookTo(QWidget *window) const
 {
     if (!window)
@@ -689,12 +722,17 @@ void TfmSQLMain::applyMenuLookTo(QWidget *window) const
         if (ownFont && window != this)
             w->setFont(menuFont());
     };
+    // Setting a sheet again restyles the whole bar although nothing changes.
+    auto sheetTo = [&](QWidget *w) {
+        if (w->styleSheet() != sheet)
+            w->setStyleSheet(sheet);
+    };
     for (QMenuBar *m : window->findChildren<QMenuBar *>()) {
-        m->setStyleSheet(sheet);
+        sheetTo(m);
         ownFontTo(m);
     }
     for (QToolBar *t : window->findChildren<QToolBar *>()) {
-        t->setStyleSheet(sheet);
+        sheetTo(t);
         ownFontTo(t);
     }
     for (QMenu *m : window->findChildren<QMenu *>()) {

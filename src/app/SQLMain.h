@@ -168,6 +168,9 @@ private:
     void buildCommands();
     void buildMenus();
     void buildBars();
+    // The stored look (and the menu font where the code page is not Japanese) on a bar as it is made.
+    void applyBarLook(QWidget *bar) const;
+    static QFont barFont();
     void wireShellCommands();
     void FormCreate();
     bool FormCloseQuery();

@@ -17,9 +17,84 @@
 #include <cstring>
 #include <functional>
 
+#include <dlfcn.h>
+
 namespace xlsx {
 
 namespace {
+
+// libxlsxwriter, with the OpenSSL library it brings along, is a third of the symbols the dynamic
+// linker binds at the program's start beyond those of a bare Qt window, and only a workbook being
+// written uses it: it is loaded the first time one is.
+// clang-format off
+#define QUARNEL_LXW_CALLS(X) \
+    X(format_set_align) \
+    X(format_set_bg_color) \
+    X(format_set_bold) \
+    X(format_set_bottom) \
+    X(format_set_font_size) \
+    X(format_set_left) \
+    X(format_set_num_format) \
+    X(format_set_pattern) \
+    X(format_set_right) \
+    X(format_set_top) \
+    X(format_set_underline) \
+    X(lxw_strerror) \
+    X(workbook_add_format) \
+    X(workbook_add_worksheet) \
+    X(workbook_close) \
+    X(workbook_new_opt) \
+    X(worksheet_activate) \
+    X(worksheet_fit_to_pages) \
+    X(worksheet_freeze_panes) \
+    X(worksheet_gridlines) \
+    X(worksheet_merge_range) \
+    X(worksheet_repeat_rows) \
+    X(worksheet_set_column) \
+    X(worksheet_set_default_row) \
+    X(worksheet_set_footer) \
+    X(worksheet_set_header) \
+    X(worksheet_set_landscape) \
+    X(worksheet_set_margins) \
+    X(worksheet_set_paper) \
+    X(worksheet_set_row) \
+    X(worksheet_set_selection) \
+    X(worksheet_set_zoom) \
+    X(worksheet_write_blank) \
+    X(worksheet_write_number) \
+    X(worksheet_write_string) \
+    X(worksheet_write_url_opt)
+// clang-format on
+
+struct LxwCalls
+{
+#define QUARNEL_LXW_MEMBER(name) decltype(&::name) name = nullptr;
+    QUARNEL_LXW_CALLS(QUARNEL_LXW_MEMBER)
+#undef QUARNEL_LXW_MEMBER
+    // Why the library or one of its functions could not be loaded; empty once all were.
+    QString failure;
+};
+
+const LxwCalls &lxw()
+{
+    static const LxwCalls calls = [] {
+        LxwCalls loaded;
+        void *library = dlopen(QUARNEL_XLSXWRITER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            loaded.failure = QString::fromLocal8Bit(dlerror());
+            return loaded;
+        }
+#define QUARNEL_LXW_LOOKUP(name)                                                                             \
+    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                                \
+    if (!loaded.name && loaded.failure.isEmpty())                                                            \
+        loaded.failure =                                                                                     \
+            QStringLiteral("%1: %2").arg(QStringLiteral(QUARNEL_XLSXWRITER_LIBRARY), QStringLiteral(#name));
+        QUARNEL_LXW_CALLS(QUARNEL_LXW_LOOKUP)
+#undef QUARNEL_LXW_LOOKUP
+        return loaded;
+    }();
+    return calls;
+}
 
 // Appends text as UTF-8 and a NUL, without a temporary array per cell: a large paste
 // stores millions of cells.
@@ -81,13 +156,13 @@ QString libraryReason(lxw_error error)
     case LXW_ERROR_ZIP_FILE_ADD:
     case LXW_ERROR_ZIP_CLOSE:
         return QStringLiteral("ファイルの作成に失敗しました（%1）。ディスクの空き領域を確認してください。")
-            .arg(QString::fromUtf8(lxw_strerror(error)));
+            .arg(QString::fromUtf8(lxw().lxw_strerror(error)));
     case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
         return QStringLiteral("セルの文字列が長すぎます（32,767 文字まで）。");
     case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
         return QStringLiteral("シートの範囲（1,048,576 行、16,384 列）を超えています。");
     default:
-        return QString::fromUtf8(lxw_strerror(error));
+        return QString::fromUtf8(lxw().lxw_strerror(error));
     }
 }
 
@@ -760,6 +835,8 @@ bool Workbook::save(const QString &path, QString *error) const
             return fail(writeError(path, sheet->m_placeError));
     if (TextFile::failsByHook(path))
         return fail(writeError(path, QStringLiteral("デバイスに空き領域がありません。")));
+    if (const QString &unloaded = lxw().failure; !unloaded.isEmpty())
+        return fail(writeError(path, unloaded));
 
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();
@@ -799,7 +876,7 @@ bool Workbook::save(const QString &path, QString *error) const
     });
     options.constant_memory = streamed ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = tempFolder.data();
-    lxw_workbook *book = workbook_new_opt(tempName.constData(), &options);
+    lxw_workbook *book = lxw().workbook_new_opt(tempName.constData(), &options);
     if (!book) {
         discard();
         return fail(writeError(path, libraryReason(LXW_ERROR_CREATING_XLSX_FILE)));
@@ -812,53 +889,53 @@ bool Workbook::save(const QString &path, QString *error) const
             return nullptr;
         if (lxw_format *f = formats.value(index))
             return f;
-        lxw_format *f = workbook_add_format(book);
+        lxw_format *f = lxw().workbook_add_format(book);
         const CellStyle &style = m_styles.at(index);
         const QByteArray numberFormat = style.numberFormat.toUtf8();
         if (!numberFormat.isEmpty())
-            format_set_num_format(f, numberFormat.constData());
+            lxw().format_set_num_format(f, numberFormat.constData());
         if (style.fontSize > 0)
-            format_set_font_size(f, style.fontSize);
+            lxw().format_set_font_size(f, style.fontSize);
         if (style.bold)
-            format_set_bold(f);
+            lxw().format_set_bold(f);
         if (style.underline)
-            format_set_underline(f, LXW_UNDERLINE_SINGLE);
+            lxw().format_set_underline(f, LXW_UNDERLINE_SINGLE);
         switch (style.horizontal) {
         case HAlign::General:
             break;
         case HAlign::Left:
-            format_set_align(f, LXW_ALIGN_LEFT);
+            lxw().format_set_align(f, LXW_ALIGN_LEFT);
             break;
         case HAlign::Centre:
-            format_set_align(f, LXW_ALIGN_CENTER);
+            lxw().format_set_align(f, LXW_ALIGN_CENTER);
             break;
         case HAlign::Right:
-            format_set_align(f, LXW_ALIGN_RIGHT);
+            lxw().format_set_align(f, LXW_ALIGN_RIGHT);
             break;
         }
         if (style.top)
-            format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+            lxw().format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
         else if (style.middle)
-            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            lxw().format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
         if (style.greyFill) {
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, kGreyFill);
+            lxw().format_set_pattern(f, LXW_PATTERN_SOLID);
+            lxw().format_set_bg_color(f, kGreyFill);
         }
         if (style.left.style != LineStyle::None)
-            format_set_left(f, borderOf(style.left));
+            lxw().format_set_left(f, borderOf(style.left));
         if (style.right.style != LineStyle::None)
-            format_set_right(f, borderOf(style.right));
+            lxw().format_set_right(f, borderOf(style.right));
         if (style.topEdge.style != LineStyle::None)
-            format_set_top(f, borderOf(style.topEdge));
+            lxw().format_set_top(f, borderOf(style.topEdge));
         if (style.bottom.style != LineStyle::None)
-            format_set_bottom(f, borderOf(style.bottom));
+            lxw().format_set_bottom(f, borderOf(style.bottom));
         formats.insert(index, f);
         return f;
     };
     std::vector<lxw_worksheet *> written;
     for (const auto &sheet : m_sheets) {
         const QByteArray name = sheet->m_name.toUtf8();
-        lxw_worksheet *ws = workbook_add_worksheet(book, name.isEmpty() ? nullptr : name.constData());
+        lxw_worksheet *ws = lxw().workbook_add_worksheet(book, name.isEmpty() ? nullptr : name.constData());
         if (!ws) {
             failed = LXW_ERROR_SHEETNAME_ALREADY_USED;
             break;
@@ -869,22 +946,22 @@ bool Workbook::save(const QString &path, QString *error) const
         int nextColumn = 0;
         const auto plainColumns = [&](int to) {
             if (sheetFormat && to > nextColumn)
-                worksheet_set_column(ws, lxw_col_t(nextColumn), lxw_col_t(to - 1), LXW_DEF_COL_WIDTH,
-                                     sheetFormat);
+                lxw().worksheet_set_column(ws, lxw_col_t(nextColumn), lxw_col_t(to - 1), LXW_DEF_COL_WIDTH,
+                                           sheetFormat);
         };
         for (const auto &[column, width] : sheet->m_columnWidths) {
             plainColumns(column);
-            worksheet_set_column(ws, lxw_col_t(column), lxw_col_t(column), width, sheetFormat);
+            lxw().worksheet_set_column(ws, lxw_col_t(column), lxw_col_t(column), width, sheetFormat);
             nextColumn = column + 1;
         }
         plainColumns(Sheet::MaxColumns);
         if (sheet->m_defaultRowHeight > 0)
-            worksheet_set_default_row(ws, sheet->m_defaultRowHeight, LXW_FALSE);
+            lxw().worksheet_set_default_row(ws, sheet->m_defaultRowHeight, LXW_FALSE);
         for (const CellRange &m : sheet->m_merges) {
             const Sheet::CellRec *first = sheet->findCell(m.firstRow, m.firstColumn);
-            failed = worksheet_merge_range(ws, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn),
-                                           lxw_row_t(m.lastRow), lxw_col_t(m.lastColumn), "",
-                                           first && first->style ? formatOf(first->style) : sheetFormat);
+            failed = lxw().worksheet_merge_range(
+                ws, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), lxw_row_t(m.lastRow),
+                lxw_col_t(m.lastColumn), "", first && first->style ? formatOf(first->style) : sheetFormat);
             if (failed != LXW_NO_ERROR)
                 break;
         }
@@ -897,7 +974,7 @@ bool Workbook::save(const QString &path, QString *error) const
         for (int r = 0; r < lastRow && failed == LXW_NO_ERROR; ++r) {
             const auto height = sheet->m_rowHeights.find(r);
             if (height != sheet->m_rowHeights.end())
-                worksheet_set_row(ws, lxw_row_t(r), height->second, nullptr);
+                lxw().worksheet_set_row(ws, lxw_row_t(r), height->second, nullptr);
             if (size_t(r) >= sheet->m_rows.size())
                 continue;
             const Sheet::Row &row = sheet->m_rows[size_t(r)];
@@ -908,23 +985,23 @@ bool Workbook::save(const QString &path, QString *error) const
                                                   : links.constFind(quint64(r) << 16 | quint64(cell.column));
                 if (link != links.constEnd()) {
                     const QByteArray url = QByteArrayLiteral("internal:") + link.value().toUtf8();
-                    failed =
-                        worksheet_write_url_opt(ws, lxw_row_t(r), lxw_col_t(cell.column), url.constData(), f,
-                                                literalText(text).constData(), nullptr);
+                    failed = lxw().worksheet_write_url_opt(ws, lxw_row_t(r), lxw_col_t(cell.column),
+                                                           url.constData(), f, literalText(text).constData(),
+                                                           nullptr);
                 } else {
                     switch (cell.kind) {
                     case Sheet::Kind::Text:
-                        failed = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(cell.column),
-                                                        literalText(text).constData(), f);
+                        failed = lxw().worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(cell.column),
+                                                              literalText(text).constData(), f);
                         break;
                     case Sheet::Kind::Number:
-                        failed = worksheet_write_number(
+                        failed = lxw().worksheet_write_number(
                             ws, lxw_row_t(r), lxw_col_t(cell.column),
                             QByteArray::fromRawData(text, qsizetype(cell.length)).toDouble(), f);
                         break;
                     case Sheet::Kind::Empty:
                         if (f)
-                            failed = worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(cell.column), f);
+                            failed = lxw().worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(cell.column), f);
                         break;
                     }
                 }
@@ -936,43 +1013,45 @@ bool Workbook::save(const QString &path, QString *error) const
             break;
         const SheetView &view = sheet->m_view;
         if (view.freezeRow >= 0)
-            worksheet_freeze_panes(ws, lxw_row_t(view.freezeRow), lxw_col_t(std::max(0, view.freezeColumn)));
+            lxw().worksheet_freeze_panes(ws, lxw_row_t(view.freezeRow),
+                                         lxw_col_t(std::max(0, view.freezeColumn)));
         if (view.selectedRow != 0 || view.selectedColumn != 0)
-            worksheet_set_selection(ws, lxw_row_t(view.selectedRow), lxw_col_t(view.selectedColumn),
-                                    lxw_row_t(view.selectedRow), lxw_col_t(view.selectedColumn));
+            lxw().worksheet_set_selection(ws, lxw_row_t(view.selectedRow), lxw_col_t(view.selectedColumn),
+                                          lxw_row_t(view.selectedRow), lxw_col_t(view.selectedColumn));
         if (view.zoom != 100)
-            worksheet_set_zoom(ws, uint16_t(std::clamp(view.zoom, 10, 400)));
+            lxw().worksheet_set_zoom(ws, uint16_t(std::clamp(view.zoom, 10, 400)));
         if (view.fitPagesWide > 0)
-            worksheet_fit_to_pages(ws, uint16_t(view.fitPagesWide), 0);
+            lxw().worksheet_fit_to_pages(ws, uint16_t(view.fitPagesWide), 0);
         if (!view.rightHeaderCodes.isEmpty() || !view.rightHeader.isEmpty()) {
             const QString right =
                 view.rightHeaderCodes.isEmpty() ? escapeHeader(view.rightHeader) : view.rightHeaderCodes;
             const QByteArray header = (QStringLiteral("&R") + right).toUtf8();
-            worksheet_set_header(ws, header.constData());
+            lxw().worksheet_set_header(ws, header.constData());
         }
         if (!view.centreFooterCodes.isEmpty()) {
             const QByteArray footer = (QStringLiteral("&C") + view.centreFooterCodes).toUtf8();
-            worksheet_set_footer(ws, footer.constData());
+            lxw().worksheet_set_footer(ws, footer.constData());
         }
         if (!view.showGridlines)
-            worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
+            lxw().worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
         if (view.landscape)
-            worksheet_set_landscape(ws);
+            lxw().worksheet_set_landscape(ws);
         if (view.paperSize > 0)
-            worksheet_set_paper(ws, uint8_t(std::clamp(view.paperSize, 1, 255)));
+            lxw().worksheet_set_paper(ws, uint8_t(std::clamp(view.paperSize, 1, 255)));
         if (view.printTitleFirstRow >= 0 && view.printTitleLastRow >= view.printTitleFirstRow)
-            worksheet_repeat_rows(ws, lxw_row_t(view.printTitleFirstRow), lxw_row_t(view.printTitleLastRow));
+            lxw().worksheet_repeat_rows(ws, lxw_row_t(view.printTitleFirstRow),
+                                        lxw_row_t(view.printTitleLastRow));
         if (view.leftMarginCm >= 0 || view.rightMarginCm >= 0 || view.topMarginCm >= 0 ||
             view.bottomMarginCm >= 0) {
             // The file keeps margins in inches; a negative value asks for the default.
             const auto inches = [](double cm) { return cm < 0 ? -1.0 : cm / 2.54; };
-            worksheet_set_margins(ws, inches(view.leftMarginCm), inches(view.rightMarginCm),
-                                  inches(view.topMarginCm), inches(view.bottomMarginCm));
+            lxw().worksheet_set_margins(ws, inches(view.leftMarginCm), inches(view.rightMarginCm),
+                                        inches(view.topMarginCm), inches(view.bottomMarginCm));
         }
     }
     if (failed == LXW_NO_ERROR && m_activeSheet > 0 && size_t(m_activeSheet) < written.size())
-        worksheet_activate(written[size_t(m_activeSheet)]);
-    const lxw_error closed = workbook_close(book);
+        lxw().worksheet_activate(written[size_t(m_activeSheet)]);
+    const lxw_error closed = lxw().workbook_close(book);
     if (failed == LXW_NO_ERROR)
         failed = closed;
     if (failed != LXW_NO_ERROR) {
