@@ -17,10 +17,19 @@
 #  - an aggregate over those rows and a CREATE TABLE AS SELECT of half of them (<= 2x).
 # The shell gets the same transaction boundaries as the engine (one transaction per script).
 # Usage: bench/bench_cli.sh [QUARNEL_SQL] [ROWS] [ROUNDS]   (figures from an optimised build:
-#   RelWithDebInfo or Release; ROUNDS 5 unless given)
+#   RelWithDebInfo or Release; ROUNDS 5 unless given). Without QUARNEL_SQL (or with "-") it builds
+#   quarnel-sql and bench_startup_floor in the optimised tree of scripts/run.sh (build-run/, or
+#   $QUARNEL_RUN_BUILD_DIR) and times those.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cli="${1:-$root/build/src/cli/quarnel-sql}"
+cli="${1:--}"
+if [ "$cli" = - ]; then
+  source "$root/scripts/env.sh"
+  QUARNEL_BUILD_DIR="${QUARNEL_RUN_BUILD_DIR:-$root/build-run}"
+  quarnel_configure_run >/dev/null
+  cmake --build "$QUARNEL_BUILD_DIR" -j "$QUARNEL_JOBS" --target quarnel-sql bench_startup_floor >/dev/null
+  cli="$QUARNEL_BUILD_DIR/src/cli/quarnel-sql"
+fi
 rows="${2:-1000000}"
 rounds="${3:-5}"
 command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (scripts/setup.sh bench installs it)" >&2; exit 2; }
