@@ -493,7 +493,9 @@ private slots:
         const QString sid = newSid();
         {
             auto setup = connectSystem(sid);
-            run(*setup, {QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER)")});
+            run(*setup,
+                {QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER)"),
+                 QStringLiteral("CREATE GLOBAL TEMPORARY TABLE l_t (n NUMBER) ON COMMIT DELETE ROWS")});
         }
         std::vector<std::unique_ptr<Child>> lookers;
         std::vector<std::unique_ptr<Child>> children;
@@ -534,6 +536,10 @@ private slots:
             try {
                 auto s = connectSystem(sid);
                 if (restarts) {
+                    // Commits of the session's temporary rows alone write nothing into the log.
+                    for (int t = 0; t < 5; ++t)
+                        run(*s,
+                            {QStringLiteral("INSERT INTO l_t VALUES (%1)").arg(t), QStringLiteral("COMMIT")});
                     run(*s, {QStringLiteral("INSERT INTO l_w VALUES (-%1, 0)").arg(n + 1),
                              QStringLiteral("COMMIT")});
                     QCOMPARE(
