@@ -494,7 +494,11 @@ private slots:
         {
             auto setup = connectSystem(sid);
             run(*setup,
-                {QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER)"),
+                // (Wide rows where the log starts anew: each commit's frames take longer to write,
+                // the log growing ahead of its index meanwhile.)
+                {restarts ? QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER, pad VARCHAR2(3000) "
+                                           "DEFAULT RPAD('x', 3000, 'x'))")
+                          : QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER)"),
                  QStringLiteral("CREATE GLOBAL TEMPORARY TABLE l_t (n NUMBER) ON COMMIT DELETE ROWS")});
         }
         std::vector<std::unique_ptr<Child>> lookers;
