@@ -544,7 +544,7 @@ private slots:
                     for (int t = 0; t < 5; ++t)
                         run(*s,
                             {QStringLiteral("INSERT INTO l_t VALUES (%1)").arg(t), QStringLiteral("COMMIT")});
-                    run(*s, {QStringLiteral("INSERT INTO l_w VALUES (-%1, 0)").arg(n + 1),
+                    run(*s, {QStringLiteral("INSERT INTO l_w (batch, n) VALUES (-%1, 0)").arg(n + 1),
                              QStringLiteral("COMMIT")});
                     QCOMPARE(
                         scalar(*s, QStringLiteral("SELECT COUNT(*) FROM l_w WHERE batch = -%1").arg(n + 1)),
