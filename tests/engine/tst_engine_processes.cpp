@@ -491,15 +491,22 @@ private slots:
         QFETCH(bool, killed);
         QFETCH(bool, restarts);
         const QString sid = newSid();
+        // Dictionary views a session makes at their first use, each as a commit of temporary
+        // objects alone (as is the sessions' view filled anew at each read): it writes nothing
+        // into the log.
+        QStringList views;
         {
             auto setup = connectSystem(sid);
+            // (Wide rows where the log starts anew: each commit's frames take longer to write,
+            // the log growing ahead of its index meanwhile.)
             run(*setup,
-                // (Wide rows where the log starts anew: each commit's frames take longer to write,
-                // the log growing ahead of its index meanwhile.)
                 {restarts ? QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER, pad VARCHAR2(3000) "
                                            "DEFAULT RPAD('x', 3000, 'x'))")
-                          : QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER)"),
-                 QStringLiteral("CREATE GLOBAL TEMPORARY TABLE l_t (n NUMBER) ON COMMIT DELETE ROWS")});
+                          : QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER)")});
+            if (restarts)
+                views = rows(*setup, QStringLiteral("SELECT table_name FROM dictionary WHERE table_name LIKE "
+                                                    "'USER\\_%' ESCAPE '\\' ORDER BY 1"))
+                            .mid(0, 40);
         }
         std::vector<std::unique_ptr<Child>> lookers;
         std::vector<std::unique_ptr<Child>> children;
@@ -530,9 +537,10 @@ private slots:
                 qPrintable(lookers.back()->lines().join(u'\n')));
         }
 
-        constexpr int kLogons = 200;
-        for (int n = 0; n < kLogons; ++n) {
-            if (killed && n % 10 == 5) {
+        // Where the log starts anew, fewer logons, each session committing many times.
+        const int logons = restarts ? 20 : 200;
+        for (int n = 0; n < logons; ++n) {
+            if (killed && n % (restarts ? 7 : 10) == 5) {
                 children.front()->kill();
                 children.erase(children.begin());
                 QVERIFY(startWriter());
@@ -540,10 +548,11 @@ private slots:
             try {
                 auto s = connectSystem(sid);
                 if (restarts) {
-                    // Commits of the session's temporary rows alone write nothing into the log.
-                    for (int t = 0; t < 5; ++t)
-                        run(*s,
-                            {QStringLiteral("INSERT INTO l_t VALUES (%1)").arg(t), QStringLiteral("COMMIT")});
+                    for (const QString &view : std::as_const(views))
+                        scalar(*s, QStringLiteral("SELECT COUNT(*) FROM ") + view);
+                    // Each read of the sessions' view fills its temporary table anew.
+                    for (int v = 0; v < 100; ++v)
+                        scalar(*s, QStringLiteral("SELECT COUNT(*) FROM v$session"));
                     run(*s, {QStringLiteral("INSERT INTO l_w (batch, n) VALUES (-%1, 0)").arg(n + 1),
                              QStringLiteral("COMMIT")});
                     QCOMPARE(
