@@ -468,17 +468,17 @@ private slots:
         }
     }
 
-    // Logons to a sound database while other processes commit, one holds a long read and the
-    // writers come and go (killed, or ending on their own): the log beside the file is this
-    // file's own every time, however the look at it falls between their commits, checkpoints,
-    // log restarts and exits.
+    // Logons to a sound database while other processes commit, one holds a long read (or reads
+    // again and again) and the writers come and go (killed, or ending on their own): the log
+    // beside the file is this file's own every time, however the look at it falls between their
+    // commits, checkpoints, log restarts and exits, and no session is told its log was cut.
     void logonsWhileOthersCommitFindTheirOwnLog_data()
     {
         QTest::addColumn<int>("writers");
         QTest::addColumn<bool>("killed"); // the writers killed and started again along the way
         // No long read holds the log: a checkpoint from outside brings it into the file again and
         // again, the writers start it anew as often, a reading process looks at it between its
-        // calls, and every logon here commits too.
+        // calls, and every session here commits, into the log and of temporary objects alone.
         QTest::addColumn<bool>("restarts");
         QTest::newRow("two writers") << 2 << false << false;
         QTest::newRow("three writers, killed and started again") << 3 << true << false;
@@ -575,7 +575,8 @@ private slots:
             };
             Child &checkpoints = *lookers.back();
             checkpoints.waitForLine([](const QString &) { return false; }, 0);
-            qInfo("%d checkpoints of the whole log", int(checkpoints.lines().count(QStringLiteral("K"))));
+            qInfo("%d checkpoints of the whole log",
+                  100 * int(checkpoints.lines().count(QStringLiteral("K"))));
             QCOMPARE(failed(reader), QString());
             for (auto &c : children)
                 QCOMPARE(failed(*c), QString());

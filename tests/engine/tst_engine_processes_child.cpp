@@ -25,7 +25,8 @@
 //   checkpoint <database file>
 //       brings the log into the file again and again from a connection of SQLite's own, as a
 //       user's shell may (so that the writers start the log anew often); prints "READY" once
-//       open, then "K" after each checkpoint that left nothing of the log out of the file
+//       open, then "K" after each hundred checkpoints that left nothing of the log out of the
+//       file
 //   logon <data folder> <sid> <user> <password> <times>
 //       waits for a line "go" on standard input, then logs on as many times, printing
 //       "L <error code>" (0: connected) after each; "END" after the last
@@ -224,10 +225,12 @@ int checkpointForEver(const QString &path)
     }
     sqlite3_busy_timeout(db, 100);
     say(QStringLiteral("READY"));
-    for (;;) {
+    // (One line for a hundred: a test that reads the lines only at the end never fills the pipe,
+    // which would hold this process still.)
+    for (qint64 whole = 0;;) {
         int logged = -1, copied = -1;
         if (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
-            logged > 0 && logged == copied)
+            logged > 0 && logged == copied && ++whole % 100 == 0)
             say(QStringLiteral("K"));
         QThread::usleep(200);
     }
