@@ -558,12 +558,6 @@ private slots:
         const QString path = databaseFile(sid);
         const QString wal = path + QStringLiteral("-wal");
         makeBatchTable(sid);
-        // A session between statements, to write after the log is shortened.
-        Child pending({QStringLiteral("serve"), testDataFolder(), sid});
-        QVERIFY2(pending.waitForLine([](const QString &l) { return l == QLatin1String("READY"); }),
-                 qPrintable(pending.lines().join(u'\n')));
-        pending.send("SELECT COUNT(*) FROM t");
-        QVERIFY(pending.waitForLine([](const QString &l) { return l == QLatin1String("OK"); }));
         std::vector<std::unique_ptr<Child>> children;
         for (int w = 0; w < writers; ++w) {
             children.push_back(std::make_unique<Child>(QStringList{QStringLiteral("batches"),
@@ -585,6 +579,14 @@ private slots:
         }
         for (auto &c : children)
             QVERIFY(c->waitForLines(QStringLiteral("C "), 8));
+        // A session between statements, logged on while the writers commit, to write after the
+        // log is shortened.
+        Child pending({QStringLiteral("serve"), testDataFolder(), sid});
+        QVERIFY2(pending.waitForLine([](const QString &l) { return l == QLatin1String("READY"); }),
+                 qPrintable(pending.lines().join(u'\n')));
+        pending.send("SELECT COUNT(*) FROM t");
+        QVERIFY2(pending.waitForLine([](const QString &l) { return l == QLatin1String("OK"); }),
+                 qPrintable(pending.lines().join(u'\n')));
 
         // The writers held still while the log is shortened, so that what each acknowledged
         // before is known: at most the commit each had under way may be acknowledged after.

@@ -468,26 +468,47 @@ private slots:
         }
     }
 
-    // Logons to a sound database while other processes commit, one holds a long read and the
-    // writers come and go (killed, or ending on their own): the log beside the file is this
-    // file's own every time, however the look at it falls between their commits, checkpoints,
-    // log restarts and exits.
+    // Logons to a sound database while other processes commit, one holds a long read (or reads
+    // again and again) and the writers come and go (killed, or ending on their own): the log
+    // beside the file is this file's own every time, however the look at it falls between their
+    // commits, checkpoints, log restarts and exits, and no session is told its log was cut.
     void logonsWhileOthersCommitFindTheirOwnLog_data()
     {
         QTest::addColumn<int>("writers");
         QTest::addColumn<bool>("killed"); // the writers killed and started again along the way
-        QTest::newRow("two writers") << 2 << false;
-        QTest::newRow("three writers, killed and started again") << 3 << true;
+        // No long read holds the log: a checkpoint from outside brings it into the file again and
+        // again, the writers start it anew as often, a reading process looks at it between its
+        // calls, and every session here commits, into the log and of temporary objects alone.
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("two writers") << 2 << false << false;
+        QTest::newRow("three writers, killed and started again") << 3 << true << false;
+        QTest::newRow("two writers, the log started anew again and again") << 2 << false << true;
+        QTest::newRow("three writers, killed and started again, the log started anew") << 3 << true << true;
     }
     void logonsWhileOthersCommitFindTheirOwnLog()
     {
         QFETCH(int, writers);
         QFETCH(bool, killed);
+        QFETCH(bool, restarts);
         const QString sid = newSid();
+        // Dictionary views a session makes at their first use, each as a commit of temporary
+        // objects alone (as is the sessions' view filled anew at each read): it writes nothing
+        // into the log.
+        QStringList views;
         {
             auto setup = connectSystem(sid);
-            run(*setup, {QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER)")});
+            // (Wide rows where the log starts anew: each commit's frames take longer to write,
+            // the log growing ahead of its index meanwhile.)
+            run(*setup,
+                {restarts ? QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER, pad VARCHAR2(3000) "
+                                           "DEFAULT RPAD('x', 3000, 'x'))")
+                          : QStringLiteral("CREATE TABLE l_w (batch NUMBER, n NUMBER)")});
+            if (restarts)
+                views = rows(*setup, QStringLiteral("SELECT table_name FROM dictionary WHERE table_name LIKE "
+                                                    "'USER\\_%' ESCAPE '\\' ORDER BY 1"))
+                            .mid(0, 40);
         }
+        std::vector<std::unique_ptr<Child>> lookers;
         std::vector<std::unique_ptr<Child>> children;
         qint64 first = 1;
         auto startWriter = [&]() {
@@ -501,29 +522,72 @@ private slots:
         };
         for (int w = 0; w < writers; ++w)
             QVERIFY(startWriter());
-        Child reader(
-            {QStringLiteral("hold"), testDataFolder(), sid, QStringLiteral("SELECT COUNT(*) FROM l_w")});
+        // A long read holding the log, or a process reading again and again.
+        Child reader({restarts ? QStringLiteral("read") : QStringLiteral("hold"), testDataFolder(), sid,
+                      QStringLiteral("SELECT COUNT(*) FROM l_w")});
         QVERIFY(reader.started());
-        QVERIFY(reader.waitForLine([](const QString &l) { return l == QLatin1String("HELD"); }));
+        QVERIFY(reader.waitForLine([](const QString &l) {
+            return l == QLatin1String("HELD") || l.startsWith(QLatin1String("R "));
+        }));
+        if (restarts) {
+            lookers.push_back(
+                std::make_unique<Child>(QStringList{QStringLiteral("checkpoint"), databaseFile(sid)}));
+            QVERIFY2(
+                lookers.back()->waitForLine([](const QString &l) { return l == QLatin1String("READY"); }),
+                qPrintable(lookers.back()->lines().join(u'\n')));
+        }
 
-        constexpr int kLogons = 200;
-        for (int n = 0; n < kLogons; ++n) {
-            if (killed && n % 10 == 5) {
+        // Where the log starts anew, fewer logons, each session committing many times.
+        const int logons = restarts ? 20 : 200;
+        for (int n = 0; n < logons; ++n) {
+            if (killed && n % (restarts ? 7 : 10) == 5) {
                 children.front()->kill();
                 children.erase(children.begin());
                 QVERIFY(startWriter());
             }
             try {
                 auto s = connectSystem(sid);
+                if (restarts) {
+                    for (const QString &view : std::as_const(views))
+                        scalar(*s, QStringLiteral("SELECT COUNT(*) FROM ") + view);
+                    // Each read of the sessions' view fills its temporary table anew.
+                    for (int v = 0; v < 100; ++v)
+                        scalar(*s, QStringLiteral("SELECT COUNT(*) FROM v$session"));
+                    run(*s, {QStringLiteral("INSERT INTO l_w (batch, n) VALUES (-%1, 0)").arg(n + 1),
+                             QStringLiteral("COMMIT")});
+                    QCOMPARE(
+                        scalar(*s, QStringLiteral("SELECT COUNT(*) FROM l_w WHERE batch = -%1").arg(n + 1)),
+                        QStringLiteral("1"));
+                }
                 s->close();
             } catch (const engine::OraException &e) {
                 QFAIL(qPrintable(QStringLiteral("logon %1: ").arg(n) + e.error().message));
             }
         }
-        reader.send("commit");
-        QVERIFY(reader.waitForLine([](const QString &l) { return l == QLatin1String("DONE"); }));
+        if (restarts) {
+            // The others at work all along: none was told its file or log was lost or damaged
+            // (a writer may only have waited too long for another).
+            auto failed = [](Child &c) {
+                c.waitForLine([](const QString &) { return false; }, 0);
+                QStringList errors = c.lines().filter(QStringLiteral("E "));
+                errors.removeIf([](const QString &l) { return l.contains(QLatin1String("ORA-00054")); });
+                return errors.join(u'\n');
+            };
+            Child &checkpoints = *lookers.back();
+            checkpoints.waitForLine([](const QString &) { return false; }, 0);
+            qInfo("%d checkpoints of the whole log",
+                  100 * int(checkpoints.lines().count(QStringLiteral("K"))));
+            QCOMPARE(failed(reader), QString());
+            for (auto &c : children)
+                QCOMPARE(failed(*c), QString());
+        } else {
+            reader.send("commit");
+            QVERIFY(reader.waitForLine([](const QString &l) { return l == QLatin1String("DONE"); }));
+        }
+        lookers.clear();
         for (auto &c : children)
             c->kill();
+        reader.kill();
         QCOMPARE(integrityCheck(databaseFile(sid)), QStringLiteral("ok"));
     }
 

@@ -22,6 +22,11 @@
 //   serve <data folder> <sid>
 //       prints "READY", then runs each line of standard input as a statement ("commit" and
 //       "quit" as such), printing "OK" or "E <message>" after each
+//   checkpoint <database file>
+//       brings the log into the file again and again from a connection of SQLite's own, as a
+//       user's shell may (so that the writers start the log anew often); prints "READY" once
+//       open, then "K" after each hundred checkpoints that left nothing of the log out of the
+//       file
 //   logon <data folder> <sid> <user> <password> <times>
 //       waits for a line "go" on standard input, then logs on as many times, printing
 //       "L <error code>" (0: connected) after each; "END" after the last
@@ -34,6 +39,8 @@
 #include <QThread>
 
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstring>
@@ -205,6 +212,30 @@ int logOn(const QString &folder, const QString &sid, const QString &user, const 
     return 0;
 }
 
+int checkpointForEver(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    // (The first read finds the file in WAL mode: before it a checkpoint does nothing.)
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        say(QStringLiteral("E open"));
+        return 1;
+    }
+    sqlite3_busy_timeout(db, 100);
+    say(QStringLiteral("READY"));
+    // (One line for a hundred: a test that reads the lines only at the end never fills the pipe,
+    // which would hold this process still.)
+    for (qint64 whole = 0;;) {
+        int logged = -1, copied = -1;
+        if (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
+            logged > 0 && logged == copied && ++whole % 100 == 0)
+            say(QStringLiteral("K"));
+        QThread::usleep(200);
+    }
+}
+
 // The reservation file's layout: the header's copy of the record being written and its slot
 // (1 + slot) and the records from kRecords on, kRecordSize bytes each, id first; in a record,
 // the mark at 16 and the next value at 32, 16 bytes each.
@@ -283,15 +314,18 @@ int main(int argc, char **argv)
             auto s = connectTo(args.at(2), args.at(3));
             return serve(*s);
         }
+        if (args.size() == 3 && args.at(1) == QLatin1String("checkpoint"))
+            return checkpointForEver(args.at(2));
         if (args.size() == 7 && args.at(1) == QLatin1String("logon"))
             return logOn(args.at(2), args.at(3), args.at(4), args.at(5), args.at(6).toInt());
     } catch (const engine::OraException &e) {
         say(QStringLiteral("E ") + e.error().message);
         return 1;
     }
-    say(QStringLiteral(
-        "usage: batches FOLDER SID TABLE FIRST | hold FOLDER SID STATEMENT | draw FOLDER SID "
-        "SEQUENCE N PER | lock FILE [ID VALUE] | read FOLDER SID QUERY | serve FOLDER SID | logon FOLDER SID "
-        "USER PASSWORD TIMES"));
+    say(QStringLiteral("usage: batches FOLDER SID TABLE FIRST | hold FOLDER SID STATEMENT | draw FOLDER SID "
+                       "SEQUENCE N PER | lock FILE [ID VALUE] | read FOLDER SID QUERY | serve FOLDER SID | "
+                       "checkpoint FILE | "
+                       "logon FOLDER SID "
+                       "USER PASSWORD TIMES"));
     return 2;
 }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -143,6 +144,16 @@ HeaderPage headerFrame(int fd, quint64 salt, qint64 frameSize, quint32 frame)
     page.found = true;
     page.fields = headerFields(fields);
     return page;
+}
+
+// Whether a log header's salt is the one a writer starting the log anew after `salt` writes:
+// the first word, big-endian, one more (the second is drawn at random).
+bool nextGeneration(quint64 salt, quint64 next)
+{
+    unsigned char was[8], now[8];
+    std::memcpy(was, &salt, 8);
+    std::memcpy(now, &next, 8);
+    return bigEndian32(now) == bigEndian32(was) + 1;
 }
 
 // The processes other than this one that hold a lock on the log's index (the -shm beside
@@ -277,9 +288,16 @@ LogState sharedLogState(sqlite3_file *file)
     if (file->pMethods->xShmMap(file, 0, 32 * 1024, 0, &region) != SQLITE_OK || !region)
         return state;
     // The header, kept twice so that a reader can tell a torn copy, and the checkpoint's
-    // progress (SQLite's own layout of the -shm). The fields are the host's integers.
+    // progress (SQLite's own layout of the -shm). The fields are the host's integers. A writer
+    // writes the second copy before the first: read in the other order, as SQLite's readers
+    // read them, the two agree only when neither was being written.
+    const volatile unsigned char *shm = static_cast<const volatile unsigned char *>(region);
     unsigned char bytes[132];
-    std::memcpy(bytes, const_cast<const void *>(region), sizeof bytes);
+    for (int i = 0; i < 48; ++i)
+        bytes[i] = shm[i];
+    std::atomic_thread_fence(std::memory_order_acquire);
+    for (int i = 48; i < int(sizeof bytes); ++i)
+        bytes[i] = shm[i];
     if (std::memcmp(bytes, bytes + 48, 48) != 0 || bytes[12] == 0)
         return state; // being written, or not set up yet
     state.known = true;
@@ -360,10 +378,18 @@ bool logShortened(sqlite3 *db, const QString &path, LogLook look)
         sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
         !log->pMethods)
         return false;
+    // SQLite calls the commit hook for a transaction that wrote only the session's temporary
+    // objects too (its views at logon, a temporary table's rows): nothing of it goes into the
+    // log, and the writer's lock on the log is not held, so the log may grow under the look.
+    if (look == LogLook::Committing && sqlite3_txn_state(db, "main") != SQLITE_TXN_WRITE)
+        return false;
     const bool writeLocked = look == LogLook::Committing;
     const QByteArray atPath = QFile::encodeName(path + QStringLiteral("-wal"));
     // A log starting anew under the look (a writer, or a checkpoint emptying it) changes the
-    // index before the file: a look the index did not stay the same across is taken again.
+    // index before the file: a look the index did not stay the same across is taken again, and
+    // so is one that found the log's header already a generation on (its first salt word one
+    // more than the index's), as only a writer starting the log anew writes it. A log cut or
+    // emptied shows the old header, zeros or none.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const LogState before = sharedLogState(file);
         if (!before.known || (before.frames == 0 && !writeLocked))
@@ -380,19 +406,23 @@ bool logShortened(sqlite3 *db, const QString &path, LogLook look)
         // commit hook made along the path stands.)
         struct stat st = {};
         bool shortened = look != LogLook::Committed && ::stat(atPath.constData(), &st) != 0;
+        bool restarting = false;
         if (!shortened && needed) {
             unsigned char bytes[kLogHeader];
-            shortened = size < before.end() ||
-                        (look != LogLook::Committed && qint64(st.st_size) < before.end()) ||
-                        log->pMethods->xRead(log, bytes, int(kLogHeader), 0) != SQLITE_OK ||
-                        parseLogHeader(bytes).salt != before.salt;
+            const bool headerRead = log->pMethods->xRead(log, bytes, int(kLogHeader), 0) == SQLITE_OK;
+            const LogHeader header = headerRead ? parseLogHeader(bytes) : LogHeader();
+            restarting =
+                header.valid && header.salt != before.salt && nextGeneration(before.salt, header.salt);
+            shortened = !restarting && (size < before.end() ||
+                                        (look != LogLook::Committed && qint64(st.st_size) < before.end()) ||
+                                        !headerRead || header.salt != before.salt);
         }
         // Holding the writer's lock, nothing writes the log: the file at the path, when it is
         // the one this connection writes, has its size.
         if (!shortened && writeLocked)
             shortened = qint64(st.st_size) != qint64(size);
         const LogState after = sharedLogState(file);
-        if (after.known && after.salt == before.salt && after.frames == before.frames)
+        if (!restarting && after.known && after.salt == before.salt && after.frames == before.frames)
             return shortened;
     }
     return false;

@@ -106,6 +106,7 @@ enum class LogLook
 {
     Reading,    // a logon, a session between commits, one closing
     Committing, // SQLite's commit hook: the writer's lock held, nothing writes the log meanwhile
+                // (a commit of the session's temporary objects alone holds none: no verdict)
     Committed   // SQLite's WAL hook, just after the commit hook's look
 };
 bool logShortened(sqlite3 *db, const QString &path, LogLook look);

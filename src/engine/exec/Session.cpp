@@ -837,6 +837,15 @@ void SessionImpl::connectTo(const ConnectParams &params)
         });
     } catch (...) {
         finalizeControl();
+        // A commit of the set-up the commit hook refused (the file or its log lost under the
+        // logon) fails as SQLite words a refused commit, a constraint: closed as a session that
+        // lost its file closes, nothing brought from the log into the file, and said as it is.
+        const bool fileLost = m_fileLost && m_db;
+        if (fileLost) {
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            int persist = 1;
+            sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        }
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         // A file this connection created and could not finish is not left behind as a
@@ -849,6 +858,10 @@ void SessionImpl::connectTo(const ConnectParams &params)
             QFile::remove(path + QStringLiteral("-wal"));
             QFile::remove(path + QStringLiteral("-shm"));
             QFile::remove(path + QStringLiteral("-journal"));
+        }
+        if (fileLost) {
+            m_functions.language = lang;
+            throw OraException(lostFileError());
         }
         throw;
     }
