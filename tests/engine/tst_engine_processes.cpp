@@ -58,14 +58,19 @@ QStringList removedUnderUs(const QString &path)
     return removed;
 }
 
-// The values of a child's "V ..." lines.
+// The values of a child's "V ..." lines, and those a refused statement gave before it was
+// refused ("E 27072 ...").
 QList<qint64> drawnValues(const QStringList &lines)
 {
     QList<qint64> values;
-    for (const QString &line : lines)
-        if (line.startsWith(QLatin1String("V ")))
-            for (const QString &v : line.mid(2).split(u' ', Qt::SkipEmptyParts))
+    for (const QString &line : lines) {
+        const qsizetype from = line.startsWith(QLatin1String("V "))         ? 2
+                               : line.startsWith(QLatin1String("E 27072 ")) ? 8
+                                                                            : -1;
+        if (from >= 0)
+            for (const QString &v : line.mid(from).split(u' ', Qt::SkipEmptyParts))
                 values.append(v.toLongLong());
+    }
     return values;
 }
 
@@ -668,6 +673,131 @@ private slots:
         QVERIFY(values.size() > 100);
         const QList<qint64> twice = duplicates(values);
         QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("handed out twice: ") + listed(twice)));
+    }
+
+    // The reservation file lost, damaged, cut short or replaced by an earlier copy while two
+    // other processes and this one draw, and a third process starting to draw after it: no value
+    // comes twice. A file that cannot be trusted any more is refused (ORA-27072) by whoever
+    // finds it so, and is made anew only when no process draws any more.
+    void sequenceFileLostWhileProcessesDraw_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("options");
+        for (const char *options : {"CACHE 20", "NOCACHE", "ORDER CACHE 5"}) {
+            // (cut to less than a page, and written over without being cut first: a process that
+            // touches its mapping of a page the file no longer reaches is ended by the system)
+            for (const char *event :
+                 {"deleted", "header damaged", "record damaged", "cut short", "cut to one byte",
+                  "earlier copy written over it", "earlier copy moved over it"})
+                QTest::addRow("%s, %s", options, event) << event << options;
+        }
+    }
+    void sequenceFileLostWhileProcessesDraw()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, options);
+        const QString sid = newSid();
+        const QString seq = databaseFile(sid) + QStringLiteral("-seq");
+        auto ours = connectSystem(sid);
+        run(*ours, {QStringLiteral("CREATE SEQUENCE sq_l ") + options});
+        QList<qint64> values = drawHere(*ours, QStringLiteral("SQ_L"), 3, 7);
+        auto startChild = [&] {
+            auto child = std::make_unique<Child>(QStringList{QStringLiteral("draw"), testDataFolder(), sid,
+                                                             QStringLiteral("SQ_L"), QStringLiteral("0"),
+                                                             QStringLiteral("7")});
+            return child;
+        };
+        // Lines of a child beyond the first `seen`.
+        auto moreLines = [](Child &child, int more) {
+            const qsizetype seen = child.lines().size();
+            return child.waitForLine(
+                [&, seen](const QString &) { return child.lines().size() >= seen + more; });
+        };
+        std::unique_ptr<Child> first = startChild(), second = startChild();
+        QVERIFY(first->started() && second->started());
+        QVERIFY2(moreLines(*first, 5), qPrintable(first->lines().join(u'\n')));
+        QVERIFY2(moreLines(*second, 5), qPrintable(second->lines().join(u'\n')));
+        const QByteArray earlier = fileBytes(seq);
+        QVERIFY(earlier.size() >= 256);
+        values += drawHere(*ours, QStringLiteral("SQ_L"), 3, 7);
+        QVERIFY(moreLines(*first, 10));
+        QVERIFY(moreLines(*second, 10));
+
+        const QByteArray name = QFile::encodeName(seq);
+        if (event == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(seq));
+        } else if (event.endsWith(QLatin1String("damaged"))) {
+            // Bytes of no meaning over the header's count and size, or over the sequence's record
+            // (the lock between them is left: a process waiting on a lock of no meaning would wait
+            // for ever, whatever it then did).
+            const bool header = event.startsWith(QLatin1String("header"));
+            QFile f(seq);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(header ? 0 : 256));
+            QVERIFY(f.write(QByteArray(header ? 64 : 64, '\xa5')) == 64);
+        } else if (event.startsWith(QLatin1String("cut"))) {
+            QVERIFY(::truncate(name.constData(), event.endsWith(QLatin1String("byte")) ? 1 : 100) == 0);
+        } else if (event.endsWith(QLatin1String("written over it"))) {
+            QFile f(seq);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.write(earlier) == earlier.size());
+        } else {
+            const QString copy = seq + QStringLiteral(".copy");
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+            f.close();
+            QVERIFY(::rename(QFile::encodeName(copy).constData(), name.constData()) == 0);
+        }
+
+        // After it: the processes that drew go on, and one that starts now draws too.
+        std::unique_ptr<Child> third = startChild();
+        QVERIFY(third->started());
+        int refused = 0;
+        for (int n = 0; n < 5; ++n) {
+            const int code = errorCode([&] { values += drawHere(*ours, QStringLiteral("SQ_L"), 1, 7); });
+            QVERIFY2(code == 0 || code == 27072, qPrintable(QString::number(code)));
+            refused += code != 0;
+        }
+        for (Child *child : {first.get(), second.get(), third.get()})
+            QVERIFY2(moreLines(*child, 20), qPrintable(child->lines().mid(0, 5).join(u'\n')));
+        for (Child *child : {first.get(), second.get(), third.get()}) {
+            child->kill();
+            values += drawnValues(child->lines());
+            for (const QString &line : child->lines())
+                QVERIFY2(line.startsWith(QLatin1String("V ")) || line.startsWith(QLatin1String("E 27072")),
+                         qPrintable(line));
+        }
+        const QList<qint64> twice = duplicates(values);
+        QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("handed out twice: ") + listed(twice)));
+        qInfo("%lld values, %d of this process's statements refused", qlonglong(values.size()), refused);
+    }
+
+    // A reservation file lost while a process draws is not made anew by another process while
+    // that one still draws (it would go on from the catalog's mark, behind the range the first
+    // holds): the other is refused. Once the first has ended, the next process makes the file
+    // anew and goes on beyond every value handed out.
+    void lostReservationFileIsMadeAnewWhenNoProcessDraws()
+    {
+        const QString sid = newSid();
+        const QString seq = databaseFile(sid) + QStringLiteral("-seq");
+        auto ours = connectSystem(sid);
+        run(*ours, {QStringLiteral("CREATE SEQUENCE sq_m CACHE 20")});
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT sq_m.NEXTVAL FROM dual")), QStringLiteral("1"));
+        QVERIFY(QFile::remove(seq));
+        CliResult r = cli(sid, QStringLiteral("select sq_m.nextval from dual;\n"));
+        QVERIFY2(QString(r.out + r.err).contains(QLatin1String("ORA-27072")), qPrintable(r.out + r.err));
+        // This process goes on with the file it has, past its range too.
+        QList<qint64> values{1};
+        values += drawHere(*ours, QStringLiteral("SQ_M"), 5, 7);
+        QCOMPARE(values.last(), 36);
+        ours->close();
+        ours.reset();
+        r = cli(sid, QStringLiteral("select 'next: ' || sq_m.nextval from dual;\n"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        const qsizetype at = r.out.lastIndexOf(QLatin1String("next: "));
+        QVERIFY2(at >= 0, qPrintable(r.out));
+        const qint64 next = r.out.mid(at + 6).section(u'\n', 0, 0).trimmed().toLongLong();
+        QVERIFY2(next > 36, qPrintable(r.out));
+        QVERIFY(QFileInfo::exists(seq));
     }
 
     // The other process alters, renames, drops or makes anew a sequence of which this process

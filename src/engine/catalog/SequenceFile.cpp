@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace engine {
@@ -35,7 +36,12 @@ struct SequenceFile::Header
         pthread_mutex_t mutex;
         unsigned char space[64];
     } lock;
-    unsigned char spare[64];
+    // The file the header was written in: a copy put at the path (another inode) is known by
+    // them. 0 and 0 in a file made before they were kept.
+    quint64 device;
+    quint64 inode;
+    quint64 generation; // one more at every write: a copy of the file put back in place goes back
+    unsigned char spare[40];
     unsigned char pending[64];
 };
 
@@ -53,6 +59,18 @@ constexpr qint64 kRecordSize = 64;
 constexpr qint64 kMapLength = qint64(256) << 20;
 constexpr qint64 kMaxRecords = (kMapLength - kHeaderSize) / kRecordSize;
 
+// A record's bytes before its check: a record whose check does not match them is damage. A
+// check of 0 is a record an earlier release wrote, which kept none.
+constexpr qint64 kCheckedBytes = 48;
+
+quint64 checkOf(const unsigned char *bytes)
+{
+    quint64 h = 14695981039346656037ull;
+    for (qint64 i = 0; i < kCheckedBytes; ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+    return h | (quint64(1) << 63);
+}
+
 void encode(const SequenceRecord &r, unsigned char *out)
 {
     std::memset(out, 0, kRecordSize);
@@ -60,6 +78,8 @@ void encode(const SequenceRecord &r, unsigned char *out)
     std::memcpy(out + 8, &r.tag, 8);
     std::memcpy(out + 16, &r.mark, 16);
     std::memcpy(out + 32, &r.next, 16);
+    const quint64 check = checkOf(out);
+    std::memcpy(out + kCheckedBytes, &check, 8);
 }
 
 SequenceRecord decode(const char *in)
@@ -70,6 +90,17 @@ SequenceRecord decode(const char *in)
     std::memcpy(&r.mark, in + 16, 16);
     std::memcpy(&r.next, in + 32, 16);
     return r;
+}
+
+// Whether the record's bytes are as written: a check that matches (or none), and an object number
+// (no record of a slot in use is without one).
+bool recordWhole(const char *in)
+{
+    quint64 check = 0;
+    std::memcpy(&check, in + kCheckedBytes, 8);
+    qint64 id = 0;
+    std::memcpy(&id, in, 8);
+    return id != 0 && (check == 0 || check == checkOf(reinterpret_cast<const unsigned char *>(in)));
 }
 
 // Runs pread or pwrite until all of size is done, through interruptions and short transfers.
@@ -114,6 +145,78 @@ bool setLock(int fd, short type)
         if (errno != EINTR)
             return false;
     }
+}
+
+// Bytes of the database file, far beyond where SQLite locks, that the processes drawing from
+// its sequences lock: every process holds a shared lock on kPresenceByte while it has a
+// reservation file mapped, so that one process can tell whether any other draws; kOpenByte is
+// held alone while a process opens the reservation file, so that no two decide on it at once.
+constexpr off_t kPresenceByte = off_t(1) << 62;
+constexpr off_t kOpenByte = kPresenceByte + 1;
+// Held (shared) by every process that found its reservation file damaged or replaced while it
+// used it, for as long as it lives: no process takes a file for whole meanwhile, whatever the
+// file then looks like (a copy written back over the damage looks whole).
+constexpr off_t kDistrustByte = kPresenceByte + 2;
+// Every process that wrote the file holds a shared lock on the kGenerations bytes from
+// kGenerationBase on, as many as the generation it last wrote: a byte locked at the header's
+// generation or beyond tells that a process wrote further than the file now holds (an earlier
+// copy put back in place), which the file's content alone could not tell.
+constexpr off_t kGenerationBase = kPresenceByte + 16;
+constexpr quint64 kGenerations = quint64(1) << 48;
+
+bool writtenFurther(int fd, quint64 generation)
+{
+    if (generation >= kGenerations)
+        return false;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kGenerationBase + off_t(generation);
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return false;
+    return fl.l_type != F_UNLCK;
+}
+
+void tellWritten(int fd, quint64 generation)
+{
+    struct flock fl = {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kGenerationBase;
+    fl.l_len = off_t(std::min(generation, kGenerations));
+    if (fl.l_len > 0)
+        ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+bool setByteLock(int fd, off_t at, short type, bool wait)
+{
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// Whether another open file description holds a lock on the byte: on kPresenceByte, another
+// process (or another opening in this one) draws from a reservation file of the database.
+// Unknown counts as yes.
+bool othersHold(int fd, off_t at)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return true;
+    return fl.l_type != F_UNLCK;
 }
 
 // Holds the open-file lock for a scope; the format before this one took it for every reservation.
@@ -218,6 +321,8 @@ SequenceFile::~SequenceFile()
         ::munmap(m_map, size_t(kMapLength));
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_databaseFd >= 0)
+        ::close(m_databaseFd); // its presence lock goes with it
 }
 
 quint64 SequenceFile::newTag()
@@ -253,10 +358,24 @@ bool SequenceFile::open()
         m_memoryOnly = true;
         return true;
     }
+    // The database file carries the locks by which the processes drawing from its sequences know
+    // of each other, whatever reservation file each of them has. One this process may only read
+    // takes no write lock: its openings are then kept apart by the reservation file's own lock.
+    const QByteArray database = QFile::encodeName(m_path.chopped(4));
+    m_databaseFd = ::open(database.constData(), O_RDWR | O_CLOEXEC);
+    if (m_databaseFd < 0)
+        m_databaseFd = ::open(database.constData(), O_RDONLY | O_CLOEXEC);
     bool ok = false;
-    {
-        const OpenLock lock(m_fd);
-        ok = lock.held() && openLocked();
+    if (m_databaseFd >= 0) {
+        const bool apart = setByteLock(m_databaseFd, kOpenByte, F_WRLCK, true);
+        {
+            const OpenLock lock(m_fd);
+            ok = lock.held() && openLocked();
+        }
+        // Present from here on, until the file is closed; another opening decides only after.
+        ok = ok && setByteLock(m_databaseFd, kPresenceByte, F_RDLCK, false);
+        if (apart)
+            setByteLock(m_databaseFd, kOpenByte, F_UNLCK, false);
     }
     if (!ok || m_memoryOnly) {
         // Closed only once the open lock is let go, so that its descriptor is never another's.
@@ -265,8 +384,18 @@ bool SequenceFile::open()
         m_map = nullptr;
         ::close(m_fd);
         m_fd = -1;
+        if (m_databaseFd >= 0)
+            ::close(m_databaseFd);
+        m_databaseFd = -1;
     }
     return ok;
+}
+
+bool SequenceFile::whole(const Header *h, qint64 fileSize)
+{
+    return std::memcmp(h->magic, kMagic, sizeof kMagic) == 0 && h->records <= quint64(kMaxRecords) &&
+           h->size <= quint64(kMapLength) &&
+           h->size >= quint64(kHeaderSize) + h->records * quint64(kRecordSize) && qint64(h->size) <= fileSize;
 }
 
 bool SequenceFile::openLocked()
@@ -274,38 +403,61 @@ bool SequenceFile::openLocked()
     struct stat st = {};
     if (::fstat(m_fd, &st) != 0)
         return false;
-    if (st.st_size < kOldHeaderSize) {
-        // New, or cut short before its header was whole: nothing was reserved in it yet.
-        const QByteArray h = emptyHeader(0, kHeaderSize);
-        if (::ftruncate(m_fd, 0) != 0 || !writeFully(m_fd, h.constData(), kHeaderSize, 0))
-            return false;
-    } else {
+    // A file that cannot be trusted is made anew, its records gone (every sequence then goes on
+    // from the catalog's mark, beyond what committed rows hold), but only while no other process
+    // draws: the values they hold are known to their file alone, and a file they do not use is
+    // not theirs. Until they have all gone, this process draws nothing.
+    if (othersHold(m_databaseFd, kDistrustByte))
+        return false;
+    const bool alone = !othersHold(m_databaseFd, kPresenceByte);
+    bool fresh = st.st_size < kOldHeaderSize; // new, or cut short before its header was whole
+    if (!fresh) {
         char magic[sizeof kMagic];
         if (!readFully(m_fd, magic, sizeof magic, 0))
             return false;
         if (std::memcmp(magic, kOldMagic, sizeof kOldMagic) == 0) {
             if (!convert(m_fd, qint64(st.st_size)))
                 return false;
+            if (::fstat(m_fd, &st) != 0)
+                return false;
         } else if (std::memcmp(magic, kMagic, sizeof kMagic) != 0 || st.st_size < kHeaderSize) {
-            // Not a file of ours under that name: left as it is.
-            m_memoryOnly = true;
-            return true;
+            fresh = true; // damaged, or another file's bytes under its name
         }
     }
-    if (::fstat(m_fd, &st) != 0)
-        return false;
+    if (fresh) {
+        if (!alone)
+            return false;
+        const QByteArray h = emptyHeader(0, kHeaderSize);
+        if (::ftruncate(m_fd, 0) != 0 || !writeFully(m_fd, h.constData(), kHeaderSize, 0) ||
+            ::fstat(m_fd, &st) != 0)
+            return false;
+    }
     m_map = ::mmap(nullptr, size_t(kMapLength), PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
     if (m_map == MAP_FAILED) {
         m_map = nullptr;
         return false;
     }
     Header *h = header();
-    if (h->records > quint64(kMaxRecords) || h->size > quint64(kMapLength) ||
-        h->size < quint64(kHeaderSize) + h->records * quint64(kRecordSize) || qint64(h->size) > st.st_size) {
-        // Ours by its name and magic, but not whole: left as it is rather than trusted.
-        m_memoryOnly = true;
-        return true;
+    if (!whole(h, qint64(st.st_size))) {
+        // Ours by its name and magic, but not whole.
+        if (!alone)
+            return false;
+        const QByteArray empty = emptyHeader(0, kHeaderSize);
+        if (::ftruncate(m_fd, 0) != 0 || !writeFully(m_fd, empty.constData(), kHeaderSize, 0))
+            return false;
     }
+    m_device = quint64(st.st_dev);
+    m_inode = quint64(st.st_ino);
+    if ((h->device || h->inode) && (h->device != m_device || h->inode != m_inode)) {
+        // A copy put at the path: its marks may lie behind what was handed out since it was
+        // made. Taken for this file only while no other process draws, its marks then count
+        // as the catalog's do (the further of the two), never as the whole truth.
+        if (!alone)
+            return false;
+        std::memset(&h->boot, 0, sizeof h->boot); // its lock as the copy caught it is not ours
+    }
+    h->device = m_device;
+    h->inode = m_inode;
     if (std::memcmp(h->boot, bootId().data(), sizeof h->boot) != 0) {
         // Made in an earlier boot of the system, or never: no process that could hold the
         // lock lives, and every process that opens the file passes here under the open lock.
@@ -321,6 +473,9 @@ bool SequenceFile::openLocked()
             return false;
         std::memcpy(h->boot, bootId().data(), sizeof h->boot);
     }
+    if (writtenFurther(m_databaseFd, h->generation))
+        return false; // an earlier copy put back in place while others draw
+    m_generation = h->generation;
     return true;
 }
 
@@ -342,14 +497,43 @@ bool SequenceFile::lock()
 {
     if (m_memoryOnly)
         return true;
+    if (m_untrusted)
+        return false;
     if (m_fd < 0) {
         if (!open())
             return false;
         if (m_memoryOnly)
             return true;
     }
+    // Cut short under the mapping, the header itself may lie past the file's end, where a look
+    // would end the process.
+    struct stat st = {};
+    if (::fstat(m_fd, &st) != 0 || st.st_size < kHeaderSize) {
+        distrust();
+        return false;
+    }
     Header *h = header();
-    const int locked = pthread_mutex_lock(&h->lock.mutex);
+    // Damaged, cut short, or another file's bytes written over it while in use: its lock and
+    // marks are not taken, and nothing more is drawn through it.
+    if (!whole(h, qint64(st.st_size)) || h->device != m_device || h->inode != m_inode) {
+        distrust();
+        return false;
+    }
+    int locked = pthread_mutex_trylock(&h->lock.mutex);
+    while (locked == EBUSY) {
+        timespec until = {};
+        ::clock_gettime(CLOCK_REALTIME, &until);
+        until.tv_sec += 1;
+        locked = pthread_mutex_timedlock(&h->lock.mutex, &until);
+        if (locked != ETIMEDOUT)
+            break;
+        // Held this long: by no one, maybe, but as an earlier copy put back over the file caught it.
+        if (h->generation < m_generation || writtenFurther(m_databaseFd, h->generation)) {
+            distrust();
+            return false;
+        }
+        locked = EBUSY;
+    }
     if (locked == EOWNERDEAD) {
         // Its holder died: the record it was writing is written again from its whole copy.
         finishPending();
@@ -357,7 +541,21 @@ bool SequenceFile::lock()
     } else if (locked != 0) {
         return false;
     }
+    if (h->generation < m_generation || writtenFurther(m_databaseFd, h->generation)) {
+        // An earlier copy put back in place: what was reserved since is not in it.
+        distrust();
+        pthread_mutex_unlock(&h->lock.mutex);
+        return false;
+    }
+    m_generation = h->generation;
     return true;
+}
+
+void SequenceFile::distrust()
+{
+    m_untrusted = true;
+    if (m_databaseFd >= 0)
+        setByteLock(m_databaseFd, kDistrustByte, F_RDLCK, false);
 }
 
 void SequenceFile::unlock()
@@ -374,9 +572,13 @@ qint64 SequenceFile::slotOf(qint64 id)
     const qint64 records = qint64(std::min<quint64>(header()->records, quint64(kMaxRecords)));
     qint64 found = -1;
     for (; m_scanned < records; ++m_scanned) {
+        if (!recordWhole(recordAt(m_scanned))) {
+            // Damage: the record sought may be the one lost.
+            distrust();
+            return -1;
+        }
         const SequenceRecord r = decode(recordAt(m_scanned));
-        if (r.id != 0)
-            m_slots.insert(r.id, m_scanned);
+        m_slots.insert(r.id, m_scanned);
         if (r.id == id)
             found = m_scanned;
     }
@@ -393,7 +595,12 @@ std::optional<SequenceRecord> SequenceFile::read(qint64 id)
     if (slot < 0)
         return std::nullopt;
     const SequenceRecord r = decode(recordAt(slot));
-    return r.id == id ? std::optional<SequenceRecord>(r) : std::nullopt;
+    if (r.id != id || !recordWhole(recordAt(slot))) {
+        // A record never moves: its slot holding another one is damage.
+        distrust();
+        return std::nullopt;
+    }
+    return r;
 }
 
 bool SequenceFile::write(const SequenceRecord &record)
@@ -418,7 +625,16 @@ bool SequenceFile::write(const SequenceRecord &record)
             h->size = grown;
         }
     }
+    // Written since this process took the lock, by no process that held it: an earlier copy put
+    // back in place meanwhile, or a lock it overwrote that another process then took too. What
+    // was read under the lock is not handed out.
+    if (m_untrusted || h->generation != m_generation) {
+        distrust();
+        return false;
+    }
     encode(record, h->pending);
+    h->generation = ++m_generation;
+    tellWritten(m_databaseFd, m_generation);
     __atomic_store_n(&h->pendingSlot, quint64(slot + 1), __ATOMIC_RELEASE);
     std::memcpy(recordAt(slot), h->pending, kRecordSize);
     h->records = std::max<quint64>(h->records, quint64(slot + 1));

@@ -102,6 +102,8 @@ SequenceReservations::Drawn SequenceReservations::draw(qint64 sequenceId, State 
             // with the system, or one beside a copy of an older database file).
             r.mark = r.next = s.catalogMark;
         }
+    } else if (m_file.untrusted()) {
+        return {27072};
     } else if (onlyKnown) {
         return {-1};
     } else {
@@ -171,7 +173,10 @@ bool SequenceReservations::restart(sqlite3 *db, qint64 sequenceId,
     if (!file.held())
         return false;
     __int128 following = current.catalogMark;
-    if (const auto record = m_file.read(sequenceId)) {
+    const auto record = m_file.read(sequenceId);
+    if (m_file.untrusted())
+        return false;
+    if (record) {
         const auto mine = m_states.constFind(sequenceId);
         if (current.shared()) {
             following = record->next;
