@@ -2,6 +2,9 @@
 #include "engine/catalog/PrivateFile.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QPair>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -219,6 +222,44 @@ bool othersHold(int fd, off_t at)
     return fl.l_type != F_UNLCK;
 }
 
+// A descriptor of the database file for the locks above, one per file for the whole process and
+// never closed: closing any descriptor of a file ends every POSIX lock the process holds on it,
+// SQLite's included. The locks are let go by unlocking instead. -1 when it cannot be opened.
+int databaseLockFd(const QByteArray &path)
+{
+    static QMutex mutex;
+    static QHash<QPair<quint64, quint64>, int> opened;
+    struct stat st = {};
+    if (::stat(path.constData(), &st) != 0)
+        return -1;
+    const QPair<quint64, quint64> key(quint64(st.st_dev), quint64(st.st_ino));
+    QMutexLocker lock(&mutex);
+    if (const auto it = opened.constFind(key); it != opened.constEnd())
+        return *it;
+    // One this process may only read takes no write lock: its openings are then kept apart by
+    // the reservation file's own lock alone.
+    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat opened_st = {};
+    if (fd < 0 || ::fstat(fd, &opened_st) != 0 || opened_st.st_dev != st.st_dev ||
+        opened_st.st_ino != st.st_ino)
+        return -1; // (replaced in between: left open, as any descriptor of it)
+    opened.insert(key, fd);
+    return fd;
+}
+
+// Lets go of every lock this process holds above for the file.
+void unlockAll(int fd)
+{
+    struct flock fl = {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kPresenceByte;
+    fl.l_len = 0;
+    ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
 // Holds the open-file lock for a scope; the format before this one took it for every reservation.
 class OpenLock
 {
@@ -322,7 +363,7 @@ SequenceFile::~SequenceFile()
     if (m_fd >= 0)
         ::close(m_fd);
     if (m_databaseFd >= 0)
-        ::close(m_databaseFd); // its presence lock goes with it
+        unlockAll(m_databaseFd); // its presence goes
 }
 
 quint64 SequenceFile::newTag()
@@ -362,9 +403,7 @@ bool SequenceFile::open()
     // of each other, whatever reservation file each of them has. One this process may only read
     // takes no write lock: its openings are then kept apart by the reservation file's own lock.
     const QByteArray database = QFile::encodeName(m_path.chopped(4));
-    m_databaseFd = ::open(database.constData(), O_RDWR | O_CLOEXEC);
-    if (m_databaseFd < 0)
-        m_databaseFd = ::open(database.constData(), O_RDONLY | O_CLOEXEC);
+    m_databaseFd = databaseLockFd(database);
     bool ok = false;
     if (m_databaseFd >= 0) {
         const bool apart = setByteLock(m_databaseFd, kOpenByte, F_WRLCK, true);
@@ -372,7 +411,7 @@ bool SequenceFile::open()
             const OpenLock lock(m_fd);
             ok = lock.held() && openLocked();
         }
-        // Present from here on, until the file is closed; another opening decides only after.
+        // Present from here on, until this file is let go; another opening decides only after.
         ok = ok && setByteLock(m_databaseFd, kPresenceByte, F_RDLCK, false);
         if (apart)
             setByteLock(m_databaseFd, kOpenByte, F_UNLCK, false);
@@ -385,7 +424,7 @@ bool SequenceFile::open()
         ::close(m_fd);
         m_fd = -1;
         if (m_databaseFd >= 0)
-            ::close(m_databaseFd);
+            unlockAll(m_databaseFd);
         m_databaseFd = -1;
     }
     return ok;
