@@ -677,18 +677,22 @@ private slots:
 
     // The reservation file lost, damaged, cut short or replaced by an earlier copy while two
     // other processes and this one draw, and a third process starting to draw after it: no value
-    // comes twice. A file that cannot be trusted any more is refused (ORA-27072) by whoever
-    // finds it so, and is made anew only when no process draws any more.
+    // comes twice, and no process ends otherwise than killed at the end (a page cut off under a
+    // process's mapping no longer ends it). A file that cannot be trusted any more is refused
+    // (ORA-27072, nothing else: the log is not looked at for it) by whoever finds it so, and is
+    // made anew only when no process draws any more. This process checks every value any of
+    // them handed out, those of a statement refused halfway included.
     void sequenceFileLostWhileProcessesDraw_data()
     {
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("options");
-        for (const char *options : {"CACHE 20", "NOCACHE", "ORDER CACHE 5"}) {
-            // (cut to less than a page, and written over without being cut first: a process that
-            // touches its mapping of a page the file no longer reaches is ended by the system)
+        // ascending a range at a time; descending by 3; one value at a time through the file,
+        // cycling (the catalog's mark does not bound a cycling sequence)
+        for (const char *options :
+             {"CACHE 20", "INCREMENT BY -3 CACHE 7", "NOCACHE CYCLE MAXVALUE 1000000000000"}) {
             for (const char *event :
-                 {"deleted", "header damaged", "record damaged", "cut short", "cut to one byte",
-                  "earlier copy written over it", "earlier copy moved over it"})
+                 {"none", "deleted", "header damaged", "record damaged", "cut short", "cut to 0 bytes",
+                  "earlier copy written over it", "earlier copy moved over it", "blocked by a folder"})
                 QTest::addRow("%s, %s", options, event) << event << options;
         }
     }
@@ -700,7 +704,24 @@ private slots:
         const QString seq = databaseFile(sid) + QStringLiteral("-seq");
         auto ours = connectSystem(sid);
         run(*ours, {QStringLiteral("CREATE SEQUENCE sq_l ") + options});
-        QList<qint64> values = drawHere(*ours, QStringLiteral("SQ_L"), 3, 7);
+        QList<qint64> values;
+        int refused = 0;
+        // Statements of this process, each value taken as it comes: a statement refused
+        // halfway has handed out those before.
+        auto drawOurs = [&](int statements) {
+            for (int n = 0; n < statements; ++n) {
+                const int code = errorCode([&] {
+                    auto st =
+                        ours->prepare(QStringLiteral("SELECT sq_l.NEXTVAL FROM dual CONNECT BY LEVEL <= 7"));
+                    st->execute();
+                    while (st->next())
+                        values.append(st->value(0).toLongLong());
+                });
+                QVERIFY2(code == 0 || code == 27072, qPrintable(QString::number(code)));
+                refused += code != 0;
+            }
+        };
+        drawOurs(3);
         // A process that draws, once its first statement has answered. Its logon may be refused
         // with ORA-01122 while the others write (the log's ownership is misjudged then, a fault of
         // its own): another is started in its place, as the user would start it again.
@@ -728,7 +749,7 @@ private slots:
         QVERIFY2(moreLines(*second, 5), qPrintable(second->lines().join(u'\n')));
         const QByteArray earlier = fileBytes(seq);
         QVERIFY(earlier.size() >= 256);
-        values += drawHere(*ours, QStringLiteral("SQ_L"), 3, 7);
+        drawOurs(3);
         QVERIFY(moreLines(*first, 10));
         QVERIFY(moreLines(*second, 10));
 
@@ -743,40 +764,41 @@ private slots:
             QFile f(seq);
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.seek(header ? 0 : 256));
-            QVERIFY(f.write(QByteArray(header ? 64 : 64, '\xa5')) == 64);
+            QVERIFY(f.write(QByteArray(64, '\xa5')) == 64);
         } else if (event.startsWith(QLatin1String("cut"))) {
-            QVERIFY(::truncate(name.constData(), event.endsWith(QLatin1String("byte")) ? 1 : 100) == 0);
+            // short: the header whole, the record cut through
+            QVERIFY(::truncate(name.constData(), event == QLatin1String("cut short") ? 300 : 0) == 0);
         } else if (event.endsWith(QLatin1String("written over it"))) {
-            QFile f(seq);
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.write(earlier) == earlier.size());
-        } else {
+            QVERIFY(writeOver(seq, earlier));
+        } else if (event.endsWith(QLatin1String("moved over it"))) {
             const QString copy = seq + QStringLiteral(".copy");
             QFile f(copy);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
             f.close();
             QVERIFY(::rename(QFile::encodeName(copy).constData(), name.constData()) == 0);
+        } else if (event.startsWith(QLatin1String("blocked"))) {
+            QVERIFY(QFile::remove(seq));
+            QVERIFY(QDir().mkdir(seq));
         }
 
         // After it: the processes that drew go on, and one that starts now draws too.
         std::unique_ptr<Child> third = startChild();
         QVERIFY(third->started());
-        int refused = 0;
-        for (int n = 0; n < 5; ++n) {
-            const int code = errorCode([&] { values += drawHere(*ours, QStringLiteral("SQ_L"), 1, 7); });
-            QVERIFY2(code == 0 || code == 27072, qPrintable(QString::number(code)));
-            refused += code != 0;
-        }
+        drawOurs(5);
         for (Child *child : {first.get(), second.get(), third.get()})
             QVERIFY2(moreLines(*child, 20), qPrintable(child->lines().mid(0, 5).join(u'\n')));
         for (Child *child : {first.get(), second.get(), third.get()}) {
             child->kill();
             values += drawnValues(child->lines());
             for (const QString &line : child->lines())
-                QVERIFY2(line.startsWith(QLatin1String("V ")) || line.startsWith(QLatin1String("E 27072")),
+                QVERIFY2(line.startsWith(QLatin1String("V ")) ||
+                             (line.startsWith(QLatin1String("E 27072")) && event != QLatin1String("none")),
                          qPrintable(line));
         }
         const QList<qint64> twice = duplicates(values);
         QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("handed out twice: ") + listed(twice)));
+        if (event == QLatin1String("none"))
+            QCOMPARE(refused, 0);
         qInfo("%lld values, %d of this process's statements refused", qlonglong(values.size()), refused);
     }
 

@@ -60,6 +60,8 @@ private:
     bool open();
     bool openLocked(); // under the open-file lock that makes, converts and readies the file
     static bool whole(const Header *h, qint64 fileSize);
+    bool headerSound() const; // the mapped header, within a guarded access
+    bool wentBack(quint64 generation) const;
     Header *header() const;
     char *recordAt(qint64 slot) const;
     qint64 slotOf(qint64 id);

@@ -135,6 +135,8 @@ SequenceReservations::Drawn SequenceReservations::draw(qint64 sequenceId, State 
     }
     if (!m_file.write(r))
         return {27072};
+    s.written = r.mark;
+    s.wrote = true;
     if (r.mark != before || !shared)
         s.dirty = true;
     return {0, value};
@@ -270,9 +272,12 @@ void SequenceReservations::flush(sqlite3 *db)
                     record = m_file.read(it.key());
             }
             // Only a mark of the sequence as this process knows it: one altered or made anew
-            // since wrote its own.
+            // since wrote its own. A file no longer trusted leaves the catalog what this process
+            // reserved itself, never behind a further mark.
             if (record && record->tag == it->tag)
                 marks.append({it.key(), record->mark, !it->cycle});
+            else if (m_file.untrusted() && it->wrote)
+                marks.append({it.key(), it->written, true});
             it->dirty = false;
         }
     }
@@ -292,14 +297,26 @@ void SequenceReservations::flush(sqlite3 *db)
 
 void SequenceReservations::giveBack(sqlite3 *db)
 {
-    QList<std::pair<qint64, __int128>> marks;
+    struct Mark
+    {
+        qint64 id;
+        __int128 mark;
+        bool onlyForward;
+    };
+    QList<Mark> marks;
     {
         QMutexLocker lock(&m_mutex);
         for (auto it = m_states.begin(); it != m_states.end(); ++it) {
             SequenceFileLock file(m_file);
-            if (!file.held())
+            if (!file.held()) {
+                // Not given back: the catalog gets what this process reserved, never less.
+                if (m_file.untrusted() && it->wrote)
+                    marks.append({it.key(), it->written, true});
                 continue;
+            }
             auto record = m_file.read(it.key());
+            if (!record && m_file.untrusted() && it->wrote)
+                marks.append({it.key(), it->written, true});
             if (!record || record->tag != it->tag)
                 continue;
             if (it->shared()) {
@@ -312,13 +329,13 @@ void SequenceReservations::giveBack(sqlite3 *db)
                 record->mark = record->next = it->next;
             }
             if (m_file.write(*record))
-                marks.append({it.key(), record->mark});
+                marks.append({it.key(), record->mark, false});
         }
         m_states.clear();
     }
-    for (const auto &[id, mark] : marks) {
+    for (const Mark &m : marks) {
         try {
-            writeCatalogMark(db, id, mark, false);
+            writeCatalogMark(db, m.id, m.mark, m.onlyForward);
         } catch (const OraException &) {
             // The catalog keeps the further mark: a gap, never a value twice.
         }

@@ -74,6 +74,10 @@ private:
         __int128 next = 0;          // this process's range: the next value ...
         __int128 end = 0;           // ... and the first one past it
         bool dirty = false;         // a mark the catalog has not got yet
+        // The mark this process last wrote for the sequence: what the catalog is given when the
+        // file can no longer be read, so that it still covers every value this process handed out.
+        __int128 written = 0;
+        bool wrote = false;
         // false once the record was found renewed by another process since the definition
         // was read: its change may not show in the catalog yet, which each value then reads
         bool settled = true;
