@@ -723,8 +723,10 @@ private slots:
         };
         drawOurs(3);
         // A process that draws, once its first statement has answered. Its logon may be refused
-        // with ORA-01122 while the others write (the log's ownership is misjudged then, a fault of
-        // its own): another is started in its place, as the user would start it again.
+        // while the others write, the log misjudged as another file's or as cut short (a fault of
+        // the log's own: ORA-01122, or the commit hook's refusal of the logon's own writes, which
+        // SQLite words as a constraint failure): another is started in its place, as the user
+        // would start it again.
         auto startChild = [&] {
             std::unique_ptr<Child> child;
             for (int attempt = 0; attempt < 5; ++attempt) {
@@ -732,7 +734,9 @@ private slots:
                                                             QStringLiteral("SQ_L"), QStringLiteral("0"),
                                                             QStringLiteral("7")});
                 if (!child->started() || !child->waitForLine([](const QString &) { return true; }) ||
-                    !child->lines().constFirst().startsWith(QLatin1String("E ORA-01122")))
+                    !(child->lines().constFirst().startsWith(QLatin1String("E ORA-01122")) ||
+                      child->lines().constFirst().startsWith(
+                          QLatin1String("E ORA-00600: internal error code, arguments: [qrnl19]"))))
                     break;
             }
             return child;
@@ -781,7 +785,11 @@ private slots:
             QVERIFY(QDir().mkdir(seq));
         }
 
-        // After it: the processes that drew go on, and one that starts now draws too.
+        // After it: the processes that drew go on (before any other makes the file anew, so that
+        // they meet it as the event left it), and one that starts now draws too.
+        drawOurs(3);
+        QVERIFY(moreLines(*first, 10));
+        QVERIFY(moreLines(*second, 10));
         std::unique_ptr<Child> third = startChild();
         QVERIFY(third->started());
         drawOurs(5);
