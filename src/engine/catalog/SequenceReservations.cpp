@@ -13,6 +13,16 @@ SequenceReservations::SequenceReservations(const QString &databasePath)
 
 namespace {
 
+thread_local bool t_fileRefused = false;
+
+// The reservation file failed or is not trusted: told to the caller's thread, then answered.
+template <typename T>
+T refused(T answer)
+{
+    t_fileRefused = true;
+    return answer;
+}
+
 constexpr __int128 kLowest = std::numeric_limits<qint64>::min() + 1;
 constexpr __int128 kHighest = std::numeric_limits<qint64>::max();
 
@@ -66,7 +76,7 @@ SequenceReservations::Result SequenceReservations::nextValue(sqlite3 *db, qint64
         if (fresh.tag) {
             SequenceFileLock file(m_file);
             if (!file.held())
-                return {27072, {}};
+                return refused(Result{27072, {}});
             const auto record = m_file.read(sequenceId);
             if (!record || record->tag != fresh.tag)
                 fresh.tag = 0;
@@ -88,7 +98,7 @@ SequenceReservations::Drawn SequenceReservations::draw(qint64 sequenceId, State 
     const bool shared = s.shared();
     SequenceFileLock file(m_file);
     if (!file.held())
-        return {27072};
+        return refused(Drawn{27072});
     SequenceRecord r;
     if (const auto record = m_file.read(sequenceId)) {
         r = *record;
@@ -103,7 +113,7 @@ SequenceReservations::Drawn SequenceReservations::draw(qint64 sequenceId, State 
             r.mark = r.next = s.catalogMark;
         }
     } else if (m_file.untrusted()) {
-        return {27072};
+        return refused(Drawn{27072});
     } else if (onlyKnown) {
         return {-1};
     } else {
@@ -134,7 +144,7 @@ SequenceReservations::Drawn SequenceReservations::draw(qint64 sequenceId, State 
         s.end = r.mark;
     }
     if (!m_file.write(r))
-        return {27072};
+        return refused(Drawn{27072});
     s.written = r.mark;
     s.wrote = true;
     if (r.mark != before || !shared)
@@ -173,11 +183,11 @@ bool SequenceReservations::restart(sqlite3 *db, qint64 sequenceId,
         return false;
     SequenceFileLock file(m_file);
     if (!file.held())
-        return false;
+        return refused(false);
     __int128 following = current.catalogMark;
     const auto record = m_file.read(sequenceId);
     if (m_file.untrusted())
-        return false;
+        return refused(false);
     if (record) {
         const auto mine = m_states.constFind(sequenceId);
         if (current.shared()) {
@@ -200,9 +210,14 @@ bool SequenceReservations::restart(sqlite3 *db, qint64 sequenceId,
     r.tag = SequenceFile::newTag();
     r.mark = r.next = start;
     if (!m_file.write(r))
-        return false;
+        return refused(false);
     m_states.remove(sequenceId);
     return true;
+}
+
+bool SequenceReservations::takeFileRefusal()
+{
+    return std::exchange(t_fileRefused, false);
 }
 
 void SequenceReservations::forget(qint64 sequenceId)

@@ -58,6 +58,9 @@ public:
     // goes on without a gap, as after a clean shutdown. The catalog's copy of the marks is
     // written through `db` if that can be done without waiting. A later use starts afresh.
     void giveBack(sqlite3 *db);
+    // Whether the last ORA-27072 this thread was given by a reservation came of the reservation
+    // file (it says nothing of the database file or its log); cleared by asking.
+    static bool takeFileRefusal();
 
 private:
     struct State

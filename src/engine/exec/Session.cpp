@@ -1368,7 +1368,7 @@ OraError SessionImpl::toldToClient(OraError error)
     // read again ahead of the look): looked at now, the session says its file was lost instead
     // of, call after call, that the file is damaged.
     // An ORA-27072 of the sequences' side file says nothing of the database file or its log.
-    const bool sequenceFile = std::exchange(m_sequenceFileRefused, false) && error.code == 27072;
+    const bool sequenceFile = SequenceReservations::takeFileRefusal() && error.code == 27072;
     if (!m_fileLost && m_db && (error.code == 1578 || (error.code == 27072 && !sequenceFile))) {
         FileChange change = m_file.examine(m_db, true);
         if (change == FileChange::None && m_file.walMapped &&
@@ -1749,7 +1749,6 @@ QVariant SessionImpl::sequenceNext(const QString &owner, const QString &name, QS
     }
     const Database::SequenceResult r = m_database->nextValue(m_db, id);
     if (r.error) {
-        m_sequenceFileRefused = r.error == 27072;
         // Oracle names the sequence alone, without its owner, and the bound it passed
         *error = r.error == 8004
                      ? oraMessage(8004, m_functions.language,

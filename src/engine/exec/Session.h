@@ -385,7 +385,6 @@ private:
     bool m_transactionLost = false;     // by SQLite, during the client's call that runs
     bool m_readOnlyTransaction = false; // SET TRANSACTION READ ONLY until COMMIT or ROLLBACK
     QHash<qint64, QVariant> m_currvals; // as NEXTVAL gave them: a whole number or the decimal text
-    bool m_sequenceFileRefused = false; // the ORA-27072 on its way is the sequences' side file's
     struct RowSequence
     {
         quint64 execution = 0;
