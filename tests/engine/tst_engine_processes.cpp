@@ -722,11 +722,11 @@ private slots:
             }
         };
         drawOurs(3);
-        // A process that draws, once its first statement has answered. Its logon may be refused
-        // while the others write, the log misjudged as another file's or as cut short (a fault of
-        // the log's own: ORA-01122, or the commit hook's refusal of the logon's own writes, which
-        // SQLite words as a constraint failure): another is started in its place, as the user
-        // would start it again.
+        // A process that draws, once its first statement has answered. Its logon or first
+        // statement may be refused while the others write, the log misjudged as another file's or
+        // as cut short (a fault of the log's own look, not of the sequences': ORA-01122, ORA-01116,
+        // or the commit hook's refusal of the logon's own writes, which SQLite words as a
+        // constraint failure): another is started in its place, as the user would start it again.
         auto startChild = [&] {
             std::unique_ptr<Child> child;
             for (int attempt = 0; attempt < 5; ++attempt) {
@@ -735,6 +735,7 @@ private slots:
                                                             QStringLiteral("7")});
                 if (!child->started() || !child->waitForLine([](const QString &) { return true; }) ||
                     !(child->lines().constFirst().startsWith(QLatin1String("E ORA-01122")) ||
+                      child->lines().constFirst().startsWith(QLatin1String("E ORA-01116")) ||
                       child->lines().constFirst().startsWith(
                           QLatin1String("E ORA-00600: internal error code, arguments: [qrnl19]"))))
                     break;
