@@ -58,14 +58,19 @@ QStringList removedUnderUs(const QString &path)
     return removed;
 }
 
-// The values of a child's "V ..." lines.
+// The values of a child's "V ..." lines, and those a refused statement gave before it was
+// refused ("E 27072 ...").
 QList<qint64> drawnValues(const QStringList &lines)
 {
     QList<qint64> values;
-    for (const QString &line : lines)
-        if (line.startsWith(QLatin1String("V ")))
-            for (const QString &v : line.mid(2).split(u' ', Qt::SkipEmptyParts))
+    for (const QString &line : lines) {
+        const qsizetype from = line.startsWith(QLatin1String("V "))         ? 2
+                               : line.startsWith(QLatin1String("E 27072 ")) ? 8
+                                                                            : -1;
+        if (from >= 0)
+            for (const QString &v : line.mid(from).split(u' ', Qt::SkipEmptyParts))
                 values.append(v.toLongLong());
+    }
     return values;
 }
 
@@ -732,6 +737,171 @@ private slots:
         QVERIFY(values.size() > 100);
         const QList<qint64> twice = duplicates(values);
         QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("handed out twice: ") + listed(twice)));
+    }
+
+    // The reservation file lost, damaged, cut short or replaced by an earlier copy while two
+    // other processes and this one draw, and a third process starting to draw after it: no value
+    // comes twice, and no process ends otherwise than killed at the end (a page cut off under a
+    // process's mapping no longer ends it). A file that cannot be trusted any more is refused
+    // (ORA-27072, nothing else: the log is not looked at for it) by whoever finds it so, and is
+    // made anew only when no process draws any more. This process checks every value any of
+    // them handed out, those of a statement refused halfway included.
+    void sequenceFileLostWhileProcessesDraw_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("options");
+        // ascending a range at a time; descending by 3; one value at a time through the file,
+        // cycling (the catalog's mark does not bound a cycling sequence)
+        for (const char *options :
+             {"CACHE 20", "INCREMENT BY -3 CACHE 7", "NOCACHE CYCLE MAXVALUE 1000000000000"}) {
+            for (const char *event :
+                 {"none", "deleted", "header damaged", "record damaged", "cut short", "cut to 0 bytes",
+                  "earlier copy written over it", "earlier copy moved over it", "blocked by a folder"})
+                QTest::addRow("%s, %s", options, event) << event << options;
+        }
+    }
+    void sequenceFileLostWhileProcessesDraw()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, options);
+        const QString sid = newSid();
+        const QString seq = databaseFile(sid) + QStringLiteral("-seq");
+        auto ours = connectSystem(sid);
+        run(*ours, {QStringLiteral("CREATE SEQUENCE sq_l ") + options});
+        QList<qint64> values;
+        int refused = 0;
+        // Statements of this process, each value taken as it comes: a statement refused
+        // halfway has handed out those before.
+        auto drawOurs = [&](int statements) {
+            for (int n = 0; n < statements; ++n) {
+                const int code = errorCode([&] {
+                    auto st =
+                        ours->prepare(QStringLiteral("SELECT sq_l.NEXTVAL FROM dual CONNECT BY LEVEL <= 7"));
+                    st->execute();
+                    while (st->next())
+                        values.append(st->value(0).toLongLong());
+                });
+                QVERIFY2(code == 0 || code == 27072, qPrintable(QString::number(code)));
+                refused += code != 0;
+            }
+        };
+        drawOurs(3);
+        // A process that draws, once its first statement has answered. Its logon or first
+        // statement may be refused while the others write, the log misjudged as another file's or
+        // as cut short (a fault of the log's own look, not of the sequences': ORA-01122, ORA-01116,
+        // or the commit hook's refusal of the logon's own writes, which SQLite words as a
+        // constraint failure): another is started in its place, as the user would start it again.
+        auto startChild = [&] {
+            std::unique_ptr<Child> child;
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                child = std::make_unique<Child>(QStringList{QStringLiteral("draw"), testDataFolder(), sid,
+                                                            QStringLiteral("SQ_L"), QStringLiteral("0"),
+                                                            QStringLiteral("7")});
+                if (!child->started() || !child->waitForLine([](const QString &) { return true; }) ||
+                    !(child->lines().constFirst().startsWith(QLatin1String("E ORA-01122")) ||
+                      child->lines().constFirst().startsWith(QLatin1String("E ORA-01116")) ||
+                      child->lines().constFirst().startsWith(
+                          QLatin1String("E ORA-00600: internal error code, arguments: [qrnl19]"))))
+                    break;
+            }
+            return child;
+        };
+        // Lines of a child beyond the first `seen`.
+        auto moreLines = [](Child &child, int more) {
+            const qsizetype seen = child.lines().size();
+            return child.waitForLine(
+                [&, seen](const QString &) { return child.lines().size() >= seen + more; });
+        };
+        std::unique_ptr<Child> first = startChild(), second = startChild();
+        QVERIFY(first->started() && second->started());
+        QVERIFY2(moreLines(*first, 5), qPrintable(first->lines().join(u'\n')));
+        QVERIFY2(moreLines(*second, 5), qPrintable(second->lines().join(u'\n')));
+        const QByteArray earlier = fileBytes(seq);
+        QVERIFY(earlier.size() >= 256);
+        drawOurs(3);
+        QVERIFY(moreLines(*first, 10));
+        QVERIFY(moreLines(*second, 10));
+
+        const QByteArray name = QFile::encodeName(seq);
+        if (event == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(seq));
+        } else if (event.endsWith(QLatin1String("damaged"))) {
+            // Bytes of no meaning over the header's count and size, or over the sequence's record
+            // (the lock between them is left: a process waiting on a lock of no meaning would wait
+            // for ever, whatever it then did).
+            const bool header = event.startsWith(QLatin1String("header"));
+            QFile f(seq);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(header ? 0 : 256));
+            QVERIFY(f.write(QByteArray(64, '\xa5')) == 64);
+        } else if (event.startsWith(QLatin1String("cut"))) {
+            // short: the header whole, the record cut through
+            QVERIFY(::truncate(name.constData(), event == QLatin1String("cut short") ? 300 : 0) == 0);
+        } else if (event.endsWith(QLatin1String("written over it"))) {
+            QVERIFY(writeOver(seq, earlier));
+        } else if (event.endsWith(QLatin1String("moved over it"))) {
+            const QString copy = seq + QStringLiteral(".copy");
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+            f.close();
+            QVERIFY(::rename(QFile::encodeName(copy).constData(), name.constData()) == 0);
+        } else if (event.startsWith(QLatin1String("blocked"))) {
+            QVERIFY(QFile::remove(seq));
+            QVERIFY(QDir().mkdir(seq));
+        }
+
+        // After it: the processes that drew go on (before any other makes the file anew, so that
+        // they meet it as the event left it), and one that starts now draws too.
+        drawOurs(3);
+        QVERIFY(moreLines(*first, 10));
+        QVERIFY(moreLines(*second, 10));
+        std::unique_ptr<Child> third = startChild();
+        QVERIFY(third->started());
+        drawOurs(5);
+        for (Child *child : {first.get(), second.get(), third.get()})
+            QVERIFY2(moreLines(*child, 20), qPrintable(child->lines().mid(0, 5).join(u'\n')));
+        for (Child *child : {first.get(), second.get(), third.get()}) {
+            child->kill();
+            values += drawnValues(child->lines());
+            for (const QString &line : child->lines())
+                QVERIFY2(line.startsWith(QLatin1String("V ")) ||
+                             (line.startsWith(QLatin1String("E 27072")) && event != QLatin1String("none")),
+                         qPrintable(line));
+        }
+        const QList<qint64> twice = duplicates(values);
+        QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("handed out twice: ") + listed(twice)));
+        if (event == QLatin1String("none"))
+            QCOMPARE(refused, 0);
+        qInfo("%lld values, %d of this process's statements refused", qlonglong(values.size()), refused);
+    }
+
+    // A reservation file lost while a process draws is not made anew by another process while
+    // that one still draws (it would go on from the catalog's mark, behind the range the first
+    // holds): the other is refused. Once the first has ended, the next process makes the file
+    // anew and goes on beyond every value handed out.
+    void lostReservationFileIsMadeAnewWhenNoProcessDraws()
+    {
+        const QString sid = newSid();
+        const QString seq = databaseFile(sid) + QStringLiteral("-seq");
+        auto ours = connectSystem(sid);
+        run(*ours, {QStringLiteral("CREATE SEQUENCE sq_m CACHE 20")});
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT sq_m.NEXTVAL FROM dual")), QStringLiteral("1"));
+        QVERIFY(QFile::remove(seq));
+        CliResult r = cli(sid, QStringLiteral("select sq_m.nextval from dual;\n"));
+        QVERIFY2(QString(r.out + r.err).contains(QLatin1String("ORA-27072")), qPrintable(r.out + r.err));
+        // This process goes on with the file it has, past its range too.
+        QList<qint64> values{1};
+        values += drawHere(*ours, QStringLiteral("SQ_M"), 5, 7);
+        QCOMPARE(values.last(), 36);
+        ours->close();
+        ours.reset();
+        r = cli(sid, QStringLiteral("select 'next: ' || sq_m.nextval from dual;\n"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        const qsizetype at = r.out.lastIndexOf(QLatin1String("next: "));
+        QVERIFY2(at >= 0, qPrintable(r.out));
+        const qint64 next = r.out.mid(at + 6).section(u'\n', 0, 0).trimmed().toLongLong();
+        QVERIFY2(next > 36, qPrintable(r.out));
+        QVERIFY(QFileInfo::exists(seq));
     }
 
     // The other process alters, renames, drops or makes anew a sequence of which this process

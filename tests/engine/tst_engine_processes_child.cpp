@@ -12,7 +12,7 @@
 //   draw <data folder> <sid> <sequence> <statements> <values per statement>
 //       draws values from the sequence, as many in each statement, and prints
 //       "V <value> <value> ..." after each statement; "END" after the last (0 statements:
-//       for ever)
+//       for ever); a statement the reservation file refuses prints "E 27072 <values it gave>"
 //   lock <reservation file> [<sequence object number> <value>]
 //       takes the sequences' reservation file's lock, prints "LOCKED" and keeps it until killed;
 //       with a sequence, first leaves its record as a process killed while writing it would:
@@ -138,11 +138,21 @@ int drawValues(engine::Session &s, const QString &sequence, qint64 statements, i
         QStringLiteral("SELECT %1.NEXTVAL FROM dual CONNECT BY LEVEL <= %2").arg(sequence).arg(perStatement);
     for (qint64 n = 0; statements == 0 || n < statements; ++n) {
         QString line = QStringLiteral("V");
-        auto st = s.prepare(query);
-        st->execute();
-        while (st->next())
-            line += u' ' + st->value(0).toString();
-        st->close();
+        try {
+            auto st = s.prepare(query);
+            st->execute();
+            while (st->next())
+                line += u' ' + st->value(0).toString();
+            st->close();
+        } catch (const engine::OraException &e) {
+            // The reservation file refused (damaged, or made anew while others draw): told, and
+            // tried again, as a user would.
+            if (e.code() != 27072)
+                throw;
+            say(QStringLiteral("E %1 ").arg(e.code()) + line.mid(2));
+            QThread::msleep(2);
+            continue;
+        }
         say(line);
     }
     say(QStringLiteral("END"));
@@ -255,6 +265,7 @@ bool tearRecord(const QString &path, qint64 id, qint64 value)
         const __int128 wide = value;
         std::memcpy(record.data() + 16, &wide, 16);
         std::memcpy(record.data() + 32, &wide, 16);
+        std::memset(record.data() + 48, 0, 8); // no check of its bytes, as an earlier release wrote
         const quint64 pending = quint64(slot) + 1;
         // the copy whole, then the record half written: its next value's low half only
         QByteArray torn = all.mid(kRecords + slot * kRecordSize, kRecordSize);

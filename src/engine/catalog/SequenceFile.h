@@ -8,7 +8,9 @@
 // A record per sequence holds its mark: every value any process has reserved lies below it
 // (above it for a descending sequence). The catalog's LAST_NUMBER is a copy written at commit
 // and when idle: a copy of the database file without this file goes on from there, beyond
-// every value its committed rows hold. The file is made at the first reservation only.
+// every value its committed rows hold. The file is made at the first reservation only. A file
+// that cannot be trusted (new where one was in use, damaged, cut short, a copy) is made anew
+// only while no other process draws from the database's sequences; lock() fails meanwhile.
 
 #include <QHash>
 #include <QString>
@@ -47,6 +49,9 @@ public:
     // Both only between lock() and unlock(). write() returns false on an I/O failure.
     std::optional<SequenceRecord> read(qint64 id);
     bool write(const SequenceRecord &record);
+    // The file was found damaged or replaced while in use (read() then has no record): nothing
+    // more is drawn through it, and lock() fails from then on.
+    bool untrusted() const { return m_untrusted; }
 
     static quint64 newTag();
 
@@ -54,13 +59,22 @@ private:
     struct Header;
     bool open();
     bool openLocked(); // under the open-file lock that makes, converts and readies the file
+    static bool whole(const Header *h, qint64 fileSize);
+    bool headerSound() const; // the mapped header, within a guarded access
+    bool wentBack(quint64 generation) const;
     Header *header() const;
     char *recordAt(qint64 slot) const;
     qint64 slotOf(qint64 id);
     void finishPending();
+    void distrust(); // found damaged or replaced: untrusted, and said so to the other processes
 
     QString m_path;
     int m_fd = -1;
+    int m_databaseFd = -1; // holds this process's presence lock (SequenceFile.cpp)
+    quint64 m_device = 0;  // the file mapped
+    quint64 m_inode = 0;
+    quint64 m_generation = 0; // the header's as last seen or written
+    bool m_untrusted = false;
     void *m_map = nullptr;
     bool m_memoryOnly = false;
     QHash<qint64, qint64> m_slots; // id -> record index, for the records scanned

@@ -13,6 +13,16 @@ SequenceReservations::SequenceReservations(const QString &databasePath)
 
 namespace {
 
+thread_local bool t_fileRefused = false;
+
+// The reservation file failed or is not trusted: told to the caller's thread, then answered.
+template <typename T>
+T refused(T answer)
+{
+    t_fileRefused = true;
+    return answer;
+}
+
 constexpr __int128 kLowest = std::numeric_limits<qint64>::min() + 1;
 constexpr __int128 kHighest = std::numeric_limits<qint64>::max();
 
@@ -66,7 +76,7 @@ SequenceReservations::Result SequenceReservations::nextValue(sqlite3 *db, qint64
         if (fresh.tag) {
             SequenceFileLock file(m_file);
             if (!file.held())
-                return {27072, {}};
+                return refused(Result{27072, {}});
             const auto record = m_file.read(sequenceId);
             if (!record || record->tag != fresh.tag)
                 fresh.tag = 0;
@@ -88,7 +98,7 @@ SequenceReservations::Drawn SequenceReservations::draw(qint64 sequenceId, State 
     const bool shared = s.shared();
     SequenceFileLock file(m_file);
     if (!file.held())
-        return {27072};
+        return refused(Drawn{27072});
     SequenceRecord r;
     if (const auto record = m_file.read(sequenceId)) {
         r = *record;
@@ -102,6 +112,8 @@ SequenceReservations::Drawn SequenceReservations::draw(qint64 sequenceId, State 
             // with the system, or one beside a copy of an older database file).
             r.mark = r.next = s.catalogMark;
         }
+    } else if (m_file.untrusted()) {
+        return refused(Drawn{27072});
     } else if (onlyKnown) {
         return {-1};
     } else {
@@ -132,7 +144,9 @@ SequenceReservations::Drawn SequenceReservations::draw(qint64 sequenceId, State 
         s.end = r.mark;
     }
     if (!m_file.write(r))
-        return {27072};
+        return refused(Drawn{27072});
+    s.written = r.mark;
+    s.wrote = true;
     if (r.mark != before || !shared)
         s.dirty = true;
     return {0, value};
@@ -169,9 +183,12 @@ bool SequenceReservations::restart(sqlite3 *db, qint64 sequenceId,
         return false;
     SequenceFileLock file(m_file);
     if (!file.held())
-        return false;
+        return refused(false);
     __int128 following = current.catalogMark;
-    if (const auto record = m_file.read(sequenceId)) {
+    const auto record = m_file.read(sequenceId);
+    if (m_file.untrusted())
+        return refused(false);
+    if (record) {
         const auto mine = m_states.constFind(sequenceId);
         if (current.shared()) {
             following = record->next;
@@ -193,9 +210,14 @@ bool SequenceReservations::restart(sqlite3 *db, qint64 sequenceId,
     r.tag = SequenceFile::newTag();
     r.mark = r.next = start;
     if (!m_file.write(r))
-        return false;
+        return refused(false);
     m_states.remove(sequenceId);
     return true;
+}
+
+bool SequenceReservations::takeFileRefusal()
+{
+    return std::exchange(t_fileRefused, false);
 }
 
 void SequenceReservations::forget(qint64 sequenceId)
@@ -265,9 +287,12 @@ void SequenceReservations::flush(sqlite3 *db)
                     record = m_file.read(it.key());
             }
             // Only a mark of the sequence as this process knows it: one altered or made anew
-            // since wrote its own.
+            // since wrote its own. A file no longer trusted leaves the catalog what this process
+            // reserved itself, never behind a further mark.
             if (record && record->tag == it->tag)
                 marks.append({it.key(), record->mark, !it->cycle});
+            else if (m_file.untrusted() && it->wrote)
+                marks.append({it.key(), it->written, true});
             it->dirty = false;
         }
     }
@@ -287,14 +312,26 @@ void SequenceReservations::flush(sqlite3 *db)
 
 void SequenceReservations::giveBack(sqlite3 *db)
 {
-    QList<std::pair<qint64, __int128>> marks;
+    struct Mark
+    {
+        qint64 id;
+        __int128 mark;
+        bool onlyForward;
+    };
+    QList<Mark> marks;
     {
         QMutexLocker lock(&m_mutex);
         for (auto it = m_states.begin(); it != m_states.end(); ++it) {
             SequenceFileLock file(m_file);
-            if (!file.held())
+            if (!file.held()) {
+                // Not given back: the catalog gets what this process reserved, never less.
+                if (m_file.untrusted() && it->wrote)
+                    marks.append({it.key(), it->written, true});
                 continue;
+            }
             auto record = m_file.read(it.key());
+            if (!record && m_file.untrusted() && it->wrote)
+                marks.append({it.key(), it->written, true});
             if (!record || record->tag != it->tag)
                 continue;
             if (it->shared()) {
@@ -307,13 +344,13 @@ void SequenceReservations::giveBack(sqlite3 *db)
                 record->mark = record->next = it->next;
             }
             if (m_file.write(*record))
-                marks.append({it.key(), record->mark});
+                marks.append({it.key(), record->mark, false});
         }
         m_states.clear();
     }
-    for (const auto &[id, mark] : marks) {
+    for (const Mark &m : marks) {
         try {
-            writeCatalogMark(db, id, mark, false);
+            writeCatalogMark(db, m.id, m.mark, m.onlyForward);
         } catch (const OraException &) {
             // The catalog keeps the further mark: a gap, never a value twice.
         }

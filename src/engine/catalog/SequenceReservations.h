@@ -58,6 +58,9 @@ public:
     // goes on without a gap, as after a clean shutdown. The catalog's copy of the marks is
     // written through `db` if that can be done without waiting. A later use starts afresh.
     void giveBack(sqlite3 *db);
+    // Whether the last ORA-27072 this thread was given by a reservation came of the reservation
+    // file (it says nothing of the database file or its log); cleared by asking.
+    static bool takeFileRefusal();
 
 private:
     struct State
@@ -74,6 +77,10 @@ private:
         __int128 next = 0;          // this process's range: the next value ...
         __int128 end = 0;           // ... and the first one past it
         bool dirty = false;         // a mark the catalog has not got yet
+        // The mark this process last wrote for the sequence: what the catalog is given when the
+        // file can no longer be read, so that it still covers every value this process handed out.
+        __int128 written = 0;
+        bool wrote = false;
         // false once the record was found renewed by another process since the definition
         // was read: its change may not show in the catalog yet, which each value then reads
         bool settled = true;

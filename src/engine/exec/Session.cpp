@@ -1380,7 +1380,9 @@ OraError SessionImpl::toldToClient(OraError error)
     // gives a read made before the next call's look (a statement under way, or the catalog
     // read again ahead of the look): looked at now, the session says its file was lost instead
     // of, call after call, that the file is damaged.
-    if (!m_fileLost && m_db && (error.code == 1578 || error.code == 27072)) {
+    // An ORA-27072 of the sequences' side file says nothing of the database file or its log.
+    const bool sequenceFile = SequenceReservations::takeFileRefusal() && error.code == 27072;
+    if (!m_fileLost && m_db && (error.code == 1578 || (error.code == 27072 && !sequenceFile))) {
         FileChange change = m_file.examine(m_db, true);
         if (change == FileChange::None && m_file.walMapped &&
             exec::dbfiles::logShortened(m_db, m_file.path, exec::dbfiles::LogLook::Reading))
