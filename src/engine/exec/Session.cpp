@@ -1048,6 +1048,9 @@ void SessionImpl::closeConnection()
 void SessionImpl::checkUsable(bool noticeOthers)
 {
     setCatalogLanguage(m_functions.language);
+    // A side-file refusal that PL/SQL caught must not keep a later ORA-27072 of the log from
+    // its look: the mark belongs to the error of the work that follows only.
+    SequenceReservations::takeFileRefusal();
     if (m_fileLost) {
         // Its connection goes at once (here no statement of it is running), without a
         // checkpoint and leaving the files at the path as they are.
