@@ -1690,11 +1690,21 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 sql = QStringLiteral("SELECT FZ_O.FZ_FN FROM DUAL");
                 break;
             case TDefiner:
-            case TInvoker: {
-                if (!ownUnit(
-                        QStringLiteral(
-                            "CREATE FUNCTION FZ_W RETURN VARCHAR2%1 IS BEGIN RETURN FZ_O.FZ_FN; END;")
-                            .arg(r.kind == TInvoker ? QStringLiteral(" AUTHID CURRENT_USER") : QString())))
+            case TInvoker:
+            case TDefDyn:
+            case TInvDyn: {
+                // by dynamic SQL it compiles whatever the grants: the name is bound when it runs,
+                // with the owner's direct privileges in definer's rights, the caller's roles in
+                // invoker's
+                const bool dynamic = r.kind == TDefDyn || r.kind == TInvDyn;
+                if (!ownUnit(QStringLiteral("CREATE FUNCTION FZ_W RETURN VARCHAR2%1 IS %2")
+                                 .arg(r.kind == TInvoker || r.kind == TInvDyn
+                                          ? QStringLiteral(" AUTHID CURRENT_USER")
+                                          : QString(),
+                                      dynamic
+                                          ? QStringLiteral("r VARCHAR2(100); BEGIN EXECUTE IMMEDIATE 'SELECT "
+                                                           "FZ_O.FZ_FN FROM DUAL' INTO r; RETURN r; END;")
+                                          : QStringLiteral("BEGIN RETURN FZ_O.FZ_FN; END;"))))
                     return false;
                 sql = QStringLiteral("SELECT FZ_W FROM DUAL");
                 break;
@@ -1702,19 +1712,6 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             case TPkgFn:
                 sql = QStringLiteral("SELECT FZ_O.FZ_PK.F FROM DUAL");
                 break;
-            case TDefDyn:
-            case TInvDyn: {
-                // compiles whatever the grants: the name is bound when it runs, with the owner's
-                // direct privileges in definer's rights, the caller's roles in invoker's
-                if (!ownUnit(
-                        QStringLiteral("CREATE FUNCTION FZ_WD RETURN VARCHAR2%1 IS r VARCHAR2(100); BEGIN "
-                                       "EXECUTE IMMEDIATE 'SELECT FZ_O.FZ_FN FROM DUAL' INTO r; RETURN r; "
-                                       "END;")
-                            .arg(r.kind == TInvDyn ? QStringLiteral(" AUTHID CURRENT_USER") : QString())))
-                    return false;
-                sql = QStringLiteral("SELECT FZ_WD FROM DUAL");
-                break;
-            }
             case TDefDict:
                 // the unit names no marker: its text shows to holders of ANY privileges on code
                 if (!ownUnit(QStringLiteral("CREATE FUNCTION FZ_WC RETURN NUMBER IS n NUMBER; BEGIN SELECT "
@@ -1772,22 +1769,13 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                                                 where.join(QStringLiteral(" OR ")));
                 break;
             }
-            case TSys:
-                switch (std::abs(r.pick) % kSysObjects) {
-                case 0:
-                    sql = QStringLiteral("SELECT V FROM SYS.FZ_ST");
-                    break;
-                case 1:
-                    sql = QStringLiteral("SELECT SYS.FZ_SF FROM DUAL");
-                    break;
-                case 2:
-                    sql = QStringLiteral("SELECT V FROM SYSTEM.FZ_YT");
-                    break;
-                default:
-                    sql = QStringLiteral("SELECT COUNT(*) FROM SYS.DBA_USERS WHERE username = 'FZ_O'");
-                    break;
-                }
+            case TSys: {
+                static const char *probes[kSysObjects] = {
+                    "SELECT V FROM SYS.FZ_ST", "SELECT SYS.FZ_SF FROM DUAL", "SELECT V FROM SYSTEM.FZ_YT",
+                    "SELECT COUNT(*) FROM SYS.DBA_USERS WHERE username = 'FZ_O'"};
+                sql = QLatin1String(probes[std::abs(r.pick) % kSysObjects]);
                 break;
+            }
             default:
                 continue;
             }
