@@ -1267,6 +1267,8 @@ private slots:
             {"CREATE ANY SYNONYM", "CREATE SYNONYM sys.fz_y FOR app.secret"},
             {"CREATE ANY PROCEDURE", "CREATE FUNCTION sys.fz_f RETURN NUMBER IS BEGIN RETURN 1; END;"},
             {"CREATE ANY TYPE", "CREATE TYPE sys.fz_ty AS OBJECT (n NUMBER)"},
+            {"CREATE ANY CLUSTER", "CREATE CLUSTER sys.fz_c (n NUMBER)"},
+            {"CREATE ANY MATERIALIZED VIEW", "CREATE MATERIALIZED VIEW sys.fz_m AS SELECT 1 n FROM dual"},
         };
         for (const auto &m : made)
             QTest::newRow(m.name) << QStringList{QStringLiteral("SYSTEM> ") + QLatin1String(m.ddl), noObject}
@@ -1303,6 +1305,7 @@ private slots:
             {"COMMENT ANY TABLE", "COMMENT ON TABLE sys.fz_st IS 'x'"},
             {"CREATE ANY INDEX on SYS's table", "CREATE INDEX app.fz_i ON sys.fz_st (v)"},
             {"DROP ANY TABLE", "DROP TABLE sys.fz_st"},
+            {"CREATE ANY TABLE for a materialized view log", "CREATE MATERIALIZED VIEW LOG ON sys.fz_st"},
             {"GRANT ANY OBJECT PRIVILEGE on SYS's table", "GRANT SELECT ON sys.fz_st TO vo"},
             {"GRANT ANY OBJECT PRIVILEGE on SYS's function", "GRANT EXECUTE ON sys.fz_f TO vo"},
             {"ALTER ANY PROCEDURE", "ALTER FUNCTION sys.fz_f COMPILE"},

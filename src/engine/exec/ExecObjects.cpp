@@ -829,9 +829,8 @@ void exec::objects::createCluster(ExecContext &ctx, const ast::ObjectDdlStatemen
 {
     const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    ctx.requirePrivilege(owner == ctx.user() ? QStringLiteral("CREATE CLUSTER")
-                                             : QStringLiteral("CREATE ANY CLUSTER"),
-                         s.offset);
+    ctx.requireCreateIn(owner, QStringLiteral("CREATE CLUSTER"), QStringLiteral("CREATE ANY CLUSTER"),
+                        s.offset);
     if (!catalog::findUser(ctx.db(), owner))
         ctx.fail(1918, {owner}, s.name.offset);
     tables::checkNameFree(ctx, owner, name, s.name.offset);
