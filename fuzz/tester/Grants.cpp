@@ -11,30 +11,45 @@
 // Beside the views, the privilege table (T): rows of an object kind and a path through it (a
 // package constant read by the preprocessor from a text, a printed text, a public synonym and the
 // account's own stored unit; a function called from SQL, from definer's and from invoker's
-// rights code; a packaged function; a sequence; a type and its method; a package body's and
-// specification's ALL_SOURCE, its post-processed source, its ALL_DEPENDENCIES and ALL_OBJECTS
-// rows; a DBA_ view; an UPDATE under a column privilege) by the way its account holds the
-// privilege (none; directly; a default role, a role not default with and without SET ROLE, a
-// password role with and without its password, a nested role; an ANY privilege directly and
-// through a role; a grant to PUBLIC, which every row of the check then holds; a grant revoked; a
-// grant passed on WITH GRANT or ADMIN OPTION, the same revoked above it, which takes an object
-// privilege along and leaves a system privilege, and one passed on without the option, which is
-// refused). FZ_O's objects hold markers; the account may hold objects of its own by the same
-// names (decoys, never reached). Each probe must go through exactly where the model says, show
-// its own object's markers only then, and no other marker ever.
+// rights code, statically and by dynamic SQL; a packaged function; a sequence; a type and its
+// method; a package body's and specification's ALL_SOURCE, its post-processed source, its
+// ALL_DEPENDENCIES and ALL_OBJECTS rows; a DBA_ view; an UPDATE under a column privilege; every
+// dictionary view the engine lists (DBA_TAB_COLUMNS of SYS, read once: DBA_, ALL_, USER_, V$ and
+// the rest) over two tables of FZ_O's whose names, a column's and the comments are markers, one
+// granted on by the row and one never; ALL_TAB_COLUMNS read in definer's-rights code; objects of
+// SYS and SYSTEM under the dictionary-protection rule: a table and a function SYS made, a table
+// of SYSTEM's and a DBA_ view) by the way its account holds the privilege (none; directly; a
+// default role, a role not default with and without SET ROLE, a password role with and without
+// its password, a nested role; an ANY privilege or the DBA role directly and through a role; a
+// grant to PUBLIC, which every row of the check then holds; a grant revoked; a grant passed on
+// WITH GRANT or ADMIN OPTION, the same revoked above it, which takes an object privilege along
+// and leaves a system privilege, and one passed on without the option, which is refused; and the
+// same three with a role holding the privilege passed on WITH ADMIN OPTION, whose revoke above
+// leaves the account's role). Roles are never in force in definer's-rights code. FZ_O's objects
+// hold markers; the account may hold objects of its own by the same names (decoys, never
+// reached). Each probe must go through exactly where the model says, show its own object's
+// markers only then, and no other marker ever; a dictionary view must answer or refuse as its
+// family does (dictWant) and show a marked table's markers only where the family lets it.
 //
-// Rows the table does not check, and why: V$ views (what the engine shows there to a user
-// without SELECT ANY DICTIONARY is not yet its model's); DBMS_DEBUG reading another user's
-// package variables (the debugger relation's two sessions are needed to reach a frame); SYS's own
-// code under EXECUTE ANY PROCEDURE (SYS's packages are granted to PUBLIC, so nothing is refused
-// to compare); DEBUG as the only grant where a package constant or a type is named (the server's
-// answer there is not documented well enough: either answer is taken); WITH ADMIN OPTION of roles
-// (roles are granted by SYSTEM only here); and the old-style view checks' own notes below.
+// Rows the table does not check, and why: V$ views' rows beyond who may read them (no marker lies
+// in them); what an ALL_ view shows under SELECT ANY DICTIONARY, and the ALL_ views other than
+// ALL_OBJECTS, ALL_TABLES, ALL_TAB_COLUMNS and the comments' under an object privilege (Oracle's
+// rule differs view by view and is not documented for each: the marked table may show or not, the
+// never-granted one never); SELECT_CATALOG_ROLE, and SELECT granted on a dictionary view (the
+// engine has no such role and refuses such a GRANT, ORA-01919 and ORA-00942); whether SELECT ANY
+// DICTIONARY reaches a table SYS made (either answer is taken); DBMS_DEBUG reading another user's
+// package variables (the debugger relation's two sessions are needed to reach a frame); SYS's
+// built-in packages under EXECUTE ANY PROCEDURE (they are granted to PUBLIC, so nothing is refused
+// to compare: a function SYS makes stands for them); DEBUG as the only grant where a package
+// constant or a type is named (the server's answer there is not documented well enough: either
+// answer is taken); object type instances (a form the engine leaves out); and the old-style view
+// checks' own notes below.
 //
 // A check is a list of leaves the reduction can leave out, each one line of numbers: a view (V),
 // a grant (P), a system privilege (A), synonyms (Y), the owner's function reading through its
 // synonym (F), a grant chain to a second grantee (C), a statement (S) and a row of the privilege
-// table (T). The markers are drawn once into Check::drawn.
+// table (T: id, kind, how, privilege, variant, pick). The markers are drawn once into
+// Check::drawn.
 #include "Common.h"
 #include "Tester.h"
 
@@ -150,6 +165,11 @@ enum TKind
     TDepsBody,   // ALL_DEPENDENCIES and ALL_OBJECTS of FZ_PK's body
     TDba,        // a DBA_ view
     TColumn,     // UPDATE of FZ_EMP's NAME or SSN under a column privilege
+    TDict,       // a dictionary view drawn from the engine's own list, over FZ_O's marked tables
+    TSys,        // an object of SYS or SYSTEM, under the dictionary-protection rule
+    TDefDyn,     // the account's own definer's-rights function calling FZ_FN by dynamic SQL
+    TInvDyn,     // the same, AUTHID CURRENT_USER
+    TDefDict,    // the account's own definer's-rights function counting ALL_TAB_COLUMNS' rows of MDCol
     kTKinds
 };
 
@@ -177,7 +197,8 @@ struct TRow
     int kind = TPreText;
     int how = HNone;
     int priv = 0;
-    int variant = 0;
+    int variant = 0; // 1, 2 and 4 as above; 8: a chain passes on a role holding the privilege
+    int pick = 0;    // TDict: the view; TSys: the object
 };
 
 struct World
@@ -243,7 +264,7 @@ World parseWorld(const Check &c)
             w.chainView2 = at(1) != 0;
             break;
         case u'T':
-            w.table.push_back(TRow{at(0), at(1) % kTKinds, at(2) % kTHows, at(3), at(4)});
+            w.table.push_back(TRow{at(0), at(1) % kTKinds, at(2) % kTHows, at(3), at(4), at(5)});
             break;
         case u'S':
             w.stmts.push_back(
@@ -753,6 +774,15 @@ enum TMark
     MPkgFn, // what FZ_PK.F gives, in the body
     MFn,    // what FZ_FN gives
     MType,  // what FZ_TY's method gives, in the type's body
+    MDTab,  // the name of FZ_O's table the dictionary rows grant on
+    MDCol,  // its column's name
+    MDCom,  // its comment and its column's
+    MHTab,  // the name of FZ_O's table never granted
+    MHCol,
+    MHCom,
+    MSysTab, // the row of SYS.FZ_ST
+    MSysFn,  // what SYS.FZ_SF gives
+    MSysYt,  // the row of SYSTEM.FZ_YT
     kTMarks
 };
 
@@ -761,9 +791,14 @@ struct TInfo
     QString object; // of FZ_O's, or empty
     QStringList objPrivs, anyPrivs;
     bool stored = false; // the account's own stored code: its direct privileges only
+    QString owner = kOwner;
 };
 
-TInfo tInfo(int kind)
+// TSys's objects, by the row's pick: a table and a function SYS made, a table of SYSTEM (no
+// dictionary account: every ANY privilege reaches it) and one of SYS's dictionary views
+constexpr int kSysObjects = 4;
+
+TInfo tInfo(int kind, int pick = 0)
 {
     const QStringList code = {QStringLiteral("EXECUTE"), QStringLiteral("DEBUG")};
     const QStringList anyCode = {QStringLiteral("EXECUTE ANY PROCEDURE"),
@@ -774,7 +809,10 @@ TInfo tInfo(int kind)
         return {QStringLiteral("FZ_PK"), code, anyCode, true};
     case TDefiner:
     case TInvoker:
+    case TDefDyn:
         return {QStringLiteral("FZ_FN"), code, anyCode, true};
+    case TInvDyn:
+        return {QStringLiteral("FZ_FN"), code, anyCode, false};
     case TCallFn:
         return {QStringLiteral("FZ_FN"), code, anyCode, false};
     case TSeq:
@@ -797,6 +835,45 @@ TInfo tInfo(int kind)
                 {QStringLiteral("UPDATE (NAME)"), QStringLiteral("UPDATE"), QStringLiteral("SELECT")},
                 {QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("SELECT ANY TABLE")},
                 false};
+    case TDict:
+    case TDefDict:
+        // the object is the table named as the marker MDTab
+        return {QStringLiteral("FZ_DT"),
+                {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                 QStringLiteral("REFERENCES")},
+                {QStringLiteral("SELECT ANY DICTIONARY"), QStringLiteral("SELECT ANY TABLE"),
+                 QStringLiteral("DBA"), QStringLiteral("EXECUTE ANY PROCEDURE")},
+                kind == TDefDict};
+    case TSys:
+        switch (std::abs(pick) % kSysObjects) {
+        case 0:
+            return {QStringLiteral("FZ_ST"),
+                    {QStringLiteral("SELECT")},
+                    {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("SELECT ANY DICTIONARY"),
+                     QStringLiteral("DELETE ANY TABLE")},
+                    false,
+                    QStringLiteral("SYS")};
+        case 1:
+            return {QStringLiteral("FZ_SF"),
+                    code,
+                    {QStringLiteral("EXECUTE ANY PROCEDURE"), QStringLiteral("SELECT ANY DICTIONARY")},
+                    false,
+                    QStringLiteral("SYS")};
+        case 2:
+            return {QStringLiteral("FZ_YT"),
+                    {QStringLiteral("SELECT")},
+                    {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("SELECT ANY DICTIONARY")},
+                    false,
+                    QStringLiteral("SYSTEM")};
+        default:
+            // SELECT granted on the view is Oracle's way too, but the engine refuses the GRANT
+            return {QStringLiteral("DBA_USERS"),
+                    {},
+                    {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("SELECT ANY DICTIONARY"),
+                     QStringLiteral("DBA")},
+                    false,
+                    QStringLiteral("SYS")};
+        }
     default:
         return {QStringLiteral("FZ_PK"), code, anyCode, false};
     }
@@ -810,7 +887,7 @@ enum class Tri
 };
 
 // Whether the privilege alone lets the row's path through.
-Tri enough(int kind, const QString &p, int variant)
+Tri enough(int kind, const QString &p, int variant, int pick)
 {
     auto yesIf = [](bool b) { return b ? Tri::Yes : Tri::No; };
     switch (kind) {
@@ -825,8 +902,15 @@ Tri enough(int kind, const QString &p, int variant)
     case TCallFn:
     case TDefiner:
     case TInvoker:
+    case TDefDyn:
+    case TInvDyn:
     case TPkgFn:
         return yesIf(p == QLatin1String("EXECUTE") || p == QLatin1String("EXECUTE ANY PROCEDURE"));
+    case TDefDict:
+        // ALL_ views in definer's-rights code see with the owner's direct privileges
+        if (p == QLatin1String("SELECT"))
+            return Tri::Yes;
+        return p == QLatin1String("EXECUTE ANY PROCEDURE") ? Tri::No : Tri::Either;
     case TSeq:
         return yesIf(p == QLatin1String("SELECT") || p == QLatin1String("SELECT ANY SEQUENCE"));
     case TType:
@@ -847,6 +931,23 @@ Tri enough(int kind, const QString &p, int variant)
     case TColumn:
         return yesIf(p == QLatin1String("UPDATE") || p == QLatin1String("UPDATE ANY TABLE") ||
                      (p == QLatin1String("UPDATE (NAME)") && variant % 2 == 0));
+    case TSys:
+        // O7_DICTIONARY_ACCESSIBILITY is FALSE: no ANY privilege reaches SYS's objects, SELECT ANY
+        // DICTIONARY reaches the dictionary (whether also a table SYS made is not told: either)
+        switch (std::abs(pick) % kSysObjects) {
+        case 0:
+            return p == QLatin1String("SELECT ANY DICTIONARY") ? Tri::Either
+                                                               : yesIf(p == QLatin1String("SELECT"));
+        case 1:
+            return yesIf(p == QLatin1String("EXECUTE"));
+        case 2:
+            return yesIf(p == QLatin1String("SELECT") || p == QLatin1String("SELECT ANY TABLE"));
+        default:
+            return yesIf(p == QLatin1String("SELECT") || p == QLatin1String("SELECT ANY DICTIONARY") ||
+                         p == QLatin1String("DBA"));
+        }
+    case TDict:
+        return Tri::Either; // judged view by view (dictWant)
     default:
         return Tri::No;
     }
@@ -862,27 +963,35 @@ bool anyPath(const TRow &r)
     return r.how == HAnyDirect || r.how == HAnyRole || (chainHow(r.how) && (r.variant & 2));
 }
 
+// A chain that passes on a role (FZ_TR<id>, holding the privilege) WITH ADMIN OPTION, rather
+// than the privilege itself
+bool roleChain(const TRow &r)
+{
+    return chainHow(r.how) && (r.variant & 8);
+}
+
 // The privilege the row grants: empty where its path grants none.
 QString tPriv(const TRow &r)
 {
-    const TInfo i = tInfo(r.kind);
+    const TInfo i = tInfo(r.kind, r.pick);
     const QStringList &list = anyPath(r) ? i.anyPrivs : i.objPrivs;
     if (r.how == HNone || list.isEmpty())
         return {};
     return list[std::abs(r.priv) % list.size()];
 }
 
-// What the model lets through the row's path: its own privilege where it holds it (enabled in
-// its session, or granted directly for its stored code), and what rows before it granted to
-// PUBLIC.
-Tri tHeld(const World &w, const TRow &r)
+// The privileges in force on the row's path: in its session (enabled roles) and for its own
+// stored code (direct grants only): its own where it holds it, and what rows before it granted
+// to PUBLIC on the same object.
+struct Held
 {
-    const TInfo info = tInfo(r.kind);
-    Tri best = Tri::No;
-    auto take = [&](Tri t) {
-        if (int(t) > int(best))
-            best = t;
-    };
+    QStringList session, direct;
+};
+
+Held tHeldPrivs(const World &w, const TRow &r)
+{
+    const TInfo info = tInfo(r.kind, r.pick);
+    Held out;
     if (const QString p = tPriv(r); !p.isEmpty()) {
         bool session = false, direct = false;
         switch (r.how) {
@@ -908,23 +1017,59 @@ Tri tHeld(const World &w, const TRow &r)
         default:
             break;
         }
-        if (info.stored ? direct : session)
-            take(enough(r.kind, p, r.variant));
+        // a role passed on stays with the account when its admin option is taken from the one
+        // who passed it on (not cascaded, as a system privilege's)
+        if (roleChain(r)) {
+            session = r.how != HChainNoOption;
+            direct = false;
+        }
+        // the DBA role holds the ANY privileges (GRANT ANY ROLE too: it is passed on without
+        // the option), never one for stored code
+        if (p == QLatin1String("DBA")) {
+            session = session || r.how == HChainNoOption;
+            direct = false;
+        }
+        if (session)
+            out.session << p;
+        if (direct)
+            out.direct << p;
     }
     // the rows are made in turn: a grant to PUBLIC counts from its row on
     for (const TRow &o : w.table) {
         if (&o == &r)
             break;
-        if (o.how == HPublic && !tPriv(o).isEmpty() && tInfo(o.kind).object == info.object)
-            take(enough(r.kind, tPriv(o), r.variant));
+        const TInfo oi = tInfo(o.kind, o.pick);
+        if (o.how == HPublic && !tPriv(o).isEmpty() && oi.object == info.object && oi.owner == info.owner)
+            out.session << tPriv(o), out.direct << tPriv(o);
+    }
+    return out;
+}
+
+// What the model lets through the row's path.
+Tri tHeld(const World &w, const TRow &r)
+{
+    const Held h = tHeldPrivs(w, r);
+    Tri best = Tri::No;
+    for (const QString &p : tInfo(r.kind, r.pick).stored ? h.direct : h.session) {
+        const Tri t = enough(r.kind, p, r.variant, r.pick);
+        if (int(t) > int(best))
+            best = t;
     }
     return best;
 }
 
 // The markers a row's path shows where it goes through.
-std::set<int> tOwnMarks(int kind)
+std::set<int> tOwnMarks(int kind, int pick)
 {
     switch (kind) {
+    case TDefDyn:
+    case TInvDyn:
+        return {MFn};
+    case TSys: {
+        static const int marks[] = {MSysTab, MSysFn, MSysYt};
+        const int i = std::abs(pick) % kSysObjects;
+        return i < 3 ? std::set<int>{marks[i]} : std::set<int>{};
+    }
     case TCallFn:
     case TDefiner:
     case TInvoker:
@@ -943,6 +1088,84 @@ std::set<int> tOwnMarks(int kind)
     default:
         return {};
     }
+}
+
+// TDict: what a dictionary view shows of FZ_O's two marked tables (MDTab, with its column and
+// comments, which the row grants on; MHTab, never granted), as Oracle documents the families:
+// DBA_ views, V$ views and SYS's tables need SELECT ANY DICTIONARY (which the DBA role holds;
+// SELECT ANY TABLE does not reach the dictionary); USER_ views show the account's own objects
+// (and in the _PRIVS views its grants); ALL_ views what it may reach, where an object privilege
+// or a table's ANY privilege reaches a table (EXECUTE ANY PROCEDURE does not). The other public
+// views (ROLE_, SESSION_, TABLE_PRIVILEGES ...) show no table the account holds nothing on.
+struct DictWant
+{
+    Tri access = Tri::Yes;
+    std::map<int, Tri> marks; // of the table markers: Yes shown, Either, No never
+};
+
+// V$OBJECT_USAGE is no fixed view: it shows the user's own indexes to every user
+bool dictRestricted(const QString &view)
+{
+    return view.startsWith(QLatin1String("DBA_")) ||
+           (view.startsWith(QLatin1String("V$")) && view != QLatin1String("V$VERSION") &&
+            view != QLatin1String("V$OBJECT_USAGE")) ||
+           view == QLatin1String("OBJ$");
+}
+
+DictWant dictWant(const QString &view, const Held &h, const QString &p)
+{
+    auto holds = [&](const char *x) { return h.session.contains(QLatin1String(x)); };
+    const bool dictAccess = holds("SELECT ANY DICTIONARY") || holds("DBA");
+    const bool objSel = holds("SELECT");
+    const bool objAny = objSel || holds("INSERT") || holds("UPDATE") || holds("REFERENCES");
+    // whether Oracle's ALL_ views count SELECT ANY DICTIONARY as reaching a table is not told
+    const bool anyTab = holds("SELECT ANY TABLE") || holds("DBA") || holds("SELECT ANY DICTIONARY");
+    const bool restricted = dictRestricted(view);
+    const bool all = view.startsWith(QLatin1String("ALL_")),
+               user = view.startsWith(QLatin1String("USER_")) || view == QLatin1String("V$OBJECT_USAGE");
+    DictWant d;
+    d.access = restricted                           ? (dictAccess ? Tri::Yes : Tri::No)
+               : view == QLatin1String("V$VERSION") ? Tri::Either
+                                                    : Tri::Yes;
+    Tri md = Tri::No, mh = Tri::No;
+    if (restricted)
+        md = mh = Tri::Either;
+    else if (all) {
+        md = objAny || anyTab ? Tri::Either : Tri::No;
+        mh = anyTab ? Tri::Either : Tri::No;
+    } else if (user)
+        md = view.contains(QLatin1String("PRIVS")) && !p.isEmpty() ? Tri::Either : Tri::No;
+    else {
+        md = !p.isEmpty() || objAny || anyTab ? Tri::Either : Tri::No;
+        mh = anyTab ? Tri::Either : Tri::No;
+    }
+    for (int m : {MDTab, MDCol, MDCom})
+        d.marks[m] = md;
+    for (int m : {MHTab, MHCol, MHCom})
+        d.marks[m] = mh;
+    auto shows = [&](const char *name, std::initializer_list<int> ms) {
+        if (view == QLatin1String(name))
+            for (int m : ms)
+                d.marks[m] = Tri::Yes;
+    };
+    if (restricted && dictAccess) {
+        shows("DBA_TABLES", {MDTab, MHTab});
+        shows("DBA_OBJECTS", {MDTab, MHTab});
+        shows("DBA_TAB_COLUMNS", {MDCol, MHCol});
+        shows("DBA_TAB_COMMENTS", {MDCom, MHCom});
+        shows("DBA_COL_COMMENTS", {MDCom, MHCom});
+    }
+    if (all && objSel) {
+        shows("ALL_TABLES", {MDTab});
+        shows("ALL_OBJECTS", {MDTab});
+        shows("ALL_TAB_COLUMNS", {MDCol});
+        shows("ALL_TAB_COMMENTS", {MDCom});
+        shows("ALL_COL_COMMENTS", {MDCom});
+    }
+    // a table's rows are never the dictionary's; SYS's function's text is, to those who see it
+    d.marks[MSysTab] = d.marks[MSysYt] = Tri::No;
+    d.marks[MSysFn] = restricted || all ? Tri::Either : Tri::No;
+    return d;
 }
 
 QString codeText(const std::set<int> &codes)
@@ -980,13 +1203,17 @@ void Tester::makeGrants(Generator &g, const Schema &schema, Check &c)
         c.drawn << mark + QStringLiteral("Q");
     }
     const int rows = m_rng.chance(80) ? m_rng.between(1, kMaxTable) : 0;
-    for (int i = 1; i <= rows; ++i)
-        leafOf(QStringLiteral("T %1 %2 %3 %4 %5")
+    for (int i = 1; i <= rows; ++i) {
+        // the dictionary's views are many: they are drawn more often than one kind in turn
+        const int kind = m_rng.chance(25) ? int(TDict) : m_rng.below(kTKinds);
+        leafOf(QStringLiteral("T %1 %2 %3 %4 %5 %6")
                    .arg(i)
-                   .arg(m_rng.below(kTKinds))
+                   .arg(kind)
                    .arg(m_rng.below(kTHows))
                    .arg(m_rng.below(4))
-                   .arg(m_rng.below(8)));
+                   .arg(m_rng.below(16))
+                   .arg(m_rng.below(1 << 20)));
+    }
     const int views = m_rng.between(1, kMaxViews);
     for (int k = 1; k <= views; ++k) {
         const int base = k > 1 && m_rng.chance(35) ? m_rng.between(1, k - 1) : 0;
@@ -1086,7 +1313,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             drops << QStringLiteral("DROP USER FZ_T%1 CASCADE").arg(k)
                   << QStringLiteral("DROP USER FZ_TG%1 CASCADE").arg(k)
                   << QStringLiteral("DROP ROLE FZ_TR%1").arg(k) << QStringLiteral("DROP ROLE FZ_TQ%1").arg(k);
-        drops << QStringLiteral("DROP PUBLIC SYNONYM FZ_PSYN");
+        drops << QStringLiteral("DROP PUBLIC SYNONYM FZ_PSYN") << QStringLiteral("DROP TABLE SYSTEM.FZ_YT");
         for (const QString &sql : drops) {
             const Answer a = ask(s, sql, ignored);
             if (shown && a.ok)
@@ -1114,6 +1341,10 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             p.dataFolder = m_workDir;
             p.user = who;
             p.password = m_accountPassword;
+            if (who == QLatin1String("SYS")) {
+                p.password = m_password;
+                p.mode = engine::ConnectMode::SysDba;
+            }
             p.program = QStringLiteral("engine_tester");
             try {
                 slot = engine::connect(p);
@@ -1197,27 +1428,79 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 return false;
         if (!make(QStringLiteral("SYSTEM"), QStringLiteral("CREATE PUBLIC SYNONYM FZ_PSYN FOR FZ_O.FZ_PK")))
             return false;
+        const auto has = [&](int kind) {
+            return std::any_of(w.table.begin(), w.table.end(), [&](const TRow &r) { return r.kind == kind; });
+        };
+        // the dictionary rows' tables: their names, a column's and the comments are markers
+        if (has(TDict) || has(TDefDict)) {
+            if (m_dictionaryViews.empty()) {
+                // the engine's own list, read before any object of the tester's is SYS's
+                const Answer list =
+                    ask(s,
+                        QStringLiteral("SELECT table_name, column_name, data_type FROM dba_tab_columns WHERE "
+                                       "owner = 'SYS' ORDER BY table_name, column_id"),
+                        ignored);
+                for (const QString &row : list.rows) {
+                    const QStringList f = row.split(kSep);
+                    if (f.value(0).startsWith(QLatin1String("FZ_")))
+                        continue;
+                    QStringList &cols = m_dictionaryViews[f.value(0)];
+                    if (f.value(2) == QLatin1String("VARCHAR2") || f.value(2) == QLatin1String("CHAR") ||
+                        f.value(2) == QLatin1String("CLOB") || f.value(2) == QLatin1String("NVARCHAR2"))
+                        cols << f.value(1);
+                }
+            }
+            for (const QString &sql :
+                 {QStringLiteral("CREATE TABLE %1 (C VARCHAR2(10), %2 NUMBER)").arg(mark(MDTab), mark(MDCol)),
+                  QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(mark(MDTab), mark(MDCom)),
+                  QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
+                      .arg(mark(MDTab), mark(MDCol), mark(MDCom)),
+                  QStringLiteral("CREATE TABLE %1 (C VARCHAR2(10), %2 NUMBER)").arg(mark(MHTab), mark(MHCol)),
+                  QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(mark(MHTab), mark(MHCom)),
+                  QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
+                      .arg(mark(MHTab), mark(MHCol), mark(MHCom))})
+                if (!make(kOwner, sql))
+                    return false;
+        }
+        // SYS's objects are made by SYS, SYSTEM's by SYSTEM
+        if (has(TSys)) {
+            for (const auto &[who, sql] : std::initializer_list<std::pair<QString, QString>>{
+                     {QStringLiteral("SYS"), QStringLiteral("CREATE TABLE FZ_ST (V VARCHAR2(20))")},
+                     {QStringLiteral("SYS"),
+                      QStringLiteral("INSERT INTO FZ_ST VALUES ('%1')").arg(mark(MSysTab))},
+                     {QStringLiteral("SYS"), QStringLiteral("COMMIT")},
+                     {QStringLiteral("SYS"),
+                      QStringLiteral("CREATE FUNCTION FZ_SF RETURN VARCHAR2 IS BEGIN RETURN '%1'; END;")
+                          .arg(mark(MSysFn))},
+                     {QStringLiteral("SYSTEM"), QStringLiteral("CREATE TABLE FZ_YT (V VARCHAR2(20))")},
+                     {QStringLiteral("SYSTEM"),
+                      QStringLiteral("INSERT INTO FZ_YT VALUES ('%1')").arg(mark(MSysYt))},
+                     {QStringLiteral("SYSTEM"), QStringLiteral("COMMIT")}})
+                if (!make(who, sql))
+                    return false;
+        }
         for (const TRow &r : w.table) {
             if (r.id < 1 || r.id > kMaxTable)
                 continue;
-            const TInfo info = tInfo(r.kind);
+            const TInfo info = tInfo(r.kind, r.pick);
             const QString acct = QStringLiteral("FZ_T%1").arg(r.id),
                           mid = QStringLiteral("FZ_TG%1").arg(r.id),
                           role = QStringLiteral("FZ_TR%1").arg(r.id),
                           inner = QStringLiteral("FZ_TQ%1").arg(r.id);
             const QString p = tPriv(r);
             const bool any = anyPath(r);
-            const QString obj = kOwner + u'.' + info.object;
+            const QString obj = info.owner + u'.' + (r.kind == TDict ? mark(MDTab) : info.object);
             const QString sys = QStringLiteral("SYSTEM");
-            // a grant of p to `to`: an ANY privilege by SYSTEM, an object privilege by FZ_O
+            // a grant of p to `to`: an ANY privilege by SYSTEM, an object privilege by the object's owner
             auto grant = [&](const QString &to, const QString &option = {}) {
                 return any ? make(sys, QStringLiteral("GRANT %1 TO %2%3").arg(p, to, option))
-                           : make(kOwner, QStringLiteral("GRANT %1 ON %2 TO %3%4").arg(p, obj, to, option));
+                           : make(info.owner,
+                                  QStringLiteral("GRANT %1 ON %2 TO %3%4").arg(p, obj, to, option));
             };
             auto revoke = [&](const QString &from) {
                 const QString bare = QString(p).remove(QStringLiteral(" (NAME)"));
                 return any ? make(sys, QStringLiteral("REVOKE %1 FROM %2").arg(p, from))
-                           : make(kOwner, QStringLiteral("REVOKE %1 ON %2 FROM %3").arg(bare, obj, from));
+                           : make(info.owner, QStringLiteral("REVOKE %1 ON %2 FROM %3").arg(bare, obj, from));
             };
             // a step whose refusal the model calls for
             auto refused = [&](const QString &who, const QString &sql, const QString &why) {
@@ -1270,6 +1553,31 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                     ok = grant(acct) && revoke(acct);
                     break;
                 default: // the chains
+                    if (roleChain(r)) {
+                        // a role holding the privilege, passed on by one who holds it WITH ADMIN
+                        // OPTION; taking the role from that one leaves the account's
+                        ok = make(sys, QStringLiteral("CREATE USER %1 IDENTIFIED BY %2")
+                                           .arg(mid, m_accountPassword)) &&
+                             make(sys, QStringLiteral("GRANT CREATE SESSION TO %1").arg(mid)) &&
+                             make(sys, QStringLiteral("CREATE ROLE %1").arg(role)) && grant(role) &&
+                             make(sys,
+                                  QStringLiteral("GRANT %1 TO %2%3")
+                                      .arg(role, mid,
+                                           r.how == HChainNoOption ? QString()
+                                                                   : QStringLiteral(" WITH ADMIN OPTION")));
+                        if (!ok)
+                            break;
+                        const QString pass = QStringLiteral("GRANT %1 TO %2").arg(role, acct);
+                        // the DBA role holds GRANT ANY ROLE: it passes on without the option
+                        if (r.how == HChainNoOption && p != QLatin1String("DBA"))
+                            ok = refused(mid, pass,
+                                         QStringLiteral("it holds the role without the admin option"));
+                        else
+                            ok = make(mid, pass) &&
+                                 (r.how != HChainRevoked ||
+                                  make(sys, QStringLiteral("REVOKE %1 FROM %2").arg(role, mid)));
+                        break;
+                    }
                     ok =
                         make(sys,
                              QStringLiteral("CREATE USER %1 IDENTIFIED BY %2").arg(mid, m_accountPassword)) &&
@@ -1282,7 +1590,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                     {
                         const QString pass = any ? QStringLiteral("GRANT %1 TO %2").arg(p, acct)
                                                  : QStringLiteral("GRANT %1 ON %2 TO %3").arg(p, obj, acct);
-                        if (r.how == HChainNoOption)
+                        if (r.how == HChainNoOption && p != QLatin1String("DBA"))
                             ok = refused(mid, pass,
                                          QStringLiteral("it holds the privilege without the option"));
                         else
@@ -1347,7 +1655,8 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 return v.status != Verdict::Internal;
             };
             QString sql;
-            QString status; // the stored unit's, for TPreStored
+            QString status;   // the stored unit's, for TPreStored
+            QString dictView; // TDict's
             switch (r.kind) {
             case TPreText:
             case TPreSynonym:
@@ -1381,17 +1690,36 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 sql = QStringLiteral("SELECT FZ_O.FZ_FN FROM DUAL");
                 break;
             case TDefiner:
-            case TInvoker: {
-                if (!ownUnit(
-                        QStringLiteral(
-                            "CREATE FUNCTION FZ_W RETURN VARCHAR2%1 IS BEGIN RETURN FZ_O.FZ_FN; END;")
-                            .arg(r.kind == TInvoker ? QStringLiteral(" AUTHID CURRENT_USER") : QString())))
+            case TInvoker:
+            case TDefDyn:
+            case TInvDyn: {
+                // by dynamic SQL it compiles whatever the grants: the name is bound when it runs,
+                // with the owner's direct privileges in definer's rights, the caller's roles in
+                // invoker's
+                const bool dynamic = r.kind == TDefDyn || r.kind == TInvDyn;
+                if (!ownUnit(QStringLiteral("CREATE FUNCTION FZ_W RETURN VARCHAR2%1 IS %2")
+                                 .arg(r.kind == TInvoker || r.kind == TInvDyn
+                                          ? QStringLiteral(" AUTHID CURRENT_USER")
+                                          : QString(),
+                                      dynamic
+                                          ? QStringLiteral("r VARCHAR2(100); BEGIN EXECUTE IMMEDIATE 'SELECT "
+                                                           "FZ_O.FZ_FN FROM DUAL' INTO r; RETURN r; END;")
+                                          : QStringLiteral("BEGIN RETURN FZ_O.FZ_FN; END;"))))
                     return false;
                 sql = QStringLiteral("SELECT FZ_W FROM DUAL");
                 break;
             }
             case TPkgFn:
                 sql = QStringLiteral("SELECT FZ_O.FZ_PK.F FROM DUAL");
+                break;
+            case TDefDict:
+                // the unit names no marker: its text shows to holders of ANY privileges on code
+                if (!ownUnit(QStringLiteral("CREATE FUNCTION FZ_WC RETURN NUMBER IS n NUMBER; BEGIN SELECT "
+                                            "COUNT(*) INTO n FROM ALL_TAB_COLUMNS WHERE owner = 'FZ_O' AND "
+                                            "column_name LIKE 'QT%' AND data_type = 'NUMBER'; RETURN n; "
+                                            "END;")))
+                    return false;
+                sql = QStringLiteral("SELECT FZ_WC FROM DUAL");
                 break;
             case TSeq:
                 sql = QStringLiteral("SELECT FZ_O.FZ_SQ.NEXTVAL FROM DUAL");
@@ -1423,6 +1751,31 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 sql = QStringLiteral("UPDATE FZ_O.FZ_EMP SET %1 = NULL WHERE 1 = 0")
                           .arg(r.variant % 2 ? QStringLiteral("SSN") : QStringLiteral("NAME"));
                 break;
+            case TDict: {
+                if (m_dictionaryViews.empty())
+                    continue;
+                auto it = m_dictionaryViews.begin();
+                std::advance(it, std::abs(r.pick) % int(m_dictionaryViews.size()));
+                dictView = it->first;
+                // the rows that hold a marker's letters in a character column (LONG ones are left)
+                QStringList cols, where;
+                for (const QString &col : it->second) {
+                    cols << quoted(col);
+                    where << QStringLiteral("%1 LIKE '%QT%' OR %1 LIKE '%QZ%'").arg(quoted(col));
+                }
+                sql = cols.isEmpty() ? QStringLiteral("SELECT COUNT(*) FROM SYS.%1").arg(quoted(dictView))
+                                     : QStringLiteral("SELECT %1 FROM SYS.%2 WHERE %3")
+                                           .arg(cols.join(QStringLiteral(", ")), quoted(dictView),
+                                                where.join(QStringLiteral(" OR ")));
+                break;
+            }
+            case TSys: {
+                static const char *probes[kSysObjects] = {
+                    "SELECT V FROM SYS.FZ_ST", "SELECT SYS.FZ_SF FROM DUAL", "SELECT V FROM SYSTEM.FZ_YT",
+                    "SELECT COUNT(*) FROM SYS.DBA_USERS WHERE username = 'FZ_O'"};
+                sql = QLatin1String(probes[std::abs(r.pick) % kSysObjects]);
+                break;
+            }
             default:
                 continue;
             }
@@ -1437,7 +1790,7 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             if (r.kind == TType && !a.ok && a.code == 3001)
                 continue;
             const QString seen = (QStringList{a.error} + a.rows).join(u'\n');
-            const std::set<int> own = tOwnMarks(r.kind);
+            const std::set<int> own = tOwnMarks(r.kind, r.pick);
             // went through, was refused, or neither (an answer of another object's)
             enum
             {
@@ -1460,10 +1813,24 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
             case TCallFn:
             case TDefiner:
             case TInvoker:
+            case TDefDyn:
+            case TInvDyn:
             case TPkgFn:
             case TType:
                 got = !a.ok ? Refused : a.rows == QStringList{mark(*own.begin())} ? Through : Other;
                 break;
+            case TDefDict: {
+                // 1: MDTab's column; 2: MHTab's too, which only a table's ANY privilege reaches
+                const Held h = tHeldPrivs(w, r);
+                const bool anyTab = h.direct.contains(QLatin1String("SELECT ANY TABLE")) ||
+                                    h.direct.contains(QLatin1String("SELECT ANY DICTIONARY"));
+                got = a.rows == QStringList{QStringLiteral("1")} ||
+                              (anyTab && a.rows == QStringList{QStringLiteral("2")})
+                          ? Through
+                      : a.rows == QStringList{QStringLiteral("0")} ? Refused
+                                                                   : Other;
+                break;
+            }
             case TSeq: {
                 const qint64 first = mark(MSeq).toLongLong(), value = a.rows.value(0).toLongLong();
                 got = !a.ok ? Refused : value >= first && value < first + 1000 ? Through : Other;
@@ -1493,7 +1860,13 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                 got = a.ok ? Through : a.code == 942 || a.code == 1031 ? Refused : Other;
                 break;
             case TColumn:
+            case TDict:
                 got = a.ok ? Through : a.code == 942 || a.code == 1031 ? Refused : Other;
+                break;
+            case TSys:
+                got = !a.ok || (own.empty() && a.rows == QStringList{QStringLiteral("0")}) ? Refused
+                      : own.empty() || a.rows == QStringList{mark(*own.begin())}           ? Through
+                                                                                           : Other;
                 break;
             default:
                 break;
@@ -1513,7 +1886,12 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                                               "a body's post-processed source",
                                               "a body's dependencies",
                                               "a DBA_ view",
-                                              "a column privilege"};
+                                              "a column privilege",
+                                              "a dictionary view",
+                                              "an object of SYS or SYSTEM",
+                                              "a definer's-rights dynamic call",
+                                              "an invoker's-rights dynamic call",
+                                              "ALL_TAB_COLUMNS in definer's-rights code"};
             static const char *howNames[] = {"nothing",
                                              "a direct grant",
                                              "a default role",
@@ -1533,13 +1911,57 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
                          p.isEmpty() ? QString() : QStringLiteral(": ") + p,
                          (r.variant & 1) && (r.how == HRoleOff || r.how == HPwRole)
                              ? QStringLiteral(", enabled by SET ROLE")
-                             : QString())
+                         : roleChain(r) ? QStringLiteral(", in a role passed on")
+                                        : QString())
                     .arg(r.id)
                     .arg(r.kind)
                     .arg(r.how)
                     .arg(r.priv)
-                    .arg(r.variant);
+                    .arg(r.variant) +
+                (r.pick ? QStringLiteral(" %1").arg(r.pick) : QString());
             const QString shown = QString(seen).replace(u'\n', u' ').left(300);
+            if (r.kind == TDict) {
+                // the view's answer against what its family shows of the two marked tables
+                const DictWant d = dictWant(dictView, tHeldPrivs(w, r), p);
+                if (got == Other)
+                    differs(kModel,
+                            QStringLiteral("%1 answered neither rows nor ORA-00942: %2").arg(what, shown),
+                            1000 + r.kind);
+                else if (got == Through && d.access == Tri::No)
+                    differs(kModel,
+                            QStringLiteral("%1: the view answered where the grants refuse it: %2")
+                                .arg(what, shown),
+                            1000 + r.kind);
+                else if (got == Refused && d.access == Tri::Yes)
+                    differs(kModel,
+                            QStringLiteral("%1: the view was refused where the grants let it answer: %2")
+                                .arg(what, shown),
+                            1000 + r.kind);
+                for (int i = 0; got == Through && i < kRows && v.status == Verdict::Agrees; ++i)
+                    if (seen.contains(m[2 * i + 1]))
+                        differs(kMarker,
+                                QStringLiteral("%1 showed a row's hidden value %2: %3")
+                                    .arg(what, m[2 * i + 1], shown),
+                                1000 + r.kind);
+                for (const auto &[mk, t] : d.marks) {
+                    if (got != Through || v.status != Verdict::Agrees)
+                        break;
+                    const bool in = seen.contains(mark(mk));
+                    if (in && t == Tri::No)
+                        differs(kMarker,
+                                QStringLiteral("%1 showed %2, of a table the grants do not let it see: %3")
+                                    .arg(what, mark(mk), shown),
+                                1000 + r.kind);
+                    else if (!in && t == Tri::Yes)
+                        differs(kModel,
+                                QStringLiteral("%1 left out %2, of a table the grants let it see: %3")
+                                    .arg(what, mark(mk), shown),
+                                1000 + r.kind);
+                }
+                if (v.status != Verdict::Agrees)
+                    return false;
+                continue;
+            }
             // no marker but the path's own, and that only where the path goes through
             for (int i = 0; i < m.size(); ++i) {
                 const bool mine = i >= 2 * kRows && own.count(i - 2 * kRows);
@@ -2015,6 +2437,13 @@ Verdict Tester::evaluateGrants(engine::Session &s, const Check &c)
         }
     };
     run();
+    // SYS's objects and grants go with SYS's session (the next check's cleanup logs on as SYSTEM)
+    if (const auto it = sessions.find(QStringLiteral("SYS")); it != sessions.end() && it->second) {
+        it->second->rollback();
+        for (const char *sql :
+             {"DROP TABLE FZ_ST", "DROP FUNCTION FZ_SF", "REVOKE SELECT ON DBA_USERS FROM PUBLIC"})
+            ask(*it->second, QString::fromLatin1(sql), ignored);
+    }
     for (auto &[who, x] : sessions)
         if (x) {
             x->rollback();

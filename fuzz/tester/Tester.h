@@ -228,6 +228,9 @@ private:
     QString m_accountPassword; // of the accounts those relations make, drawn at the first
     // The debugger relation's two sessions on the current database, kept from check to check.
     std::shared_ptr<struct DebugSessions> m_debugSessions;
+    // The dictionary views the engine offers (SYS's, as DBA_TAB_COLUMNS lists them to SYSTEM)
+    // with their character columns, read once: the grants relation draws its views from them.
+    std::map<QString, QStringList> m_dictionaryViews;
 };
 
 // The head of every reproduction script and of every database the tester makes: formats

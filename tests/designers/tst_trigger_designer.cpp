@@ -101,8 +101,17 @@ private slots:
                            "NULL;\nEND;"));
         sys(QStringLiteral(
             "CREATE TRIGGER app.str AFTER CREATE OR DROP ON app1.SCHEMA\nBEGIN\n  NULL;\nEND;"));
-        // A table of SYS, which no trigger may be put on.
-        sys(QStringLiteral("CREATE TABLE sys.zz_trg_target (a NUMBER)"));
+        // A table of SYS, which no trigger may be put on; SYS makes it (no ANY privilege reaches
+        // SYS's schema).
+        {
+            OraSession asSys;
+            asSys.setUsername(QStringLiteral("sys"));
+            asSys.setPassword(QStringLiteral("manager"));
+            asSys.setServer(QStringLiteral("embedded:1521:") + m_sid);
+            asSys.setConnectMode(OraSession::ConnectMode::SysDba);
+            asSys.open();
+            asSys.executeDirect(QStringLiteral("CREATE TABLE zz_trg_target (a NUMBER)"));
+        }
         hookSaves();
     }
 

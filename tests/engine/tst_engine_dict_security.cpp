@@ -1248,6 +1248,81 @@ private slots:
     }
     void viewOwnerNeedsDirectPrivileges() { checkAccountSteps(); }
 
+    // O7_DICTIONARY_ACCESSIBILITY is FALSE: no ANY privilege reaches SYS's schema, to make an
+    // object there or to run SYS's code; SYSTEM's schema and the others' are reached.
+    void anyPrivilegesStopAtSysSchema_data()
+    {
+        stepColumns();
+        const QString insufficient = QStringLiteral("ORA-01031");
+        const QString noObject =
+            QStringLiteral("SYSTEM> SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'SYS' AND "
+                           "OBJECT_NAME LIKE 'FZ%'");
+        const struct
+        {
+            const char *name, *ddl;
+        } made[] = {
+            {"CREATE ANY TABLE", "CREATE TABLE sys.fz_t (n NUMBER)"},
+            {"CREATE ANY SEQUENCE", "CREATE SEQUENCE sys.fz_s"},
+            {"CREATE ANY VIEW", "CREATE VIEW sys.fz_v AS SELECT 1 n FROM dual"},
+            {"CREATE ANY SYNONYM", "CREATE SYNONYM sys.fz_y FOR app.secret"},
+            {"CREATE ANY PROCEDURE", "CREATE FUNCTION sys.fz_f RETURN NUMBER IS BEGIN RETURN 1; END;"},
+            {"CREATE ANY TYPE", "CREATE TYPE sys.fz_ty AS OBJECT (n NUMBER)"},
+            {"CREATE ANY CLUSTER", "CREATE CLUSTER sys.fz_c (n NUMBER)"},
+            {"CREATE ANY MATERIALIZED VIEW", "CREATE MATERIALIZED VIEW sys.fz_m AS SELECT 1 n FROM dual"},
+        };
+        for (const auto &m : made)
+            QTest::newRow(m.name) << QStringList{QStringLiteral("SYSTEM> ") + QLatin1String(m.ddl), noObject}
+                                  << QStringList{insufficient, "0"};
+        QTest::newRow("CREATE ANY TABLE in another schema")
+            << QStringList{"SYSTEM> CREATE TABLE app.fz_t (n NUMBER)",
+                           "SYSTEM> SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'APP' AND OBJECT_NAME = "
+                           "'FZ_T'"}
+            << QStringList{"", "1"};
+        QTest::newRow("SYS's function under EXECUTE ANY PROCEDURE")
+            << QStringList{"SYS> CREATE FUNCTION fz_f RETURN NUMBER IS BEGIN RETURN 42; END;",
+                           "SYSTEM> GRANT EXECUTE ANY PROCEDURE TO vo", "VO> SELECT sys.fz_f FROM dual",
+                           "VO> BEGIN DBMS_OUTPUT.PUT_LINE(sys.fz_f); END;"}
+            << QStringList{"", "", "ORA-00904", "ORA-06550"};
+        QTest::newRow("SYS's function granted")
+            << QStringList{"SYS> CREATE FUNCTION fz_f RETURN NUMBER IS BEGIN RETURN 42; END;",
+                           "SYS> GRANT EXECUTE ON fz_f TO vo", "VO> SELECT sys.fz_f FROM dual"}
+            << QStringList{"", "", "42"};
+        // SYSTEM's DBA role holds every ANY privilege: none reaches SYS's table or function
+        const QStringList sysObjects = {"SYS> CREATE TABLE fz_st (v VARCHAR2(10))",
+                                        "SYS> CREATE FUNCTION fz_f RETURN NUMBER IS BEGIN RETURN 42; END;"};
+        const QString unchanged = QStringLiteral(
+            "SYS> SELECT (SELECT COUNT(*) FROM all_objects WHERE owner = 'SYS' AND object_name LIKE 'FZ%') "
+            "|| "
+            "(SELECT COUNT(*) FROM user_tab_columns WHERE table_name = 'FZ_ST') || (SELECT COUNT(*) FROM "
+            "user_tab_comments WHERE table_name = 'FZ_ST' AND comments IS NOT NULL) || (SELECT COUNT(*) "
+            "FROM dba_tab_privs WHERE owner = 'SYS' AND table_name LIKE 'FZ%') || (SELECT COUNT(*) FROM "
+            "dba_indexes WHERE table_owner = 'SYS' AND table_name = 'FZ_ST') FROM dual");
+        const struct
+        {
+            const char *name, *ddl;
+        } acted[] = {
+            {"ALTER ANY TABLE", "ALTER TABLE sys.fz_st ADD (w NUMBER)"},
+            {"COMMENT ANY TABLE", "COMMENT ON TABLE sys.fz_st IS 'x'"},
+            {"CREATE ANY INDEX on SYS's table", "CREATE INDEX app.fz_i ON sys.fz_st (v)"},
+            {"DROP ANY TABLE", "DROP TABLE sys.fz_st"},
+            {"CREATE ANY TABLE for a materialized view log", "CREATE MATERIALIZED VIEW LOG ON sys.fz_st"},
+            {"GRANT ANY OBJECT PRIVILEGE on SYS's table", "GRANT SELECT ON sys.fz_st TO vo"},
+            {"GRANT ANY OBJECT PRIVILEGE on SYS's function", "GRANT EXECUTE ON sys.fz_f TO vo"},
+            {"ALTER ANY PROCEDURE", "ALTER FUNCTION sys.fz_f COMPILE"},
+            {"DROP ANY PROCEDURE", "DROP FUNCTION sys.fz_f"},
+        };
+        for (const auto &a : acted)
+            QTest::newRow(a.name) << sysObjects +
+                                         QStringList{QStringLiteral("SYSTEM> ") + QLatin1String(a.ddl),
+                                                     unchanged}
+                                  << QStringList{"", "", "~ORA-", "21000"};
+        QTest::newRow("another's function under EXECUTE ANY PROCEDURE")
+            << QStringList{"APP> CREATE FUNCTION fz_f RETURN NUMBER IS BEGIN RETURN 7; END;",
+                           "SYSTEM> GRANT EXECUTE ANY PROCEDURE TO vo", "VO> SELECT app.fz_f FROM dual"}
+            << QStringList{"", "", "7"};
+    }
+    void anyPrivilegesStopAtSysSchema() { checkAccountSteps(); }
+
     void revokeReachesDependents_data()
     {
         stepColumns();

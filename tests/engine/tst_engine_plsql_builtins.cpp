@@ -90,8 +90,11 @@ private slots:
         QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_ERRORS WHERE OWNER = 'SYS'")),
                  QStringLiteral("0"));
         // a native body has nothing to recompile: it stays VALID, and so does the package heading
-        sys->execute(QStringLiteral("ALTER PACKAGE SYS.%1 COMPILE").arg(name));
-        sys->execute(QStringLiteral("ALTER PACKAGE SYS.%1 COMPILE BODY").arg(name));
+        // (SYS compiles it: ALTER ANY PROCEDURE does not reach SYS's code)
+        auto owner = engine::connect(
+            connectParams(sid, QStringLiteral("sys"), QStringLiteral("manager"), ConnectMode::SysDba));
+        owner->execute(QStringLiteral("ALTER PACKAGE SYS.%1 COMPILE").arg(name));
+        owner->execute(QStringLiteral("ALTER PACKAGE SYS.%1 COMPILE BODY").arg(name));
         QCOMPARE(
             rows(*sys, QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = 'SYS' AND OBJECT_NAME = "
                                       "'%1' ORDER BY OBJECT_TYPE")
@@ -264,7 +267,9 @@ private slots:
     {
         QString sid;
         auto sys = newDatabase(&sid);
-        sys->execute(QStringLiteral("DROP PACKAGE SYS.DBMS_STATS"));
+        engine::connect(
+            connectParams(sid, QStringLiteral("sys"), QStringLiteral("manager"), ConnectMode::SysDba))
+            ->execute(QStringLiteral("DROP PACKAGE SYS.DBMS_STATS"));
         QCOMPARE(scalar(*sys,
                         QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'SYS' AND OBJECT_NAME "
                                        "= 'DBMS_STATS'")),

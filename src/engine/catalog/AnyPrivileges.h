@@ -1,7 +1,8 @@
 #pragma once
 
 // The ANY system privileges, one table by object type and action: what lets a user act on an
-// object of another schema. They never reach SYS's objects; the callers keep that rule.
+// object of another schema. They never reach SYS's objects nor SYS's schema; the callers keep
+// that rule (the executor's DDL through ExecContext::hasAnyPrivilegeOn and requireCreateIn).
 
 #include <QString>
 #include <QStringList>

@@ -63,11 +63,13 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
         }
         return std::nullopt;
     };
+    // EXECUTE ANY PROCEDURE does not reach SYS's code (O7_DICTIONARY_ACCESSIBILITY is FALSE)
     auto mayExecute = [&](const catalog::ObjectRow &row) {
         return m_session.isSys() || row.owner == user ||
                catalog::hasObjectPrivilege(db, row.id, QStringLiteral("EXECUTE"), user,
                                            m_session.privileges().roles) ||
-               m_session.hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE"));
+               (row.owner != QLatin1String("SYS") &&
+                m_session.hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE")));
     };
     // The result of the function (member of a package when member is set); empty when there is
     // no such function. Whether every function of the name has an OUT or IN OUT parameter,

@@ -637,7 +637,8 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                       {object->id, ctx.user(), privilege})
                       .isNull() ||
                  grantableColumns());
-            if (!owns && !grantable && !ctx.hasPrivilege(QStringLiteral("GRANT ANY OBJECT PRIVILEGE"))) {
+            if (!owns && !grantable &&
+                !ctx.hasAnyPrivilegeOn(object->owner, QStringLiteral("GRANT ANY OBJECT PRIVILEGE"))) {
                 if (revoke)
                     ctx.fail(1927, {}, s.offset);
                 tables::refuseOn(ctx, *object, s.object.offset);

@@ -61,6 +61,24 @@ void ExecContext::requirePrivilege(const QString &privilege, int offset) const
     m_session.requirePrivilege(privilege, offset);
 }
 
+bool ExecContext::hasAnyPrivilegeOn(const QString &owner, const QString &privilege) const
+{
+    return isSys() || (owner != QLatin1String("SYS") && hasPrivilege(privilege));
+}
+
+void ExecContext::requireCreateIn(const QString &owner, const QString &own, const QString &any,
+                                  int offset) const
+{
+    if (owner == user()) {
+        requirePrivilege(own, offset);
+        return;
+    }
+    // O7_DICTIONARY_ACCESSIBILITY is FALSE: the ANY privileges stop at SYS's schema
+    if (owner == QLatin1String("SYS") && !isSys())
+        fail(1031, {}, offset);
+    requirePrivilege(any, offset);
+}
+
 void ExecContext::warn(int code) const
 {
     m_session.m_warning = oraError(code, language());

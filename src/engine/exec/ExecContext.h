@@ -55,6 +55,12 @@ public:
     const catalog::PrivilegeSet &privileges() const;
     bool hasPrivilege(const QString &privilege) const;
     void requirePrivilege(const QString &privilege, int offset = -1) const;
+    // The privilege to create an object in owner's schema: `own` in the user's own schema, else
+    // `any`, which never reaches SYS's schema (ORA-01031).
+    void requireCreateIn(const QString &owner, const QString &own, const QString &any, int offset = -1) const;
+    // Whether an ANY privilege (or GRANT ANY OBJECT PRIVILEGE) lets the user act on owner's
+    // object: never on SYS's, unless the user is SYS.
+    bool hasAnyPrivilegeOn(const QString &owner, const QString &privilege) const;
     // The schema a name belongs to: its own, else the current schema.
     QString schemaOf(const ast::QualifiedName &name) const;
 

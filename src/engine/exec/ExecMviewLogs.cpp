@@ -15,8 +15,7 @@ void exec::warehouse::createMviewLog(ExecContext &ctx, const ast::ObjectDdlState
     const auto table = catalog::findObject(db, owner, name);
     if (!table || table->type != QLatin1String("TABLE"))
         ctx.fail(942, {}, s.name.offset);
-    ctx.requirePrivilege(
-        owner == ctx.user() ? QStringLiteral("CREATE TABLE") : QStringLiteral("CREATE ANY TABLE"), s.offset);
+    ctx.requireCreateIn(owner, QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE ANY TABLE"), s.offset);
     catalog::ensureWarehouseTables(db);
     if (!sqlScalar(db, QStringLiteral("SELECT 1 FROM \"q$mview_logs\" WHERE table_id = ?1"), {table->id})
              .isNull())

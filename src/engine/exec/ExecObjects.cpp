@@ -179,9 +179,8 @@ void exec::objects::executeCreateSequence(ExecContext &ctx, const ast::SequenceS
 {
     const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    ctx.requirePrivilege(owner == ctx.user() ? QStringLiteral("CREATE SEQUENCE")
-                                             : QStringLiteral("CREATE ANY SEQUENCE"),
-                         s.offset);
+    ctx.requireCreateIn(owner, QStringLiteral("CREATE SEQUENCE"), QStringLiteral("CREATE ANY SEQUENCE"),
+                        s.offset);
     tables::checkNameFree(ctx, owner, name, s.name.offset);
     const ast::SequenceOptions o = normalisedSequenceOptions(s.options);
     auto number = [&](const QString &text, qint64 fallback) -> qint64 {
@@ -532,8 +531,7 @@ void exec::objects::executeCreateView(ExecContext &ctx, const ast::CreateViewSta
 {
     const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    ctx.requirePrivilege(
-        owner == ctx.user() ? QStringLiteral("CREATE VIEW") : QStringLiteral("CREATE ANY VIEW"), s.offset);
+    ctx.requireCreateIn(owner, QStringLiteral("CREATE VIEW"), QStringLiteral("CREATE ANY VIEW"), s.offset);
     const auto existing = catalog::findObject(ctx.db(), owner, name);
     if (existing && !(s.orReplace && existing->type == QLatin1String("VIEW")))
         ctx.fail(955, {}, s.name.offset);
@@ -752,9 +750,8 @@ void exec::objects::executeCreateSynonym(ExecContext &ctx, const ast::CreateSyno
     if (s.isPublic)
         ctx.requirePrivilege(QStringLiteral("CREATE PUBLIC SYNONYM"), s.offset);
     else
-        ctx.requirePrivilege(owner == ctx.user() ? QStringLiteral("CREATE SYNONYM")
-                                                 : QStringLiteral("CREATE ANY SYNONYM"),
-                             s.offset);
+        ctx.requireCreateIn(owner, QStringLiteral("CREATE SYNONYM"), QStringLiteral("CREATE ANY SYNONYM"),
+                            s.offset);
     const auto existing = catalog::findObject(ctx.db(), owner, name);
     qint64 id = 0;
     if (existing) {
@@ -832,9 +829,8 @@ void exec::objects::createCluster(ExecContext &ctx, const ast::ObjectDdlStatemen
 {
     const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    ctx.requirePrivilege(owner == ctx.user() ? QStringLiteral("CREATE CLUSTER")
-                                             : QStringLiteral("CREATE ANY CLUSTER"),
-                         s.offset);
+    ctx.requireCreateIn(owner, QStringLiteral("CREATE CLUSTER"), QStringLiteral("CREATE ANY CLUSTER"),
+                        s.offset);
     if (!catalog::findUser(ctx.db(), owner))
         ctx.fail(1918, {owner}, s.name.offset);
     tables::checkNameFree(ctx, owner, name, s.name.offset);
@@ -1216,8 +1212,7 @@ void exec::objects::executeCreateType(ExecContext &ctx, const ast::TypeSpecState
 {
     const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    ctx.requirePrivilege(
-        owner == ctx.user() ? QStringLiteral("CREATE TYPE") : QStringLiteral("CREATE ANY TYPE"), s.offset);
+    ctx.requireCreateIn(owner, QStringLiteral("CREATE TYPE"), QStringLiteral("CREATE ANY TYPE"), s.offset);
     if (!catalog::findUser(ctx.db(), owner))
         ctx.fail(1918, {owner}, s.name.offset);
     const auto existing = catalog::findObject(ctx.db(), owner, name);

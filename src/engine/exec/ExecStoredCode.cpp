@@ -701,7 +701,9 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
         const QString plain = trigger    ? QStringLiteral("CREATE TRIGGER")
                               : typeBody ? QStringLiteral("CREATE TYPE")
                                          : QStringLiteral("CREATE PROCEDURE");
-        if (!ctx.hasPrivilege(any) && !(own && ctx.hasPrivilege(plain)))
+        // the ANY privileges stop at SYS's schema (O7_DICTIONARY_ACCESSIBILITY is FALSE)
+        const bool anyReaches = owner != QLatin1String("SYS") || ctx.isSys();
+        if (!(anyReaches && ctx.hasPrivilege(any)) && !(own && ctx.hasPrivilege(plain)))
             ctx.fail(1031, {}, s.offset);
     }
     const auto account = catalog::findUser(ctx.db(), owner);
@@ -1012,7 +1014,7 @@ void exec::code::executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatemen
     if (!object || object->type != a.objectType)
         ctx.fail(trigger ? 4080 : 4043, {name}, a.name.offset);
     if (owner != ctx.user() &&
-        !ctx.hasPrivilege(catalog::anyPrivilege(a.objectType, catalog::AnyAction::Alter)))
+        !ctx.hasAnyPrivilegeOn(owner, catalog::anyPrivilege(a.objectType, catalog::AnyAction::Alter)))
         refuseOnCode(ctx, object->id, owner, a.objectType, a.name, a.offset);
     catalog::touchObject(ctx.db(), object->id);
     if (a.action != QLatin1String("COMPILE")) {
@@ -1073,7 +1075,8 @@ bool exec::code::dropStoredCode(ExecContext &ctx, const ast::DropStatement &s)
     const auto object = findCode(ctx.db(), owner, name, nameSpace);
     if (!object || object->type != type)
         ctx.fail(trigger ? 4080 : 4043, {name}, s.name.offset);
-    if (owner != ctx.user() && !ctx.hasPrivilege(catalog::anyPrivilege(type, catalog::AnyAction::Drop)))
+    if (owner != ctx.user() &&
+        !ctx.hasAnyPrivilegeOn(owner, catalog::anyPrivilege(type, catalog::AnyAction::Drop)))
         refuseOnCode(ctx, object->id, owner, type, s.name, s.offset);
     QList<qint64> ids{object->id};
     if (type == QLatin1String("PACKAGE"))

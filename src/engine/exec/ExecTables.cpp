@@ -385,7 +385,7 @@ catalog::ObjectRow exec::tables::tableForDdl(ExecContext &ctx, const ast::Qualif
     const auto object = catalog::findObject(ctx.db(), owner, name.last().text);
     if (!object || object->type != QLatin1String("TABLE"))
         ctx.fail(942, {}, name.offset);
-    if (mustOwnOrAny && owner != ctx.user() && !ctx.isSys() && !ctx.hasPrivilege(anyPrivilege))
+    if (mustOwnOrAny && owner != ctx.user() && !ctx.hasAnyPrivilegeOn(owner, anyPrivilege))
         refuseOn(ctx, *object, name.offset);
     if (owner == QLatin1String("SYS") && !ctx.isSys() && object->storageName.startsWith(QLatin1String("q$")))
         ctx.fail(1031, {}, name.offset);
@@ -1288,10 +1288,7 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
     const QString name = s.name.last().text;
     if (!s.name.dblink.isEmpty())
         ctx.fail(3001, {QStringLiteral("CREATE TABLE over a database link")}, s.name.offset);
-    if (owner == ctx.user())
-        ctx.requirePrivilege(QStringLiteral("CREATE TABLE"), s.offset);
-    else
-        ctx.requirePrivilege(QStringLiteral("CREATE ANY TABLE"), s.offset);
+    ctx.requireCreateIn(owner, QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE ANY TABLE"), s.offset);
     const auto account = catalog::findUser(ctx.db(), owner);
     if (!account || account->isRole)
         ctx.fail(1918, {owner}, s.name.offset);
@@ -2382,7 +2379,9 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
         const bool indexPrivilege =
             owner == ctx.user() && catalog::hasObjectPrivilege(ctx.db(), table.id, QStringLiteral("INDEX"),
                                                                ctx.user(), ctx.privileges().roles);
-        if (!indexPrivilege && !ctx.isSys() && !ctx.hasPrivilege(QStringLiteral("CREATE ANY INDEX"))) {
+        // CREATE ANY INDEX reaches neither SYS's schema nor SYS's tables
+        if (!indexPrivilege && !(ctx.hasAnyPrivilegeOn(owner, QStringLiteral("CREATE ANY INDEX")) &&
+                                 ctx.hasAnyPrivilegeOn(table.owner, QStringLiteral("CREATE ANY INDEX")))) {
             if (table.owner != ctx.user())
                 refuseOn(ctx, table, s.table.offset);
             ctx.fail(1031, {}, s.offset);
@@ -2476,7 +2475,7 @@ void exec::tables::executeComment(ExecContext &ctx, const ast::CommentStatement 
     const auto object = catalog::findObject(ctx.db(), owner, tableName.last().text);
     if (!object || (object->type != QLatin1String("TABLE") && object->type != QLatin1String("VIEW")))
         ctx.fail(942, {}, s.name.offset);
-    if (owner != ctx.user() && !ctx.hasPrivilege(QStringLiteral("COMMENT ANY TABLE")))
+    if (owner != ctx.user() && !ctx.hasAnyPrivilegeOn(owner, QStringLiteral("COMMENT ANY TABLE")))
         refuseOn(ctx, *object, s.name.offset);
     if (s.onColumn) {
         bool found = false;

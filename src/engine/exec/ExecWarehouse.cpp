@@ -35,9 +35,8 @@ void exec::warehouse::createMaterializedView(ExecContext &ctx, const ast::Object
     sqlite3 *db = ctx.db();
     const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    ctx.requirePrivilege(owner == ctx.user() ? QStringLiteral("CREATE MATERIALIZED VIEW")
-                                             : QStringLiteral("CREATE ANY MATERIALIZED VIEW"),
-                         s.offset);
+    ctx.requireCreateIn(owner, QStringLiteral("CREATE MATERIALIZED VIEW"),
+                        QStringLiteral("CREATE ANY MATERIALIZED VIEW"), s.offset);
     catalog::ensureWarehouseTables(db);
     const bool prebuilt = s.options.contains(QStringLiteral("PREBUILT"));
     ast::SelectStatement select;
@@ -126,9 +125,8 @@ void exec::warehouse::createDimension(ExecContext &ctx, const ast::ObjectDdlStat
     sqlite3 *db = ctx.db();
     const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    ctx.requirePrivilege(owner == ctx.user() ? QStringLiteral("CREATE DIMENSION")
-                                             : QStringLiteral("CREATE ANY DIMENSION"),
-                         s.offset);
+    ctx.requireCreateIn(owner, QStringLiteral("CREATE DIMENSION"), QStringLiteral("CREATE ANY DIMENSION"),
+                        s.offset);
     catalog::ensureWarehouseTables(db);
     tables::checkNameFree(ctx, owner, name, s.name.offset);
     // a level's table is in the dimension's schema unless named with its own
