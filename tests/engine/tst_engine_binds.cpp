@@ -49,6 +49,8 @@ private slots:
             {QStringLiteral("CREATE TABLE b (id NUMBER, n NUMBER, n2 NUMBER(5,2), d DATE, v VARCHAR2(20), "
                             "c CHAR(3), r RAW(4), bl BLOB, cl CLOB, tz TIMESTAMP(2) WITH TIME ZONE)"),
              QStringLiteral("CREATE TABLE blr (id NUMBER, lr LONG RAW)"),
+             QStringLiteral("CREATE TABLE bt (id NUMBER, t TIMESTAMP, t3 TIMESTAMP(3), t0 TIMESTAMP(0), "
+                            "tz TIMESTAMP WITH TIME ZONE, tl TIMESTAMP WITH LOCAL TIME ZONE, d DATE)"),
              QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'")});
     }
 
@@ -56,6 +58,7 @@ private slots:
     {
         run(*m_s,
             {QStringLiteral("DELETE FROM b"), QStringLiteral("DELETE FROM blr"),
+             QStringLiteral("DELETE FROM bt"),
              QStringLiteral("INSERT INTO b (id, n, d, v) VALUES (1, 42, DATE '2024-03-05', 'forty-two')"),
              QStringLiteral("INSERT INTO b (id, n, d, v) VALUES (2, -7.5, DATE '1999-12-31', 'minus')")});
     }
@@ -155,6 +158,86 @@ private slots:
                      &message),
                  0);
         QCOMPARE(result, expected);
+    }
+
+    // A QDateTime keeps its milliseconds wherever the target holds a fraction; a DATE holds
+    // whole seconds and drops the fraction, as a TIMESTAMP converted to DATE does.
+    void dateTimeBinds_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("expected");
+        const QVariant ms = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 789));
+        const QVariant lastMs = QDateTime(QDate(2001, 12, 31), QTime(23, 59, 59, 999));
+        const QString insert = QStringLiteral("INSERT INTO bt (id, %1) VALUES (1, :1)");
+        const QString shown = QStringLiteral("SELECT TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS.FF9') FROM bt");
+        auto add = [&](const char *name, const QString &column, const QVariant &value,
+                       const QString &expected) {
+            QTest::newRow(name) << insert.arg(column) << value << shown.arg(column) << expected;
+        };
+        add("timestamp", "t", ms, "2001-02-03 04:05:06.789000000");
+        add("timestamp(3)", "t3", ms, "2001-02-03 04:05:06.789000000");
+        add("timestamp(0) rounds", "t0", ms, "2001-02-03 04:05:07.000000000");
+        add("timestamp with time zone", "tz", ms, "2001-02-03 04:05:06.789000000");
+        add("timestamp with local time zone", "tl", ms, "2001-02-03 04:05:06.789000000");
+        add("timestamp, whole seconds", "t", QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)),
+            "2001-02-03 04:05:06.000000000");
+        QTest::newRow("date drops the fraction")
+            << insert.arg("d") << lastMs << "SELECT TO_CHAR(d, 'YYYY-MM-DD HH24:MI:SS') FROM bt"
+            << "2001-12-31 23:59:59";
+        QTest::newRow("insert select") << "INSERT INTO bt (id, t) SELECT 1, :1 FROM DUAL" << ms
+                                       << shown.arg("t") << "2001-02-03 04:05:06.789000000";
+        QTest::newRow("merge") << "MERGE INTO bt USING DUAL ON (1 = 0) WHEN NOT MATCHED THEN INSERT (id, t3) "
+                                  "VALUES (1, :1)"
+                               << ms << shown.arg("t3") << "2001-02-03 04:05:06.789000000";
+        QTest::newRow("query: timestamp = bind")
+            << "INSERT INTO bt (id, t) VALUES (1, TIMESTAMP '2001-02-03 04:05:06.789')" << ms
+            << "SELECT COUNT(*) FROM bt WHERE t = :1"
+            << "1";
+        QTest::newRow("query: timestamp(3) = bind")
+            << "INSERT INTO bt (id, t3) VALUES (1, TIMESTAMP '2001-02-03 04:05:06.789')" << ms
+            << "SELECT COUNT(*) FROM bt WHERE t3 = :1"
+            << "1";
+        QTest::newRow("query: bind shown as timestamp")
+            << "" << ms << "SELECT TO_CHAR(CAST(:1 AS TIMESTAMP(3)), 'HH24:MI:SS.FF') FROM DUAL"
+            << "04:05:06.789";
+        // PL/SQL: the bind into TIMESTAMP and DATE variables
+        QTest::newRow("block: timestamp(3) variable")
+            << "DECLARE v TIMESTAMP(3) := :1; BEGIN INSERT INTO bt (id, t) VALUES (1, v); END;" << ms
+            << shown.arg("t") << "2001-02-03 04:05:06.789000000";
+        QTest::newRow("block: timestamp variable")
+            << "DECLARE v TIMESTAMP := :1; BEGIN INSERT INTO bt (id, t) VALUES (1, v); END;" << ms
+            << shown.arg("t") << "2001-02-03 04:05:06.789000000";
+        QTest::newRow("block: date variable has whole seconds")
+            << "DECLARE v DATE := :1; BEGIN INSERT INTO bt (id, t) VALUES (1, v); END;" << lastMs
+            << shown.arg("t") << "2001-12-31 23:59:59.000000000";
+        QTest::newRow("block: date variable compares as whole seconds")
+            << "DECLARE v DATE := :1; BEGIN IF v = TO_DATE('2001-12-31 23:59:59', 'YYYY-MM-DD HH24:MI:SS') "
+               "THEN INSERT INTO bt (id) VALUES (7); END IF; END;"
+            << lastMs << "SELECT id FROM bt"
+            << "7";
+    }
+
+    void dateTimeBinds()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariant, value);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        QString message;
+        QStringList result;
+        QCOMPARE(errorCode(
+                     [&] {
+                         if (!sql.isEmpty())
+                             execute(sql, sql.contains(QLatin1String(":1")) ? QVariantList{value}
+                                                                            : QVariantList{});
+                         result = check.contains(QLatin1String(":1")) ? execute(check, {value})
+                                                                      : rows(*m_s, check);
+                     },
+                     &message),
+                 0);
+        QCOMPARE(result, QStringList{expected});
     }
 
     // Text becomes a DATE through the session's NLS_DATE_FORMAT, as leniently as Oracle reads

@@ -227,6 +227,30 @@ void TestEngineDatetimeZones::values_data()
         "+000000000 03:30:00.000000000");
     // a number of days: the value is a DATE first, its wall-clock time in its zone
     row("FROM_TZ(TIMESTAMP '2024-03-09 12:00:00', 'America/New_York') + 1", "2024-03-10 12:00:00");
+
+    // fractional digits: a CAST without them keeps 6, rounded; FF without a count shows the
+    // type's digits, FF1..FF9 as many as they say
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.123456789' AS TIMESTAMP), 'SS.FF9')", "00.123457000");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 23:59:59.9999996' AS TIMESTAMP), 'DD HH24:MI:SS.FF')",
+        "02 00:00:00.000000");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.123456789 +09:00' AS TIMESTAMP WITH TIME ZONE), "
+        "'SS.FF9 TZH:TZM')",
+        "00.123457000 +09:00");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.123456789' AS TIMESTAMP WITH LOCAL TIME ZONE), "
+        "'SS.FF9')",
+        "00.123457000");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.126' AS TIMESTAMP(2)), 'SS.FF')", "00.13");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.126' AS TIMESTAMP(2)), 'SS.FF5')", "00.13000");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.126' AS TIMESTAMP(2)))", "01-JAN-00 10.00.00.13 AM");
+    row("CAST(TIMESTAMP '2000-01-01 10:00:00.126' AS TIMESTAMP(2)) || ''", "01-JAN-00 10.00.00.13 AM");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.126 +09:00' AS TIMESTAMP(1) WITH TIME ZONE), "
+        "'SS.FF TZH')",
+        "00.1 +09");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.126 +09:00' AS TIMESTAMP(1) WITH TIME ZONE))",
+        "01-JAN-00 10.00.00.1 AM +09:00");
+    row("LENGTH(TO_CHAR(SYSTIMESTAMP, 'FF')) || LENGTH(TO_CHAR(LOCALTIMESTAMP, 'FF')) || "
+        "LENGTH(TO_CHAR(CURRENT_TIMESTAMP, 'FF'))",
+        "666");
 }
 
 void TestEngineDatetimeZones::values()
@@ -247,9 +271,15 @@ void TestEngineDatetimeZones::columns_data()
         "SELECT column_name, data_type, data_length, data_precision, data_scale FROM user_tab_columns "
         "WHERE table_name = 'ZONED' ORDER BY column_id",
         "A|TIMESTAMP(6) WITH TIME ZONE|13||6/B|TIMESTAMP(3) WITH LOCAL TIME ZONE|11||3/"
-        "C|INTERVAL YEAR(2) TO MONTH|5|2|0/D|INTERVAL DAY(3) TO SECOND(2)|11|3|2");
+        "C|INTERVAL YEAR(2) TO MONTH|5|2|0/D|INTERVAL DAY(3) TO SECOND(2)|11|3|2/E|TIMESTAMP(2)|11||2");
     row("stored and shown", "SELECT a, b, c, d FROM zoned",
         "01-JAN-00 10.00.00.000000 AM +09:00|01-JAN-00 07.00.00.000 PM|+01-02|+100 01:02:03.46");
+    row("FF shows a column's digits",
+        "SELECT TO_CHAR(e, 'HH24:MI:SS.FF'), TO_CHAR(e, 'FF4'), TO_CHAR(e), e FROM zoned",
+        "10:00:00.13|1300|01-JAN-00 10.00.00.13 AM|01-JAN-00 10.00.00.13 AM");
+    row("FF shows a zoned column's digits",
+        "SELECT TO_CHAR(a, 'SS.FF'), TO_CHAR(b, 'SS.FF'), TO_CHAR(b) FROM zoned",
+        "00.000000|00.000|01-JAN-00 07.00.00.000 PM");
     row("local time zone read in the session's zone", "SELECT TO_CHAR(b, 'YYYY-MM-DD HH24:MI') FROM zoned",
         "2000-01-01 19:00");
     row("zoned column compared by instant",
@@ -269,10 +299,11 @@ void TestEngineDatetimeZones::columns()
     enginetest::run(*m_s,
                     {QStringLiteral("CREATE TABLE zoned (a TIMESTAMP WITH TIME ZONE, "
                                     "b TIMESTAMP(3) WITH LOCAL TIME ZONE, c INTERVAL YEAR TO MONTH, "
-                                    "d INTERVAL DAY(3) TO SECOND(2))"),
+                                    "d INTERVAL DAY(3) TO SECOND(2), e TIMESTAMP(2))"),
                      QStringLiteral("INSERT INTO zoned VALUES (TIMESTAMP '2000-01-01 10:00:00 +09:00', "
                                     "TIMESTAMP '2000-01-01 10:00:00 +00:00', INTERVAL '1-2' YEAR TO MONTH, "
-                                    "INTERVAL '100 1:2:3.456' DAY(3) TO SECOND(3))")});
+                                    "INTERVAL '100 1:2:3.456' DAY(3) TO SECOND(3), "
+                                    "TIMESTAMP '2000-01-01 10:00:00.129')")});
     const QString result = outcome(*m_s, statement);
     m_s->execute(QStringLiteral("DROP TABLE zoned PURGE"));
     QCOMPARE(result, expected);

@@ -113,8 +113,11 @@ Value fromVariant(const QVariant &v, VKind kind, Language language)
         return Value::ofNumber(Number::fromDouble(v.toDouble()));
     case QMetaType::Bool:
         return Value::ofBool(v.toBool());
-    case QMetaType::QDateTime:
-        return Value::ofDate(DateTime::fromQDateTime(v.toDateTime()), kind == VKind::Timestamp);
+    case QMetaType::QDateTime: {
+        // A fraction makes it a TIMESTAMP: a DATE would keep it unseen.
+        const DateTime d = DateTime::fromQDateTime(v.toDateTime());
+        return Value::ofDate(d, kind == VKind::Timestamp || d.nanosecond != 0);
+    }
     case QMetaType::QDate:
         return Value::ofDate(DateTime::fromQDateTime(v.toDate().startOfDay(QTimeZone::utc())));
     case QMetaType::QByteArray: {

@@ -2618,8 +2618,12 @@ void StatementImpl::bindAll(sqlite3_stmt *stmt)
             break;
         }
         case QMetaType::QDateTime: {
+            // The storage form, which every datetime conversion takes as it is: with the
+            // milliseconds when there are any, which a DATE drops and a TIMESTAMP keeps.
             const QDateTime dt = v.toDateTime();
-            const QByteArray t = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            const QByteArray t = dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                              : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                     .toUtf8();
             sqlite3_bind_text(stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
@@ -3312,14 +3316,15 @@ QString StatementImpl::displayText(int column) const
                                      sqlite3_value_bytes(v));
     if (type == OraType::Date || type == OraType::Timestamp) {
         QString text;
-        if (appendDateText(text, type, v))
+        if (appendDateText(text, info, v))
             return text;
     }
     return utf8Text(v);
 }
 
-bool StatementImpl::appendDateText(QString &out, OraType type, sqlite3_value *v) const
+bool StatementImpl::appendDateText(QString &out, const ColumnInfo &column, sqlite3_value *v) const
 {
+    const OraType type = column.type;
     const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
     const auto value = DateTime::fromStorage(std::string_view(p, sqlite3_value_bytes(v)));
     if (!value)
@@ -3328,7 +3333,7 @@ bool StatementImpl::appendDateText(QString &out, OraType type, sqlite3_value *v)
     const qsizetype before = out.size();
     try {
         appendDateToChar(out, *value, type == OraType::Date ? f.nlsDateFormat : f.nlsTimestampFormat,
-                         dateLanguageFromNls(f.nlsDateLanguage), f.language);
+                         dateLanguageFromNls(f.nlsDateLanguage), f.language, 1, column.scale);
         return true;
     } catch (const OraException &) {
         // A format the session accepted but cannot apply shows the stored form.
@@ -3378,7 +3383,7 @@ void StatementImpl::appendDisplayUtf8(int column, QByteArray &out) const
         if (t == SQLITE_TEXT && !zonedOrInterval(type) &&
             (type == OraType::Date || type == OraType::Timestamp)) {
             m_dateText.resize(0);
-            if (appendDateText(m_dateText, type, v)) {
+            if (appendDateText(m_dateText, cols.at(column), v)) {
                 const QChar *c = m_dateText.constData();
                 const qsizetype n = m_dateText.size();
                 if (std::all_of(c, c + n, [](QChar ch) { return ch.unicode() < 0x80; })) {

@@ -556,7 +556,8 @@ private:
     [[noreturn]] void failCancelled();
     // A DATE or TIMESTAMP column's stored value in the session's format, appended to out;
     // false (out as it was) when the value or the format cannot be read.
-    bool appendDateText(QString &out, OraType type, sqlite3_value *v) const;
+    // A TIMESTAMP's bare FF shows its column's fractional digits (`scale`).
+    bool appendDateText(QString &out, const ColumnInfo &column, sqlite3_value *v) const;
 
     std::shared_ptr<SessionImpl> m_session;
     std::shared_ptr<PreparedText> m_text;

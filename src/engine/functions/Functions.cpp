@@ -688,12 +688,24 @@ void fnDateText(sqlite3_context *c, int, sqlite3_value **v)
                              languageOf(c)));
 }
 
-void fnTimestampText(sqlite3_context *c, int, sqlite3_value **v)
+void fnTimestampText(sqlite3_context *c, int argc, sqlite3_value **v)
 {
     const DateTime d = dateOf(c, v[0]);
     const FunctionContext *f = contextOf(c);
     resultText(c, dateToChar(d, f ? f->nlsTimestampFormat : QStringLiteral("DD-MON-RR HH.MI.SSXFF AM"),
-                             dateLanguageOf(c), languageOf(c)));
+                             dateLanguageOf(c), languageOf(c), 1, argc > 1 ? sqlite3_value_int(v[1]) : 6));
+}
+
+// TO_CHAR(timestamp, format[, nls]) of a TIMESTAMP(digits).
+void fnToCharTs(sqlite3_context *c, int argc, sqlite3_value **v)
+{
+    if (isNull(v[0]) || isNull(v[2]))
+        throw NullResult{};
+    const DateTime d = dateOf(c, v[0]);
+    DateLanguage names;
+    nlsArgument(c, argc, v, 3, names);
+    resultText(c, dateToChar(d, qtext(v[2]), names, languageOf(c), nlsTerritoryOf(contextOf(c)).weekStart,
+                             sqlite3_value_int(v[1])));
 }
 
 void fnSysdate(sqlite3_context *c, int, sqlite3_value **)
@@ -1718,7 +1730,8 @@ const Definition kFunctions[] = {
     ORA_FN("ora_to_timestamp", 1, 2, fnToTimestamp),
     ORA_FN("ora_to_char_date", 1, 3, fnToCharDate),
     ORA_FN("ora_date_text", 1, 1, fnDateText),
-    ORA_FN("ora_timestamp_text", 1, 1, fnTimestampText),
+    ORA_FN("ora_timestamp_text", 1, 2, fnTimestampText),
+    ORA_FN("ora_to_char_ts", 3, 4, fnToCharTs),
     ORA_VOLATILE("ora_sysdate", 0, 0, fnSysdate),
     ORA_VOLATILE("ora_systimestamp", 0, 0, fnSystimestamp),
     ORA_FN("ora_date_add", 2, 2, fnDateAdd),

@@ -116,7 +116,9 @@ QString zonedOrIntervalText(const ColumnInfo &column, sqlite3_value *value, cons
 //                                    ORA-01830, ORA-01843, ORA-01847 ...; without fmt a text already
 //                                    in the full storage form "YYYY-MM-DD HH:MM:SS" passes as it is)
 //            ora_to_timestamp(s[, fmt])  ora_to_char_date(d[, fmt[, nls]])  ora_date_text(d)
-//            ora_timestamp_text(t)  ora_sysdate() ora_systimestamp() (not deterministic)
+//            ora_timestamp_text(t[, digits])  ora_to_char_ts(t, digits, fmt[, nls]): FF without a
+//                                    count shows digits, the TIMESTAMP(digits)'s (6 when left out)
+//            ora_sysdate() ora_systimestamp() (not deterministic)
 //            ora_date_add(d, n) ora_date_diff(d, d) ora_add_months(d, n) ora_months_between(d, d)
 //            ora_last_day(d) ora_round_date(d[, fmt]) ora_trunc_date(d[, fmt]) ora_date_of_ts(t)
 //  text      ora_concat(s, s) (NULL counts as '')  ora_substr(s, p[, l]) ora_substrb(s, p[, l])

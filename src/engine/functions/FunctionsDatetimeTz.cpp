@@ -203,17 +203,30 @@ void fnTzOffset(sqlite3_context *c, int, sqlite3_value **v)
     resultQText(c, tz::offsetText(tz::offsetAtUtc(zone, nowUtc(c).totalSeconds())));
 }
 
-void fnTzText(sqlite3_context *c, int argc, sqlite3_value **v)
+// A zoned value as text: in `format`, or the session's NLS_TIMESTAMP_TZ_FORMAT when there is
+// none; FF without a count shows `digits`, its type's.
+void zonedText(sqlite3_context *c, sqlite3_value *value, sqlite3_value *format, int digits)
 {
-    const tz::ZonedTime z = zonedOf(c, v[0]);
-    if (argc > 1 && isNull(v[1]))
+    const tz::ZonedTime z = zonedOf(c, value);
+    if (format && isNull(format))
         throw NullResult{};
     const FunctionContext *f = contextOf(c);
-    const QString format =
-        argc > 1 ? qtextOf(v[1])
-                 : (f ? f->nlsTimestampTzFormat : QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR"));
+    const QString model =
+        format ? qtextOf(format)
+               : (f ? f->nlsTimestampTzFormat : QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR"));
     const DateLanguage names = f ? dateLanguageFromNls(f->nlsDateLanguage) : DateLanguage::English;
-    resultQText(c, dateToChar(tz::localOf(z), tz::formatWithZone(format, z), names, languageOf(c)));
+    resultQText(c, dateToChar(tz::localOf(z), tz::formatWithZone(model, z), names, languageOf(c), 1, digits));
+}
+
+void fnTzText(sqlite3_context *c, int argc, sqlite3_value **v)
+{
+    zonedText(c, v[0], argc > 1 ? v[1] : nullptr, 6);
+}
+
+// (value, digits[, format]): a TIMESTAMP(digits) WITH TIME ZONE's text.
+void fnTzChar(sqlite3_context *c, int argc, sqlite3_value **v)
+{
+    zonedText(c, v[0], argc > 2 ? v[2] : nullptr, sqlite3_value_int(v[1]));
 }
 
 void fnYmText(sqlite3_context *c, int, sqlite3_value **v)
@@ -236,6 +249,14 @@ void fnToTimestampTz(sqlite3_context *c, int argc, sqlite3_value **v)
 {
     if (argc > 1 && isNull(v[1]))
         throw NullResult{};
+    // A value in storage form (a bound date and time) is a time in the session's zone.
+    if (argc == 1 && sqlite3_value_type(v[0]) == SQLITE_TEXT) {
+        const std::string_view stored = rawText(v[0]);
+        if (const auto d = stored.size() >= 19 ? DateTime::fromStorage(stored) : std::nullopt) {
+            resultZoned(c, tz::zonedFromLocal(*d, sessionZone(c)));
+            return;
+        }
+    }
     QString text = qtextOf(v[0]).trimmed();
     const FunctionContext *f = contextOf(c);
     QString format = argc > 1
@@ -596,6 +617,7 @@ void registerDatetimeTzFunctions(sqlite3 *db, FunctionContext *context)
         {"ora_dbtimezone", 0, 0, &guarded<fnDbTimeZone>, false},
         {"ora_tz_offset", 1, 1, &guarded<fnTzOffset>, false},
         {"ora_tz_text", 1, 2, &guarded<fnTzText>, false},
+        {"ora_tz_char", 2, 3, &guarded<fnTzChar>, false},
         {"ora_ym_text", 2, 2, &guarded<fnYmText>},
         {"ora_ds_text", 3, 3, &guarded<fnDsText>},
         {"ora_to_timestamp_tz", 1, 2, &guarded<fnToTimestampTz>, false},
@@ -647,17 +669,13 @@ QString zonedOrIntervalText(const ColumnInfo &column, sqlite3_value *value, cons
             const DateLanguage names = dateLanguageFromNls(context.nlsDateLanguage);
             // FF without a digit count shows the type's fractional digits.
             const bool local = column.type == OraType::TimestampLtz;
-            QString format = local ? context.nlsTimestampFormat : context.nlsTimestampTzFormat;
-            if (column.scale > 0 && column.scale <= 9) {
-                static const QRegularExpression bareFf(QStringLiteral("FF(?![1-9])"),
-                                                       QRegularExpression::CaseInsensitiveOption);
-                format.replace(bareFf, QStringLiteral("FF") + QString::number(column.scale));
-            }
+            const QString &format = local ? context.nlsTimestampFormat : context.nlsTimestampTzFormat;
             if (local) {
                 z->zone = tz::parseZone(sessionTimeZone(&context), context.language).name;
-                return dateToChar(tz::localOf(*z), format, names, context.language);
+                return dateToChar(tz::localOf(*z), format, names, context.language, 1, column.scale);
             }
-            return dateToChar(tz::localOf(*z), tz::formatWithZone(format, *z), names, context.language);
+            return dateToChar(tz::localOf(*z), tz::formatWithZone(format, *z), names, context.language, 1,
+                              column.scale);
         } catch (const OraException &) {
             return QString::fromUtf8(p);
         }

@@ -100,10 +100,13 @@ bool Translator::datetimeConvert(const TExpr &e, Cat to, int offset, TExpr &out)
     const Cat from = catOf(e);
     if (to == Cat::Text) {
         switch (from) {
-        case Cat::Tz:
+        case Cat::Tz: {
+            const QString digits = QString::number(fractionShown(e.info.scale));
             out = e.info.type == OraType::TimestampLtz
-                      ? typedExpr(call("ora_timestamp_text", {call("ora_tz_local", {e.sql})}), textInfo(75))
-                      : typedExpr(call("ora_tz_text", {e.sql}), textInfo(75));
+                      ? typedExpr(call("ora_timestamp_text", {call("ora_tz_local", {e.sql}), digits}),
+                                  textInfo(75))
+                      : typedExpr(call("ora_tz_char", {e.sql, digits}), textInfo(75));
+        }
             return true;
         case Cat::Ym:
             out = typedExpr(call("ora_ym_text", {e.sql, QString::number(std::max(e.info.precision, 0))}),
@@ -317,10 +320,11 @@ bool Translator::datetimeFunction(const Expr &e, Scope &scope, TExpr &out)
         const TExpr x = arg(0);
         const Cat c = catOf(x);
         if (c == Cat::Tz) {
-            QStringList args{x.sql};
+            // FF without a digit count shows the value's type's fractional digits
+            QStringList args{x.sql, QString::number(fractionShown(x.info.scale))};
             if (argc > 1)
                 args << toText(arg(1), argOffset(1)).sql;
-            out = typedExpr(argc > 1 || x.info.type != OraType::TimestampLtz ? call("ora_tz_text", args)
+            out = typedExpr(argc > 1 || x.info.type != OraType::TimestampLtz ? call("ora_tz_char", args)
                                                                              : toText(x, e.offset).sql,
                             textInfo(75));
             return true;
@@ -463,15 +467,17 @@ bool Translator::datetimeCast(const TExpr &x, const ast::DataType &t, int offset
 {
     const QString &n = t.name;
     if (n == QLatin1String("TIMESTAMP WITH TIME ZONE")) {
+        // 6 fractional digits when none are given, as a column of the type keeps
+        const int f = t.fraction < 0 ? 6 : t.fraction;
         out = toTz(x, offset);
         if (out.kind != TExpr::Kind::Null)
-            out.sql = zonedDigits(out.sql, t.fraction);
-        out.info = tzInfo(t.fraction < 0 ? 6 : t.fraction);
+            out.sql = zonedDigits(out.sql, f);
+        out.info = tzInfo(f);
         return true;
     }
     if (n == QLatin1String("TIMESTAMP WITH LOCAL TIME ZONE")) {
-        out = typedExpr(zonedDigits(call("ora_tz_at", {toTz(x, offset).sql}), t.fraction),
-                        tzInfo(t.fraction < 0 ? 6 : t.fraction));
+        const int f = t.fraction < 0 ? 6 : t.fraction;
+        out = typedExpr(zonedDigits(call("ora_tz_at", {toTz(x, offset).sql}), f), tzInfo(f));
         out.info.type = OraType::TimestampLtz;
         out.info.typeName.replace(QLatin1String("WITH TIME"), QLatin1String("WITH LOCAL TIME"));
         out.info.dataLength = 11;

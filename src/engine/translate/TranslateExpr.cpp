@@ -434,7 +434,8 @@ TExpr Translator::toText(TExpr e, int offset)
     case Cat::Date:
         return typed(call("ora_to_char_date", e.sql), textInfo(75));
     case Cat::Ts:
-        return typed(call("ora_timestamp_text", e.sql), textInfo(75));
+        return typed(call("ora_timestamp_text", e.sql, QString::number(fractionShown(e.info.scale))),
+                     textInfo(75));
     case Cat::Tz:
     case Cat::Ym:
     case Cat::Ds: {
@@ -2235,11 +2236,15 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
     if (n == QLatin1String("DATE"))
         return toDate(x, e.offset);
     if (n == QLatin1String("TIMESTAMP")) {
-        // TIMESTAMP(f) keeps f fractional digits, rounded, as a column of that type does
+        // TIMESTAMP(f) keeps f fractional digits, rounded, as a column of that type does; 6
+        // when f is left out
         TExpr v = toTs(x, e.offset);
-        if (t.fraction >= 0 && t.fraction < 9 && v.kind != TExpr::Kind::Null)
-            v.sql = QStringLiteral("ora_round_ts(") + v.sql + QStringLiteral(", ") +
-                    QString::number(t.fraction) + QLatin1Char(')');
+        const int f = t.fraction < 0 ? 6 : t.fraction;
+        if (f < 9 && v.kind != TExpr::Kind::Null)
+            v.sql = QStringLiteral("ora_round_ts(") + v.sql + QStringLiteral(", ") + QString::number(f) +
+                    QLatin1Char(')');
+        v.info.scale = f;
+        v.info.typeName = QStringLiteral("TIMESTAMP(%1)").arg(f);
         return v;
     }
     if (n == QLatin1String("RAW"))
@@ -2672,10 +2677,16 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         for (int i = 1; i < argc; ++i)
             rest << toText(arg(i), argOffset(i)).sql;
         switch (catOf(a)) {
-        case Cat::Date:
         case Cat::Ts:
-            if (catOf(a) == Cat::Ts && rest.isEmpty())
-                return typed(call("ora_timestamp_text", a.sql), textInfo(75));
+            // FF without a digit count shows the value's type's fractional digits
+            if (rest.isEmpty())
+                return toText(a, e.offset);
+            return typed(
+                QStringLiteral("ora_to_char_ts(") +
+                    argList(QStringList{a.sql, QString::number(fractionShown(a.info.scale))} + rest) +
+                    QLatin1Char(')'),
+                textInfo(75));
+        case Cat::Date:
             return typed(QStringLiteral("ora_to_char_date(") + argList(QStringList{a.sql} + rest) +
                              QLatin1Char(')'),
                          textInfo(75));

@@ -740,17 +740,22 @@ void checkSessionDateFormat(QStringView format, bool fraction, Language language
     }
 }
 
+int fractionShown(int scale)
+{
+    return scale >= 1 && scale <= 9 ? scale : 6;
+}
+
 QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, Language language,
-                   int weekStart)
+                   int weekStart, int fraction)
 {
     QString out;
     out.reserve(32);
-    appendDateToChar(out, d, format, names, language, weekStart);
+    appendDateToChar(out, d, format, names, language, weekStart, fraction);
     return out;
 }
 
 void appendDateToChar(QString &out, const DateTime &d, QStringView format, DateLanguage names,
-                      Language language, int weekStart)
+                      Language language, int weekStart, int fraction)
 {
     const std::vector<Token> &tokens = tokenize(format, language);
     const int absYear = d.year < 0 ? -d.year : d.year;
@@ -919,7 +924,7 @@ void appendDateToChar(QString &out, const DateTime &d, QStringView format, DateL
                 piece = applyCase(d.year < 0 ? QStringLiteral("B.C.") : QStringLiteral("A.D."), t.textCase);
             break;
         case El::FF: {
-            const int digits = t.ffDigits ? t.ffDigits : 6;
+            const int digits = t.ffDigits ? t.ffDigits : fractionShown(fraction);
             piece = QString::number(d.nanosecond).rightJustified(9, u'0').left(digits);
             break;
         }

@@ -68,11 +68,15 @@ struct DateTime
 
 // TO_CHAR(date, format). Errors: ORA-01821 for an unknown element. `weekStart` is the
 // territory's first day of the week (1 = Sunday .. 7 = Saturday): element D counts from it.
+// `fraction` is the fractional digits of the value's type, which FF without a count shows.
 QString dateToChar(const DateTime &value, QStringView format, DateLanguage names, Language language,
-                   int weekStart = 1);
+                   int weekStart = 1, int fraction = 6);
 // The same text appended to out: a caller formatting many values keeps one buffer.
 void appendDateToChar(QString &out, const DateTime &value, QStringView format, DateLanguage names,
-                      Language language, int weekStart = 1);
+                      Language language, int weekStart = 1, int fraction = 6);
+// The digits FF shows for a TIMESTAMP whose type has `scale` fractional digits: those of
+// TIMESTAMP(1..9), else the default 6.
+int fractionShown(int scale);
 
 // An NLS_DATE_FORMAT (fraction false) or NLS_TIMESTAMP_FORMAT as ALTER SESSION checks it:
 // ORA-01821 for an element the model does not know, or a fraction where a DATE has none.
