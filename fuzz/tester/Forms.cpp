@@ -2808,6 +2808,19 @@ const std::vector<Refused> &refusals()
          "VALUES (s.ID + 100)",
          947, 1},
         {"INSERT ALL INTO FZF_X (ID, W, W) VALUES (%2, 1, 2) SELECT * FROM DUAL", 957, 1},
+        // FZF_XC is FZF_X copied by CREATE TABLE AS SELECT: its NOT NULL constraints come with it, its
+        // primary key does not
+        {"INSERT INTO FZF_XC (ID, V) VALUES (%2, 1)", 1400, 0},
+        {"UPDATE FZF_XC SET W = NULL", 1407, 0},
+        {"INSERT INTO FZF_XC (ID, W) VALUES (%1, 1)", 0, 0},
+        // DROP of what is not of the kind named, or of nothing (DDL: not static SQL in a block)
+        {"DROP VIEW FZF_X", 942, -1},
+        {"DROP VIEW FZF_NOSUCH", 942, -1},
+        {"DROP TABLE FZF_NOSUCH", 942, -1},
+        {"DROP SEQUENCE FZF_X", 2289, -1},
+        {"DROP SYNONYM FZF_X", 1434, -1},
+        {"DROP PROCEDURE FZF_X", 4043, -1},
+        {"DROP INDEX FZF_X", 1418, -1},
     };
     return r;
 }
@@ -2825,9 +2838,14 @@ QString refusalWhy(const Refused &f, int how, int want)
                         ? QStringLiteral("MERGE cannot update a column its ON condition reads (ORA-38104)")
                     : f.code == 1407 ? QStringLiteral("a NOT NULL column updated to NULL is ORA-01407")
                     : f.code == 1400 ? QStringLiteral("a NOT NULL column left NULL by INSERT is ORA-01400")
-                    : f.code == 1
-                        ? QStringLiteral("a primary key value inserted twice is ORA-00001")
-                        : QStringLiteral("an UPDATE that meets no row changes nothing and refuses nothing")) +
+                    : f.code == 1    ? QStringLiteral("a primary key value inserted twice is ORA-00001")
+                    : f.code == 942 || f.code == 2289 || f.code == 1434 || f.code == 4043 || f.code == 1418
+                        ? QStringLiteral("DROP of an object that is not of the kind it names, or of none, "
+                                         "is that kind's error: a view or table ORA-00942, a sequence "
+                                         "ORA-02289, a synonym ORA-01434, a procedure ORA-04043, an index "
+                                         "ORA-01418")
+                        : QStringLiteral("an UPDATE that meets no row changes nothing and refuses nothing; a "
+                                         "table copied by CREATE TABLE AS SELECT has no primary key")) +
            (how == 2 && want == 6550
                 ? QStringLiteral("; as static SQL in a block the compiler refuses the block "
                                  "(ORA-06550) and none of it runs")
@@ -2844,7 +2862,8 @@ void refusal(Ctx &x)
     if (!x.run(QStringLiteral("CREATE TABLE FZF_X (ID NUMBER PRIMARY KEY, V NUMBER, W NUMBER NOT NULL, "
                               "N VARCHAR2(12))"),
                nullptr, nullptr) ||
-        !x.run(QStringLiteral("INSERT INTO FZF_X SELECT ID, V, O, NAME FROM FZF_T"), nullptr, nullptr))
+        !x.run(QStringLiteral("INSERT INTO FZF_X SELECT ID, V, O, NAME FROM FZF_T"), nullptr, nullptr) ||
+        !x.run(QStringLiteral("CREATE TABLE FZF_XC AS SELECT * FROM FZF_X"), nullptr, nullptr))
         return;
     const qint64 first = x.rows.front().id;
     // the model: each ID's V and W (N never changes)
@@ -2925,7 +2944,7 @@ QStringList madeBy(Form f)
     case Json:
         return {QStringLiteral("TABLE FZF_J")};
     case Refusal:
-        return {QStringLiteral("TABLE FZF_X")};
+        return {QStringLiteral("TABLE FZF_X"), QStringLiteral("TABLE FZF_XC")};
     case Ddl:
         return {QStringLiteral("MATERIALIZED VIEW FZF_MV"), QStringLiteral("SYNONYM FZF_SY"),
                 QStringLiteral("TABLE FZF_C2"), QStringLiteral("TABLE FZF_T9")};
@@ -2940,6 +2959,9 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
 {
     Rng &rng = m_rng;
     c.form = rng.below(kForms);
+    // the refusals are many short statements of their own, as often again
+    if (rng.chance(5))
+        c.form = Refusal;
     // the rows: a forest by PID mostly, sometimes with cycles
     const int n = rng.between(1, 10);
     const bool cyclic = (c.form == Hierarchy || c.form == RecursiveWith) && rng.chance(25);
@@ -3060,7 +3082,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
         c.fixed = {num(0, 16), num(0, 1), num(-3, 9), num(-3, 9)};
         break;
     case Refusal: {
-        const int count = rng.between(3, 6);
+        const int count = rng.between(6, 12);
         c.fixed = {QString::number(count)};
         for (int i = 0; i < count; ++i)
             c.fixed << num(0, 1000) << num(0, 2);

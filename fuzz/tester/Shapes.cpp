@@ -313,6 +313,27 @@ V instr(const V &s, const V &sub, const V *p, const V *occ, Unit unit = Unit::Ch
     return num(0);
 }
 
+// TO_MULTI_BYTE and TO_SINGLE_BYTE: the printable ASCII characters and their full-width forms
+// (U+FF01 to U+FF5E), the blank and the ideographic space; any other character stays.
+V width(const V &s, bool wide)
+{
+    if (s.null)
+        return s;
+    QString out = s.s;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (wide && u == u' ')
+            c = QChar(char16_t(0x3000));
+        else if (wide && u > 0x20 && u < 0x7F)
+            c = QChar(char16_t(u - 0x21 + 0xFF01));
+        else if (!wide && u == 0x3000)
+            c = QChar(u' ');
+        else if (!wide && u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFF01 + 0x21));
+    }
+    return text(out);
+}
+
 V pad(const V &s, const V &n, const V *with, bool left)
 {
     // past 100 characters the answer is long (and past 32,767 an error whose order against a
@@ -652,6 +673,9 @@ const std::vector<Entry> &entries()
         {"LENGTHC", "LENGTHC(%0)", "s", Fam::N, true, len},
         {"LENGTH2", "LENGTH2(%0)", "s", Fam::N, true, lenIn(Unit::Ucs2)},
         {"LENGTH4", "LENGTH4(%0)", "s", Fam::N, true, len},
+        {"TO_MULTI_BYTE", "TO_MULTI_BYTE(%0)", "s", Fam::S, true, [](const std::vector<V> &a) { return width(a[0], true); }},
+        {"TO_SINGLE_BYTE", "TO_SINGLE_BYTE(%0)", "w", Fam::S, true,
+         [](const std::vector<V> &a) { return width(a[0], false); }},
         {"UPPER", "UPPER(%0)", "s", Fam::S, true, up},
         {"LOWER", "LOWER(%0)", "s", Fam::S, true, low},
         {"NLS_UPPER", "NLS_UPPER(%0)", "s", Fam::S, true, up},
@@ -865,8 +889,16 @@ V drawValue(Rng &r, char fam)
             QStringLiteral("b"),           QStringLiteral("x"),
             QStringLiteral("ab"),          QStringLiteral(" "),
             QStringLiteral("MONDAY"),      QStringLiteral("fri"),
-            QStringLiteral("aB1c_d e")};
+            QStringLiteral("aB1c_d e"),    QStringLiteral("x~y{|}z!")};
         return textOrNull(r, s, 12);
+    }
+    case 'w': {
+        // texts of full-width forms, mixed with ASCII and with characters that have none
+        static const std::vector<QString> w = {QStringLiteral("ａ～ｚ"),  QStringLiteral("ＡＢＣ　１２３"),
+                                               QStringLiteral("日本ｘ"),  QStringLiteral("ab～｝"),
+                                               QStringLiteral("！？＃"),  QStringLiteral("x~y"),
+                                               QStringLiteral("｛｜｝～")};
+        return textOrNull(r, w, 10);
     }
     case 'm': {
         static const std::vector<QString> m = {
@@ -1416,7 +1448,7 @@ QStringList unitSteps(Rng &r)
         const char *call; // %0 the text, %1 what to look for, %2 %3 INSTR's position and occurrence,
                           // %4 %5 SUBSTR's position and length
         Unit unit;
-        int kind; // 0 LENGTH, 1 INSTR, 2 SUBSTR
+        int kind; // 0 LENGTH, 1 INSTR, 2 SUBSTR, 3 TO_MULTI_BYTE, 4 TO_SINGLE_BYTE, 5 both, 6 bytes widened
     };
     static const Form forms[] = {
         {"LENGTH(%0)", Unit::Char, 0},
@@ -1439,11 +1471,16 @@ QStringList unitSteps(Rng &r)
         {"SUBSTR4(%0, %4, %5)", Unit::Char, 2},
         {"SUBSTR(%0, %4)", Unit::Char, 2},
         {"SUBSTR2(%0, %4)", Unit::Ucs2, 2},
+        {"TO_MULTI_BYTE(%0)", Unit::Char, 3},
+        {"TO_SINGLE_BYTE(%0)", Unit::Char, 4},
+        {"TO_SINGLE_BYTE(TO_MULTI_BYTE(%0))", Unit::Char, 5},
+        {"LENGTHB(TO_MULTI_BYTE(%0))", Unit::Byte, 6},
     };
     static const std::vector<QString> texts = {
         QStringLiteral("日本語です"), QStringLiteral("aé本b"),        QStringLiteral("日本日本"),
         QStringLiteral("x本y本z"),    QStringLiteral("café au lait"), QStringLiteral("Ωmega Ω"),
-        QStringLiteral("ééa本é"),     QStringLiteral("本"),           QStringLiteral("ab本c本")};
+        QStringLiteral("ééa本é"),     QStringLiteral("本"),           QStringLiteral("ab本c本"),
+        QStringLiteral("~x本!"),      QStringLiteral("ａ～ｚ a~z"),   QStringLiteral("{|}~ 日本")};
     static const std::vector<QString> parts = {
         QStringLiteral("です"), QStringLiteral("本"), QStringLiteral("é"),    QStringLiteral("b"),
         QStringLiteral("Ω"),    QStringLiteral("c"),  QStringLiteral("日本"), QStringLiteral("z")};
@@ -1454,7 +1491,11 @@ QStringList unitSteps(Rng &r)
     QStringList calls, wants, vars, varWants;
     for (const Form &f : forms) {
         const V m =
-            f.kind == 0   ? (t.null ? nullOf(Fam::N) : num(qint64(unitsOf(t.s, f.unit).key.size()) * kScale))
+            f.kind == 3   ? width(t, true)
+            : f.kind == 4 ? width(t, false)
+            : f.kind == 5 ? width(width(t, true), false)
+            : f.kind == 6 ? num(qint64(width(t, true).s.toUtf8().size()) * kScale)
+            : f.kind == 0 ? (t.null ? nullOf(Fam::N) : num(qint64(unitsOf(t.s, f.unit).key.size()) * kScale))
             : f.kind == 1 ? (QString::fromLatin1(f.call).contains(QLatin1String("%2"))
                                  ? instr(t, w, &pos, &occ, f.unit)
                                  : instr(t, w, nullptr, nullptr, f.unit))
@@ -1462,7 +1503,7 @@ QStringList unitSteps(Rng &r)
                                                                         : substr(t, from, nullptr, f.unit);
         if (m.skip || m.error)
             continue;
-        const Fam fam = f.kind == 2 ? Fam::S : Fam::N;
+        const Fam fam = f.kind == 2 || (f.kind >= 3 && f.kind <= 5) ? Fam::S : Fam::N;
         calls << show(
             fill(QString::fromLatin1(f.call), {QStringLiteral("%0"), QStringLiteral("%1"), numText(pos.n),
                                                numText(occ.n), numText(from.n), numText(len.n)}),
@@ -2005,6 +2046,9 @@ Verdict Tester::evaluateShapes(engine::Session &s, const Check &c)
     Verdict v;
     for (const QString &st : c.drawn) {
         const QString sql = st.section(kStep, 0, 0), wanted = st.section(kStep, 1);
+        // "!" and digits: an error; a text that merely begins with "!" is a value
+        static const QRegularExpression errorWanted(QStringLiteral("^![0-9]+$"));
+        const bool wantsError = errorWanted.match(wanted).hasMatch();
         // the steps' errors are judged here, not as ask() judges a refusal
         Verdict scratch;
         v.statements << sql;
@@ -2027,15 +2071,14 @@ Verdict Tester::evaluateShapes(engine::Session &s, const Check &c)
                 return v;
             }
             v.wrong(a.error,
-                    wanted.startsWith(u'!')
-                        ? QStringLiteral("ORA-%1").arg(wanted.mid(1).toInt(), 5, 10, QLatin1Char('0'))
-                        : wanted,
+                    wantsError ? QStringLiteral("ORA-%1").arg(wanted.mid(1).toInt(), 5, 10, QLatin1Char('0'))
+                               : wanted,
                     QStringLiteral("the tester's model of the form in this shape"));
             return v;
         }
         if (wanted == QLatin1String("="))
             continue;
-        if (wanted.startsWith(u'!')) {
+        if (wantsError) {
             v.wrong(a.rows.join(u'/'),
                     QStringLiteral("ORA-%1").arg(wanted.mid(1).toInt(), 5, 10, QLatin1Char('0')),
                     QStringLiteral("the tester's model of the form in this shape"));
