@@ -2821,6 +2821,9 @@ const std::vector<Refused> &refusals()
         {"DROP SYNONYM FZF_X", 1434, -1},
         {"DROP PROCEDURE FZF_X", 4043, -1},
         {"DROP INDEX FZF_X", 1418, -1},
+        // REVOKE of what the grantee was never given (FZF_XR is a role made for the check)
+        {"REVOKE CREATE TABLE FROM FZF_XR", 1952, -1},
+        {"REVOKE SELECT ON FZF_X FROM FZF_XR", 1927, -1},
     };
     return r;
 }
@@ -2839,6 +2842,12 @@ QString refusalWhy(const Refused &f, int how, int want)
                     : f.code == 1407 ? QStringLiteral("a NOT NULL column updated to NULL is ORA-01407")
                     : f.code == 1400 ? QStringLiteral("a NOT NULL column left NULL by INSERT is ORA-01400")
                     : f.code == 1    ? QStringLiteral("a primary key value inserted twice is ORA-00001")
+                    : f.code == 1952
+                        ? QStringLiteral("REVOKE of a system privilege the grantee does not hold is "
+                                         "ORA-01952")
+                    : f.code == 1927
+                        ? QStringLiteral("REVOKE of an object privilege the revoker never granted "
+                                         "is ORA-01927")
                     : f.code == 942 || f.code == 2289 || f.code == 1434 || f.code == 4043 || f.code == 1418
                         ? QStringLiteral("DROP of an object that is not of the kind it names, or of none, "
                                          "is that kind's error: a view or table ORA-00942, a sequence "
@@ -2863,8 +2872,20 @@ void refusal(Ctx &x)
                               "N VARCHAR2(12))"),
                nullptr, nullptr) ||
         !x.run(QStringLiteral("INSERT INTO FZF_X SELECT ID, V, O, NAME FROM FZF_T"), nullptr, nullptr) ||
-        !x.run(QStringLiteral("CREATE TABLE FZF_XC AS SELECT * FROM FZF_X"), nullptr, nullptr))
+        !x.run(QStringLiteral("CREATE TABLE FZF_XC AS SELECT * FROM FZF_X"), nullptr, nullptr) ||
+        !x.run(QStringLiteral("CREATE ROLE FZF_XR"), nullptr, nullptr))
         return;
+    // the role's maker holds it WITH ADMIN OPTION
+    {
+        QStringList got;
+        if (!x.run(QStringLiteral("SELECT ADMIN_OPTION FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE = 'FZF_XR'"),
+                   &got, nullptr) ||
+            !expect(x, 3, QStringLiteral("the maker's grant of the role it made"), got,
+                    {QStringLiteral("YES")}, false,
+                    QStringLiteral("Oracle's reference: CREATE ROLE grants the new role to its maker WITH "
+                                   "ADMIN OPTION")))
+            return;
+    }
     const qint64 first = x.rows.front().id;
     // the model: each ID's V and W (N never changes)
     std::map<qint64, std::pair<Opt, qint64>> t;
@@ -2944,7 +2965,7 @@ QStringList madeBy(Form f)
     case Json:
         return {QStringLiteral("TABLE FZF_J")};
     case Refusal:
-        return {QStringLiteral("TABLE FZF_X"), QStringLiteral("TABLE FZF_XC")};
+        return {QStringLiteral("TABLE FZF_X"), QStringLiteral("TABLE FZF_XC"), QStringLiteral("ROLE FZF_XR")};
     case Ddl:
         return {QStringLiteral("MATERIALIZED VIEW FZF_MV"), QStringLiteral("SYNONYM FZF_SY"),
                 QStringLiteral("TABLE FZF_C2"), QStringLiteral("TABLE FZF_T9")};

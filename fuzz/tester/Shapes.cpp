@@ -2011,6 +2011,11 @@ QStringList storeSteps(Rng &r)
             steps << step(QStringLiteral("SELECT COUNT(*) FROM FZ_ST WHERE V = %1").arg(literal(v)),
                           QStringLiteral("1"));
         }
+        // CAST to the type: blank-padded to a CHAR's length as the column is
+        if (fits)
+            steps << step(QStringLiteral("SELECT CAST(%1 AS %2) || '|' || LENGTH(CAST(%1 AS %2)) FROM DUAL")
+                              .arg(literal(v), type),
+                          held + u'|' + QString::number(held.size()));
         steps << step(QStringLiteral("DECLARE x %1; BEGIN x := %2; :R := x || '|' || LENGTH(x); END;")
                           .arg(type, literal(v)),
                       fits ? held + u'|' + QString::number(held.size()) : QStringLiteral("!6502"));
