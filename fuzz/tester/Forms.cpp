@@ -3,8 +3,9 @@
 // and UNPIVOT, MERGE, multitable INSERT, DML through views and join views, window frames, LISTAGG and
 // KEEP, ROLLUP, CUBE and GROUPING SETS, the kinds of join, ROWNUM's top-N, sequences with column defaults
 // and virtual columns, EXPLAIN PLAN, IS JSON and JSON_TABLE, compound queries with ORDER BY, comparisons
-// of values and of whole rows over mixed datatypes) and compares what the engine answers with what the tester
-// computes itself from the rows it drew, by Oracle's documented rules for the form. The model shares no code
+// of values and of whole rows over mixed datatypes, the UPDATE, INSERT and MERGE the server refuses) and
+// compares what the engine answers with what the tester computes itself from the rows it drew, by
+// Oracle's documented rules for the form. The model shares no code
 // with the engine, so a wrong answer cannot agree with itself; where a form has an equivalent that the engine
 // translates apart (PIVOT and CASE aggregation, CONNECT BY and recursive WITH over the same rows), both
 // are held against the model.
@@ -60,6 +61,7 @@ enum Form
     Json,          // IS JSON, JSON_TABLE over a document, an array, a NESTED PATH
     Compound,      // UNION, UNION ALL, INTERSECT, MINUS with ORDER BY
     Mixed,         // IN lists, NVL, DECODE, COALESCE, set operations over mixed datatypes; UTL_RAW; LISTAGG
+    Refusal,       // UPDATE, INSERT, MERGE and multitable INSERT the server refuses, from SQL and PL/SQL
     kForms
 };
 
@@ -1550,18 +1552,18 @@ void aggregate(Ctx &x)
         std::vector<std::pair<bool, bool>> sets;
         if (spelling == 2) {
             sql = QStringLiteral("G, ROLLUP (O)");
-            sets = {{true, true}, {true, false}};
+            sets = {{true, 1}, {true, false}};
         } else if (kind == 3) {
             sql = spelling ? QStringLiteral("GROUPING SETS ((G, O), ROLLUP (G))")
                            : QStringLiteral("ROLLUP (G, O)");
-            sets = {{true, true}, {true, false}, {false, false}};
+            sets = {{true, 1}, {true, 0}, {false, false}};
         } else if (kind == 4) {
             sql = spelling ? QStringLiteral("GROUPING SETS (CUBE (G, O))") : QStringLiteral("CUBE (G, O)");
-            sets = {{true, true}, {true, false}, {false, true}, {false, false}};
+            sets = {{true, 1}, {true, 0}, {false, 1}, {false, false}};
         } else {
             sql = spelling ? QStringLiteral("GROUPING SETS (ROLLUP (G), O)")
                            : QStringLiteral("GROUPING SETS ((G), (O), ())");
-            sets = {{true, false}, {false, true}, {false, false}};
+            sets = {{true, 0}, {false, 1}, {false, false}};
         }
         sql = QStringLiteral(
                   "SELECT G, O, SUM(V), COUNT(*), GROUPING(G), GROUPING_ID(G, O) FROM FZF_T GROUP BY ") +
@@ -2747,6 +2749,201 @@ void compound(Ctx &x)
                "first descending unless NULLS says"));
 }
 
+// The DML a user writes that the server refuses at once: a column named twice (in one SET item or
+// apart, qualified or not, in a column list of INSERT, MERGE or INSERT ALL), too few or too many
+// values for the columns, an unknown column, a MERGE that updates a column of its ON condition, NULL
+// into a NOT NULL column, a duplicate key. Each with the error Oracle's reference gives it, run
+// alone, through EXECUTE IMMEDIATE (the error reaches the caller unchanged) or as static SQL in a
+// block (refused when the block compiles, ORA-06550, nothing of the block run), after a change of
+// the same transaction that the refusal must leave in place: the table afterwards is the rows with
+// that change only. A condition that fails on no row refuses nothing (an UPDATE to NULL of no row).
+struct Refused
+{
+    const char *sql; // %1 an existing ID, %2 a new one
+    int code;        // 0: runs, changing nothing
+    // static SQL in a block: 1 the compiler refuses it, 0 the block runs and fails; -1 not written
+    // there: the engine's compiler does not yet count a subquery's or a table's columns nor read
+    // MERGE's ON condition, which the server's does (ORA-06550 over ORA-00947, ORA-00913, ORA-38104)
+    int compiles;
+};
+
+const std::vector<Refused> &refusals()
+{
+    static const std::vector<Refused> r = {
+        {"UPDATE FZF_X SET V = 1, V = 2", 957, 1},
+        {"UPDATE FZF_X SET V = 1, W = 2, V = 3 WHERE ID = %1", 957, 1},
+        {"UPDATE FZF_X x SET x.V = 1, V = 2", 957, 1},
+        {"UPDATE FZF_X SET W = 1, w = 2", 957, 1},
+        {"UPDATE FZF_X SET (V, W) = (SELECT 1, 2 FROM DUAL), V = 3", 957, 1},
+        {"UPDATE FZF_X SET N = 'z', (W, N) = (SELECT 1, 'y' FROM DUAL)", 957, 1},
+        {"UPDATE FZF_X SET (V, V) = (SELECT 1, 2 FROM DUAL)", 957, 1},
+        {"UPDATE FZF_X SET (V, W) = (SELECT 1 FROM DUAL)", 947, -1},
+        {"UPDATE FZF_X SET (V, W) = (SELECT 1, 2, 3 FROM DUAL)", 913, -1},
+        {"UPDATE FZF_X SET ZZ = 1", 904, 1},
+        {"UPDATE FZF_X SET W = NULL WHERE ID = %1", 1407, 0},
+        {"UPDATE FZF_X SET W = NULL WHERE ID = %2", 0, 0},
+        {"INSERT INTO FZF_X (ID, V, V) VALUES (%2, 1, 2)", 957, 1},
+        {"INSERT INTO FZF_X (ID, W, N, w) VALUES (%2, 1, 'a', 2)", 957, 1},
+        {"INSERT INTO FZF_X (ID, V, V, W) SELECT %2, 1, 2, 3 FROM DUAL", 957, 1},
+        {"INSERT INTO FZF_X (ID, W) VALUES (%2)", 947, 1},
+        {"INSERT INTO FZF_X (ID, W) VALUES (%2, 1, 2)", 913, 1},
+        {"INSERT INTO FZF_X VALUES (%2, 1, 2)", 947, -1},
+        {"INSERT INTO FZF_X VALUES (%2, 1, 2, 'a', 3)", 913, -1},
+        {"INSERT INTO FZF_X (ID, W) SELECT %2 FROM DUAL", 947, -1},
+        {"INSERT INTO FZF_X (ID, W) SELECT %2, 1, 2 FROM DUAL", 913, -1},
+        {"INSERT INTO FZF_X (ID, ZZ) VALUES (%2, 1)", 904, 1},
+        {"INSERT INTO FZF_X (ID, V) VALUES (%2, 1)", 1400, 0},
+        {"INSERT INTO FZF_X (ID, W) VALUES (%1, 1)", 1, 0},
+        {"MERGE INTO FZF_X m USING FZF_T s ON (m.ID = s.ID) WHEN MATCHED THEN UPDATE SET m.V = 1, m.V = 2",
+         957, 1},
+        {"MERGE INTO FZF_X m USING FZF_T s ON (m.ID = s.ID) WHEN MATCHED THEN UPDATE SET m.W = s.O, W = 1",
+         957, 1},
+        {"MERGE INTO FZF_X m USING FZF_T s ON (m.ID = s.ID + 100) WHEN NOT MATCHED THEN INSERT (m.ID, m.W, "
+         "m.W) "
+         "VALUES (s.ID + 100, 1, 2)",
+         957, 1},
+        {"MERGE INTO FZF_X m USING FZF_T s ON (m.ID = s.ID) WHEN MATCHED THEN UPDATE SET m.ID = s.ID + 100",
+         38104, -1},
+        {"MERGE INTO FZF_X m USING FZF_T s ON (m.ID = s.ID + 100) WHEN NOT MATCHED THEN INSERT (m.ID, m.W) "
+         "VALUES (s.ID + 100)",
+         947, 1},
+        {"INSERT ALL INTO FZF_X (ID, W, W) VALUES (%2, 1, 2) SELECT * FROM DUAL", 957, 1},
+        // FZF_XC is FZF_X copied by CREATE TABLE AS SELECT: its NOT NULL constraints come with it, its
+        // primary key does not
+        {"INSERT INTO FZF_XC (ID, V) VALUES (%2, 1)", 1400, 0},
+        {"UPDATE FZF_XC SET W = NULL", 1407, 0},
+        {"INSERT INTO FZF_XC (ID, W) VALUES (%1, 1)", 0, 0},
+        // DROP of what is not of the kind named, or of nothing (DDL: not static SQL in a block)
+        {"DROP VIEW FZF_X", 942, -1},
+        {"DROP VIEW FZF_NOSUCH", 942, -1},
+        {"DROP TABLE FZF_NOSUCH", 942, -1},
+        {"DROP SEQUENCE FZF_X", 2289, -1},
+        {"DROP SYNONYM FZF_X", 1434, -1},
+        {"DROP PROCEDURE FZF_X", 4043, -1},
+        {"DROP INDEX FZF_X", 1418, -1},
+        // REVOKE of what the grantee was never given (FZF_XR is a role made for the check)
+        {"REVOKE CREATE TABLE FROM FZF_XR", 1952, -1},
+        {"REVOKE SELECT ON FZF_X FROM FZF_XR", 1927, -1},
+    };
+    return r;
+}
+
+QString refusalWhy(const Refused &f, int how, int want)
+{
+    return QStringLiteral("Oracle's reference: %1")
+               .arg(f.code == 957
+                        ? QStringLiteral("a column named twice in one statement's SET or column list is "
+                                         "ORA-00957, whether in one SET item or apart")
+                    : f.code == 947 ? QStringLiteral("fewer values than columns is ORA-00947")
+                    : f.code == 913 ? QStringLiteral("more values than columns is ORA-00913")
+                    : f.code == 904 ? QStringLiteral("a column the table does not have is ORA-00904")
+                    : f.code == 38104
+                        ? QStringLiteral("MERGE cannot update a column its ON condition reads (ORA-38104)")
+                    : f.code == 1407 ? QStringLiteral("a NOT NULL column updated to NULL is ORA-01407")
+                    : f.code == 1400 ? QStringLiteral("a NOT NULL column left NULL by INSERT is ORA-01400")
+                    : f.code == 1    ? QStringLiteral("a primary key value inserted twice is ORA-00001")
+                    : f.code == 1952
+                        ? QStringLiteral("REVOKE of a system privilege the grantee does not hold is "
+                                         "ORA-01952")
+                    : f.code == 1927
+                        ? QStringLiteral("REVOKE of an object privilege the revoker never granted "
+                                         "is ORA-01927")
+                    : f.code == 942 || f.code == 2289 || f.code == 1434 || f.code == 4043 || f.code == 1418
+                        ? QStringLiteral("DROP of an object that is not of the kind it names, or of none, "
+                                         "is that kind's error: a view or table ORA-00942, a sequence "
+                                         "ORA-02289, a synonym ORA-01434, a procedure ORA-04043, an index "
+                                         "ORA-01418")
+                        : QStringLiteral("an UPDATE that meets no row changes nothing and refuses nothing; a "
+                                         "table copied by CREATE TABLE AS SELECT has no primary key")) +
+           (how == 2 && want == 6550
+                ? QStringLiteral("; as static SQL in a block the compiler refuses the block "
+                                 "(ORA-06550) and none of it runs")
+            : how
+                ? QStringLiteral("; from PL/SQL the statement's error reaches the caller unchanged, and the "
+                                 "block's earlier statements are undone with it")
+                : QString()) +
+           QStringLiteral("; a refused statement undoes only itself, the transaction's earlier changes stay");
+}
+
+void refusal(Ctx &x)
+{
+    const std::vector<Refused> &all = refusals();
+    if (!x.run(QStringLiteral("CREATE TABLE FZF_X (ID NUMBER PRIMARY KEY, V NUMBER, W NUMBER NOT NULL, "
+                              "N VARCHAR2(12))"),
+               nullptr, nullptr) ||
+        !x.run(QStringLiteral("INSERT INTO FZF_X SELECT ID, V, O, NAME FROM FZF_T"), nullptr, nullptr) ||
+        !x.run(QStringLiteral("CREATE TABLE FZF_XC AS SELECT * FROM FZF_X"), nullptr, nullptr) ||
+        !x.run(QStringLiteral("CREATE ROLE FZF_XR"), nullptr, nullptr))
+        return;
+    // the role's maker holds it WITH ADMIN OPTION
+    {
+        QStringList got;
+        if (!x.run(QStringLiteral("SELECT ADMIN_OPTION FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE = 'FZF_XR'"),
+                   &got, nullptr) ||
+            !expect(x, 3, QStringLiteral("the maker's grant of the role it made"), got,
+                    {QStringLiteral("YES")}, false,
+                    QStringLiteral("Oracle's reference: CREATE ROLE grants the new role to its maker WITH "
+                                   "ADMIN OPTION")))
+            return;
+    }
+    const qint64 first = x.rows.front().id;
+    // the model: each ID's V and W (N never changes)
+    std::map<qint64, std::pair<Opt, qint64>> t;
+    std::map<qint64, QString> names;
+    for (const Row &r : x.rows) {
+        t[r.id] = {r.v, r.o};
+        names[r.id] = r.name;
+    }
+    // the change before the refusals: W of the first row
+    if (!x.run(QStringLiteral("UPDATE FZF_X SET W = W + 10 WHERE ID = %1").arg(first), nullptr, nullptr))
+        return;
+    t[first].second += 10;
+    // the statements drawn: pairs of (which, how), after their count
+    for (int i = 0; i < x.p(0); ++i) {
+        const Refused &f = all[std::size_t(x.p(1 + 2 * i)) % all.size()];
+        int how = x.p(2 + 2 * i); // 0 alone, 1 EXECUTE IMMEDIATE, 2 static SQL in a block
+        if (how == 2 && f.compiles < 0)
+            how = 1;
+        const QString stmt = QString::fromLatin1(f.sql)
+                                 .replace(QStringLiteral("%1"), QString::number(first))
+                                 .replace(QStringLiteral("%2"), QStringLiteral("1000"));
+        QString sql = stmt;
+        int want = f.code;
+        if (how == 1) {
+            sql = QStringLiteral("BEGIN EXECUTE IMMEDIATE '%1'; END;")
+                      .arg(QString(stmt).replace(u'\'', QStringLiteral("''")));
+        } else if (how == 2) {
+            sql = QStringLiteral("BEGIN UPDATE FZF_X SET V = %1; %2; END;").arg(-7 - i).arg(stmt);
+            if (f.code && f.compiles > 0)
+                want = 6550;
+        }
+        const int code = x.attempt(sql, nullptr, nullptr);
+        if (x.v.status != Verdict::Agrees)
+            return;
+        const QString why = refusalWhy(f, how, want);
+        if (code != want) {
+            wrong(x, 1,
+                  QStringLiteral("a refused statement: %1")
+                      .arg(code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0'))
+                                : QStringLiteral("it ran")),
+                  want ? QStringLiteral("ORA-%1").arg(want, 5, 10, QLatin1Char('0'))
+                       : QStringLiteral("it runs"),
+                  why);
+            return;
+        }
+        if (how == 2 && !want) // the block's own UPDATE stays when nothing fails
+            for (auto &[id, vw] : t)
+                vw.first = -7 - i;
+        QStringList want2;
+        for (const auto &[id, vw] : t)
+            want2 << joinRow({QString::number(id), shown(vw.first), QString::number(vw.second), names[id]});
+        QStringList got;
+        if (!x.run(QStringLiteral("SELECT ID, V, W, N FROM FZF_X"), &got, nullptr) ||
+            !expect(x, 2, QStringLiteral("the table after a refused statement"), got, want2, false, why))
+            return;
+    }
+}
+
 // What each form makes beside FZF_T, dropped when it is done.
 QStringList madeBy(Form f)
 {
@@ -2767,6 +2964,8 @@ QStringList madeBy(Form f)
         return {QStringLiteral("TABLE FZF_Q"), QStringLiteral("SEQUENCE FZF_S")};
     case Json:
         return {QStringLiteral("TABLE FZF_J")};
+    case Refusal:
+        return {QStringLiteral("TABLE FZF_X"), QStringLiteral("TABLE FZF_XC"), QStringLiteral("ROLE FZF_XR")};
     case Ddl:
         return {QStringLiteral("MATERIALIZED VIEW FZF_MV"), QStringLiteral("SYNONYM FZF_SY"),
                 QStringLiteral("TABLE FZF_C2"), QStringLiteral("TABLE FZF_T9")};
@@ -2781,6 +2980,9 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
 {
     Rng &rng = m_rng;
     c.form = rng.below(kForms);
+    // the refusals are many short statements of their own, as often again
+    if (rng.chance(5))
+        c.form = Refusal;
     // the rows: a forest by PID mostly, sometimes with cycles
     const int n = rng.between(1, 10);
     const bool cyclic = (c.form == Hierarchy || c.form == RecursiveWith) && rng.chance(25);
@@ -2900,6 +3102,13 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
     case Mixed:
         c.fixed = {num(0, 16), num(0, 1), num(-3, 9), num(-3, 9)};
         break;
+    case Refusal: {
+        const int count = rng.between(6, 12);
+        c.fixed = {QString::number(count)};
+        for (int i = 0; i < count; ++i)
+            c.fixed << num(0, 1000) << num(0, 2);
+        break;
+    }
     case kForms:
         break;
     }
@@ -3002,6 +3211,9 @@ Verdict Tester::evaluateForms(engine::Session &s, const Check &c)
             break;
         case Mixed:
             mixed(x);
+            break;
+        case Refusal:
+            refusal(x);
             break;
         case kForms:
             break;

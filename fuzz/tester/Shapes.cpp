@@ -3,7 +3,8 @@
 // takes (a text argument from a CHAR column, blank-padded), and the call itself used in a query over
 // literals, over a table's columns, in WHERE, ORDER BY and GROUP BY, twice in one row, in an UPDATE's
 // SET, in a column's DEFAULT, in a virtual column, in a CHECK constraint that must hold and one that
-// must refuse, and from PL/SQL over literals and over variables. The second answer is the tester's own
+// must refuse, and from PL/SQL over literals and over variables; the forms that count characters,
+// bytes or UCS-2 units over texts of several bytes a character. The second answer is the tester's own
 // model of the function (exact decimal arithmetic, the calendar, the texts' characters), so a fault
 // that makes a function wrong alike in every place it runs breaks it as surely as one that makes one
 // place differ. The triggers' shapes: triggers of each timing, level, event, UPDATE OF list and WHEN
@@ -213,11 +214,50 @@ qint64 floorOf(qint64 n)
     return n >= 0 ? n / kScale * kScale : -((-n + kScale - 1) / kScale) * kScale;
 }
 
-V substr(const V &s, const V &p, const V *l)
+// What the character forms count a text's positions in: characters (SUBSTR, SUBSTRC, SUBSTR4 and
+// the like: code points in AL32UTF8), its bytes in UTF-8 (the B forms) or its UCS-2 code units (the 2
+// forms: a character past U+FFFF is two).
+enum class Unit
+{
+    Char,
+    Byte,
+    Ucs2
+};
+
+// A text as the units a form counts: each unit's key (to compare), and whether it begins a character
+// (with the character's text) or continues one.
+struct Units
+{
+    std::vector<uint> key;
+    std::vector<QString> starts; // empty where the unit continues a character
+};
+
+Units unitsOf(const QString &s, Unit unit)
+{
+    Units u;
+    for (const uint c : s.toUcs4()) {
+        const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+        if (unit == Unit::Char) {
+            u.key.push_back(c);
+            u.starts.push_back(ch);
+            continue;
+        }
+        const QByteArray parts = unit == Unit::Byte ? ch.toUtf8() : QByteArray();
+        const int n = unit == Unit::Byte ? int(parts.size()) : int(ch.size());
+        for (int k = 0; k < n; ++k) {
+            u.key.push_back(unit == Unit::Byte ? uint(uchar(parts[k])) : uint(ch[k].unicode()));
+            u.starts.push_back(k ? QString() : ch);
+        }
+    }
+    return u;
+}
+
+V substr(const V &s, const V &p, const V *l, Unit unit = Unit::Char)
 {
     if (s.null || p.null || (l && l->null))
         return nullOf(Fam::S);
-    const qint64 len = s.s.size();
+    const Units u = unitsOf(s.s, unit);
+    const qint64 len = qint64(u.key.size());
     qint64 pos = truncUnits(p.n);
     qint64 start = pos > 0 ? pos - 1 : pos == 0 ? 0 : len + pos;
     if (start < 0 || start >= len)
@@ -229,10 +269,17 @@ V substr(const V &s, const V &p, const V *l)
             return nullOf(Fam::S);
         take = std::min(take, n);
     }
-    return text(s.s.mid(start, take));
+    // a cut inside a character: what stands for its part is not documented
+    if (u.starts[std::size_t(start)].isEmpty() ||
+        (start + take < len && u.starts[std::size_t(start + take)].isEmpty()))
+        return skipped();
+    QString out;
+    for (qint64 i = start; i < start + take; ++i)
+        out += u.starts[std::size_t(i)];
+    return text(out);
 }
 
-V instr(const V &s, const V &sub, const V *p, const V *occ)
+V instr(const V &s, const V &sub, const V *p, const V *occ, Unit unit = Unit::Char)
 {
     if (s.null || sub.null || (p && p->null) || (occ && occ->null))
         return nullOf(Fam::N);
@@ -240,20 +287,51 @@ V instr(const V &s, const V &sub, const V *p, const V *occ)
     const qint64 nth = occ ? truncUnits(occ->n) : 1;
     if (nth <= 0)
         return err(1428);
-    const qint64 len = s.s.size();
+    const Units u = unitsOf(s.s, unit), w = unitsOf(sub.s, unit);
+    const qint64 len = qint64(u.key.size());
     if (pos == 0)
         return num(0);
+    // a search begun inside a character: not documented
+    const qint64 from = pos > 0 ? pos - 1 : len + pos;
+    if (from >= 0 && from < len && u.starts[std::size_t(from)].isEmpty())
+        return skipped();
+    auto at = [&](qint64 i) {
+        if (i + qint64(w.key.size()) > len)
+            return false;
+        return std::equal(w.key.begin(), w.key.end(), u.key.begin() + i);
+    };
     qint64 seen = 0;
     if (pos > 0) {
         for (qint64 i = pos - 1; i < len; ++i)
-            if (s.s.mid(i).startsWith(sub.s) && ++seen == nth)
+            if (at(i) && ++seen == nth)
                 return num((i + 1) * kScale);
     } else {
         for (qint64 i = len + pos; i >= 0; --i)
-            if (s.s.mid(i).startsWith(sub.s) && ++seen == nth)
+            if (at(i) && ++seen == nth)
                 return num((i + 1) * kScale);
     }
     return num(0);
+}
+
+// TO_MULTI_BYTE and TO_SINGLE_BYTE: the printable ASCII characters and their full-width forms
+// (U+FF01 to U+FF5E), the blank and the ideographic space; any other character stays.
+V width(const V &s, bool wide)
+{
+    if (s.null)
+        return s;
+    QString out = s.s;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (wide && u == u' ')
+            c = QChar(char16_t(0x3000));
+        else if (wide && u > 0x20 && u < 0x7F)
+            c = QChar(char16_t(u - 0x21 + 0xFF01));
+        else if (!wide && u == 0x3000)
+            c = QChar(u' ');
+        else if (!wide && u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFF01 + 0x21));
+    }
+    return text(out);
 }
 
 V pad(const V &s, const V &n, const V *with, bool left)
@@ -550,11 +628,20 @@ V greatest(const std::vector<V> &a, bool most)
 
 const std::vector<Entry> &entries()
 {
-    auto sub = [](const std::vector<V> &a) { return substr(a[0], a[1], opt(a, 2)); };
-    auto ins = [](const std::vector<V> &a) { return instr(a[0], a[1], opt(a, 2), opt(a, 3)); };
-    auto len = [](const std::vector<V> &a) {
-        return a[0].null ? nullOf(Fam::N) : num(a[0].s.size() * kScale);
+    auto subIn = [](Unit u) {
+        return [u](const std::vector<V> &a) { return substr(a[0], a[1], opt(a, 2), u); };
     };
+    auto insIn = [](Unit u) {
+        return [u](const std::vector<V> &a) { return instr(a[0], a[1], opt(a, 2), opt(a, 3), u); };
+    };
+    auto lenIn = [](Unit u) {
+        return [u](const std::vector<V> &a) {
+            return a[0].null ? nullOf(Fam::N) : num(qint64(unitsOf(a[0].s, u).key.size()) * kScale);
+        };
+    };
+    const auto sub = subIn(Unit::Char);
+    const auto ins = insIn(Unit::Char);
+    const auto len = lenIn(Unit::Char);
     auto up = [](const std::vector<V> &a) { return a[0].null ? a[0] : text(a[0].s.toUpper()); };
     auto low = [](const std::vector<V> &a) { return a[0].null ? a[0] : text(a[0].s.toLower()); };
     auto cap = [](const std::vector<V> &a) { return initcap(a[0]); };
@@ -570,22 +657,25 @@ const std::vector<Entry> &entries()
     static const std::vector<Entry> e = {
         {"SUBSTR", "SUBSTR(%0, %1)", "sn", Fam::S, true, sub},
         {"SUBSTR", "SUBSTR(%0, %1, %2)", "snn", Fam::S, true, sub},
-        {"SUBSTRB", "SUBSTRB(%0, %1, %2)", "snn", Fam::S, true, sub}, // the texts are ASCII: bytes are characters
+        {"SUBSTRB", "SUBSTRB(%0, %1, %2)", "snn", Fam::S, true, subIn(Unit::Byte)},
         {"SUBSTRC", "SUBSTRC(%0, %1, %2)", "snn", Fam::S, true, sub},
-        {"SUBSTR2", "SUBSTR2(%0, %1)", "sn", Fam::S, true, sub},
+        {"SUBSTR2", "SUBSTR2(%0, %1)", "sn", Fam::S, true, subIn(Unit::Ucs2)},
         {"SUBSTR4", "SUBSTR4(%0, %1, %2)", "snn", Fam::S, true, sub},
         {"INSTR", "INSTR(%0, %1)", "ss", Fam::N, true, ins},
         {"INSTR", "INSTR(%0, %1, %2)", "ssn", Fam::N, true, ins},
         {"INSTR", "INSTR(%0, %1, %2, %3)", "ssnn", Fam::N, true, ins},
-        {"INSTRB", "INSTRB(%0, %1, %2, %3)", "ssnn", Fam::N, true, ins},
+        {"INSTRB", "INSTRB(%0, %1, %2, %3)", "ssnn", Fam::N, true, insIn(Unit::Byte)},
         {"INSTRC", "INSTRC(%0, %1, %2)", "ssn", Fam::N, true, ins},
-        {"INSTR2", "INSTR2(%0, %1, %2, %3)", "ssnn", Fam::N, true, ins},
+        {"INSTR2", "INSTR2(%0, %1, %2, %3)", "ssnn", Fam::N, true, insIn(Unit::Ucs2)},
         {"INSTR4", "INSTR4(%0, %1)", "ss", Fam::N, true, ins},
         {"LENGTH", "LENGTH(%0)", "s", Fam::N, true, len},
-        {"LENGTHB", "LENGTHB(%0)", "s", Fam::N, true, len},
+        {"LENGTHB", "LENGTHB(%0)", "s", Fam::N, true, lenIn(Unit::Byte)},
         {"LENGTHC", "LENGTHC(%0)", "s", Fam::N, true, len},
-        {"LENGTH2", "LENGTH2(%0)", "s", Fam::N, true, len},
+        {"LENGTH2", "LENGTH2(%0)", "s", Fam::N, true, lenIn(Unit::Ucs2)},
         {"LENGTH4", "LENGTH4(%0)", "s", Fam::N, true, len},
+        {"TO_MULTI_BYTE", "TO_MULTI_BYTE(%0)", "s", Fam::S, true, [](const std::vector<V> &a) { return width(a[0], true); }},
+        {"TO_SINGLE_BYTE", "TO_SINGLE_BYTE(%0)", "w", Fam::S, true,
+         [](const std::vector<V> &a) { return width(a[0], false); }},
         {"UPPER", "UPPER(%0)", "s", Fam::S, true, up},
         {"LOWER", "LOWER(%0)", "s", Fam::S, true, low},
         {"NLS_UPPER", "NLS_UPPER(%0)", "s", Fam::S, true, up},
@@ -799,8 +889,16 @@ V drawValue(Rng &r, char fam)
             QStringLiteral("b"),           QStringLiteral("x"),
             QStringLiteral("ab"),          QStringLiteral(" "),
             QStringLiteral("MONDAY"),      QStringLiteral("fri"),
-            QStringLiteral("aB1c_d e")};
+            QStringLiteral("aB1c_d e"),    QStringLiteral("x~y{|}z!")};
         return textOrNull(r, s, 12);
+    }
+    case 'w': {
+        // texts of full-width forms, mixed with ASCII and with characters that have none
+        static const std::vector<QString> w = {QStringLiteral("ａ～ｚ"),  QStringLiteral("ＡＢＣ　１２３"),
+                                               QStringLiteral("日本ｘ"),  QStringLiteral("ab～｝"),
+                                               QStringLiteral("！？＃"),  QStringLiteral("x~y"),
+                                               QStringLiteral("｛｜｝～")};
+        return textOrNull(r, w, 10);
     }
     case 'm': {
         static const std::vector<QString> m = {
@@ -845,6 +943,23 @@ V drawValue(Rng &r, char fam)
         return date(p.first, p.second);
     }
     }
+}
+
+// Texts of several bytes a character (two and three in UTF-8), and parts of them to look for.
+V multiByte(Rng &r)
+{
+    static const std::vector<QString> s = {
+        QStringLiteral("日本語です"),   QStringLiteral("です"),    QStringLiteral("本"),
+        QStringLiteral("aé本b"),        QStringLiteral("é"),       QStringLiteral("ééa"),
+        QStringLiteral("日本日本"),     QStringLiteral("x本y本z"), QStringLiteral("Ωmega"),
+        QStringLiteral("café au lait"), QStringLiteral("日本"),    QStringLiteral("b")};
+    return textOrNull(r, s, 8);
+}
+
+// A text in a CHAR(24) column: blank-padded to 24 bytes (the column's length semantics are bytes).
+QString blankPadded(const QString &s)
+{
+    return s + QString(std::max<qsizetype>(0, 24 - s.toUtf8().size()), u' ');
 }
 
 Fam famOf(char c)
@@ -906,11 +1021,22 @@ QStringList functionSteps(Rng &r, int *entryIndex)
             QStringLiteral("LPAD"),    QStringLiteral("RPAD"),    QStringLiteral("LTRIM"),
             QStringLiteral("RTRIM"),   QStringLiteral("REPLACE"), QStringLiteral("TRANSLATE"),
             QStringLiteral("ASCII"),   QStringLiteral("CONCAT"),  QStringLiteral("||")};
+        // the forms that count characters, bytes or UCS-2 units over texts where the three differ
+        const QLatin1String name(e.name);
+        if ((name.startsWith(QLatin1String("SUBSTR")) || name.startsWith(QLatin1String("INSTR")) ||
+             name.startsWith(QLatin1String("LENGTH"))) &&
+            r.chance(50)) {
+            for (qsizetype i = 0; i < fams.size(); ++i)
+                if (fams[i] == u's') {
+                    a[std::size_t(i)] = multiByte(r);
+                    b[std::size_t(i)] = multiByte(r);
+                }
+        }
         const bool charColumn =
             r.chance(20) && fams.front() == u's' && plainText.contains(QLatin1String(e.name));
         std::vector<V> padded = a;
         if (charColumn && !padded[0].null)
-            padded[0].s = padded[0].s.leftJustified(24, u' ');
+            padded[0].s = blankPadded(padded[0].s);
         const V want1 = e.model(a), want2 = e.model(b), wantPadded = e.model(padded);
         if (want1.skip || want2.skip || wantPadded.skip)
             continue;
@@ -971,7 +1097,7 @@ QStringList functionSteps(Rng &r, int *entryIndex)
             // a second row; ORDER BY the call, NULLS FIRST, then the key
             const V w2 = charColumn && !b[0].null ? [&] {
                 std::vector<V> p2 = b;
-                p2[0].s = p2[0].s.leftJustified(24, u' ');
+                p2[0].s = blankPadded(p2[0].s);
                 return e.model(p2);
             }()
                                                   : want2;
@@ -1310,6 +1436,116 @@ QStringList triggerSteps(Rng &r)
 }
 
 // --- sequences ----------------------------------------------------------------------------------
+
+// The forms that count a text in characters, bytes or UCS-2 units, all at once over one text of
+// several bytes a character: LENGTH, INSTR and SUBSTR in each of their C, B, 2 and 4 forms, over
+// literals, over a table's columns, in WHERE, and from PL/SQL over variables, so that a form
+// counting in the wrong unit answers apart from the model on the same text.
+QStringList unitSteps(Rng &r)
+{
+    struct Form
+    {
+        const char *call; // %0 the text, %1 what to look for, %2 %3 INSTR's position and occurrence,
+                          // %4 %5 SUBSTR's position and length
+        Unit unit;
+        int kind; // 0 LENGTH, 1 INSTR, 2 SUBSTR, 3 TO_MULTI_BYTE, 4 TO_SINGLE_BYTE, 5 both, 6 bytes widened
+    };
+    static const Form forms[] = {
+        {"LENGTH(%0)", Unit::Char, 0},
+        {"LENGTHB(%0)", Unit::Byte, 0},
+        {"LENGTHC(%0)", Unit::Char, 0},
+        {"LENGTH2(%0)", Unit::Ucs2, 0},
+        {"LENGTH4(%0)", Unit::Char, 0},
+        {"INSTR(%0, %1, %2, %3)", Unit::Char, 1},
+        {"INSTRB(%0, %1, %2, %3)", Unit::Byte, 1},
+        {"INSTRC(%0, %1, %2, %3)", Unit::Char, 1},
+        {"INSTR2(%0, %1, %2, %3)", Unit::Ucs2, 1},
+        {"INSTR4(%0, %1, %2, %3)", Unit::Char, 1},
+        {"INSTR(%0, %1)", Unit::Char, 1},
+        {"INSTR2(%0, %1)", Unit::Ucs2, 1},
+        {"INSTRB(%0, %1)", Unit::Byte, 1},
+        {"SUBSTR(%0, %4, %5)", Unit::Char, 2},
+        {"SUBSTRB(%0, %4, %5)", Unit::Byte, 2},
+        {"SUBSTRC(%0, %4, %5)", Unit::Char, 2},
+        {"SUBSTR2(%0, %4, %5)", Unit::Ucs2, 2},
+        {"SUBSTR4(%0, %4, %5)", Unit::Char, 2},
+        {"SUBSTR(%0, %4)", Unit::Char, 2},
+        {"SUBSTR2(%0, %4)", Unit::Ucs2, 2},
+        {"TO_MULTI_BYTE(%0)", Unit::Char, 3},
+        {"TO_SINGLE_BYTE(%0)", Unit::Char, 4},
+        {"TO_SINGLE_BYTE(TO_MULTI_BYTE(%0))", Unit::Char, 5},
+        {"LENGTHB(TO_MULTI_BYTE(%0))", Unit::Byte, 6},
+    };
+    static const std::vector<QString> texts = {
+        QStringLiteral("日本語です"), QStringLiteral("aé本b"),        QStringLiteral("日本日本"),
+        QStringLiteral("x本y本z"),    QStringLiteral("café au lait"), QStringLiteral("Ωmega Ω"),
+        QStringLiteral("ééa本é"),     QStringLiteral("本"),           QStringLiteral("ab本c本"),
+        QStringLiteral("~x本!"),      QStringLiteral("ａ～ｚ a~z"),   QStringLiteral("{|}~ 日本")};
+    static const std::vector<QString> parts = {
+        QStringLiteral("です"), QStringLiteral("本"), QStringLiteral("é"),    QStringLiteral("b"),
+        QStringLiteral("Ω"),    QStringLiteral("c"),  QStringLiteral("日本"), QStringLiteral("z")};
+    const V t = text(r.pick(texts)), w = text(r.pick(parts));
+    static const std::vector<qint64> positions = {1, 2, 3, 4, -1, -2, -3, 5, 7};
+    const V pos = num(r.pick(positions) * kScale), occ = num(r.between(1, 2) * kScale);
+    const V from = num(r.pick(positions) * kScale), len = num(r.between(1, 6) * kScale);
+    QStringList calls, wants, vars, varWants;
+    for (const Form &f : forms) {
+        const V m =
+            f.kind == 3   ? width(t, true)
+            : f.kind == 4 ? width(t, false)
+            : f.kind == 5 ? width(width(t, true), false)
+            : f.kind == 6 ? num(qint64(width(t, true).s.toUtf8().size()) * kScale)
+            : f.kind == 0 ? (t.null ? nullOf(Fam::N) : num(qint64(unitsOf(t.s, f.unit).key.size()) * kScale))
+            : f.kind == 1 ? (QString::fromLatin1(f.call).contains(QLatin1String("%2"))
+                                 ? instr(t, w, &pos, &occ, f.unit)
+                                 : instr(t, w, nullptr, nullptr, f.unit))
+            : QString::fromLatin1(f.call).contains(QLatin1String("%5")) ? substr(t, from, &len, f.unit)
+                                                                        : substr(t, from, nullptr, f.unit);
+        if (m.skip || m.error)
+            continue;
+        const Fam fam = f.kind == 2 || (f.kind >= 3 && f.kind <= 5) ? Fam::S : Fam::N;
+        calls << show(
+            fill(QString::fromLatin1(f.call), {QStringLiteral("%0"), QStringLiteral("%1"), numText(pos.n),
+                                               numText(occ.n), numText(from.n), numText(len.n)}),
+            fam);
+        wants << shown(m);
+        varWants << (m.null ? QString() : shown(m));
+    }
+    if (calls.isEmpty())
+        return {};
+    auto over = [&](const QString &a0, const QString &a1) {
+        QStringList out;
+        for (const QString &c : calls)
+            out << QString(c).replace(QLatin1String("%0"), a0).replace(QLatin1String("%1"), a1);
+        return out;
+    };
+    QStringList steps;
+    steps << step(
+        QStringLiteral("SELECT %1 FROM DUAL").arg(over(literal(t), literal(w)).join(QStringLiteral(", "))),
+        wants.join(kSep));
+    steps << step(QStringLiteral("DROP TABLE FZ_SU PURGE"), QString());
+    steps << step(QStringLiteral("CREATE TABLE FZ_SU (K NUMBER, T VARCHAR2(40), W VARCHAR2(40))"), QString());
+    steps << step(QStringLiteral("INSERT INTO FZ_SU VALUES (1, %1, %2)").arg(literal(t), literal(w)),
+                  QString());
+    steps << step(QStringLiteral("SELECT %1 FROM FZ_SU")
+                      .arg(over(QStringLiteral("T"), QStringLiteral("W")).join(QStringLiteral(", "))),
+                  wants.join(kSep));
+    // one of the calls in WHERE against its model's answer
+    const int k = r.below(int(calls.size()));
+    const QString one = over(QStringLiteral("T"), QStringLiteral("W"))[k];
+    steps << step(QStringLiteral("SELECT COUNT(*) FROM FZ_SU WHERE %1")
+                      .arg(wants[k] == kNull ? QString(one + QStringLiteral(" IS NULL"))
+                                             : one + QStringLiteral(" = ") + literal(text(wants[k]))),
+                  QStringLiteral("1"));
+    QStringList joined;
+    for (const QString &c : over(QStringLiteral("v"), QStringLiteral("w")))
+        joined << c;
+    steps << step(QStringLiteral("DECLARE v VARCHAR2(40) := %1; w VARCHAR2(40) := %2; BEGIN :R := %3; END;")
+                      .arg(literal(t), literal(w), joined.join(QStringLiteral(" || '|' || "))),
+                  varWants.join(u'|'));
+    steps << step(QStringLiteral("DROP TABLE FZ_SU PURGE"), QString());
+    return steps;
+}
 
 QStringList sequenceSteps(Rng &r)
 {
@@ -1775,6 +2011,11 @@ QStringList storeSteps(Rng &r)
             steps << step(QStringLiteral("SELECT COUNT(*) FROM FZ_ST WHERE V = %1").arg(literal(v)),
                           QStringLiteral("1"));
         }
+        // CAST to the type: blank-padded to a CHAR's length as the column is
+        if (fits)
+            steps << step(QStringLiteral("SELECT CAST(%1 AS %2) || '|' || LENGTH(CAST(%1 AS %2)) FROM DUAL")
+                              .arg(literal(v), type),
+                          held + u'|' + QString::number(held.size()));
         steps << step(QStringLiteral("DECLARE x %1; BEGIN x := %2; :R := x || '|' || LENGTH(x); END;")
                           .arg(type, literal(v)),
                       fits ? held + u'|' + QString::number(held.size()) : QStringLiteral("!6502"));
@@ -1788,9 +2029,11 @@ QStringList storeSteps(Rng &r)
 void Tester::makeShapes(Generator &, const Schema &, Check &c)
 {
     // the functions most, as users write them most
-    const int kind = m_rng.below(12);
+    const int kind = m_rng.below(14);
     int entry = -1;
-    if (kind < 6)
+    if (kind >= 12)
+        c.drawn = unitSteps(m_rng);
+    else if (kind < 6)
         c.drawn = functionSteps(m_rng, &entry);
     else if (kind < 8)
         c.drawn = triggerSteps(m_rng);
@@ -1808,6 +2051,9 @@ Verdict Tester::evaluateShapes(engine::Session &s, const Check &c)
     Verdict v;
     for (const QString &st : c.drawn) {
         const QString sql = st.section(kStep, 0, 0), wanted = st.section(kStep, 1);
+        // "!" and digits: an error; a text that merely begins with "!" is a value
+        static const QRegularExpression errorWanted(QStringLiteral("^![0-9]+$"));
+        const bool wantsError = errorWanted.match(wanted).hasMatch();
         // the steps' errors are judged here, not as ask() judges a refusal
         Verdict scratch;
         v.statements << sql;
@@ -1830,15 +2076,14 @@ Verdict Tester::evaluateShapes(engine::Session &s, const Check &c)
                 return v;
             }
             v.wrong(a.error,
-                    wanted.startsWith(u'!')
-                        ? QStringLiteral("ORA-%1").arg(wanted.mid(1).toInt(), 5, 10, QLatin1Char('0'))
-                        : wanted,
+                    wantsError ? QStringLiteral("ORA-%1").arg(wanted.mid(1).toInt(), 5, 10, QLatin1Char('0'))
+                               : wanted,
                     QStringLiteral("the tester's model of the form in this shape"));
             return v;
         }
         if (wanted == QLatin1String("="))
             continue;
-        if (wanted.startsWith(u'!')) {
+        if (wantsError) {
             v.wrong(a.rows.join(u'/'),
                     QStringLiteral("ORA-%1").arg(wanted.mid(1).toInt(), 5, 10, QLatin1Char('0')),
                     QStringLiteral("the tester's model of the form in this shape"));

@@ -325,6 +325,50 @@ private slots:
             << QStringList{"CREATE PROCEDURE p IS BEGIN DELETE FROM emp WHERE nosuch = 1; END;"}
             << QStringList{"1|44|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier",
                            "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00957 a column set twice in separate SET items")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN UPDATE emp SET sal = 1, ename = 'a', sal = 2; END;"}
+            << QStringList{"1|59|PL/SQL: ORA-00957: duplicate column name",
+                           "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00957 a column of SET (...) = (subquery) set again")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN UPDATE emp SET (sal, ename) = (SELECT 1, 'a' FROM "
+                           "dual), "
+                           "sal = 2; END;"}
+            << QStringList{"1|79|PL/SQL: ORA-00957: duplicate column name",
+                           "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00957 INSERT's column list")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN INSERT INTO emp (empno, ename, empno) VALUES (1, "
+                           "'a', 2); END;"}
+            << QStringList{"1|53|PL/SQL: ORA-00957: duplicate column name",
+                           "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00947 INSERT with fewer values than columns")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN INSERT INTO emp (empno, ename) VALUES (1); END;"}
+            << QStringList{"1|22|PL/SQL: ORA-00947: not enough values", "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00913 INSERT with more values than columns")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN INSERT INTO emp (empno) VALUES (1, 'a'); END;"}
+            << QStringList{"1|22|PL/SQL: ORA-00913: too many values", "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00957 MERGE's SET, qualified and not")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN MERGE INTO emp e USING dual ON (e.empno = 1) WHEN "
+                           "MATCHED "
+                           "THEN UPDATE SET e.sal = 1, sal = 2; END;"}
+            << QStringList{"1|107|PL/SQL: ORA-00957: duplicate column name",
+                           "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00957 MERGE's INSERT list")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN MERGE INTO emp e USING dual ON (e.empno = 1) WHEN "
+                           "NOT "
+                           "MATCHED THEN INSERT (e.empno, e.sal, e.sal) VALUES (1, 2, 3); END;"}
+            << QStringList{"1|115|PL/SQL: ORA-00957: duplicate column name",
+                           "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00947 MERGE's INSERT with fewer values")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN MERGE INTO emp e USING dual ON (e.empno = 1) WHEN "
+                           "NOT "
+                           "MATCHED THEN INSERT (e.empno, e.sal) VALUES (1); END;"}
+            << QStringList{"1|22|PL/SQL: ORA-00947: not enough values", "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00957 a multitable INSERT's column list")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN INSERT ALL INTO emp (empno, sal, sal) VALUES (1, 2, "
+                           "3) "
+                           "SELECT * FROM dual; END;"}
+            << QStringList{"1|55|PL/SQL: ORA-00957: duplicate column name",
+                           "1|22|PL/SQL: SQL Statement ignored"};
         QTest::newRow("names of SQL resolved to columns, variables and the like")
             << QStringList{"CREATE PROCEDURE p (k NUMBER) IS v NUMBER; CURSOR c (m NUMBER) IS SELECT ename "
                            "FROM "

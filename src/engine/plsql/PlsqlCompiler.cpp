@@ -582,6 +582,9 @@ private:
     bool checkTable(const ast::QualifiedName &n, int sqlOffset, const std::vector<ast::Name> &columns = {},
                     std::optional<catalog::AnyAction> written = std::nullopt);
     bool checkQuery(const ast::QueryPtr &q, int sqlOffset, QSet<QString> withNames);
+    // A DML statement's column lists, as the server's parse of static SQL refuses them: a column
+    // named twice (ORA-00957), fewer or more values than the list names (ORA-00947, ORA-00913).
+    bool checkColumnLists(const ast::Statement &sql, int sqlOffset);
     // The columns a FROM source offers under its alias or name; open when not known here.
     struct SourceColumns
     {
@@ -1944,6 +1947,8 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
             break;
         }
     }
+    if (ok && sql)
+        ok = checkColumnLists(*sql, sqlOffset);
     if (ok) {
         for (const ExprPtr &t : s.intoTargets) {
             if (!checkTarget(t)) {
@@ -1954,6 +1959,70 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
     }
     if (!ok)
         followUp(s.pos, FollowUp::SqlStatement);
+}
+
+bool Checker::checkColumnLists(const ast::Statement &sql, int sqlOffset)
+{
+    auto refuse = [&](int number, int offset) {
+        m_out.messages.push_back(CompileMessage{posOf(sqlOffset + qMax(0, offset)),
+                                                sqlErrorInUnit(oraMessage(number, m_in.language)), number});
+        m_failed = true;
+        return false;
+    };
+    // the columns of one statement's list (or of all its SET items together)
+    auto unique = [&](const std::vector<const ast::Name *> &names) {
+        QSet<QString> seen;
+        for (const ast::Name *n : names) {
+            if (seen.contains(n->text))
+                return refuse(957, n->offset);
+            seen.insert(n->text);
+        }
+        return true;
+    };
+    auto listed = [](const std::vector<ast::Name> &names) {
+        std::vector<const ast::Name *> out;
+        for (const ast::Name &n : names)
+            out.push_back(&n);
+        return out;
+    };
+    auto setColumns = [](const std::vector<ast::SetClause> &sets) {
+        std::vector<const ast::Name *> out;
+        for (const ast::SetClause &c : sets)
+            for (const ast::Name &n : c.columns)
+                out.push_back(&n);
+        return out;
+    };
+    auto counted = [&](std::size_t values, std::size_t columns, int offset) {
+        return values == columns || refuse(values < columns ? 947 : 913, offset);
+    };
+    switch (sql.kind) {
+    case ast::StatementKind::Insert: {
+        const auto &ins = static_cast<const ast::InsertStatement &>(sql);
+        if (!unique(listed(ins.columns)))
+            return false;
+        if (!ins.columns.empty())
+            for (const std::vector<ast::ExprPtr> &row : ins.rows)
+                if (!counted(row.size(), ins.columns.size(), ins.offset))
+                    return false;
+        for (const ast::InsertBranch &b : ins.branches)
+            for (const ast::InsertInto &into : b.intos)
+                if (!unique(listed(into.columns)) ||
+                    (!into.columns.empty() && !into.values.empty() &&
+                     !counted(into.values.size(), into.columns.size(), into.offset)))
+                    return false;
+        return true;
+    }
+    case ast::StatementKind::Update:
+        return unique(setColumns(static_cast<const ast::UpdateStatement &>(sql).sets));
+    case ast::StatementKind::Merge: {
+        const auto &m = static_cast<const ast::MergeStatement &>(sql);
+        return unique(setColumns(m.updateSets)) && unique(listed(m.insertColumns)) &&
+               (!m.hasInsert || m.insertColumns.empty() ||
+                counted(m.insertValues.size(), m.insertColumns.size(), m.offset));
+    }
+    default:
+        return true;
+    }
 }
 
 namespace {
