@@ -172,6 +172,23 @@ void TestEngineAudit2Answers::characters_data()
              QStringLiteral("Ａあ　１"));
     addQuery("LENGTH and LENGTHB of NCHR",
              "SELECT LENGTH(NCHR(12354)) || '/' || LENGTHB(NCHR(12354)) FROM dual", "1/2");
+    // the UCS-2 forms count a character beyond U+FFFF as two units, the UCS-4 and character forms as one
+    addQuery(
+        "LENGTH2, LENGTH4 and LENGTH beyond U+FFFF",
+        QStringLiteral("SELECT LENGTH2('a😀b') || '/' || LENGTH4('a😀b') || '/' || LENGTH('a😀b') || '/' || "
+                       "LENGTH2('aあb') FROM dual"),
+        "4/3/3/3");
+    addQuery("INSTR2 beyond U+FFFF",
+             QStringLiteral("SELECT INSTR2('a😀b😀b', 'b') || '/' || INSTR2('a😀b😀b', 'b', 1, 2) || '/' || "
+                            "INSTR2('a😀b😀b', 'b', -1) || '/' || INSTR2('a😀b😀b', 'b', -1, 2) || '/' || "
+                            "INSTR2('a😀b😀b', 'b', -1, 3) || '/' || INSTR2('a😀b', 'b', 5) || '/' || "
+                            "INSTR4('a😀b😀b', 'b', 1, 2) || '/' || INSTR2('aあb', 'b') FROM dual"),
+             "4/7/7/4/0/0/5/3");
+    addQuery("SUBSTR2 beyond U+FFFF",
+             QStringLiteral("SELECT SUBSTR2('a😀b', 4) || '/' || SUBSTR2('a😀b', 2, 2) || '/' || "
+                            "'[' || SUBSTR2('a😀b', 3) || ']/[' || SUBSTR2('a😀b', 1, 2) || ']/' || "
+                            "SUBSTR2('a😀b', -1) || '/' || SUBSTR4('a😀b', 3) FROM dual"),
+             QStringLiteral("b/😀/[ b]/[a ]/b/b"));
 }
 
 // CREATE TABLE ... AS SELECT keeps a column's own NOT NULL constraint; keys, and the NOT NULL a

@@ -1073,6 +1073,76 @@ void fnInstrbNational(sqlite3_context *c, int argc, sqlite3_value **v)
     sqlite3_result_int64(c, at < 0 ? 0 : 2 * qint64(at) + 1);
 }
 
+// The UCS-2 forms count UTF-16 units: a character beyond U+FFFF counts two. A text without
+// such a character (no four-byte sequence in its UTF-8) counts as the character forms do.
+bool hasSupplementary(std::string_view s)
+{
+    for (const char ch : s)
+        if (static_cast<unsigned char>(ch) >= 0xF0)
+            return true;
+    return false;
+}
+
+QString utf16Of(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+void fnLength2(sqlite3_context *c, int argc, sqlite3_value **v)
+{
+    Text t;
+    textOf(v[0], t);
+    if (!hasSupplementary(t.view))
+        return fnLength(c, argc, v);
+    sqlite3_result_int64(c, utf16Of(t.view).size());
+}
+
+void fnSubstr2(sqlite3_context *c, int argc, sqlite3_value **v)
+{
+    Text t;
+    textOf(v[0], t);
+    if (!hasSupplementary(t.view))
+        return fnSubstr(c, argc, v);
+    const QString s = utf16Of(t.view);
+    qint64 start = 0, count = 0;
+    if (!substrRange(c, argc, v, qint64(s.size()), start, count))
+        throw NullResult{};
+    // half of a pair of surrogates cut at either end becomes a blank, as the national byte form
+    QString out = s.mid(qsizetype(start), qsizetype(count));
+    if (out.front().isLowSurrogate())
+        out.front() = u' ';
+    if (out.back().isHighSurrogate())
+        out.back() = u' ';
+    resultText(c, out);
+}
+
+void fnInstr2(sqlite3_context *c, int argc, sqlite3_value **v)
+{
+    InstrArgs a;
+    readInstrArgs(c, argc, v, a);
+    if (!hasSupplementary(a.t.view) && !hasSupplementary(a.sub.view))
+        return instrImpl(c, argc, v, false);
+    const QString s = utf16Of(a.t.view);
+    const QString n = utf16Of(a.sub.view);
+    const qint64 length = s.size();
+    qsizetype found = -1;
+    if (a.p == 0 || a.p > length || length + a.p < 0) {
+        sqlite3_result_int(c, 0);
+        return;
+    }
+    qsizetype from = a.p > 0 ? qsizetype(a.p - 1) : qsizetype(length + a.p);
+    for (qint64 k = 0; k < a.occurrence; ++k) {
+        const qsizetype at = a.p > 0 ? s.indexOf(n, from) : s.lastIndexOf(n, from);
+        if (at < 0 || (a.p < 0 && found == 0)) {
+            sqlite3_result_int(c, 0);
+            return;
+        }
+        found = at;
+        from = a.p > 0 ? at + 1 : at - 1;
+    }
+    sqlite3_result_int64(c, found + 1);
+}
+
 void caseImpl(sqlite3_context *c, sqlite3_value *v, bool upper)
 {
     Text t;
@@ -1753,6 +1823,9 @@ const Definition kFunctions[] = {
     ORA_FN("ora_lengthb_n", 1, 1, fnLengthbNational),
     ORA_FN("ora_substrb_n", 2, 3, fnSubstrbNational),
     ORA_FN("ora_instrb_n", 2, 4, fnInstrbNational),
+    ORA_FN("ora_length2", 1, 1, fnLength2),
+    ORA_FN("ora_substr2", 2, 3, fnSubstr2),
+    ORA_FN("ora_instr2", 2, 4, fnInstr2),
     ORA_FN("ora_upper", 1, 1, fnUpper),
     ORA_FN("ora_lower", 1, 1, fnLower),
     ORA_FN("ora_initcap", 1, 1, fnInitcap),
