@@ -186,6 +186,13 @@ private slots:
         QTest::newRow("select into an out bind")
             << "BEGIN SELECT v INTO :r FROM b WHERE n = :n; END;" << QVariantList{QVariant(), "-7.5"} << ""
             << QStringList{} << QStringList{"minus", "-7.5"};
+        QTest::newRow("update returning into an out bind")
+            << "BEGIN UPDATE b SET n = n + :d WHERE id = :id RETURNING n INTO :r; END;"
+            << QVariantList{1, 2, QVariant()} << "" << QStringList{} << QStringList{"1", "2", "-6.5"};
+        QTest::newRow("insert returning a bind's expression")
+            << "BEGIN INSERT INTO b (id, n) VALUES (3, :v) RETURNING n + :w INTO :r; END;"
+            << QVariantList{5, 1, QVariant()} << row3.arg("n") << QStringList{"5"}
+            << QStringList{"5", "1", "6"};
         QTest::newRow("cursor for loop's query")
             << "BEGIN FOR r IN (SELECT id FROM b WHERE n > :lim) LOOP "
                "INSERT INTO b (id, n) VALUES (r.id + 10, :lim); END LOOP; END;"

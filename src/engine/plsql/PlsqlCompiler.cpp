@@ -2126,6 +2126,9 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
         for (engine::sql::Token t = lexer.next(); t.type != engine::sql::TokenType::End; t = lexer.next()) {
             if (t.type != engine::sql::TokenType::Bind || taken(t.offset))
                 continue;
+            // RETURNING's query of the row by its ROWID ends with the row's own bind
+            if (sqlOffset < -1 && t.end() == sqlText.size() && lexer.identifier(t) == QLatin1String("QROWID"))
+                continue;
             SqlOuterName n;
             n.offset = t.offset;
             n.end = t.end();
