@@ -160,6 +160,89 @@ private slots:
         QCOMPARE(result, expected);
     }
 
+    // A client's bind written in a block's SQL takes the client's value, as it does in the
+    // block's expressions; one given by the SQL (SELECT … INTO :r) goes back to the client.
+    void blockBinds_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QVariantList>("values"); // by position: the names in order of first use
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("bound"); // the binds' values afterwards, when given
+
+        const QString row3 = QStringLiteral("SELECT %1 FROM b WHERE id = 3");
+        QTest::newRow("insert values")
+            << "BEGIN INSERT INTO b (id, n) VALUES (3, :v); END;" << QVariantList{5} << row3.arg("n")
+            << QStringList{"5"} << QStringList{};
+        QTest::newRow("update set and where")
+            << "BEGIN UPDATE b SET n = :n WHERE id = :id; END;" << QVariantList{"77", 2}
+            << "SELECT id || ':' || n FROM b ORDER BY id" << QStringList{"1:42", "2:77"} << QStringList{};
+        QTest::newRow("delete where") << "BEGIN DELETE FROM b WHERE id = :id; END;" << QVariantList{1}
+                                      << "SELECT id FROM b" << QStringList{"2"} << QStringList{};
+        QTest::newRow("select into a variable")
+            << "DECLARE x VARCHAR2(20); BEGIN SELECT v INTO x FROM b WHERE id = :id; "
+               "INSERT INTO b (id, v) VALUES (3, x); END;"
+            << QVariantList{2} << row3.arg("v") << QStringList{"minus"} << QStringList{};
+        QTest::newRow("select into an out bind")
+            << "BEGIN SELECT v INTO :r FROM b WHERE n = :n; END;" << QVariantList{QVariant(), "-7.5"} << ""
+            << QStringList{} << QStringList{"minus", "-7.5"};
+        QTest::newRow("update returning into an out bind")
+            << "BEGIN UPDATE b SET n = n + :d WHERE id = :id RETURNING n INTO :r; END;"
+            << QVariantList{1, 2, QVariant()} << "" << QStringList{} << QStringList{"1", "2", "-6.5"};
+        QTest::newRow("insert returning a bind's expression")
+            << "BEGIN INSERT INTO b (id, n) VALUES (3, :v) RETURNING n + :w INTO :r; END;"
+            << QVariantList{5, 1, QVariant()} << row3.arg("n") << QStringList{"5"}
+            << QStringList{"5", "1", "6"};
+        QTest::newRow("cursor for loop's query")
+            << "BEGIN FOR r IN (SELECT id FROM b WHERE n > :lim) LOOP "
+               "INSERT INTO b (id, n) VALUES (r.id + 10, :lim); END LOOP; END;"
+            << QVariantList{0} << "SELECT id || ':' || n FROM b WHERE id > 10" << QStringList{"11:0"}
+            << QStringList{};
+        QTest::newRow("declared cursor's query")
+            << "DECLARE CURSOR c IS SELECT id FROM b WHERE v = :v; x NUMBER; BEGIN OPEN c; FETCH c INTO x; "
+               "CLOSE c; INSERT INTO b (id, n) VALUES (3, x); END;"
+            << QVariantList{"minus"} << row3.arg("n") << QStringList{"2"} << QStringList{};
+        QTest::newRow("dynamic SQL using a bind")
+            << "BEGIN EXECUTE IMMEDIATE 'INSERT INTO b (id, n) VALUES (3, :1)' USING :v; END;"
+            << QVariantList{9} << row3.arg("n") << QStringList{"9"} << QStringList{};
+        QTest::newRow("with a PL/SQL variable")
+            << "DECLARE x NUMBER := 10; BEGIN INSERT INTO b (id, n) VALUES (3, x + :v); END;"
+            << QVariantList{5} << row3.arg("n") << QStringList{"15"} << QStringList{};
+        QTest::newRow("text") << "BEGIN INSERT INTO b (id, v) VALUES (3, :v); END;"
+                              << QVariantList{"some text"} << row3.arg("v") << QStringList{"some text"}
+                              << QStringList{};
+        QTest::newRow("date and time")
+            << "BEGIN INSERT INTO b (id, d) VALUES (3, :d); END;"
+            << QVariantList{QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))} << row3.arg("d")
+            << QStringList{"2001-02-03 04:05:06"} << QStringList{};
+        QTest::newRow("null") << "BEGIN UPDATE b SET v = :v WHERE id = 1; END;" << QVariantList{QVariant()}
+                              << "SELECT NVL(v, 'null') FROM b ORDER BY id" << QStringList{"null", "minus"}
+                              << QStringList{};
+        QTest::newRow("named twice, in either case")
+            << "BEGIN INSERT INTO b (id, n) VALUES (:k, :K * 2); UPDATE b SET v = 'k' WHERE id = :k; END;"
+            << QVariantList{4} << "SELECT n || v FROM b WHERE id = 4" << QStringList{"8k"} << QStringList{};
+    }
+
+    void blockBinds()
+    {
+        QFETCH(QString, block);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, check);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, bound);
+        auto st = m_s->prepare(block);
+        for (int i = 0; i < values.size(); ++i)
+            st->bind(i, values.at(i));
+        QString message;
+        QCOMPARE(errorCode([&] { st->execute(); }, &message), 0);
+        if (!check.isEmpty())
+            QCOMPARE(rows(*m_s, check), expected);
+        QStringList after;
+        for (int i = 0; i < bound.size(); ++i)
+            after << st->boundValue(i).toString();
+        QCOMPARE(after, bound);
+    }
+
     // A QDateTime keeps its milliseconds wherever the target holds a fraction; a DATE holds
     // whole seconds and drops the fraction, as a TIMESTAMP converted to DATE does.
     void dateTimeBinds_data()

@@ -12,6 +12,7 @@
 #include "engine/plsql/CodeArguments.h"
 #include "engine/plsql/PlsqlErrors.h"
 #include "engine/plsql/PlsqlParser.h"
+#include "engine/sql/Lexer.h"
 #include "engine/translate/NameWalk.h"
 
 #include <QHash>
@@ -2179,6 +2180,31 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
         n.call = true;
         names.push_back(n);
     }
+    // The client's placeholders in an anonymous block's SQL take the client's values, as they
+    // do in its PL/SQL expressions (stored code has no client binds; a trigger's are its rows).
+    if (m_in.kind == QLatin1String("BLOCK")) {
+        const auto taken = [&](int offset) {
+            for (const SqlOuterName &n : names)
+                if (offset >= n.offset && offset < n.end)
+                    return true;
+            return false;
+        };
+        engine::sql::Lexer lexer(sqlText);
+        lexer.setLenient(true);
+        lexer.setKeywordLookup(false);
+        for (engine::sql::Token t = lexer.next(); t.type != engine::sql::TokenType::End; t = lexer.next()) {
+            if (t.type != engine::sql::TokenType::Bind || taken(t.offset))
+                continue;
+            // RETURNING's query of the row by its ROWID ends with the row's own bind
+            if (sqlOffset < -1 && t.end() == sqlText.size() && lexer.identifier(t) == QLatin1String("QROWID"))
+                continue;
+            SqlOuterName n;
+            n.offset = t.offset;
+            n.end = t.end();
+            n.path = {sqlText.mid(t.offset, t.length)}; // with its colon: no PL/SQL name
+            names.push_back(n);
+        }
+    }
     std::sort(names.begin(), names.end(),
               [](const SqlOuterName &a, const SqlOuterName &b) { return a.offset < b.offset; });
     QHash<QString, QString> bindOf; // one bind per expression
@@ -2209,7 +2235,7 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
     bool ok = !rowless;
     if (sqlOffset >= 0)
         for (const SqlBind &b : m_out.embeddedSql.back().binds) {
-            if (b.path.size() != 1)
+            if (b.path.size() != 1 || b.path.front().startsWith(u':'))
                 continue;
             auto name = std::make_shared<Expr>();
             name->kind = ExprKind::Name;
