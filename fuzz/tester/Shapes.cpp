@@ -1480,10 +1480,12 @@ QStringList unitSteps(Rng &r)
         QStringLiteral("日本語です"), QStringLiteral("aé本b"),        QStringLiteral("日本日本"),
         QStringLiteral("x本y本z"),    QStringLiteral("café au lait"), QStringLiteral("Ωmega Ω"),
         QStringLiteral("ééa本é"),     QStringLiteral("本"),           QStringLiteral("ab本c本"),
-        QStringLiteral("~x本!"),      QStringLiteral("ａ～ｚ a~z"),   QStringLiteral("{|}~ 日本")};
+        QStringLiteral("~x本!"),      QStringLiteral("ａ～ｚ a~z"),   QStringLiteral("{|}~ 日本"),
+        QStringLiteral("a😀b😀c"),      QStringLiteral("😀本b")};
     static const std::vector<QString> parts = {
-        QStringLiteral("です"), QStringLiteral("本"), QStringLiteral("é"),    QStringLiteral("b"),
-        QStringLiteral("Ω"),    QStringLiteral("c"),  QStringLiteral("日本"), QStringLiteral("z")};
+        QStringLiteral("です"), QStringLiteral("本"), QStringLiteral("é"),
+        QStringLiteral("b"),    QStringLiteral("Ω"),  QStringLiteral("c"),
+        QStringLiteral("日本"), QStringLiteral("z"),  QStringLiteral("😀")};
     const V t = text(r.pick(texts)), w = text(r.pick(parts));
     static const std::vector<qint64> positions = {1, 2, 3, 4, -1, -2, -3, 5, 7};
     const V pos = num(r.pick(positions) * kScale), occ = num(r.between(1, 2) * kScale);

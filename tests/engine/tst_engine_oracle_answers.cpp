@@ -2412,6 +2412,17 @@ void TestEngineOracleAnswers::seventhSet_data()
                        "CV:NVARCHAR2:10:5,CN:NCHAR:8:4",
                        "6|8|2|4|8|8",
                        "6,8,2,4,8,8"};
+    // what TO_MULTI_BYTE can give (three bytes a single-byte character) fits a column derived from it
+    QTest::newRow("a column derived from TO_MULTI_BYTE holds its full-width text")
+        << QStringList{"CREATE TABLE mb9 (id NUMBER, a VARCHAR2(4), v AS (TO_MULTI_BYTE(a)))",
+                       "INSERT INTO mb9 (id, a) VALUES (1, 'abcd')",
+                       "CREATE TABLE mc9 AS SELECT TO_MULTI_BYTE(a) m FROM mb9",
+                       "SELECT v || '|' || LENGTHB(v) FROM mb9",
+                       "SELECT LISTAGG(table_name || '.' || column_name || ':' || data_length, ',') WITHIN "
+                       "GROUP "
+                       "(ORDER BY table_name, column_id) FROM user_tab_columns WHERE table_name IN ('MB9', "
+                       "'MC9')"}
+        << QStringList{"", "", "", QStringLiteral("ａｂｃｄ|12"), "MB9.ID:22,MB9.A:4,MB9.V:12,MC9.M:12"};
     QTest::newRow("NVL of a NULL gives a CHAR second as VARCHAR2")
         << QStringList{"CREATE TABLE nv9 (id NUMBER, n NCHAR(3))", "INSERT INTO nv9 VALUES (1, '10')",
                        "SELECT NVL(NULLIF(n, NVL(NULL, '10')), '~') || '.', CASE WHEN NVL(NULL, CAST('ab' AS "

@@ -1,6 +1,7 @@
 // Expressions: names, literals, operators, conversions and Oracle's functions.
 
 #include "engine/functions/BuiltinFunctions.h"
+#include "engine/functions/Functions.h"
 #include "engine/translate/TranslatorImpl.h"
 #include "engine/values/DateTime.h"
 
@@ -2823,6 +2824,10 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             break;
         default:
             info = textInfo(f->length < 0 ? firstLength : f->length);
+            // each single-byte character becomes a full-width one of three bytes: a column
+            // derived from it (virtual, CREATE TABLE AS SELECT) must hold what it can give
+            if (name == QLatin1String("TO_MULTI_BYTE") && firstLength > 0)
+                info = textInfo(int(std::min<qint64>(engine::kSqlVarcharLimit, 3 * qint64(firstLength))));
         }
         QString sql = QLatin1String(f->sql);
         // national text's bytes are its character set's, two a UTF-16 unit
