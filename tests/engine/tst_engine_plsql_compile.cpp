@@ -71,6 +71,13 @@ private slots:
             << QStringList{"CREATE PROCEDURE p IS BEGIN adams.nothing; END;"}
             << QStringList{"1|22|PLS-00201: identifier 'ADAMS.NOTHING' must be declared",
                            "1|22|PL/SQL: Statement ignored"};
+        // stored code has no client to bind a placeholder: refused, not run with NULL
+        QTest::newRow("PLS-00049 placeholder in stored code's SQL")
+            << QStringList{"CREATE PROCEDURE p AS BEGIN DELETE FROM emp WHERE empno = :x; END;"}
+            << QStringList{"1|52|PLS-00049: bad bind variable 'X'"};
+        QTest::newRow("PLS-00049 placeholder in stored code's expression")
+            << QStringList{"CREATE FUNCTION p RETURN NUMBER AS BEGIN RETURN :y + 1; END;"}
+            << QStringList{"1|42|PLS-00049: bad bind variable 'Y'", "1|35|PL/SQL: Statement ignored"};
         QTest::newRow("PLS-00302 package member")
             << QStringList{"CREATE PROCEDURE p IS BEGIN pk.c; END;"}
             << QStringList{"1|25|PLS-00302: component 'C' must be declared",

@@ -2182,7 +2182,10 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
     }
     // The client's placeholders in an anonymous block's SQL take the client's values, as they
     // do in its PL/SQL expressions (stored code has no client binds; a trigger's are its rows).
-    if (m_in.kind == QLatin1String("BLOCK")) {
+    // Stored code (triggers aside, whose binds are their rows) has no client to bind a
+    // placeholder: the server refuses it when compiling rather than running it with NULL.
+    const bool clientBinds = m_in.kind == QLatin1String("BLOCK");
+    if (clientBinds || m_in.kind != QLatin1String("TRIGGER")) {
         const auto taken = [&](int offset) {
             for (const SqlOuterName &n : names)
                 if (offset >= n.offset && offset < n.end)
@@ -2198,6 +2201,10 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
             // RETURNING's query of the row by its ROWID ends with the row's own bind
             if (sqlOffset < -1 && t.end() == sqlText.size() && lexer.identifier(t) == QLatin1String("QROWID"))
                 continue;
+            if (!clientBinds) {
+                error(posOf(sqlOffset + t.offset), 49, {bindName(sqlText.mid(t.offset, t.length))});
+                continue;
+            }
             SqlOuterName n;
             n.offset = t.offset;
             n.end = t.end();
@@ -2882,6 +2889,11 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
         stack.pop_back();
         const bool call = first && asCall;
         first = false;
+        if (node->kind == ExprKind::Bind && m_in.kind != QLatin1String("BLOCK") &&
+            m_in.kind != QLatin1String("TRIGGER")) {
+            error(node->pos, 49, {bindName(node->text)}); // stored code has no client binds
+            return false;
+        }
         switch (node->kind) {
         case ExprKind::Name:
         case ExprKind::Member:
@@ -2912,7 +2924,11 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
                 if (!checkName(ptr ? ptr : std::make_shared<Expr>(*node), call))
                     return false;
             } else if (root->kind == ExprKind::Bind) {
-                // trigger correlation names and client binds
+                // trigger correlation names and client binds; stored code has neither
+                if (m_in.kind != QLatin1String("BLOCK") && m_in.kind != QLatin1String("TRIGGER")) {
+                    error(root->pos, 49, {bindName(root->text)});
+                    return false;
+                }
                 if (rowlessCorrelation(root->text, root->pos))
                     return false;
                 if (aboveRoot && aboveRoot->kind == ExprKind::Member &&
