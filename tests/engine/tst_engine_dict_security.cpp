@@ -1353,7 +1353,7 @@ private slots:
             {"ALTER ANY TYPE", "ALTER TYPE sys.fz_ty MODIFY LIMIT 5 CASCADE"},
             {"ALTER ANY TYPE, to compile", "ALTER TYPE sys.fz_ty COMPILE"},
             {"DROP ANY TYPE", "DROP TYPE sys.fz_ty"},
-            {"ALTER ANY INDEX", "ALTER INDEX sys.fz_i UNUSABLE"},
+            {"ALTER ANY INDEX", "ALTER INDEX sys.fz_i RENAME TO fz_j"},
             {"DROP ANY INDEX", "DROP INDEX sys.fz_i"},
         };
         for (const auto &a : kindActed)
