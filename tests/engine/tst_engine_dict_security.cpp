@@ -1741,11 +1741,16 @@ private slots:
                                "SYSTEM> SELECT COUNT(*) FROM dba_tab_privs WHERE owner = 'SYS' AND "
                                "table_name "
                                "= 'DBA_USERS' AND grantee = 'VO'",
+                               "VO> SELECT COUNT(*) FROM all_objects WHERE owner = 'SYS' AND object_name IN "
+                               "('DBA_USERS', 'DBA_ROLES')",
+                               "VO> SELECT table_name FROM dictionary WHERE table_name IN ('DBA_USERS', "
+                               "'DBA_ROLES')",
                                "VO> INSERT INTO sys.dba_users (username) VALUES ('X')",
                                QStringLiteral("SYS> REVOKE SELECT ON %1 FROM vo").arg(QLatin1String(name)),
                                users}
-                << QStringList{"ORA-00942", "",          "1", "ORA-00942", "SYS.DBA_USERS:SYS:SELECT",
-                               "1",         "ORA-01031", "",  "ORA-00942"};
+                << QStringList{"ORA-00942", "",  "1",         "ORA-00942", "SYS.DBA_USERS:SYS:SELECT",
+                               "1",         "1", "DBA_USERS", "ORA-01031", "",
+                               "ORA-00942"};
         QTest::newRow("a V$ view, to a role")
             << QStringList{"SYS> GRANT SELECT ON v$session TO r_read",
                            "VO> SELECT COUNT(*) FROM v$session WHERE 1 = 0",
@@ -3061,13 +3066,17 @@ private slots:
                            "VO> SELECT COUNT(*) FROM v$session WHERE 1 = 0",
                            "VO> SET ROLE NONE",
                            dictionary,
+                           "VO> SELECT COUNT(*) FROM all_objects WHERE owner = 'SYS' AND object_name = "
+                           "'DBA_USERS'",
                            "VO> SET ROLE select_catalog_role",
+                           "VO> SELECT COUNT(*) FROM all_objects WHERE owner = 'SYS' AND object_name = "
+                           "'DBA_USERS'",
                            dictionary,
                            "VO> SELECT COUNT(*) FROM sys.dba_roles WHERE role LIKE '%CATALOG_ROLE'",
                            "SYSTEM> GRANT execute_catalog_role TO vo",
                            "SYSTEM> SELECT COUNT(*) FROM dba_role_privs WHERE grantee IN ('VO', 'DBA') AND "
                            "granted_role LIKE '%CATALOG_ROLE'"}
-            << QStringList{"", "1", "0", "", "ORA-00942", "", "1", "2", "", "4"};
+            << QStringList{"", "1", "0", "", "ORA-00942", "0", "", "1", "1", "2", "", "4"};
         const QStringList setup = {"SYSTEM> CREATE ROLE r_pw IDENTIFIED BY rolepw",
                                    "SYSTEM> CREATE ROLE r_two", "SYSTEM> GRANT r_pw, r_two TO vo",
                                    "SYSTEM> ALTER USER vo DEFAULT ROLE connect, r_read"};
