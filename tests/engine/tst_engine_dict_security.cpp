@@ -1266,14 +1266,15 @@ private slots:
     void anyPrivilegesStopAtSysSchema_data()
     {
         stepColumns();
+        struct Statement
+        {
+            const char *name, *ddl;
+        };
         const QString insufficient = QStringLiteral("ORA-01031");
         const QString noObject =
             QStringLiteral("SYSTEM> SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'SYS' AND "
                            "OBJECT_NAME LIKE 'FZ%'");
-        const struct
-        {
-            const char *name, *ddl;
-        } made[] = {
+        const Statement made[] = {
             {"CREATE ANY TABLE", "CREATE TABLE sys.fz_t (n NUMBER)"},
             {"CREATE ANY SEQUENCE", "CREATE SEQUENCE sys.fz_s"},
             {"CREATE ANY VIEW", "CREATE VIEW sys.fz_v AS SELECT 1 n FROM dual"},
@@ -1310,10 +1311,7 @@ private slots:
             "user_tab_comments WHERE table_name = 'FZ_ST' AND comments IS NOT NULL) || (SELECT COUNT(*) "
             "FROM dba_tab_privs WHERE owner = 'SYS' AND table_name LIKE 'FZ%') || (SELECT COUNT(*) FROM "
             "dba_indexes WHERE table_owner = 'SYS' AND table_name = 'FZ_ST') FROM dual");
-        const struct
-        {
-            const char *name, *ddl;
-        } acted[] = {
+        const Statement acted[] = {
             {"ALTER ANY TABLE", "ALTER TABLE sys.fz_st ADD (w NUMBER)"},
             {"COMMENT ANY TABLE", "COMMENT ON TABLE sys.fz_st IS 'x'"},
             {"CREATE ANY INDEX on SYS's table", "CREATE INDEX app.fz_i ON sys.fz_st (v)"},
@@ -1342,10 +1340,7 @@ private slots:
             "sequence_name = 'FZ_S') || (SELECT upper_bound FROM user_coll_types WHERE type_name = 'FZ_TY') "
             "FROM "
             "dual");
-        const struct
-        {
-            const char *name, *ddl;
-        } kindActed[] = {
+        const Statement kindActed[] = {
             {"ALTER ANY SEQUENCE", "ALTER SEQUENCE sys.fz_s INCREMENT BY 5"},
             {"DROP ANY SEQUENCE", "DROP SEQUENCE sys.fz_s"},
             {"DROP ANY VIEW", "DROP VIEW sys.fz_v"},
