@@ -399,6 +399,29 @@ private slots:
                  status);
     }
 
+    // A file made before SELECT_CATALOG_ROLE and EXECUTE_CATALOG_ROLE gains them, the DBA role
+    // holding them, at its next open.
+    void catalogRolesReachAnEarlierFile()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        sys->execute(QStringLiteral("CREATE USER app IDENTIFIED BY pw"));
+        sys->execute(QStringLiteral("GRANT CREATE SESSION TO app"));
+        pragma(*sys, QStringLiteral("DELETE FROM \"q$roleprivs\" WHERE granted_role LIKE '%CATALOG_ROLE'; "
+                                    "DELETE FROM \"q$users\" WHERE name LIKE '%CATALOG_ROLE'"));
+        sys.reset();
+        auto again = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        QCOMPARE(rows(*again, QStringLiteral("SELECT r.grantee || ':' || r.granted_role || ':' || "
+                                             "r.admin_option FROM dba_role_privs r WHERE r.granted_role LIKE "
+                                             "'%CATALOG_ROLE' ORDER BY 1")),
+                 QStringList({"DBA:EXECUTE_CATALOG_ROLE:NO", "DBA:SELECT_CATALOG_ROLE:NO",
+                              "SYS:EXECUTE_CATALOG_ROLE:YES", "SYS:SELECT_CATALOG_ROLE:YES"}));
+        again->execute(QStringLiteral("GRANT select_catalog_role TO app"));
+        auto app = engine::connect(connectParams(sid, QStringLiteral("app"), QStringLiteral("pw")));
+        QCOMPARE(scalar(*app, QStringLiteral("SELECT COUNT(*) FROM dba_users WHERE username = 'APP'")),
+                 QStringLiteral("1"));
+    }
+
     // PASSWORD_LOCK_TIME: the lock ends by itself once its time has passed, at the next logon.
     void timedLockEndsAfterItsTime()
     {

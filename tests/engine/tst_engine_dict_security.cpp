@@ -135,7 +135,8 @@ private slots:
                                                         "PASSWORD_GRACE_TIME|PASSWORD|7"};
         QTest::newRow("roles")
             << "SELECT ROLE, PASSWORD_REQUIRED, AUTHENTICATION_TYPE FROM DBA_ROLES ORDER BY ROLE"
-            << QStringList{"CONNECT|NO|NONE", "DBA|NO|NONE", "RESOURCE|NO|NONE"};
+            << QStringList{"CONNECT|NO|NONE", "DBA|NO|NONE", "EXECUTE_CATALOG_ROLE|NO|NONE",
+                           "RESOURCE|NO|NONE", "SELECT_CATALOG_ROLE|NO|NONE"};
         QTest::newRow("users without PUBLIC")
             << "SELECT USERNAME, AUTHENTICATION_TYPE, PROFILE, INITIAL_RSRC_CONSUMER_GROUP FROM DBA_USERS "
                "ORDER BY USERNAME"
@@ -246,8 +247,10 @@ private slots:
         QTest::newRow("profiles") << "SELECT DISTINCT PROFILE FROM DBA_PROFILES WHERE PROFILE <> 'DEFAULT' "
                                      "ORDER BY PROFILE "
                                   << QStringList{"APP"};
-        QTest::newRow("roles") << "SELECT ROLE FROM DBA_ROLES ORDER BY ROLE "
-                               << QStringList{"CONNECT", "DBA", "RESOURCE", "VIEWER"};
+        QTest::newRow("roles")
+            << "SELECT ROLE FROM DBA_ROLES ORDER BY ROLE "
+            << QStringList{"CONNECT", "DBA", "EXECUTE_CATALOG_ROLE", "RESOURCE", "SELECT_CATALOG_ROLE",
+                           "VIEWER"};
         QTest::newRow("privilege names")
             << "SELECT NAME FROM SYSTEM_PRIVILEGE_MAP WHERE NAME LIKE 'ALTER S%' "
                "ORDER BY NAME "
@@ -317,13 +320,23 @@ private slots:
                "NAME, '' AS REMARKS, 2 AS FLG FROM DBA_ROLES UNION SELECT DISTINCT PROFILE AS NAME, '' AS "
                "REMARKS, "
                "3 AS FLG FROM DBA_PROFILES ORDER BY FLG, NAME "
-            << QStringList{"SCOTT|OPEN|1", "SYS|OPEN|1",  "SYSTEM|OPEN|1", "U1|LOCKED|1", "CONNECT||2",
-                           "DBA||2",       "RESOURCE||2", "VIEWER||2",     "APP||3",      "DEFAULT||3"};
+            << QStringList{"SCOTT|OPEN|1",
+                           "SYS|OPEN|1",
+                           "SYSTEM|OPEN|1",
+                           "U1|LOCKED|1",
+                           "CONNECT||2",
+                           "DBA||2",
+                           "EXECUTE_CATALOG_ROLE||2",
+                           "RESOURCE||2",
+                           "SELECT_CATALOG_ROLE||2",
+                           "VIEWER||2",
+                           "APP||3",
+                           "DEFAULT||3"};
         QTest::newRow("security counts") << "SELECT NVL(COUNT(*), 0) AS CNT, 1 AS FLG FROM DBA_USERS UNION "
                                             "SELECT NVL(COUNT(*), 0) AS CNT, 2 AS "
                                             "FLG FROM DBA_ROLES UNION SELECT NVL(COUNT(*), 0) AS CNT, 3 AS "
                                             "FLG FROM DBA_PROFILES ORDER BY FLG "
-                                         << QStringList{"4|1", "4|2", "32|3"};
+                                         << QStringList{"4|1", "6|2", "32|3"};
         QTest::newRow("users holding a role")
             << "SELECT A.GRANTEE FROM DBA_ROLE_PRIVS A WHERE A.GRANTED_ROLE = 'CONNECT' AND EXISTS(SELECT "
                "B.USERNAME FROM DBA_USERS B WHERE A.GRANTEE = B.USERNAME) ORDER BY A.GRANTEE "
@@ -1253,14 +1266,15 @@ private slots:
     void anyPrivilegesStopAtSysSchema_data()
     {
         stepColumns();
+        struct Statement
+        {
+            const char *name, *ddl;
+        };
         const QString insufficient = QStringLiteral("ORA-01031");
         const QString noObject =
             QStringLiteral("SYSTEM> SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'SYS' AND "
                            "OBJECT_NAME LIKE 'FZ%'");
-        const struct
-        {
-            const char *name, *ddl;
-        } made[] = {
+        const Statement made[] = {
             {"CREATE ANY TABLE", "CREATE TABLE sys.fz_t (n NUMBER)"},
             {"CREATE ANY SEQUENCE", "CREATE SEQUENCE sys.fz_s"},
             {"CREATE ANY VIEW", "CREATE VIEW sys.fz_v AS SELECT 1 n FROM dual"},
@@ -1297,10 +1311,7 @@ private slots:
             "user_tab_comments WHERE table_name = 'FZ_ST' AND comments IS NOT NULL) || (SELECT COUNT(*) "
             "FROM dba_tab_privs WHERE owner = 'SYS' AND table_name LIKE 'FZ%') || (SELECT COUNT(*) FROM "
             "dba_indexes WHERE table_owner = 'SYS' AND table_name = 'FZ_ST') FROM dual");
-        const struct
-        {
-            const char *name, *ddl;
-        } acted[] = {
+        const Statement acted[] = {
             {"ALTER ANY TABLE", "ALTER TABLE sys.fz_st ADD (w NUMBER)"},
             {"COMMENT ANY TABLE", "COMMENT ON TABLE sys.fz_st IS 'x'"},
             {"CREATE ANY INDEX on SYS's table", "CREATE INDEX app.fz_i ON sys.fz_st (v)"},
@@ -1316,6 +1327,34 @@ private slots:
                                          QStringList{QStringLiteral("SYSTEM> ") + QLatin1String(a.ddl),
                                                      unchanged}
                                   << QStringList{"", "", "~ORA-", "21000"};
+        // SYSTEM's DBA role holds the ALTER and DROP ANY privileges: none reaches SYS's objects
+        const QStringList sysKinds = {"SYS> CREATE TABLE fz_st (v VARCHAR2(10))",
+                                      "SYS> CREATE INDEX fz_i ON fz_st (v)",
+                                      "SYS> CREATE SEQUENCE fz_s",
+                                      "SYS> CREATE VIEW fz_v AS SELECT v FROM fz_st",
+                                      "SYS> CREATE SYNONYM fz_y FOR fz_st",
+                                      "SYS> CREATE TYPE fz_ty AS VARRAY(3) OF NUMBER"};
+        const QString kindsUnchanged = QStringLiteral(
+            "SYS> SELECT (SELECT COUNT(*) FROM user_objects WHERE object_name LIKE 'FZ%') || (SELECT status "
+            "FROM user_indexes WHERE index_name = 'FZ_I') || (SELECT increment_by FROM user_sequences WHERE "
+            "sequence_name = 'FZ_S') || (SELECT upper_bound FROM user_coll_types WHERE type_name = 'FZ_TY') "
+            "FROM "
+            "dual");
+        const Statement kindActed[] = {
+            {"ALTER ANY SEQUENCE", "ALTER SEQUENCE sys.fz_s INCREMENT BY 5"},
+            {"DROP ANY SEQUENCE", "DROP SEQUENCE sys.fz_s"},
+            {"DROP ANY VIEW", "DROP VIEW sys.fz_v"},
+            {"DROP ANY SYNONYM", "DROP SYNONYM sys.fz_y"},
+            {"ALTER ANY TYPE", "ALTER TYPE sys.fz_ty MODIFY LIMIT 5 CASCADE"},
+            {"ALTER ANY TYPE, to compile", "ALTER TYPE sys.fz_ty COMPILE"},
+            {"DROP ANY TYPE", "DROP TYPE sys.fz_ty"},
+            {"ALTER ANY INDEX", "ALTER INDEX sys.fz_i RENAME TO fz_j"},
+            {"DROP ANY INDEX", "DROP INDEX sys.fz_i"},
+        };
+        for (const auto &a : kindActed)
+            QTest::newRow(a.name) << sysKinds + QStringList{QStringLiteral("SYSTEM> ") + QLatin1String(a.ddl),
+                                                            kindsUnchanged}
+                                  << QStringList{"", "", "", "", "", "", "~ORA-", "6VALID13"};
         QTest::newRow("another's function under EXECUTE ANY PROCEDURE")
             << QStringList{"APP> CREATE FUNCTION fz_f RETURN NUMBER IS BEGIN RETURN 7; END;",
                            "SYSTEM> GRANT EXECUTE ANY PROCEDURE TO vo", "VO> SELECT app.fz_f FROM dual"}
@@ -1676,6 +1715,56 @@ private slots:
             << QStringList{"", "", "", "", "2", "0"};
     }
     void dictionaryInDefinersCode() { checkAccountSteps(); }
+
+    void dictionaryViewGrants_data()
+    {
+        stepColumns();
+        const QString users = QStringLiteral("VO> SELECT COUNT(*) FROM dba_users WHERE username = 'VO'");
+        const QString roles = QStringLiteral("VO> SELECT COUNT(*) FROM dba_roles WHERE role = 'DBA'");
+        const QString function = QStringLiteral(
+            "VO> CREATE OR REPLACE FUNCTION f RETURN NUMBER IS n NUMBER; BEGIN SELECT COUNT(*) "
+            "INTO n FROM dba_users WHERE username = 'VO'; RETURN n; END;");
+        for (const char *name : {"DBA_USERS", "SYS.DBA_USERS", "dba_users"})
+            QTest::newRow(qPrintable(QStringLiteral("SYS grants SELECT on ") + QLatin1String(name)))
+                << QStringList{users,
+                               QStringLiteral("SYS> GRANT SELECT ON %1 TO vo").arg(QLatin1String(name)),
+                               users,
+                               roles,
+                               "VO> SELECT owner || '.' || table_name || ':' || grantor || ':' || privilege "
+                               "FROM "
+                               "user_tab_privs WHERE grantee = 'VO'",
+                               "SYSTEM> SELECT COUNT(*) FROM dba_tab_privs WHERE owner = 'SYS' AND "
+                               "table_name "
+                               "= 'DBA_USERS' AND grantee = 'VO'",
+                               "VO> SELECT COUNT(*) FROM all_objects WHERE owner = 'SYS' AND object_name IN "
+                               "('DBA_USERS', 'DBA_ROLES')",
+                               "VO> SELECT table_name FROM dictionary WHERE table_name IN ('DBA_USERS', "
+                               "'DBA_ROLES')",
+                               "VO> INSERT INTO sys.dba_users (username) VALUES ('X')",
+                               QStringLiteral("SYS> REVOKE SELECT ON %1 FROM vo").arg(QLatin1String(name)),
+                               users}
+                << QStringList{"ORA-00942", "",  "1",         "ORA-00942", "SYS.DBA_USERS:SYS:SELECT",
+                               "1",         "1", "DBA_USERS", "ORA-01031", "",
+                               "ORA-00942"};
+        QTest::newRow("a V$ view, to a role")
+            << QStringList{"SYS> GRANT SELECT ON v$session TO r_read",
+                           "VO> SELECT COUNT(*) FROM v$session WHERE 1 = 0",
+                           "VO> SELECT role || ':' || table_name FROM role_tab_privs WHERE owner = 'SYS'",
+                           "SYS> GRANT INSERT ON dba_users TO vo",
+                           "SYS> GRANT SELECT ON dba_nosuch TO vo",
+                           "SYSTEM> GRANT SELECT ON sys.dba_users TO vo"}
+            << QStringList{"", "0", "R_READ:V$SESSION", "ORA-01031", "ORA-00942", "~ORA-"};
+        // The function's compile does not check the view (a declared gap): its run does.
+        QTest::newRow("definer's rights see a direct grant, not SELECT_CATALOG_ROLE")
+            << QStringList{"SYSTEM> GRANT select_catalog_role TO vo",
+                           users,
+                           function,
+                           "VO> SELECT f FROM dual",
+                           "SYS> GRANT SELECT ON dba_users TO vo",
+                           "VO> SELECT f FROM dual"}
+            << QStringList{"", "1", "~", "ORA-00942", "", "1"};
+    }
+    void dictionaryViewGrants() { checkAccountSteps(); }
 
     // An invoker's-rights function in a view's query runs with the view owner's rights.
     void invokersRightsFunctionInAView_data()
@@ -2965,6 +3054,24 @@ private slots:
     void setRole_data()
     {
         stepColumns();
+        const QString dictionary = QStringLiteral("VO> SELECT COUNT(*) FROM dba_users WHERE username = 'VO'");
+        QTest::newRow("SELECT_CATALOG_ROLE opens the dictionary while enabled")
+            << QStringList{"SYSTEM> GRANT select_catalog_role TO vo",
+                           dictionary,
+                           "VO> SELECT COUNT(*) FROM v$session WHERE 1 = 0",
+                           "VO> SET ROLE NONE",
+                           dictionary,
+                           "VO> SELECT COUNT(*) FROM all_objects WHERE owner = 'SYS' AND object_name = "
+                           "'DBA_USERS'",
+                           "VO> SET ROLE select_catalog_role",
+                           "VO> SELECT COUNT(*) FROM all_objects WHERE owner = 'SYS' AND object_name = "
+                           "'DBA_USERS'",
+                           dictionary,
+                           "VO> SELECT COUNT(*) FROM sys.dba_roles WHERE role LIKE '%CATALOG_ROLE'",
+                           "SYSTEM> GRANT execute_catalog_role TO vo",
+                           "SYSTEM> SELECT COUNT(*) FROM dba_role_privs WHERE grantee IN ('VO', 'DBA') AND "
+                           "granted_role LIKE '%CATALOG_ROLE'"}
+            << QStringList{"", "1", "0", "", "ORA-00942", "0", "", "1", "1", "2", "", "4"};
         const QStringList setup = {"SYSTEM> CREATE ROLE r_pw IDENTIFIED BY rolepw",
                                    "SYSTEM> CREATE ROLE r_two", "SYSTEM> GRANT r_pw, r_two TO vo",
                                    "SYSTEM> ALTER USER vo DEFAULT ROLE connect, r_read"};

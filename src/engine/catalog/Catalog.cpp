@@ -745,6 +745,55 @@ FileState inspectFile(const QString &path, const std::function<void(sqlite3 *)> 
     return state;
 }
 
+namespace {
+
+const char *const kCatalogRoles[] = {"SELECT_CATALOG_ROLE", "EXECUTE_CATALOG_ROLE"};
+
+bool accountExists(sqlite3 *db, const QString &name)
+{
+    return !sqlScalar(db, QStringLiteral("SELECT 1 FROM \"q$users\" WHERE name = ?1"), {name}).isNull();
+}
+
+void addCatalogRoles(sqlite3 *db, const QString &now)
+{
+    for (const char *r : kCatalogRoles) {
+        const QString role = QString::fromLatin1(r);
+        if (accountExists(db, role))
+            continue;
+        // past every id an account ever had, as CREATE ROLE takes
+        const qint64 id = sqlScalar(db, QStringLiteral("SELECT max(COALESCE((SELECT MAX(user_id) FROM "
+                                                       "\"q$users\"), 0), COALESCE((SELECT value FROM "
+                                                       "\"q$meta\" WHERE key = 'last_account_id'), 0)) + 1"))
+                              .toLongLong();
+        addUser(db, id, role, true, {}, now);
+        grantRole(db, QStringLiteral("SYS"), role, true);
+        grantRole(db, QStringLiteral("DBA"), role, false);
+    }
+}
+
+} // namespace
+
+void ensureCatalogRoles(sqlite3 *db)
+{
+    const auto missing = [db] {
+        for (const char *role : kCatalogRoles)
+            if (!accountExists(db, QString::fromLatin1(role)))
+                return true;
+        return false;
+    };
+    if (!missing())
+        return;
+    // A file made before these roles existed gains them; two processes may open it at once.
+    sqlExec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        addCatalogRoles(db, nowText());
+        sqlExec(db, QStringLiteral("COMMIT"));
+    } catch (const OraException &) {
+        sqlExec(db, QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
 void bootstrap(sqlite3 *db, const QString &globalName, const QString &sysPasswordHash,
                const QString &systemPasswordHash)
 {
@@ -786,6 +835,7 @@ void bootstrap(sqlite3 *db, const QString &globalName, const QString &sysPasswor
         grantRole(db, QStringLiteral("SYS"), QString::fromLatin1(r), true);
     grantRole(db, QStringLiteral("SYSTEM"), QStringLiteral("DBA"), true);
     grantSystem(db, QStringLiteral("SYSTEM"), QStringLiteral("UNLIMITED TABLESPACE"), true);
+    addCatalogRoles(db, now);
     bootstrapCode(db); // stored code
     bootstrapTables(db);
     bootstrapSecurity(db);

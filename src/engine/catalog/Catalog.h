@@ -126,6 +126,9 @@ void ensureLogonColumns(sqlite3 *db);
 // The application contexts CREATE CONTEXT makes (objects of SYS, as in the server), with the
 // package that sets them; a file made before them gets the table at its next open.
 void ensureContexts(sqlite3 *db);
+// The predefined roles that open the dictionary (SELECT_CATALOG_ROLE, EXECUTE_CATALOG_ROLE), which
+// the DBA role holds; a file made before them gains them at its next open.
+void ensureCatalogRoles(sqlite3 *db);
 void addUnusedColumns(sqlite3 *db, qint64 tableId, int count);
 void dropUnusedColumns(sqlite3 *db, qint64 tableId);
 void markVirtualColumn(sqlite3 *db, qint64 tableId, const QString &column);

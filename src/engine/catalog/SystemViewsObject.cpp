@@ -16,6 +16,11 @@ namespace {
     ".obj_id AND (p.grantee = ora_rights_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM "         \
     "@PRIVS@ WHERE privilege IN (" anyPrivileges ")))"
 
+// A view of the dictionary's (alias d) the session may read though restricted: by SELECT ANY
+// DICTIONARY, an enabled SELECT_CATALOG_ROLE or a grant on it.
+#define Q_DICTIONARY_READ(d)                                                                                 \
+    "('SELECT_CATALOG_ROLE' IN @ROLES@ OR " Q_VISIBLE(d, "'SELECT ANY DICTIONARY'") ")"
+
 // An object (alias o) of any kind the session may see, each kind only through the ANY
 // privileges that reach it: its own, PUBLIC's, granted to it or to one of its roles (a body
 // through a DEBUG grant on its specification, as ALL_SOURCE has it), or an ANY privilege of its
@@ -159,8 +164,7 @@ namespace {
 #define Q_DICTIONARY_LIST                                                                                    \
     "SELECT d.name AS \"TABLE_NAME\", NULL AS \"COMMENTS\" FROM (SELECT 'SYS' AS owner, name, obj_id, "      \
     "restricted FROM " QUARNEL_DICTIONARY_VIEWS                                                              \
-    ") d WHERE d.name NOT IN ('DUAL', 'OBJ$') AND (d.restricted "                                            \
-    "= 0 OR " Q_VISIBLE("d", "'SELECT ANY DICTIONARY'") ")"
+    ") d WHERE d.name NOT IN ('DUAL', 'OBJ$') AND (d.restricted = 0 OR " Q_DICTIONARY_READ("d") ")"
 
 #define Q_VIEWS_HEAD                                                                                         \
     "VIEW_NAME V30|TEXT_LENGTH N|TEXT L|TYPE_TEXT_LENGTH N|TYPE_TEXT V4000|OID_TEXT_LENGTH N|OID_TEXT "      \
@@ -299,8 +303,9 @@ const ViewDefinition kViews[] = {
      "SELECT owner AS \"OWNER\", " Q_OBJECT_COLUMNS " FROM (" Q_ALL_OBJECTS ")"},
     {"ALL_OBJECTS", false, "OWNER V30|" Q_OBJECTS_HEAD,
      "SELECT owner AS \"OWNER\", " Q_OBJECT_COLUMNS " FROM (" Q_ALL_OBJECTS ") o WHERE (o.namespace = 1 AND "
-     "o.owner = 'SYS' AND o.type = 'VIEW' AND o.restricted = 0) OR (o.type = 'DATABASE LINK' AND o.owner IN "
-     "(ora_rights_user(), 'PUBLIC')) OR (o.type <> 'DATABASE LINK' AND " Q_KIND_VISIBLE("o") ")"},
+     "o.owner = 'SYS' AND o.type = 'VIEW' AND (o.restricted = 0 OR " Q_DICTIONARY_READ(
+         "o") ")) OR (o.type = 'DATABASE LINK' AND o.owner IN "
+              "(ora_rights_user(), 'PUBLIC')) OR (o.type <> 'DATABASE LINK' AND " Q_KIND_VISIBLE("o") ")"},
     {"USER_OBJECTS", false, Q_OBJECTS_HEAD,
      "SELECT " Q_OBJECT_COLUMNS " FROM (" Q_ALL_OBJECTS ") WHERE owner = ora_rights_user()"},
     {"OBJ$", true,

@@ -32,6 +32,11 @@ std::string privilegeMapSql()
 } // namespace
 
 // DBA_TABLESPACES shows PLUGGED_IN between these; USER_TABLESPACES does not.
+// What object grants name: the catalog's objects and the dictionary's views (SYS's), alias o.
+#define Q_GRANTED_OBJECTS                                                                                    \
+    "(SELECT obj_id, owner, name FROM main.\"q$objects\" UNION ALL SELECT d.obj_id, 'SYS', d.name "          \
+    "FROM " QUARNEL_DICTIONARY_VIEWS ")"
+
 #define TABLESPACE_COLUMNS_HEAD                                                                              \
     "TABLESPACE_NAME V30|BLOCK_SIZE N|INITIAL_EXTENT N|NEXT_EXTENT N|MIN_EXTENTS N|MAX_EXTENTS N|MAX_SIZE "  \
     "N|PCT_INCREASE N|MIN_EXTLEN N|STATUS V9|CONTENTS V9|LOGGING V9|FORCE_LOGGING V3|EXTENT_MANAGEMENT "     \
@@ -148,7 +153,7 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "SELECT p.grantee AS \"GRANTEE\", o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", p.grantor AS "
          "\"GRANTOR\", p.privilege AS \"PRIVILEGE\", p.grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" "
          "FROM "
-         "main.\"q$objprivs\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id"},
+         "main.\"q$objprivs\" p JOIN " Q_GRANTED_OBJECTS " o ON o.obj_id = p.obj_id"},
         {"DBA_COL_PRIVS", true,
          "GRANTEE V30|OWNER V30|TABLE_NAME V30|COLUMN_NAME V30|GRANTOR V30|PRIVILEGE V40|GRANTABLE V3",
          "SELECT p.grantee AS \"GRANTEE\", o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", p.column_name AS "
@@ -158,7 +163,7 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "GRANTOR V30|GRANTEE V30|TABLE_SCHEMA V30|TABLE_NAME V30|PRIVILEGE V40|GRANTABLE V3|HIERARCHY V3",
          "SELECT p.grantor AS \"GRANTOR\", p.grantee AS \"GRANTEE\", o.owner AS \"TABLE_SCHEMA\", o.name AS "
          "\"TABLE_NAME\", p.privilege AS \"PRIVILEGE\", p.grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" "
-         "FROM main.\"q$objprivs\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE "
+         "FROM main.\"q$objprivs\" p JOIN " Q_GRANTED_OBJECTS " o ON o.obj_id = p.obj_id WHERE "
          "(ora_rights_user() IN "
          "(p.grantor, p.grantee, o.owner) OR p.grantee IN @ROLES@)"},
         {"ALL_COL_PRIVS", false,
@@ -172,7 +177,8 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "SELECT p.grantee AS \"GRANTEE\", o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", p.grantor AS "
          "\"GRANTOR\", p.privilege AS \"PRIVILEGE\", p.grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" "
          "FROM "
-         "main.\"q$objprivs\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE ora_rights_user() IN "
+         "main.\"q$objprivs\" p JOIN " Q_GRANTED_OBJECTS
+         " o ON o.obj_id = p.obj_id WHERE ora_rights_user() IN "
          "(p.grantor, p.grantee, o.owner)"},
         {"USER_COL_PRIVS", false,
          "GRANTEE V30|OWNER V30|TABLE_NAME V30|COLUMN_NAME V30|GRANTOR V30|PRIVILEGE V40|GRANTABLE V3",
@@ -183,19 +189,20 @@ std::span<const ViewDefinition> securityViewDefinitions()
         {"USER_TAB_PRIVS_RECD", false,
          "OWNER V30|TABLE_NAME V30|GRANTOR V30|PRIVILEGE V40|GRANTABLE V3|HIERARCHY V3",
          "SELECT o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", p.grantor AS \"GRANTOR\", p.privilege AS "
-         "\"PRIVILEGE\", p.grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" FROM main.\"q$objprivs\" p JOIN "
-         "main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE p.grantee = ora_rights_user()"},
+         "\"PRIVILEGE\", p.grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" FROM main.\"q$objprivs\" p "
+         "JOIN " Q_GRANTED_OBJECTS " o ON o.obj_id = p.obj_id WHERE p.grantee = ora_rights_user()"},
         {"USER_TAB_PRIVS_MADE", false,
          "GRANTEE V30|TABLE_NAME V30|GRANTOR V30|PRIVILEGE V40|GRANTABLE V3|HIERARCHY V3",
          "SELECT p.grantee AS \"GRANTEE\", o.name AS \"TABLE_NAME\", p.grantor AS \"GRANTOR\", p.privilege "
          "AS "
-         "\"PRIVILEGE\", p.grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" FROM main.\"q$objprivs\" p JOIN "
-         "main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE o.owner = ora_rights_user()"},
+         "\"PRIVILEGE\", p.grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" FROM main.\"q$objprivs\" p "
+         "JOIN " Q_GRANTED_OBJECTS " o ON o.obj_id = p.obj_id WHERE o.owner = ora_rights_user()"},
         {"ROLE_TAB_PRIVS", false,
          "ROLE V30|OWNER V30|TABLE_NAME V30|COLUMN_NAME V30|PRIVILEGE V40|GRANTABLE V3",
          "SELECT p.grantee AS \"ROLE\", o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", NULL AS "
          "\"COLUMN_NAME\", p.privilege AS \"PRIVILEGE\", p.grantable AS \"GRANTABLE\" FROM "
-         "main.\"q$objprivs\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE p.grantee IN @ROLES@ "
+         "main.\"q$objprivs\" p JOIN " Q_GRANTED_OBJECTS
+         " o ON o.obj_id = p.obj_id WHERE p.grantee IN @ROLES@ "
          "AND p.grantee <> 'PUBLIC' UNION ALL SELECT p.grantee, o.owner, o.name, p.column_name, p.privilege, "
          "p.grantable FROM main.\"q$colprivs\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE "
          "p.grantee IN @ROLES@ AND p.grantee <> 'PUBLIC'"},

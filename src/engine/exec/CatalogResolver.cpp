@@ -95,7 +95,12 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
 
     auto dictionary = [&](const DictionaryView &v) {
         const bool writable = v.storageName == QLatin1String("q$plan_table");
-        if (v.restricted && !m_session.hasPrivilege(QStringLiteral("SELECT ANY DICTIONARY")))
+        // SELECT_CATALOG_ROLE counts only enabled, and never in definer's rights (no roles there);
+        // a SELECT grant opens the one view it names.
+        if (v.restricted && !m_session.hasPrivilege(QStringLiteral("SELECT ANY DICTIONARY")) &&
+            !m_session.privileges().roles.contains(QStringLiteral("SELECT_CATALOG_ROLE")) &&
+            !catalog::hasObjectPrivilege(db, v.objectId, QStringLiteral("SELECT"), user,
+                                         m_session.privileges().roles))
             throwOra(942, lang, {}, offset);
         if (needed != Privilege::Select && !writable && !sys)
             throwOra(1031, lang, {}, offset);

@@ -3,6 +3,7 @@
 #include "engine/exec/ExecAccounts.h"
 #include "engine/catalog/AnyPrivileges.h"
 #include "engine/catalog/Dependencies.h"
+#include "engine/catalog/SystemViews.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/exec/LogonLimits.h"
 #include "engine/plsql/PlsqlRuntime.h"
@@ -524,6 +525,7 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
         // Object privileges, on the whole object or on some of its columns.
         std::optional<catalog::ObjectRow> object;
         QString owner;
+        bool dictionary = false; // one of the dictionary's views, SYS's
         if (s.onDirectory) {
             owner = QStringLiteral("SYS");
             SqlQuery d(ctx.db(),
@@ -534,7 +536,8 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                 object = catalog::objectById(ctx.db(), d.integer(0));
         } else {
             owner = ctx.schemaOf(s.object);
-            object = catalog::findObject(ctx.db(), owner, s.object.last().text);
+            QString name = s.object.last().text;
+            object = catalog::findObject(ctx.db(), owner, name);
             if (!object && s.object.parts.size() == 1)
                 object = catalog::findObject(ctx.db(), QStringLiteral("PUBLIC"), s.object.last().text);
             // A grant on a synonym is a grant on what it names (a local object).
@@ -549,7 +552,19 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                 if (!t.next() || !t.isNull(2))
                     ctx.fail(942, {}, s.object.offset);
                 owner = t.text(0);
-                object = catalog::findObject(ctx.db(), owner, t.text(1));
+                name = t.text(1);
+                object = catalog::findObject(ctx.db(), owner, name);
+            }
+            // The dictionary's views are SYS's, and public synonyms name them.
+            if (!object && (owner == QLatin1String("SYS") || s.object.parts.size() == 1)) {
+                if (const DictionaryView *v = findDictionaryView(name)) {
+                    dictionary = true;
+                    owner = QStringLiteral("SYS");
+                    object = catalog::ObjectRow{v->objectId,    owner,
+                                                v->name,        QStringLiteral("VIEW"),
+                                                v->storageName, QStringLiteral("VALID"),
+                                                false};
+                }
             }
         }
         if (!object || object->type == QLatin1String("SYNONYM"))
@@ -586,12 +601,16 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
             if (all) {
                 if (!p.columns.empty())
                     ctx.fail(990, {}, p.offset);
-                for (const QString &a : privilegesForAll(object->type))
+                for (const QString &a :
+                     dictionary ? QStringList{QStringLiteral("SELECT")} : privilegesForAll(object->type))
                     privileges.append({a, {}, p.offset});
                 continue;
             }
             if (!kObjectPrivileges.contains(name))
                 ctx.fail(990, {}, p.offset);
+            // the dictionary's views are read, never written
+            if (dictionary && (name != QLatin1String("SELECT") || !p.columns.empty()))
+                ctx.fail(1031, {}, p.offset);
             QStringList columns;
             if (!p.columns.empty()) {
                 const bool byColumn = name == QLatin1String("INSERT") || name == QLatin1String("UPDATE") ||
@@ -643,7 +662,7 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                     ctx.fail(1927, {}, s.offset);
                 tables::refuseOn(ctx, *object, s.object.offset);
             }
-            if (!revoke && object->type == QLatin1String("VIEW"))
+            if (!revoke && object->type == QLatin1String("VIEW") && !dictionary)
                 accounts::requireGrantOptionBelow(ctx, *object, privilege, grantees, s.object.offset);
             // Who passes the privilege on: the holder of the GRANT option, else the owner (also
             // when GRANT ANY OBJECT PRIVILEGE stands in for the owner).

@@ -66,6 +66,14 @@ bool ExecContext::hasAnyPrivilegeOn(const QString &owner, const QString &privile
     return isSys() || (owner != QLatin1String("SYS") && hasPrivilege(privilege));
 }
 
+void ExecContext::requireAnyPrivilegeOn(const QString &owner, const QString &privilege, int offset) const
+{
+    requirePrivilege(privilege, offset);
+    // O7_DICTIONARY_ACCESSIBILITY is FALSE: the ANY privileges stop at SYS's schema
+    if (owner == QLatin1String("SYS") && !isSys())
+        fail(1031, {}, offset);
+}
+
 void ExecContext::requireCreateIn(const QString &owner, const QString &own, const QString &any,
                                   int offset) const
 {

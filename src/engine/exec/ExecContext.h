@@ -57,6 +57,8 @@ public:
     void requirePrivilege(const QString &privilege, int offset = -1) const;
     // The privilege to create an object in owner's schema: `own` in the user's own schema, else
     // `any`, which never reaches SYS's schema (ORA-01031).
+    // An ANY privilege used on another's object: held, and not on SYS's.
+    void requireAnyPrivilegeOn(const QString &owner, const QString &privilege, int offset = -1) const;
     void requireCreateIn(const QString &owner, const QString &own, const QString &any, int offset = -1) const;
     // Whether an ANY privilege (or GRANT ANY OBJECT PRIVILEGE) lets the user act on owner's
     // object: never on SYS's, unless the user is SYS.

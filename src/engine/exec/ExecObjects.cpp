@@ -250,7 +250,7 @@ void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceSt
     const auto object = catalog::findObject(ctx.db(), owner, s.name.last().text);
     if (!object || object->type != QLatin1String("SEQUENCE"))
         ctx.fail(2289, {}, s.name.offset);
-    if (owner != ctx.user() && !ctx.hasPrivilege(QStringLiteral("ALTER ANY SEQUENCE")) &&
+    if (owner != ctx.user() && !ctx.hasAnyPrivilegeOn(owner, QStringLiteral("ALTER ANY SEQUENCE")) &&
         !catalog::hasObjectPrivilege(ctx.db(), object->id, QStringLiteral("ALTER"), ctx.user(),
                                      ctx.privileges().roles))
         tables::refuseOn(ctx, *object, s.name.offset, 2289);
@@ -945,7 +945,7 @@ bool exec::objects::dropOtherObject(ExecContext &ctx, const ast::DropStatement &
         if (!object || object->type != QLatin1String("TYPE"))
             ctx.fail(4043, {s.name.last().text}, s.name.offset);
         if (owner != ctx.user())
-            ctx.requirePrivilege(QStringLiteral("DROP ANY TYPE"), s.offset);
+            ctx.requireAnyPrivilegeOn(owner, QStringLiteral("DROP ANY TYPE"), s.offset);
         if (!s.force &&
             !sqlScalar(ctx.db(),
                        QStringLiteral("SELECT 1 FROM \"q$dependencies\" d JOIN \"q$objects\" o ON "
@@ -1429,7 +1429,7 @@ void alterTypeLimit(exec::ExecContext &ctx, const ast::ObjectDdlStatement &a)
     if (!type || type->type != QLatin1String("TYPE"))
         ctx.fail(4043, {a.name.last().text}, a.name.offset);
     if (owner != ctx.user())
-        ctx.requirePrivilege(QStringLiteral("ALTER ANY TYPE"), a.offset);
+        ctx.requireAnyPrivilegeOn(owner, QStringLiteral("ALTER ANY TYPE"), a.offset);
     const qint64 typeId = type->id;
     const qint64 limit = a.options.value(1).toLongLong();
     const QString dependents = a.options.value(2);

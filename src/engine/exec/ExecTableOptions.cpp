@@ -784,7 +784,7 @@ void exec::tables::executeAlterIndex(ExecContext &ctx, const ast::Statement &s)
         ctx.fail(1418, {}, s.offset);
     }
     if (owner != ctx.user())
-        ctx.requirePrivilege(QStringLiteral("ALTER ANY INDEX"), s.offset);
+        ctx.requireAnyPrivilegeOn(owner, QStringLiteral("ALTER ANY INDEX"), s.offset);
     auto setInfo = [&](const QString &assignments, const QVariantList &values) {
         sqlExec(ctx.db(),
                 QStringLiteral("INSERT OR IGNORE INTO \"q$indinfo\"(obj_id) VALUES (%1)").arg(index->id));

@@ -2261,7 +2261,7 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
             ctx.fail(1418, {}, s.name.offset);
         }
         if (!own)
-            ctx.requirePrivilege(QStringLiteral("DROP ANY INDEX"), s.offset);
+            ctx.requireAnyPrivilegeOn(owner, QStringLiteral("DROP ANY INDEX"), s.offset);
         if (!sqlScalar(
                  ctx.db(),
                  QStringLiteral("SELECT 1 FROM \"q$constraints\" WHERE index_id = ?1 AND type IN ('P','U')"),
@@ -2301,7 +2301,7 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
     }
     if (type == QLatin1String("TABLE")) {
         if (!own)
-            ctx.requirePrivilege(catalog::anyPrivilege(type, catalog::AnyAction::Drop), s.offset);
+            ctx.requireAnyPrivilegeOn(owner, catalog::anyPrivilege(type, catalog::AnyAction::Drop), s.offset);
         if (owner == QLatin1String("SYS") && !ctx.isSys())
             ctx.fail(1031, {}, s.offset);
         storage::refuseNestedStorageDrop(ctx, object->id, s.name.offset);
@@ -2310,18 +2310,18 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
     }
     if (type == QLatin1String("VIEW")) {
         if (!own)
-            ctx.requirePrivilege(catalog::anyPrivilege(type, catalog::AnyAction::Drop), s.offset);
+            ctx.requireAnyPrivilegeOn(owner, catalog::anyPrivilege(type, catalog::AnyAction::Drop), s.offset);
         catalog::dropViewStorage(ctx.db(), object->id, object->storageName);
         code::dropTriggersOn(ctx, object->id);
     } else if (type == QLatin1String("SEQUENCE")) {
         if (!own)
-            ctx.requirePrivilege(catalog::anyPrivilege(type, catalog::AnyAction::Drop), s.offset);
+            ctx.requireAnyPrivilegeOn(owner, catalog::anyPrivilege(type, catalog::AnyAction::Drop), s.offset);
         ctx.database().forgetSequence(object->id);
     } else if (type == QLatin1String("SYNONYM")) {
         if (s.isPublic)
             ctx.requirePrivilege(QStringLiteral("DROP PUBLIC SYNONYM"), s.offset);
         else if (!own)
-            ctx.requirePrivilege(QStringLiteral("DROP ANY SYNONYM"), s.offset);
+            ctx.requireAnyPrivilegeOn(owner, QStringLiteral("DROP ANY SYNONYM"), s.offset);
     } else {
         ctx.fail(3001, {QStringLiteral("DROP ") + type}, s.offset);
     }

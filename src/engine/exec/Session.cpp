@@ -733,6 +733,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
             catalog::ensureNameDependents(m_db);
             catalog::ensureLogonColumns(m_db);
             catalog::ensureContexts(m_db);
+            catalog::ensureCatalogRoles(m_db);
             exec::code::ensureTriggerOrder(m_db);
             // The SYS packages code may call: seeded once per file (a marker says so afterwards).
             catalog::ensureBuiltinPackages(m_db);
