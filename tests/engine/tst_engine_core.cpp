@@ -422,6 +422,32 @@ private slots:
                  QStringLiteral("1"));
     }
 
+    // Object grants on the dictionary's views are stored under the views' ids: a view registered
+    // in the middle would move the ids after it, and a grant stored earlier would open another
+    // view than the one granted.
+    void dictionaryViewIdsStayPut()
+    {
+        QFile file(qEnvironmentVariable("QUARNEL_SOURCE_DIR") +
+                   QStringLiteral("/tests/engine/dictionary_view_ids.txt"));
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
+        QStringList given;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
+            if (!line.isEmpty() && !line.startsWith(u'#'))
+                given << line;
+        QVERIFY(!given.isEmpty());
+        QString sid;
+        auto sys = newDatabase(&sid);
+        const QStringList now =
+            rows(*sys, QStringLiteral("SELECT object_id || ' ' || object_name FROM dba_objects "
+                                      "WHERE owner = 'SYS' AND object_type = 'VIEW' AND "
+                                      "object_id < 73000 ORDER BY object_id"));
+        for (const QString &line : given)
+            QVERIFY2(now.contains(line),
+                     qPrintable(QStringLiteral("the dictionary view id \"%1\" changed: register "
+                                               "new views after every other")
+                                    .arg(line)));
+    }
+
     // PASSWORD_LOCK_TIME: the lock ends by itself once its time has passed, at the next logon.
     void timedLockEndsAfterItsTime()
     {

@@ -202,6 +202,9 @@ QList<RegisteredView> &registeredViews()
 {
     static QList<RegisteredView> views = [] {
         QList<RegisteredView> list;
+        // Object grants on these views keep their ids in the database: an id once given stays
+        // its view's, so a view added later is registered after every other
+        // (tests/engine/dictionary_view_ids.txt lists them).
         qint64 id = 100;
         auto add = [&](const char *name, bool restricted, const ViewDefinition *definition,
                        qsizetype tableIndex) {
