@@ -243,6 +243,33 @@ private slots:
         QCOMPARE(after, bound);
     }
 
+    // A placeholder never bound is refused (ORA-01008) in a block as in a statement: the block
+    // does not run with NULL in its place, and nothing of it is done.
+    void unboundPlaceholders_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("bindCount"); // the first ones bound, 7 each
+        QTest::newRow("statement, one of two") << "INSERT INTO b (id, n) VALUES (:a, :b)" << 1;
+        QTest::newRow("block's SQL") << "BEGIN INSERT INTO b (id, n) VALUES (7, :v); END;" << 0;
+        QTest::newRow("block's expression")
+            << "DECLARE x NUMBER := :v; BEGIN INSERT INTO b (id, n) VALUES (7, x); END;" << 0;
+        QTest::newRow("block, one of two")
+            << "BEGIN INSERT INTO b (id, n) VALUES (:id, 1); INSERT INTO b (id, n) VALUES (8, :n); END;" << 1;
+        QTest::newRow("block's OUT bind") << "BEGIN INSERT INTO b (id, n) VALUES (7, 1); :r := 2; END;" << 0;
+    }
+
+    void unboundPlaceholders()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, bindCount);
+        const QStringList before = rows(*m_s, QStringLiteral("SELECT id FROM b ORDER BY id"));
+        auto st = m_s->prepare(text);
+        for (int i = 0; i < bindCount; ++i)
+            st->bind(i, 7);
+        QCOMPARE(errorCode([&] { st->execute(); }), 1008);
+        QCOMPARE(rows(*m_s, QStringLiteral("SELECT id FROM b ORDER BY id")), before);
+    }
+
     // A QDateTime keeps its milliseconds wherever the target holds a fraction; a DATE holds
     // whole seconds and drops the fraction, as a TIMESTAMP converted to DATE does.
     void dateTimeBinds_data()

@@ -2777,6 +2777,12 @@ void StatementImpl::executeStatement()
         m_binds.resize(parameterNames().size());
     }
     const ast::Statement &statement = *m_text->statement;
+    if (m_bound.size() != m_binds.size())
+        m_bound.resize(m_binds.size());
+    // a block's placeholders are the client's as a statement's are: one never bound has no
+    // value to run with, and an OUT one nowhere to put its value
+    if (m_bound.contains(false))
+        m_session->fail(1008);
     if (!m_text->translation) {
         m_session->clearCancel();
         m_session->statementStarted(this);
@@ -2816,10 +2822,6 @@ void StatementImpl::executeStatement()
         m_session->afterStatement();
         return;
     }
-    if (m_bound.size() != m_binds.size())
-        m_bound.resize(m_binds.size());
-    if (m_bound.contains(false))
-        m_session->fail(1008);
     m_stmt = m_session->takeStatement(*m_text);
     bindAll(m_stmt);
     m_session->clearCancel();
