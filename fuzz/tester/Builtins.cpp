@@ -782,6 +782,27 @@ const std::vector<Rule> &rules()
          "", Ty::Num, "nk",
          "KEEP (DENSE_RANK FIRST) aggregates the rows of the least key, LAST of the greatest"},
         {Mode::Query,
+         "SELECT MAX(%0) KEEP (DENSE_RANK FIRST ORDER BY %1 DESC), MIN(%0) KEEP (DENSE_RANK LAST ORDER BY "
+         "%1), "
+         "SUM(%0) KEEP (DENSE_RANK FIRST ORDER BY %1 NULLS FIRST), MAX(%0) KEEP (DENSE_RANK LAST ORDER BY %1 "
+         "DESC NULLS LAST) FROM %T",
+         "SELECT CASE WHEN (SELECT COUNT(*) FROM %U WHERE %3 IS NULL) > 0 THEN (SELECT MAX(%2) FROM %U WHERE "
+         "%3 "
+         "IS NULL) ELSE (SELECT MAX(%2) FROM %U WHERE %3 = (SELECT MAX(%3) FROM %U)) END, CASE WHEN (SELECT "
+         "COUNT(*) FROM %U WHERE %3 IS NULL) > 0 THEN (SELECT MIN(%2) FROM %U WHERE %3 IS NULL) ELSE (SELECT "
+         "MIN(%2) FROM %U WHERE %3 = (SELECT MAX(%3) FROM %U)) END, CASE WHEN (SELECT COUNT(*) FROM %U WHERE "
+         "%3 "
+         "IS NULL) > 0 THEN (SELECT SUM(%2) FROM %U WHERE %3 IS NULL) ELSE (SELECT SUM(%2) FROM %U WHERE %3 "
+         "= "
+         "(SELECT MIN(%3) FROM %U)) END, CASE WHEN (SELECT COUNT(*) FROM %U WHERE %3 IS NULL) > 0 THEN "
+         "(SELECT "
+         "MAX(%2) FROM %U WHERE %3 IS NULL) ELSE (SELECT MAX(%2) FROM %U WHERE %3 = (SELECT MIN(%3) FROM "
+         "%U)) "
+         "END FROM DUAL",
+         "", Ty::Num, "nk",
+         "KEEP's order puts NULL keys last ascending and first descending, or where NULLS FIRST/LAST says: "
+         "the rows of a NULL key are FIRST's or LAST's then"},
+        {Mode::Query,
          "SELECT CASE WHEN (s1 IS NULL AND s2 IS NULL OR ABS(s1 - s2) <= 1E-25 * (1 + m)) AND c1 = c2 AND "
          "DECODE(x1, x2, 1, 0) = 1 AND (v1 IS NULL AND v2 IS NULL OR ABS(v1 - v2) <= 1E-25 * (1 + m)) THEN "
          "'T' "
