@@ -200,6 +200,32 @@ QStringList &matrixTable()
 
 } // namespace
 
+// Where to cut a log so that the cut falls inside its live frames: a writer that started the
+// log anew writes its frames from the beginning over the older generation's, so half the file's
+// size may lie past every frame the index counts, and such a cut takes nothing.
+qint64 liveCut(const QString &wal)
+{
+    QFile f(wal);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray b = f.readAll();
+    const auto be32 = [&](qsizetype at) {
+        return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) |
+               (quint32(uchar(b[at + 2])) << 8) | quint32(uchar(b[at + 3]));
+    };
+    if (b.size() < 32)
+        return b.size() / 2;
+    qint64 pageSize = be32(8);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const qint64 frame = 24 + pageSize;
+    qint64 live = 0;
+    while (32 + (live + 1) * frame <= b.size() && be32(32 + live * frame + 8) == be32(16) &&
+           be32(32 + live * frame + 12) == be32(20))
+        ++live;
+    return live == 0 ? b.size() / 2 : 32 + (live / 2) * frame + frame / 2;
+}
+
 class TestEngineFileEvents : public QObject
 {
     Q_OBJECT
@@ -975,9 +1001,9 @@ private slots:
             break;
         case Event::LogEmptied:
         case Event::LogCut:
-            QCOMPARE(::truncate(QFile::encodeName(wal).constData(),
-                                ev == Event::LogEmptied ? 0 : QFileInfo(wal).size() / 2),
-                     0);
+            QCOMPARE(
+                ::truncate(QFile::encodeName(wal).constData(), ev == Event::LogEmptied ? 0 : liveCut(wal)),
+                0);
             break;
         case Event::LogRemoved:
             QVERIFY(QFile::remove(wal));
