@@ -353,6 +353,59 @@ private slots:
         QTest::newRow("ORA-00913 INSERT with more values than columns")
             << QStringList{"CREATE PROCEDURE p IS BEGIN INSERT INTO emp (empno) VALUES (1, 'a'); END;"}
             << QStringList{"1|22|PL/SQL: ORA-00913: too many values", "1|22|PL/SQL: SQL Statement ignored"};
+        // The values' count against the table's own columns, a query's (its stars expanded) and
+        // a subquery's of SET: refused when compiling, not first when the statement runs.
+        const QString dept = QStringLiteral("CREATE TABLE dept (deptno NUMBER, dname VARCHAR2(10))");
+        QTest::newRow("ORA-00947 INSERT without a column list")
+            << QStringList{dept, "CREATE PROCEDURE p IS BEGIN INSERT INTO dept VALUES (1); END;"}
+            << QStringList{"1|22|PL/SQL: ORA-00947: not enough values", "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00913 INSERT ... SELECT with more columns than the list")
+            << QStringList{dept, "CREATE PROCEDURE p IS BEGIN INSERT INTO emp (empno, ename) SELECT deptno, "
+                                 "dname, 1 FROM dept; END;"}
+            << QStringList{"1|22|PL/SQL: ORA-00913: too many values", "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00947 INSERT ... SELECT * of a narrower table")
+            << QStringList{dept, "CREATE PROCEDURE p IS BEGIN INSERT INTO emp SELECT * FROM dept; END;"}
+            << QStringList{"1|22|PL/SQL: ORA-00947: not enough values", "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00913 INSERT ... SELECT of a join's stars")
+            << QStringList{dept,
+                           "CREATE PROCEDURE p IS BEGIN INSERT INTO dept SELECT d.*, e.empno FROM dept d "
+                           "JOIN emp e ON e.empno = d.deptno; END;"}
+            << QStringList{"1|22|PL/SQL: ORA-00913: too many values", "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00947 SET (a, b) = (subquery of one column)")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN UPDATE emp SET (sal, ename) = (SELECT 1 FROM dual); "
+                           "END;"}
+            << QStringList{"1|53|PL/SQL: ORA-00947: not enough values", "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00947 a multitable INSERT's INTO without values, the query narrower")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN INSERT ALL INTO emp SELECT 1, 'a' FROM dual; END;"}
+            << QStringList{"1|33|PL/SQL: ORA-00947: not enough values", "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00947 MERGE's INSERT without a column list")
+            << QStringList{dept, "CREATE PROCEDURE p IS BEGIN MERGE INTO dept d USING dual ON (d.deptno = 1) "
+                                 "WHEN NOT MATCHED THEN INSERT VALUES (1); END;"}
+            << QStringList{"1|22|PL/SQL: ORA-00947: not enough values", "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-38104 MERGE updates a column of its ON condition")
+            << QStringList{dept, "CREATE PROCEDURE p IS BEGIN MERGE INTO emp e USING dept d ON (e.empno = "
+                                 "d.deptno) WHEN MATCHED THEN UPDATE SET e.empno = 10; END;"}
+            << QStringList{"1|107|PL/SQL: ORA-38104: Columns referenced in the ON Clause cannot be updated: "
+                           "\"E\".\"EMPNO\"",
+                           "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-38104 an ON column named alone, the source lacking it")
+            << QStringList{dept,
+                           "CREATE PROCEDURE p IS BEGIN MERGE INTO emp USING dept d ON (sal = d.deptno) "
+                           "WHEN MATCHED THEN UPDATE SET sal = 1; END;"}
+            << QStringList{"1|99|PL/SQL: ORA-38104: Columns referenced in the ON Clause cannot be updated: "
+                           "\"EMP\".\"SAL\"",
+                           "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("counts that agree, a record's row and names left to the run")
+            << QStringList{dept,
+                           "CREATE PROCEDURE p IS r dept%ROWTYPE; BEGIN INSERT INTO dept VALUES (1, 'a'); "
+                           "INSERT INTO dept VALUES r; INSERT INTO dept SELECT * FROM dept; INSERT INTO emp "
+                           "SELECT d.*, e.sal FROM dept d, emp e; INSERT INTO dept WITH w AS (SELECT 1 a "
+                           "FROM dual) SELECT * FROM w, dual; UPDATE emp SET (sal, ename) = (SELECT 1, 'a' "
+                           "FROM dual); MERGE INTO dept d USING (SELECT deptno k FROM dept) s ON (deptno = "
+                           "s.k) WHEN MATCHED THEN UPDATE SET dname = 'x' WHEN NOT MATCHED THEN INSERT "
+                           "VALUES (s.k, 'y'); MERGE INTO dept d USING dept s ON (d.deptno = s.deptno) WHEN "
+                           "MATCHED THEN UPDATE SET d.dname = s.dname; END;"}
+            << QStringList{};
         QTest::newRow("ORA-00957 MERGE's SET, qualified and not")
             << QStringList{"CREATE PROCEDURE p IS BEGIN MERGE INTO emp e USING dual ON (e.empno = 1) WHEN "
                            "MATCHED "

@@ -585,7 +585,15 @@ private:
     bool checkQuery(const ast::QueryPtr &q, int sqlOffset, QSet<QString> withNames);
     // A DML statement's column lists, as the server's parse of static SQL refuses them: a column
     // named twice (ORA-00957), fewer or more values than the list names (ORA-00947, ORA-00913).
-    bool checkColumnLists(const ast::Statement &sql, int sqlOffset);
+    bool checkColumnLists(const ast::Statement &sql, int sqlOffset, bool recordRow);
+    // The columns a table or view in the statement's FROM or INTO has, where the catalog knows
+    // them (none for what is not a table or view of the schema's sight).
+    std::optional<std::size_t> tableWidth(const ast::TableSourcePtr &t);
+    // The number of columns a query gives, where the catalog tells it (a star over tables and
+    // views expanded); a set operation's first branch gives the width. None where it is unknown.
+    std::optional<std::size_t> queryWidth(const ast::Query *q, QSet<QString> withNames = {}, int depth = 0);
+    // MERGE: an updated column named in the ON condition (ORA-38104), as the statement is refused.
+    bool checkMergeOnColumns(const ast::MergeStatement &m, int sqlOffset);
     // The columns a FROM source offers under its alias or name; open when not known here.
     struct SourceColumns
     {
@@ -1949,7 +1957,7 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
         }
     }
     if (ok && sql)
-        ok = checkColumnLists(*sql, sqlOffset);
+        ok = checkColumnLists(*sql, sqlOffset, bool(s.recordValue));
     if (ok) {
         for (const ExprPtr &t : s.intoTargets) {
             if (!checkTarget(t)) {
@@ -1962,7 +1970,126 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
         followUp(s.pos, FollowUp::SqlStatement);
 }
 
-bool Checker::checkColumnLists(const ast::Statement &sql, int sqlOffset)
+std::optional<std::size_t> Checker::queryWidth(const ast::Query *q, QSet<QString> withNames, int depth)
+{
+    for (int i = 0; q && i < 10000; ++i) {
+        for (const auto &w : q->with)
+            withNames.insert(w.first.text);
+        if (q->block || !q->left)
+            break;
+        q = q->left.get();
+    }
+    if (!q || !q->block || depth > 50)
+        return std::nullopt;
+    const ast::QueryBlock &b = *q->block;
+    // the FROM clause's tables and subqueries, joins opened, with the names they go by
+    std::vector<std::pair<QString, ast::TableSourcePtr>> sources;
+    std::vector<ast::TableSourcePtr> stack(b.from.rbegin(), b.from.rend());
+    while (!stack.empty() && sources.size() < 1000) {
+        const ast::TableSourcePtr t = stack.back();
+        stack.pop_back();
+        if (!t)
+            continue;
+        if (t->kind == ast::TableSource::Kind::Join) {
+            stack.push_back(t->right);
+            stack.push_back(t->left);
+        } else {
+            sources.emplace_back(
+                t->alias.isEmpty() && !t->table.parts.empty() ? t->table.last().text : t->alias.text, t);
+        }
+    }
+    auto widthOf = [&](const ast::TableSourcePtr &t) -> std::optional<std::size_t> {
+        if (t->pivot)
+            return std::nullopt;
+        if (t->kind == ast::TableSource::Kind::SubQuery)
+            return queryWidth(t->query.get(), withNames, depth + 1);
+        if (t->jsonTable ||
+            (!t->table.parts.empty() && !t->table.hasSchema() && withNames.contains(t->table.last().text)))
+            return std::nullopt; // a WITH query's name: left to the statement's run
+        return tableWidth(t);
+    };
+    std::size_t width = 0;
+    for (const ast::SelectItem &item : b.items) {
+        if (!item.expr)
+            return std::nullopt;
+        if (item.expr->kind != ast::ExprKind::Star) {
+            ++width;
+            continue;
+        }
+        const QString qualifier = item.expr->parts.empty() ? QString() : item.expr->parts.back().text;
+        bool found = false;
+        for (const auto &[name, t] : sources) {
+            if (!qualifier.isEmpty() && (name != qualifier || item.expr->parts.size() > 1))
+                continue;
+            const std::optional<std::size_t> w = widthOf(t);
+            if (!w)
+                return std::nullopt;
+            width += *w;
+            found = true;
+        }
+        if (!found)
+            return std::nullopt;
+    }
+    return width;
+}
+
+std::optional<std::size_t> Checker::tableWidth(const ast::TableSourcePtr &t)
+{
+    if (!t || t->kind != ast::TableSource::Kind::Table || t->table.parts.empty() ||
+        !t->table.dblink.isEmpty())
+        return std::nullopt;
+    const QString owner = t->table.hasSchema() ? t->table.parts.front().text : m_in.owner;
+    std::optional<Found> f = findObject(owner, t->table.last().text);
+    if (!f && !t->table.hasSchema())
+        f = findObject(QStringLiteral("PUBLIC"), t->table.last().text);
+    if (!f || !canUse(*f) || (f->type != QLatin1String("TABLE") && f->type != QLatin1String("VIEW")))
+        return std::nullopt;
+    const std::size_t n = catalog::columns(m_db, f->id).size();
+    return n == 0 ? std::nullopt : std::optional<std::size_t>(n); // a view without columns yet
+}
+
+bool Checker::checkMergeOnColumns(const ast::MergeStatement &m, int sqlOffset)
+{
+    if (!m.hasUpdate || !m.on || !m.target || m.target->kind != ast::TableSource::Kind::Table ||
+        m.target->table.parts.empty())
+        return true;
+    const QString target = m.target->alias.isEmpty() ? m.target->table.last().text : m.target->alias.text;
+    std::vector<SourceColumns> source;
+    sourceColumns(m.source, {}, &source);
+    // A name written alone is the target's unless the source has it; with the source's columns
+    // unknown such a name is left to the statement's run.
+    const SourceColumns *known = source.size() == 1 && !source.front().open ? &source.front() : nullptr;
+    QSet<QString> onColumns;
+    std::vector<const ast::Expr *> stack{m.on.get()};
+    while (!stack.empty()) {
+        const ast::Expr *e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        if (e->kind == ast::ExprKind::Column && !e->parts.empty()) {
+            const QString n = e->parts.back().text;
+            const bool qualified = e->parts.size() >= 2 && e->parts[e->parts.size() - 2].text == target;
+            if (qualified || (e->parts.size() == 1 && known && !known->columns.contains(n)))
+                onColumns.insert(n);
+        }
+        for (const ast::ExprPtr &a : e->args)
+            stack.push_back(a.get());
+    }
+    for (const ast::SetClause &c : m.updateSets)
+        for (const ast::Name &n : c.columns)
+            if (onColumns.contains(n.text)) {
+                m_out.messages.push_back(CompileMessage{
+                    posOf(sqlOffset + qMax(0, n.offset)),
+                    sqlErrorInUnit(oraMessage(38104, m_in.language,
+                                              {u'"' + target + QStringLiteral("\".\"") + n.text + u'"'})),
+                    38104});
+                m_failed = true;
+                return false;
+            }
+    return true;
+}
+
+bool Checker::checkColumnLists(const ast::Statement &sql, int sqlOffset, bool recordRow)
 {
     auto refuse = [&](int number, int offset) {
         m_out.messages.push_back(CompileMessage{posOf(sqlOffset + qMax(0, offset)),
@@ -1993,33 +2120,56 @@ bool Checker::checkColumnLists(const ast::Statement &sql, int sqlOffset)
                 out.push_back(&n);
         return out;
     };
-    auto counted = [&](std::size_t values, std::size_t columns, int offset) {
-        return values == columns || refuse(values < columns ? 947 : 913, offset);
+    auto counted = [&](std::optional<std::size_t> values, std::optional<std::size_t> columns, int offset) {
+        return !values || !columns || *values == *columns || refuse(*values < *columns ? 947 : 913, offset);
+    };
+    // the columns a list names, or else all of the table's
+    auto targets = [&](const std::vector<ast::Name> &names, const ast::TableSourcePtr &table) {
+        return names.empty() ? tableWidth(table) : std::optional<std::size_t>(names.size());
+    };
+    // (a, b) = (subquery): as many columns as the subquery gives
+    auto subqueries = [&](const std::vector<ast::SetClause> &sets) {
+        for (const ast::SetClause &c : sets)
+            if (c.query && !counted(queryWidth(c.query.get()), c.columns.size(), c.query->offset))
+                return false;
+        return true;
     };
     switch (sql.kind) {
     case ast::StatementKind::Insert: {
         const auto &ins = static_cast<const ast::InsertStatement &>(sql);
         if (!unique(listed(ins.columns)))
             return false;
-        if (!ins.columns.empty())
+        if (ins.multitable.isEmpty() && !recordRow) {
+            const std::optional<std::size_t> width = targets(ins.columns, ins.table);
             for (const std::vector<ast::ExprPtr> &row : ins.rows)
-                if (!counted(row.size(), ins.columns.size(), ins.offset))
+                if (!counted(row.size(), width, ins.offset))
                     return false;
+            if (ins.query && !counted(queryWidth(ins.query.get()), width, ins.offset))
+                return false;
+        }
         for (const ast::InsertBranch &b : ins.branches)
-            for (const ast::InsertInto &into : b.intos)
-                if (!unique(listed(into.columns)) ||
-                    (!into.columns.empty() && !into.values.empty() &&
-                     !counted(into.values.size(), into.columns.size(), into.offset)))
+            for (const ast::InsertInto &into : b.intos) {
+                if (!unique(listed(into.columns)))
                     return false;
+                const std::optional<std::size_t> values =
+                    into.values.empty() ? queryWidth(ins.query.get())
+                                        : std::optional<std::size_t>(into.values.size());
+                if (!counted(values, targets(into.columns, into.table), into.offset))
+                    return false;
+            }
         return true;
     }
-    case ast::StatementKind::Update:
-        return unique(setColumns(static_cast<const ast::UpdateStatement &>(sql).sets));
+    case ast::StatementKind::Update: {
+        const auto &up = static_cast<const ast::UpdateStatement &>(sql);
+        return unique(setColumns(up.sets)) && subqueries(up.sets);
+    }
     case ast::StatementKind::Merge: {
         const auto &m = static_cast<const ast::MergeStatement &>(sql);
         return unique(setColumns(m.updateSets)) && unique(listed(m.insertColumns)) &&
-               (!m.hasInsert || m.insertColumns.empty() ||
-                counted(m.insertValues.size(), m.insertColumns.size(), m.offset));
+               subqueries(m.updateSets) &&
+               (!m.hasInsert ||
+                counted(m.insertValues.size(), targets(m.insertColumns, m.target), m.offset)) &&
+               checkMergeOnColumns(m, sqlOffset);
     }
     default:
         return true;
