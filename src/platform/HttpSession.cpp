@@ -1,10 +1,12 @@
 #include "platform/HttpSession.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -12,16 +14,27 @@ namespace {
 class NetworkSession final : public HttpSession
 {
 public:
+    // Qt Network came with this module, after Qt Core, so its own objects go before the
+    // application's static ones at exit: the manager goes with the application instead, while
+    // they still exist (a static client would otherwise destroy it after them).
+    NetworkSession() : m_manager(new QNetworkAccessManager(QCoreApplication::instance())) {}
+    ~NetworkSession() override { delete m_manager.data(); }
+
     Result get(const Request &r) override
     {
+        if (!m_manager) {
+            Result gone;
+            gone.error = QStringLiteral("the application has ended");
+            return gone;
+        }
         switch (r.proxy) {
         case Proxy::Default:
             break;
         case Proxy::None:
-            m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+            m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
             break;
         case Proxy::Http:
-            m_manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, r.proxyHost, r.proxyPort));
+            m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, r.proxyHost, r.proxyPort));
             break;
         }
         Result result;
@@ -32,7 +45,7 @@ public:
         if (!r.accept.isEmpty())
             request.setRawHeader(QByteArrayLiteral("Accept"), r.accept);
         request.setTransferTimeout(r.timeoutMs);
-        QNetworkReply *reply = m_manager.get(request);
+        QNetworkReply *reply = m_manager->get(request);
 
         QEventLoop loop;
         QTimer timer;
@@ -60,7 +73,7 @@ public:
     }
 
 private:
-    QNetworkAccessManager m_manager;
+    QPointer<QNetworkAccessManager> m_manager;
 };
 
 } // namespace

@@ -10,7 +10,12 @@
 class HttpSession
 {
 public:
-    enum class Proxy { Default, None, Http };
+    enum class Proxy
+    {
+        Default,
+        None,
+        Http
+    };
 
     struct Request
     {

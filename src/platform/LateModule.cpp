@@ -18,7 +18,8 @@ void *entry(const char *fileName, const char *entry, QString *failure)
     if (!library) {
         Dl_info self{};
         if (!dladdr(reinterpret_cast<const void *>(&LateModule::entry), &self) || !self.dli_fname) {
-            *failure = QStringLiteral("%1: the program's library folder is unknown").arg(QLatin1String(fileName));
+            *failure =
+                QStringLiteral("%1: the program's library folder is unknown").arg(QLatin1String(fileName));
             return nullptr;
         }
         const QString path =

@@ -71,7 +71,9 @@ SingleInstance::~SingleInstance()
     delete m_accepting;
     ::close(m_listener);
     const QByteArray path = QFile::encodeName(m_serverName);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(path.constData(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode)
         ::unlink(path.constData());
 }
@@ -129,11 +131,15 @@ bool SingleInstance::listen()
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
-    const auto bindTo = [&] { return ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address); };
+    const auto bindTo = [&] {
+        return ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    };
     if (bindTo() < 0) {
         // A socket left behind by a process that ended abnormally: nobody answered
         // on it above, so it can go. Anything else in its place stays.
-        struct stat st{};
+        struct stat st
+        {
+        };
         const bool stale = errno == EADDRINUSE && ::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode);
         if (!stale || ::unlink(path.constData()) < 0 || bindTo() < 0) {
             const int error = errno;
@@ -142,10 +148,13 @@ bool SingleInstance::listen()
             return false;
         }
     }
-    struct stat made{};
+    struct stat made
+    {
+    };
     // Only this user's processes may ask the window to come forward (the folder is this user's
     // alone as well).
-    if (::chmod(path.constData(), S_IRWXU) < 0 || ::lstat(path.constData(), &made) < 0 || ::listen(fd, kBacklog) < 0) {
+    if (::chmod(path.constData(), S_IRWXU) < 0 || ::lstat(path.constData(), &made) < 0 ||
+        ::listen(fd, kBacklog) < 0) {
         const int error = errno;
         ::unlink(path.constData());
         ::close(fd);

@@ -52,8 +52,8 @@ private slots:
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("libquarnel_ui"));
-        for (const char *late : {"libQt6Network", "libqt6keychain", "libxlsxwriter", "libquarnel_http",
-                                 "libquarnel_keychain"})
+        for (const char *late :
+             {"libQt6Network", "libqt6keychain", "libxlsxwriter", "libquarnel_http", "libquarnel_keychain"})
             QVERIFY2(!mapped.contains(late), late);
 
         // Without a running instance the second start would wait in its own dialog

@@ -393,7 +393,8 @@ private slots:
         QVERIFY(fd >= 0);
         const auto closeClient = qScopeGuard([fd] { ::close(fd); });
         for (const QByteArray &piece : std::as_const(pieces)) {
-            QCOMPARE(::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL), ssize_t(piece.size()));
+            QCOMPARE(::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL),
+                     ssize_t(piece.size()));
             QCoreApplication::processEvents();
         }
         ::shutdown(fd, SHUT_WR);
@@ -440,9 +441,9 @@ private slots:
                 QVERIFY(second.acquire());
                 return;
             }
-            QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                       QFileDevice::ExeUser | QFileDevice::ReadOwner |
-                                                       QFileDevice::WriteOwner | QFileDevice::ExeOwner),
+            QCOMPARE(QFileInfo(path).permissions() &
+                         ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
+                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner),
                      QFileDevice::Permissions());
             QSignalSpy spy(&first, &SingleInstance::activationRequested);
             SingleInstance second(name);
