@@ -5,7 +5,10 @@
 # load average before and after, each side's median of RUNS wall times with the fastest, the
 # slowest and their spread, the same of the processor time each had had when it asked for its
 # first map (bench_map_probe, preloaded into both; it stays steady on a loaded machine), and the
-# ratios of the medians (target <= 2x on the wall time).
+# ratios of the medians (target <= 2x on the wall time). With valgrind installed it also counts,
+# once each under callgrind, the instructions each runs until it asks for its first map (the
+# probe ends the process there), and how many of them the dynamic linker's start ran: counts do
+# not move with the machine's load. QUARNEL_BENCH_INSTRUCTIONS=0 leaves them out.
 # Usage: bench/bench_gui_start.sh [RUNS]   builds quarnel and bench_window_floor in the optimised
 #          tree of scripts/run.sh (build-run/, or $QUARNEL_RUN_BUILD_DIR) and times them;
 #        bench/bench_gui_start.sh RUNS QUARNEL FLOOR   times the two given, which must come from
@@ -143,3 +146,31 @@ if [ -n "$probe" ]; then
 fi
 echo "  ratio $(ratio "$work/program.median1" "$work/floor.median1") (target <= 2)," \
   "processor time $(ratio "$work/program.median2" "$work/floor.median2"); load $(load) at the end"
+
+# instructions NAME CMD...: "TOTAL LOADER", the instructions CMD ran until its first map request
+# and those of them in the dynamic linker's start (loading and binding the libraries).
+instructions() {
+  local name="$1" out
+  shift
+  out="$work/callgrind.$name"
+  QUARNEL_MAP_PROBE_EXIT=1 LD_PRELOAD="$probe" timeout 300 valgrind --tool=callgrind --callgrind-out-file="$out" "$@" \
+    >/dev/null 2>&1 || true
+  [ -s "$out" ] || return 0
+  local total loader
+  total=$(sed -n 's/^summary: *//p' "$out" | head -n 1)
+  loader=$(callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null |
+    awk '/rtld.c:_dl_start /{gsub(",", "", $1); print $1; exit}')
+  echo "${total:-0} ${loader:-0}"
+}
+if [ "${QUARNEL_BENCH_INSTRUCTIONS:-1}" != 0 ] && [ -n "$probe" ] && command -v valgrind >/dev/null &&
+  command -v callgrind_annotate >/dev/null; then
+  rm -rf "$work/home"
+  read -r p_total p_loader <<<"$(QUARNEL_HOME="$work/home" instructions program "$program")"
+  read -r f_total f_loader <<<"$(instructions floor "$floor")"
+  if [ -n "${p_total:-}" ] && [ -n "${f_total:-}" ] && [ "$f_total" -gt 0 ]; then
+    echo " instructions until the first map request (callgrind, one run each)"
+    printf '  %-15s %12s  (dynamic linker %s)\n' program "$p_total" "$p_loader"
+    printf '  %-15s %12s  (dynamic linker %s)\n' "bare Qt window" "$f_total" "$f_loader"
+    echo "  ratio $(awk -v a="$p_total" -v b="$f_total" 'BEGIN {printf "%.2f", a / b}')"
+  fi
+fi

@@ -1,7 +1,9 @@
 // Preloaded into the program and into its floor by bench_gui_start.sh: notes the processor time
 // the process has had when it first asks the X server to map a window, in milliseconds, on a line
 // of the file named by QUARNEL_MAP_PROBE. Taken inside the process at the request, the figure
-// holds none of the time the bench takes to see the map, nor of the machine's other work.
+// holds none of the time the bench takes to see the map, nor of the machine's other work. With
+// QUARNEL_MAP_PROBE_EXIT set the process ends right there, so that an instruction count under
+// callgrind covers the start up to the map request and nothing after it.
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <ctime>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +46,8 @@ extern "C" __attribute__((visibility("default"))) Cookie xcb_map_window(void *co
     if (!noted) {
         noted = true;
         note();
+        if (std::getenv("QUARNEL_MAP_PROBE_EXIT"))
+            _exit(0);
     }
     return next(connection, window);
 }

@@ -1,93 +1,40 @@
 #include "app/KeychainPasswordStore.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include "platform/LateModule.h"
 
-#include <qt6keychain/keychain.h>
+KeychainPasswordStore::KeychainPasswordStore() = default;
 
-namespace {
+KeychainPasswordStore::~KeychainPasswordStore() = default;
 
-const QString Service = QStringLiteral("Quarnel");
-// A store that does not answer in this time counts as absent for the rest of the
-// run, so the program does not wait again at every dialog. The time allows for the
-// desktop asking the user to unlock the keyring.
-constexpr int TimeoutMs = 30000;
-bool storeSilent = false;
-
-struct Outcome
+PasswordStore *KeychainPasswordStore::store()
 {
-    bool finished = false;
-    QKeychain::Error error = QKeychain::NoError;
-    QString text;
-};
-
-// Runs the job and waits for it in a bounded local loop. A job that outlives the
-// wait deletes itself when it ends.
-Outcome run(QKeychain::Job *job)
-{
-    if (storeSilent) {
-        delete job;
-        return {};
+    if (!m_loadTried) {
+        m_loadTried = true;
+        QString failure;
+        const auto newStore = reinterpret_cast<QuarnelNewKeychainStore>(
+            LateModule::entry(QUARNEL_KEYCHAIN_MODULE, QUARNEL_KEYCHAIN_STORE_ENTRY, &failure));
+        if (newStore)
+            m_store.reset(newStore());
+        else
+            qWarning("password store: %s", qPrintable(failure));
     }
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    Outcome outcome;
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&outcome, &loop](QKeychain::Job *done) {
-        outcome.finished = true;
-        outcome.error = done->error();
-        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
-            outcome.text = read->textData();
-        loop.quit();
-    });
-    QTimer::singleShot(TimeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!outcome.finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!outcome.finished)
-        storeSilent = true;
-    return outcome;
+    return m_store.get();
 }
-
-PasswordStore::Result resultOf(const Outcome &outcome)
-{
-    if (!outcome.finished)
-        return PasswordStore::Result::Unavailable;
-    switch (outcome.error) {
-    case QKeychain::NoError:
-        return PasswordStore::Result::Ok;
-    case QKeychain::EntryNotFound:
-        return PasswordStore::Result::NotFound;
-    default:
-        return PasswordStore::Result::Unavailable;
-    }
-}
-
-} // namespace
 
 PasswordStore::Result KeychainPasswordStore::read(const QString &key, QString *password)
 {
-    auto *job = new QKeychain::ReadPasswordJob(Service);
-    job->setKey(key);
-    const Outcome outcome = run(job);
-    const Result result = resultOf(outcome);
-    if (result == Result::Ok)
-        *password = outcome.text;
-    return result;
+    PasswordStore *s = store();
+    return s ? s->read(key, password) : Result::Unavailable;
 }
 
 PasswordStore::Result KeychainPasswordStore::write(const QString &key, const QString &password)
 {
-    auto *job = new QKeychain::WritePasswordJob(Service);
-    job->setKey(key);
-    job->setTextData(password);
-    return resultOf(run(job));
+    PasswordStore *s = store();
+    return s ? s->write(key, password) : Result::Unavailable;
 }
 
 PasswordStore::Result KeychainPasswordStore::remove(const QString &key)
 {
-    auto *job = new QKeychain::DeletePasswordJob(Service);
-    job->setKey(key);
-    const Result result = resultOf(run(job));
-    return result == Result::NotFound ? Result::Ok : result;
+    PasswordStore *s = store();
+    return s ? s->remove(key) : Result::Unavailable;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/HttpSession.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
-
-class QNetworkAccessManager;
 
 // A plain HTTP GET that waits for its answer in a bounded local event loop, with an
 // optional proxy. Used for the update check, whose every failure is ignored, so the
@@ -14,13 +14,7 @@ class QNetworkAccessManager;
 class HttpClient
 {
 public:
-    struct Result
-    {
-        bool ok = false; // a 2xx answer arrived in time
-        int status = 0;
-        QByteArray body;
-        QString error;
-    };
+    using Result = HttpSession::Result;
 
     HttpClient();
     ~HttpClient();
@@ -34,11 +28,11 @@ public:
     void clearProxy();
 
     // Waits at most timeoutMs for the whole answer; a slower server counts as a failure,
-    // and so does a redirect, which is not followed.
+    // and so does a redirect, which is not followed. When the network module cannot be
+    // loaded, the loader's reason is the error.
     Result get(const QUrl &url, int timeoutMs);
 
 private:
-    std::unique_ptr<QNetworkAccessManager> m_manager;
-    QByteArray m_userAgent;
-    QByteArray m_accept;
+    std::unique_ptr<HttpSession> m_session;
+    HttpSession::Request m_request;
 };

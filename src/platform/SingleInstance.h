@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+#include <sys/types.h>
+
+class QSocketNotifier;
 
 // One running program per user, standing in for a named mutex: the first process
 // listens on a local socket named after the mutex; a later one asks it to come
 // forward and then exits without a window.
+//
+// Plain local sockets under Qt Core's socket notifier: Qt's local socket classes would bind
+// Qt Network and the nine libraries it brings into every start, for a nine-byte request.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -29,8 +36,23 @@ signals:
     void activationRequested();
 
 private:
-    void onNewConnection();
+    bool askRunningInstance() const;
+    bool listen();
+    void acceptConnections();
+    void readRequest(int connection);
+    void closeConnection(int connection);
 
     QString m_serverName;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier *m_accepting = nullptr;
+    // The socket file this process made, told apart from one a later process may have put in
+    // its place: only its own is removed at the end.
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    struct Connection
+    {
+        QSocketNotifier *notifier = nullptr;
+        QByteArray received;
+    };
+    QHash<int, Connection> m_connections;
 };

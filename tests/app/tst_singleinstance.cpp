@@ -1,8 +1,10 @@
-// Two real processes of the program: the second start finds the first and ends at once.
+// Two real processes of the program: the second start finds the first and ends at once. The
+// first shows what a start loads: none of the libraries loaded only when a path needs them.
 #include "TestHome.h"
 #include "app/Startup.h"
 #include "platform/SingleInstance.h"
 
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
@@ -43,6 +45,16 @@ private slots:
         QVERIFY(first.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(instanceAnswers(), 30000);
         QCOMPARE(first.state(), QProcess::Running);
+
+        // The update check's network library, the secret store's and the workbook writer's
+        // come when first used: a start that waits in its dialog has none of them.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libquarnel_ui"));
+        for (const char *late :
+             {"libQt6Network", "libqt6keychain", "libxlsxwriter", "libquarnel_http", "libquarnel_keychain"})
+            QVERIFY2(!mapped.contains(late), late);
 
         // Without a running instance the second start would wait in its own dialog
         // and never end.

@@ -27,7 +27,52 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
+
+// A client socket connected to the local socket at path, or -1.
+int connectLocal(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the other end has closed the connection (read as its end, or refused as reset).
+bool peerClosed(int fd)
+{
+    char byte;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+// A socket file at path with nobody listening on it, as a process that ended abnormally leaves.
+bool leaveDeadSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
 
 int inkPixels(const QImage &image)
 {
@@ -321,6 +366,91 @@ private slots:
         QVERIFY(!second.acquire());
         QVERIFY(spy.wait(5000));
         QCOMPARE(spy.count(), 1);
+    }
+
+    // What reaches the running instance: only the whole request brings it forward, however it
+    // arrives; the connection is closed after at most one request's length.
+    void requestsToTheRunningInstance_data()
+    {
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<int>("activations");
+        QTest::newRow("the request") << QByteArrayList{"activate\n"} << 1;
+        QTest::newRow("in two writes") << QByteArrayList{"acti", "vate\n"} << 1;
+        QTest::newRow("twice on one connection") << QByteArrayList{"activate\nactivate\n"} << 1;
+        QTest::newRow("without its line end") << QByteArrayList{"activate"} << 0;
+        QTest::newRow("longer") << QByteArrayList{"activatex\n"} << 0;
+        QTest::newRow("another line") << QByteArrayList{"quit\n"} << 0;
+        QTest::newRow("nothing") << QByteArrayList{} << 0;
+    }
+    void requestsToTheRunningInstance()
+    {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(int, activations);
+        SingleInstance first(QStringLiteral("Quarnel - requests"));
+        QVERIFY(first.acquire());
+        QSignalSpy spy(&first, &SingleInstance::activationRequested);
+        const int fd = connectLocal(first.serverName());
+        QVERIFY(fd >= 0);
+        const auto closeClient = qScopeGuard([fd] { ::close(fd); });
+        for (const QByteArray &piece : std::as_const(pieces)) {
+            QCOMPARE(::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL),
+                     ssize_t(piece.size()));
+            QCoreApplication::processEvents();
+        }
+        ::shutdown(fd, SHUT_WR);
+        // Once the instance has closed its end, it has read all it will.
+        QTRY_VERIFY(peerClosed(fd));
+        QCOMPARE(spy.count(), activations);
+    }
+
+    // What lies where the socket goes: a socket nobody listens on is taken over; anything else
+    // stays untouched, and the program runs without being found by a second start. The socket
+    // is only this user's, and goes when the instance ends.
+    void socketFileAtStart_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("listens");
+        QTest::newRow("nothing") << QString() << true;
+        QTest::newRow("a dead socket") << QStringLiteral("socket") << true;
+        QTest::newRow("a file") << QStringLiteral("file") << false;
+    }
+    void socketFileAtStart()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, listens);
+        const QString name = QStringLiteral("Quarnel - socket file");
+        QString path;
+        {
+            SingleInstance first(name);
+            path = first.serverName();
+            QFile::remove(path);
+            const auto tidy = qScopeGuard([&path] { QFile::remove(path); });
+            if (before == u"socket")
+                QVERIFY(leaveDeadSocket(path));
+            if (before == u"file") {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("kept");
+            }
+            QVERIFY(first.acquire());
+            if (!listens) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll(), QByteArray("kept"));
+                SingleInstance second(name);
+                QVERIFY(second.acquire());
+                return;
+            }
+            QCOMPARE(QFileInfo(path).permissions() &
+                         ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
+                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner),
+                     QFileDevice::Permissions());
+            QSignalSpy spy(&first, &SingleInstance::activationRequested);
+            SingleInstance second(name);
+            QVERIFY(!second.acquire());
+            QTRY_COMPARE(spy.count(), 1);
+        }
+        QVERIFY(!QFileInfo::exists(path));
     }
 };
 
