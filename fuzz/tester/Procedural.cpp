@@ -42,6 +42,8 @@ enum Form
     Triggers,     // row, statement and compound triggers, WHEN, :NEW/:OLD, INSERTING/DELETING
     Multisets,    // nested tables: MULTISET operators, SET, MEMBER OF, SUBMULTISET OF, =, IS A SET
     Utilities,    // DBMS_UTILITY's COMMA_TO_TABLE, TABLE_TO_COMMA, FORMAT_ERROR_STACK; DBMS_OUTPUT's lines
+    OutputBuffer, // DBMS_OUTPUT.ENABLE's size at, below and past its bounds against the overflow it allows
+    PackageCalls, // the SYS packages' calls by position and by their documented names, against their effect
     kForms
 };
 
@@ -71,6 +73,8 @@ const std::vector<std::pair<int, int>> &ranges(int form)
         {{-2, 5}, {-2, 5}, {-2, 5}, {0, 4}, {-2, 3}, {0, 4}, {0, 4}},                     // Triggers
         {{0, 4}, {0, 4}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}}, // Multisets
         {{1, 4}, {0, 5}, {0, 5}, {0, 5}, {0, 5}, {0, 999}},                                       // Utilities
+        {{0, 13}, {0, 4}, {0, 2}, {0, 13}},                        // OutputBuffer
+        {{0, 1}, {-3, 9}, {0, 6}, {0, 2}, {0, 4}, {0, 5}, {0, 3}}, // PackageCalls
     };
     return all.at(std::size_t(form));
 }
@@ -856,6 +860,390 @@ Plan utilities(const std::vector<int> &p)
     return plan;
 }
 
+// DBMS_OUTPUT.ENABLE's documented bounds: a size below 2,000 bytes is raised to 2,000, one above
+// 1,000,000 lowered to it, NULL has no bound, no argument is 20,000; the last ENABLE's size holds.
+// Lines are written until the buffer overflows with ORU-10027, which names the size in effect.
+Plan outputBuffer(const std::vector<int> &p)
+{
+    // the sizes: NULL, negative, zero, around both bounds, and the default (no argument)
+    static const qint64 sizes[] = {-1,   -5,    0,      1,       1999,    2000,    2001,
+                                   4096, 20000, 999999, 1000000, 1000001, 5000000, -2};
+    static const int lengths[] = {1000, 400, 333, 2001, 250};
+    auto limitOf = [](int i) -> qint64 {
+        const qint64 n = sizes[i];
+        return n == -1 ? -1 : n == -2 ? 20000 : std::clamp<qint64>(n, 2000, 1000000);
+    };
+    auto enable = [](int i, bool named) {
+        const qint64 n = sizes[i];
+        if (n == -2)
+            return QStringLiteral("DBMS_OUTPUT.ENABLE; ");
+        const QString arg = n == -1 ? QStringLiteral("NULL") : QString::number(n);
+        return named ? QStringLiteral("DBMS_OUTPUT.ENABLE(buffer_size => %1); ").arg(arg)
+                     : QStringLiteral("DBMS_OUTPUT.ENABLE(%1); ").arg(arg);
+    };
+    const int size = p[0], length = lengths[p[1]], earlier = p[3];
+    const qint64 limit = limitOf(size);
+    // a bounded buffer is written past its bound; an unbounded one with as many lines
+    const qint64 lines = limit < 0 ? 40 : limit / length + 1 + (p[2] == 2 ? 2 : 0);
+    Plan plan;
+    // an ENABLE before the one that counts (p[2] == 2) must leave no trace of its size
+    plan.blocks
+        << QStringLiteral(
+               "DECLARE n PLS_INTEGER := 0; r VARCHAR2(4000); got DBMS_OUTPUT.CHARARR; k INTEGER := 100000; "
+               "w PLS_INTEGER := 0; BEGIN DBMS_OUTPUT.DISABLE; %1%2BEGIN FOR i IN 1 .. %3 LOOP "
+               "DBMS_OUTPUT.PUT_LINE(RPAD('x', %4, 'x')); n := n + 1; END LOOP; EXCEPTION WHEN OTHERS THEN "
+               "r := SQLCODE || ' ' || SQLERRM; END; DBMS_OUTPUT.GET_LINES(got, k); FOR i IN 1 .. k LOOP "
+               "IF LENGTH(got(i)) <> %4 THEN w := w + 1; END IF; END LOOP; DBMS_OUTPUT.DISABLE; "
+               ":R := n || ':' || k || ':' || w || ':' || r; END;")
+               .arg(p[2] == 2 ? enable(earlier, false) : QString(), enable(size, p[2] == 1),
+                    QString::number(lines), QString::number(length));
+    const qint64 fit = limit < 0 ? lines : std::min(lines, limit / length);
+    QString r = QStringLiteral("%1:%1:0:").arg(fit);
+    if (fit < lines)
+        r += QStringLiteral("-20000 ORA-20000: ORU-10027: buffer overflow, limit of %1 bytes").arg(limit);
+    plan.expected = r;
+    plan.why =
+        QStringLiteral("DBMS_OUTPUT.ENABLE's documented bounds (a size below 2,000 bytes is 2,000, above "
+                       "1,000,000 is 1,000,000, NULL is unbounded, the default 20,000; the last call's "
+                       "size holds) and the ORU-10027 overflow past them");
+    return plan;
+}
+
+// A call of a SYS package's subprogram with its arguments by position or by their documented names.
+QString call(const QString &subprogram, const std::vector<std::pair<QString, QString>> &args, bool named)
+{
+    QStringList list;
+    for (const auto &[name, value] : args)
+        list << (named ? name + QStringLiteral(" => ") + value : value);
+    return list.isEmpty() ? subprogram : subprogram + u'(' + list.join(QStringLiteral(", ")) + u')';
+}
+
+// The SYS packages' administrative calls, each with its documented parameter names (or by position),
+// against the documented effect in the dictionary or a later call, the documented error out of
+// place, and ORA-03001 from the calls the engine declares without offering them.
+Plan packageCalls(const std::vector<int> &p)
+{
+    const bool named = p[0] == 1;
+    const int serial = nextSerial();
+    const QString table = QStringLiteral("FZ_PKS%1").arg(serial),
+                  index = QStringLiteral("FZ_PKI%1").arg(serial),
+                  group = QStringLiteral("FZ_PKG%1").arg(serial),
+                  workspace = QStringLiteral("FZ_PKW%1").arg(serial),
+                  queueTable = QStringLiteral("FZ_PKQT%1").arg(serial),
+                  queue = QStringLiteral("FZ_PKQ%1").arg(serial);
+    auto q = [](const QString &s) -> QString { return u'\'' + s + u'\''; };
+    auto c = [&](const QString &sub, const std::vector<std::pair<QString, QString>> &args) {
+        return call(sub, args, named);
+    };
+    // each step's answer: what it shows, or its SQLCODE when it fails
+    auto step = [](const QString &body) {
+        return QStringLiteral("BEGIN %1 EXCEPTION WHEN OTHERS THEN note(SQLCODE); END; ").arg(body);
+    };
+    const QString head = QStringLiteral(
+        "DECLARE r VARCHAR2(4000); x NUMBER; y NUMBER; b BOOLEAN; v VARCHAR2(4000); "
+        "PROCEDURE note(t VARCHAR2) IS BEGIN r := r || t || ';'; END; "
+        "FUNCTION shown(b BOOLEAN) RETURN VARCHAR2 IS BEGIN RETURN CASE WHEN b THEN 'T' WHEN NOT b THEN 'F' "
+        "ELSE 'N' END; END; BEGIN ");
+    const QString tail = QStringLiteral(":R := r; END;");
+    Plan plan;
+    QStringList expected, answers;
+    auto done = [&](const QString &body) {
+        plan.blocks << head + body + tail;
+        answers << expected.join(u';') + u';';
+        expected.clear();
+    };
+
+    // DBMS_UTILITY's functions and DIUTIL's conversions
+    {
+        static const qint64 sizes[] = {-1, 0, 1, 7, 1024, qint64(1) << 31, (qint64(1) << 31) + 1};
+        const qint64 base = p[1], size = sizes[p[2]];
+        const QString sizeText = size < 0 ? QStringLiteral("NULL") : QString::number(size);
+        static const char *bools[] = {"TRUE", "FALSE", "NULL"};
+        static const char *ints[] = {"NULL", "0", "1", "-2", "7"};
+        QString b;
+        b += step(
+            QStringLiteral("x := DBMS_UTILITY.%1; y := DBMS_UTILITY.GET_HASH_VALUE('fz' || 'key', %2, %3); "
+                           "note(CASE WHEN x IS NULL THEN 'null' WHEN x = y AND x BETWEEN %2 AND %2 + %3 - 1 "
+                           "THEN 'in' ELSE 'out ' || x || ' ' || y END);")
+                .arg(c(QStringLiteral("GET_HASH_VALUE"), {{QStringLiteral("name"), QStringLiteral("'fzkey'")},
+                                                          {QStringLiteral("base"), QString::number(base)},
+                                                          {QStringLiteral("hash_size"), sizeText}}),
+                     QString::number(base), sizeText));
+        expected << (size < 0                               ? QStringLiteral("null")
+                     : size < 1 || size > (qint64(1) << 31) ? QStringLiteral("-29261")
+                                                            : QStringLiteral("in"));
+        b += step(QStringLiteral("note(shown(DBMS_UTILITY.IS_CLUSTER_DATABASE));"));
+        expected << QStringLiteral("F");
+        b += step(QStringLiteral(
+            "x := DBMS_UTILITY.GET_TIME; y := DBMS_UTILITY.GET_TIME; note(CASE WHEN y >= x THEN "
+            "'t' END); x := DBMS_UTILITY.GET_CPU_TIME; y := DBMS_UTILITY.GET_CPU_TIME; "
+            "note(CASE WHEN y >= x AND x >= 0 THEN 'c' END);"));
+        expected << QStringLiteral("t") << QStringLiteral("c");
+        // the frame's handle differs from run to run; its line and name do not
+        b += step(
+            QStringLiteral("note(REGEXP_REPLACE(DBMS_UTILITY.FORMAT_CALL_STACK, '0x[0-9a-fA-F]+', 'H'));"));
+        expected << QStringLiteral(
+            "----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  "
+            "name\nH      1  anonymous block\n");
+        b += step(
+            QStringLiteral("note(SYS.DIUTIL.%1 || shown(SYS.DIUTIL.%2));")
+                .arg(c(QStringLiteral("BOOL_TO_INT"), {{QStringLiteral("b"), QLatin1String(bools[p[3]])}}),
+                     c(QStringLiteral("INT_TO_BOOL"), {{QStringLiteral("n"), QLatin1String(ints[p[4]])}})));
+        const QString asInt = p[3] == 0 ? QStringLiteral("1") : p[3] == 1 ? QStringLiteral("0") : QString();
+        const QString asBool = p[4] == 0   ? QStringLiteral("N")
+                               : p[4] == 1 ? QStringLiteral("F")
+                                           : QStringLiteral("T");
+        expected << asInt + asBool;
+        // declared in DBMS_STATS's heading without being offered: the call compiles by the
+        // documented names and answers ORA-03001 when it runs
+        const std::vector<std::pair<QString, std::pair<QString, QString>>> gaps = {
+            {QStringLiteral("GET_PARAM"), {QStringLiteral("pname"), QStringLiteral("'CASCADE'")}},
+            {QStringLiteral("TO_CASCADE_TYPE"), {QStringLiteral("cascade"), QStringLiteral("'TRUE'")}},
+            {QStringLiteral("TO_ESTIMATE_PERCENT_TYPE"),
+             {QStringLiteral("estimate_percent"), QStringLiteral("'10'")}},
+            {QStringLiteral("TO_DEGREE_TYPE"), {QStringLiteral("degree"), QStringLiteral("'4'")}},
+            {QStringLiteral("TO_NO_INVALIDATE_TYPE"),
+             {QStringLiteral("no_invalidate"), QStringLiteral("'TRUE'")}},
+        };
+        for (const auto &[sub, arg] : gaps) {
+            const QString target = sub == QLatin1String("GET_PARAM") ||
+                                           sub.contains(QLatin1String("PERCENT")) ||
+                                           sub.contains(QLatin1String("DEGREE"))
+                                       ? QStringLiteral("v")
+                                       : QStringLiteral("b");
+            b += step(QStringLiteral("%1 := DBMS_STATS.%2; note('ran');").arg(target, c(sub, {arg})));
+            expected << QStringLiteral("-3001");
+        }
+        done(b);
+    }
+    // DBMS_STATS: what gathering and deleting leave in USER_TABLES and USER_INDEXES
+    {
+        const int rows = p[5];
+        plan.setup << QStringLiteral("CREATE TABLE %1 (a NUMBER, b VARCHAR2(10))").arg(table)
+                   << QStringLiteral("CREATE INDEX %1 ON %2 (a)").arg(index, table);
+        for (int i = 0; i < rows; ++i)
+            plan.setup << QStringLiteral("INSERT INTO %1 VALUES (%2, 'r%2')").arg(table).arg(i);
+        plan.teardown << QStringLiteral("DROP TABLE %1").arg(table);
+        const QString shownStats =
+            QStringLiteral(
+                "SELECT NVL(TO_CHAR(t.NUM_ROWS), 'n') || '/' || NVL(TO_CHAR(i.NUM_ROWS), 'n') INTO v "
+                "FROM USER_TABLES t, USER_INDEXES i WHERE t.TABLE_NAME = '%1' AND i.INDEX_NAME = '%2'; "
+                "note(v);")
+                .arg(table, index);
+        QString b;
+        b += step(QStringLiteral("DBMS_STATS.%1; %2")
+                      .arg(c(QStringLiteral("GATHER_TABLE_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                              {QStringLiteral("tabname"), q(table)},
+                              {QStringLiteral("partname"), QStringLiteral("NULL")},
+                              {QStringLiteral("estimate_percent"), QStringLiteral("100")},
+                              {QStringLiteral("block_sample"), QStringLiteral("FALSE")},
+                              {QStringLiteral("method_opt"), QStringLiteral("'FOR ALL COLUMNS SIZE 1'")},
+                              {QStringLiteral("degree"), QStringLiteral("1")},
+                              {QStringLiteral("granularity"), QStringLiteral("'ALL'")},
+                              {QStringLiteral("cascade"), QStringLiteral("TRUE")}}),
+                           shownStats));
+        const QString n = QString::number(rows);
+        expected << n + u'/' + n;
+        b += step(QStringLiteral("DBMS_STATS.%1; %2")
+                      .arg(c(QStringLiteral("DELETE_INDEX_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                              {QStringLiteral("indname"), q(index)}}),
+                           shownStats));
+        expected << n + QStringLiteral("/n");
+        b += step(QStringLiteral("DBMS_STATS.%1; %2")
+                      .arg(c(QStringLiteral("DELETE_TABLE_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                              {QStringLiteral("tabname"), q(table)}}),
+                           shownStats));
+        expected << QStringLiteral("n/n");
+        b += step(QStringLiteral("DBMS_STATS.%1; %2")
+                      .arg(c(QStringLiteral("GATHER_INDEX_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                              {QStringLiteral("indname"), q(index)}}),
+                           shownStats));
+        expected << QStringLiteral("n/") + n;
+        b += step(QStringLiteral("DBMS_STATS.%1; %2")
+                      .arg(c(QStringLiteral("GATHER_SCHEMA_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                              {QStringLiteral("estimate_percent"), QStringLiteral("NULL")},
+                              {QStringLiteral("block_sample"), QStringLiteral("FALSE")},
+                              {QStringLiteral("method_opt"), QStringLiteral("'FOR ALL COLUMNS SIZE 1'")},
+                              {QStringLiteral("degree"), QStringLiteral("NULL")},
+                              {QStringLiteral("granularity"), QStringLiteral("'ALL'")},
+                              {QStringLiteral("cascade"), QStringLiteral("TRUE")}}),
+                           shownStats));
+        expected << n + u'/' + n;
+        // what is not there: the documented ORA-20000
+        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
+                      .arg(c(QStringLiteral("GATHER_TABLE_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                              {QStringLiteral("tabname"), q(table + u'X')}})));
+        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
+                      .arg(c(QStringLiteral("DELETE_INDEX_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                              {QStringLiteral("indname"), q(index + u'X')}})));
+        expected << QStringLiteral("-20000") << QStringLiteral("-20000");
+        done(b);
+    }
+    // DBMS_RESOURCE_MANAGER's pending area: its documented checks and what SUBMIT leaves in the dictionary
+    {
+        static const char *mandatory[] = {"LOW_GROUP", "OTHER_GROUPS", "SYS_GROUP", "DEFAULT_CONSUMER_GROUP"};
+        const QString doomed = QLatin1String(mandatory[p[6]]);
+        const QString rm = QStringLiteral("DBMS_RESOURCE_MANAGER.");
+        const QString count =
+            QStringLiteral(
+                "SELECT COUNT(*) INTO x FROM DBA_RSRC_CONSUMER_GROUPS WHERE CONSUMER_GROUP = '%1'; note(x);")
+                .arg(group);
+        const QString privs =
+            QStringLiteral("SELECT COUNT(*) INTO x FROM DBA_RSRC_CONSUMER_GROUP_PRIVS WHERE "
+                           "GRANTED_GROUP = '%1'; note(x);")
+                .arg(group);
+        QString b = QStringLiteral("DBMS_RESOURCE_MANAGER.CLEAR_PENDING_AREA; ");
+        b += step(rm + QStringLiteral("VALIDATE_PENDING_AREA; note('ran');"));
+        expected << QStringLiteral("-29371");
+        b += step(rm + QStringLiteral("CREATE_PENDING_AREA; ") + rm +
+                  QStringLiteral("CREATE_PENDING_AREA; note('ran');"));
+        expected << QStringLiteral("-29370");
+        b += step(rm +
+                  c(QStringLiteral("CREATE_CONSUMER_GROUP"),
+                    {{QStringLiteral("consumer_group"), q(group)},
+                     {QStringLiteral("comment"), QStringLiteral("'fz'")}}) +
+                  QStringLiteral("; ") + rm + QStringLiteral("VALIDATE_PENDING_AREA; note('v'); ") + rm +
+                  c(QStringLiteral("CREATE_CONSUMER_GROUP"),
+                    {{QStringLiteral("consumer_group"), q(group)},
+                     {QStringLiteral("comment"), QStringLiteral("'fz'")}}) +
+                  QStringLiteral("; note('ran');"));
+        expected << QStringLiteral("v") << QStringLiteral("-29357");
+        b += step(count);
+        expected << QStringLiteral("0");
+        b += step(rm + QStringLiteral("SUBMIT_PENDING_AREA; ") + count);
+        expected << QStringLiteral("1");
+        b += step(QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS.%1; %2")
+                      .arg(c(QStringLiteral("GRANT_SWITCH_CONSUMER_GROUP"),
+                             {{QStringLiteral("grantee_name"), QStringLiteral("'PUBLIC'")},
+                              {QStringLiteral("consumer_group"), q(group)},
+                              {QStringLiteral("grant_option"), QStringLiteral("FALSE")}}),
+                           privs));
+        expected << QStringLiteral("1");
+        b += step(QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS.%1; %2")
+                      .arg(c(QStringLiteral("REVOKE_SWITCH_CONSUMER_GROUP"),
+                             {{QStringLiteral("revokee_name"), QStringLiteral("'PUBLIC'")},
+                              {QStringLiteral("consumer_group"), q(group)}}),
+                           privs));
+        expected << QStringLiteral("0");
+        // a group the database needs cannot be deleted: validation fails, and CLEAR keeps it
+        b +=
+            step(rm + QStringLiteral("CREATE_PENDING_AREA; ") + rm +
+                 c(QStringLiteral("DELETE_CONSUMER_GROUP"), {{QStringLiteral("consumer_group"), q(doomed)}}) +
+                 QStringLiteral("; ") + rm + QStringLiteral("VALIDATE_PENDING_AREA; note('v');"));
+        expected << (p[6] == 0 ? QStringLiteral("v") : QStringLiteral("-29382"));
+        b += step(rm + QStringLiteral("SUBMIT_PENDING_AREA; note('s');"));
+        expected << (p[6] == 0 ? QStringLiteral("s") : QStringLiteral("-29382"));
+        b += rm + QStringLiteral("CLEAR_PENDING_AREA; ");
+        b += step(QStringLiteral(
+                      "SELECT COUNT(*) INTO x FROM DBA_RSRC_CONSUMER_GROUPS WHERE CONSUMER_GROUP = '%1'; "
+                      "note(x);")
+                      .arg(doomed));
+        expected << (p[6] == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+        if (p[6] == 0) // put the deleted group back as it was
+            b += step(
+                rm + QStringLiteral("CREATE_PENDING_AREA; ") + rm +
+                QStringLiteral("CREATE_CONSUMER_GROUP('LOW_GROUP', 'Group of low priority sessions'); ") +
+                rm + QStringLiteral("SUBMIT_PENDING_AREA;"));
+        b += step(rm + QStringLiteral("CREATE_PENDING_AREA; ") + rm +
+                  c(QStringLiteral("DELETE_CONSUMER_GROUP"), {{QStringLiteral("consumer_group"), q(group)}}) +
+                  QStringLiteral("; ") + rm +
+                  c(QStringLiteral("DELETE_CONSUMER_GROUP"), {{QStringLiteral("consumer_group"), q(group)}}) +
+                  QStringLiteral("; note('ran');"));
+        expected << QStringLiteral("-29368");
+        b += step(rm + QStringLiteral("SUBMIT_PENDING_AREA; ") + count);
+        expected << QStringLiteral("0");
+        b += rm + QStringLiteral("CLEAR_PENDING_AREA; ");
+        done(b);
+    }
+    // DBMS_WM's workspaces and DBMS_AQADM's queues, each against its dictionary view
+    {
+        const QString wm = QStringLiteral("DBMS_WM."), aq = QStringLiteral("DBMS_AQADM.");
+        const QString ws =
+            QStringLiteral("SELECT COUNT(*) INTO x FROM DBA_WORKSPACES WHERE WORKSPACE = '%1'; note(x);")
+                .arg(workspace);
+        const QString wsPrivs =
+            QStringLiteral("SELECT COUNT(*) INTO x FROM DBA_WORKSPACE_PRIVS WHERE WORKSPACE = '%1'; note(x);")
+                .arg(workspace);
+        const QString qt =
+            QStringLiteral("SELECT COUNT(*) INTO x FROM DBA_QUEUE_TABLES WHERE QUEUE_TABLE = '%1'; note(x);")
+                .arg(queueTable);
+        const QString qs =
+            QStringLiteral("SELECT COUNT(*) INTO x FROM DBA_QUEUES WHERE NAME = '%1'; note(x);").arg(queue);
+        QString b;
+        b += step(
+            wm +
+            c(QStringLiteral("CREATEWORKSPACE"), {{QStringLiteral("workspace"), q(workspace)},
+                                                  {QStringLiteral("isrefreshed"), QStringLiteral("FALSE")},
+                                                  {QStringLiteral("description"), QStringLiteral("'fz'")}}) +
+            QStringLiteral("; ") + ws);
+        b += step(wm +
+                  c(QStringLiteral("GRANTWORKSPACEPRIV"),
+                    {{QStringLiteral("priv_types"), QStringLiteral("'ACCESS_WORKSPACE'")},
+                     {QStringLiteral("workspace"), q(workspace)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")},
+                     {QStringLiteral("grant_option"), QStringLiteral("'NO'")}}) +
+                  QStringLiteral("; ") + wsPrivs);
+        b += step(wm +
+                  c(QStringLiteral("REVOKEWORKSPACEPRIV"),
+                    {{QStringLiteral("priv_types"), QStringLiteral("'ACCESS_WORKSPACE'")},
+                     {QStringLiteral("workspace"), q(workspace)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}}) +
+                  QStringLiteral("; ") + wsPrivs);
+        b += step(wm + c(QStringLiteral("REMOVEWORKSPACE"), {{QStringLiteral("workspace"), q(workspace)}}) +
+                  QStringLiteral("; ") + ws);
+        expected << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("0") << QStringLiteral("0");
+        b += step(aq +
+                  c(QStringLiteral("CREATE_QUEUE_TABLE"),
+                    {{QStringLiteral("queue_table"), q(queueTable)},
+                     {QStringLiteral("queue_payload_type"), QStringLiteral("'RAW'")}}) +
+                  QStringLiteral("; ") + qt);
+        b += step(aq +
+                  c(QStringLiteral("CREATE_QUEUE"), {{QStringLiteral("queue_name"), q(queue)},
+                                                     {QStringLiteral("queue_table"), q(queueTable)}}) +
+                  QStringLiteral("; ") + qs);
+        b += step(aq +
+                  c(QStringLiteral("CREATE_QUEUE"), {{QStringLiteral("queue_name"), q(queue)},
+                                                     {QStringLiteral("queue_table"), q(queueTable)}}) +
+                  QStringLiteral("; note('ran');"));
+        b += step(aq +
+                  c(QStringLiteral("GRANT_QUEUE_PRIVILEGE"),
+                    {{QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
+                     {QStringLiteral("queue_name"), q(queue)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")},
+                     {QStringLiteral("grant_option"), QStringLiteral("FALSE")}}) +
+                  QStringLiteral("; ") + aq +
+                  c(QStringLiteral("REVOKE_QUEUE_PRIVILEGE"),
+                    {{QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
+                     {QStringLiteral("queue_name"), q(queue)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}}) +
+                  QStringLiteral("; note('g');"));
+        b += step(aq + c(QStringLiteral("DROP_QUEUE"), {{QStringLiteral("queue_name"), q(queue)}}) +
+                  QStringLiteral("; ") + qs);
+        b += step(aq + c(QStringLiteral("DROP_QUEUE"), {{QStringLiteral("queue_name"), q(queue)}}) +
+                  QStringLiteral("; note('ran');"));
+        b += step(aq +
+                  c(QStringLiteral("DROP_QUEUE_TABLE"), {{QStringLiteral("queue_table"), q(queueTable)}}) +
+                  QStringLiteral("; ") + qt);
+        expected << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("-24006")
+                 << QStringLiteral("g") << QStringLiteral("0") << QStringLiteral("-24010")
+                 << QStringLiteral("0");
+        done(b);
+    }
+    plan.expected = answers.join(u'|');
+    plan.why =
+        QStringLiteral("the documented answers of the SYS packages' calls (by the documented parameter "
+                       "names as by position): their effect in the dictionary views, the errors out of "
+                       "place, ORA-03001 from a call declared without being offered");
+    return plan;
+}
+
 } // namespace
 
 void Tester::makeProcedural(Generator &g, const Schema &schema, Check &c)
@@ -937,6 +1325,12 @@ Verdict Tester::evaluateProcedural(engine::Session &s, const Check &c)
             break;
         case Utilities:
             plan = utilities(p);
+            break;
+        case OutputBuffer:
+            plan = outputBuffer(p);
+            break;
+        case PackageCalls:
+            plan = packageCalls(p);
             break;
         default:
             plan = triggers(p);
