@@ -32,6 +32,7 @@ enum Form
     ForallUpdate, // FORALL over ROWIDs and over values, SQL%ROWCOUNT and SQL%BULK_ROWCOUNT
     CurrentOf,    // a FOR UPDATE cursor, UPDATE ... WHERE CURRENT OF
     DynamicDml,   // EXECUTE IMMEDIATE of an UPDATE ... RETURNING BULK COLLECT INTO, with a bind
+    Attributes,   // a FOR loop over a query, OPEN FOR with %FOUND/%NOTFOUND, SQL%FOUND, FORALL ... VALUES OF
     ForallSave,   // FORALL ... SAVE EXCEPTIONS and the same inserts row by row, against a model
     Subprograms,  // local subprograms: defaults, named notation, overloading, IN OUT, NOCOPY
     Package,      // a package's state across calls, its initialization, overloading, $IF on its constant
@@ -48,7 +49,7 @@ enum Form
 };
 
 // The forms over a table's rows come first.
-constexpr int kTableForms = DynamicDml + 1;
+constexpr int kTableForms = Attributes + 1;
 
 // The ranges of each form's drawn values.
 const std::vector<std::pair<int, int>> &ranges(int form)
@@ -63,6 +64,7 @@ const std::vector<std::pair<int, int>> &ranges(int form)
         {},       // ForallUpdate
         {},       // CurrentOf
         {{0, 2}}, // DynamicDml: the bound value
+        {{1, 3}}, // Attributes: every how many ROWIDs VALUES OF names
         {{2, 6}, {1, 7}, {1, 5}, {0, 6}, {1, 5}, {0, 6}, {1, 5}, {0, 6}, {1, 5}, {0, 6}}, // ForallSave
         {{-5, 9}, {-5, 9}, {-5, 9}, {-9, 9}, {1, 5}, {0, 12}},                            // Subprograms
         {{-3, 9}, {-3, 9}, {-3, 9}, {1, 4}, {0, 1}},                                      // Package
@@ -307,6 +309,43 @@ Plan tableForm(int form, const Rows &t, const std::vector<int> &p)
         plan.why = p[0] == 1 ? because + QStringLiteral(", as the UPDATE's RETURNING gives them")
                              : QStringLiteral("the bind makes the condition false: no rows");
         break;
+    case Attributes: {
+        // the rows counted by a FOR loop over the query, fetched through a REF CURSOR until %FOUND
+        // turns, updated to themselves (SQL%FOUND, SQL%NOTFOUND) and, every k-th of them, by a
+        // FORALL over VALUES OF an index-by table filled from the top down
+        const int k = p[0];
+        plan.blocks
+            << QStringLiteral(
+                   "DECLARE TYPE rt IS TABLE OF ROWID INDEX BY PLS_INTEGER; TYPE it IS TABLE OF "
+                   "PLS_INTEGER INDEX BY PLS_INTEGER; rids rt; idx it; rc SYS_REFCURSOR; v %1.%2%TYPE; "
+                   "f PLS_INTEGER := 0; nf PLS_INTEGER := 0; r VARCHAR2(4000); %4BEGIN SAVEPOINT fz_attr; "
+                   "FOR x IN (SELECT a.* FROM %1 a WHERE (%3)) LOOP %5END LOOP; r := c || ':' || nn || ':' "
+                   "|| s; OPEN rc FOR SELECT a.%2 FROM %1 a WHERE (%3); LOOP FETCH rc INTO v; IF rc%FOUND "
+                   "THEN f := f + 1; END IF; IF rc%NOTFOUND THEN nf := nf + 1; END IF; EXIT WHEN NOT "
+                   "rc%FOUND; END LOOP; r := r || '/' || f || ':' || nf || ':' || rc%ROWCOUNT; CLOSE rc; "
+                   "UPDATE %1 a SET a.%2 = a.%2 WHERE (%3); r := r || '/' || CASE WHEN SQL%FOUND THEN 'F' "
+                   "END || CASE WHEN SQL%NOTFOUND THEN 'N' END || SQL%ROWCOUNT; SELECT a.ROWID BULK "
+                   "COLLECT INTO rids FROM %1 a WHERE (%3); FOR i IN 1 .. rids.COUNT LOOP IF MOD(i - 1, "
+                   "%6) = 0 THEN idx(1000 - i) := i; END IF; END LOOP; IF idx.COUNT > 0 THEN FORALL i IN "
+                   "VALUES OF idx UPDATE %1 a SET a.%2 = a.%2 WHERE a.ROWID = rids(i); r := r || '/' || "
+                   "SQL%ROWCOUNT || CASE WHEN SQL%FOUND THEN 'F' END; END IF; ROLLBACK TO fz_attr; :R := r; "
+                   "END;")
+                   .arg(t.table, t.col, t.pred, t.decl(), t.acc(QStringLiteral("x.") + t.col),
+                        QString::number(k));
+        plan.finish = [k](const QString &counted) {
+            const int n = countOf(counted);
+            QString r =
+                counted + QStringLiteral("/%1:1:%1/%2%1")
+                              .arg(QString::number(n), n > 0 ? QStringLiteral("F") : QStringLiteral("N"));
+            if (n > 0)
+                r += QStringLiteral("/%1F").arg((n + k - 1) / k);
+            return r;
+        };
+        plan.why =
+            QStringLiteral("the count, non-NULL count and measure of the same rows by one plain query, "
+                           "and the cursor attributes and row counts that count gives");
+        break;
+    }
     default:
         break;
     }
@@ -873,7 +912,7 @@ Plan outputBuffer(const std::vector<int> &p)
         const qint64 n = sizes[i];
         return n == -1 ? -1 : n == -2 ? 20000 : std::clamp<qint64>(n, 2000, 1000000);
     };
-    auto enable = [](int i, bool named) {
+    auto enable = [](int i, bool named) -> QString {
         const qint64 n = sizes[i];
         if (n == -2)
             return QStringLiteral("DBMS_OUTPUT.ENABLE; ");
@@ -932,11 +971,11 @@ Plan packageCalls(const std::vector<int> &p)
                   queueTable = QStringLiteral("FZ_PKQT%1").arg(serial),
                   queue = QStringLiteral("FZ_PKQ%1").arg(serial);
     auto q = [](const QString &s) -> QString { return u'\'' + s + u'\''; };
-    auto c = [&](const QString &sub, const std::vector<std::pair<QString, QString>> &args) {
+    auto c = [&](const QString &sub, const std::vector<std::pair<QString, QString>> &args) -> QString {
         return call(sub, args, named);
     };
     // each step's answer: what it shows, or its SQLCODE when it fails
-    auto step = [](const QString &body) {
+    auto step = [](const QString &body) -> QString {
         return QStringLiteral("BEGIN %1 EXCEPTION WHEN OTHERS THEN note(SQLCODE); END; ").arg(body);
     };
     const QString head = QStringLiteral(
@@ -980,11 +1019,12 @@ Plan packageCalls(const std::vector<int> &p)
             "note(CASE WHEN y >= x AND x >= 0 THEN 'c' END);"));
         expected << QStringLiteral("t") << QStringLiteral("c");
         // the frame's handle differs from run to run; its line and name do not
-        b += step(
-            QStringLiteral("note(REGEXP_REPLACE(DBMS_UTILITY.FORMAT_CALL_STACK, '0x[0-9a-fA-F]+', 'H'));"));
+        b += step(QStringLiteral(
+            "note(REPLACE(REGEXP_REPLACE(DBMS_UTILITY.FORMAT_CALL_STACK, '0x[0-9a-fA-F]+', 'H'), "
+            "CHR(10), '/'));"));
         expected << QStringLiteral(
-            "----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  "
-            "name\nH      1  anonymous block\n");
+            "----- PL/SQL Call Stack -----/  object      line  object/  handle    number  "
+            "name/H      1  anonymous block/");
         b += step(
             QStringLiteral("note(SYS.DIUTIL.%1 || shown(SYS.DIUTIL.%2));")
                 .arg(c(QStringLiteral("BOOL_TO_INT"), {{QStringLiteral("b"), QLatin1String(bools[p[3]])}}),
@@ -1030,50 +1070,42 @@ Plan packageCalls(const std::vector<int> &p)
                 "FROM USER_TABLES t, USER_INDEXES i WHERE t.TABLE_NAME = '%1' AND i.INDEX_NAME = '%2'; "
                 "note(v);")
                 .arg(table, index);
+        const bool cascade = p[7] == 1;
+        const QString cascadeText = cascade ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        const QString n = QString::number(rows), none = QStringLiteral("n");
+        auto stats = [&](const QString &sub,
+                         const std::vector<std::pair<QString, QString>> &args) -> QString {
+            return step(QStringLiteral("DBMS_STATS.%1; %2").arg(c(sub, args), shownStats));
+        };
+        const std::pair<QString, QString> owner = {QStringLiteral("ownname"), QStringLiteral("USER")};
         QString b;
-        b += step(QStringLiteral("DBMS_STATS.%1; %2")
-                      .arg(c(QStringLiteral("GATHER_TABLE_STATS"),
-                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
-                              {QStringLiteral("tabname"), q(table)},
-                              {QStringLiteral("partname"), QStringLiteral("NULL")},
-                              {QStringLiteral("estimate_percent"), QStringLiteral("100")},
-                              {QStringLiteral("block_sample"), QStringLiteral("FALSE")},
-                              {QStringLiteral("method_opt"), QStringLiteral("'FOR ALL COLUMNS SIZE 1'")},
-                              {QStringLiteral("degree"), QStringLiteral("1")},
-                              {QStringLiteral("granularity"), QStringLiteral("'ALL'")},
-                              {QStringLiteral("cascade"), QStringLiteral("TRUE")}}),
-                           shownStats));
-        const QString n = QString::number(rows);
-        expected << n + u'/' + n;
-        b += step(QStringLiteral("DBMS_STATS.%1; %2")
-                      .arg(c(QStringLiteral("DELETE_INDEX_STATS"),
-                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
-                              {QStringLiteral("indname"), q(index)}}),
-                           shownStats));
-        expected << n + QStringLiteral("/n");
-        b += step(QStringLiteral("DBMS_STATS.%1; %2")
-                      .arg(c(QStringLiteral("DELETE_TABLE_STATS"),
-                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
-                              {QStringLiteral("tabname"), q(table)}}),
-                           shownStats));
+        b += stats(QStringLiteral("GATHER_TABLE_STATS"),
+                   {owner,
+                    {QStringLiteral("tabname"), q(table)},
+                    {QStringLiteral("partname"), QStringLiteral("NULL")},
+                    {QStringLiteral("estimate_percent"), QStringLiteral("100")},
+                    {QStringLiteral("block_sample"), QStringLiteral("FALSE")},
+                    {QStringLiteral("method_opt"), QStringLiteral("'FOR ALL COLUMNS SIZE 1'")},
+                    {QStringLiteral("degree"), QStringLiteral("1")},
+                    {QStringLiteral("granularity"), QStringLiteral("'ALL'")},
+                    {QStringLiteral("cascade"), cascadeText}});
+        expected << n + u'/' + (cascade ? n : none);
+        // the table's statistics go with its indexes' by default (cascade_indexes)
+        b += stats(QStringLiteral("DELETE_TABLE_STATS"), {owner, {QStringLiteral("tabname"), q(table)}});
         expected << QStringLiteral("n/n");
-        b += step(QStringLiteral("DBMS_STATS.%1; %2")
-                      .arg(c(QStringLiteral("GATHER_INDEX_STATS"),
-                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
-                              {QStringLiteral("indname"), q(index)}}),
-                           shownStats));
+        b += stats(QStringLiteral("GATHER_INDEX_STATS"), {owner, {QStringLiteral("indname"), q(index)}});
         expected << QStringLiteral("n/") + n;
-        b += step(QStringLiteral("DBMS_STATS.%1; %2")
-                      .arg(c(QStringLiteral("GATHER_SCHEMA_STATS"),
-                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
-                              {QStringLiteral("estimate_percent"), QStringLiteral("NULL")},
-                              {QStringLiteral("block_sample"), QStringLiteral("FALSE")},
-                              {QStringLiteral("method_opt"), QStringLiteral("'FOR ALL COLUMNS SIZE 1'")},
-                              {QStringLiteral("degree"), QStringLiteral("NULL")},
-                              {QStringLiteral("granularity"), QStringLiteral("'ALL'")},
-                              {QStringLiteral("cascade"), QStringLiteral("TRUE")}}),
-                           shownStats));
-        expected << n + u'/' + n;
+        b += stats(QStringLiteral("DELETE_INDEX_STATS"), {owner, {QStringLiteral("indname"), q(index)}});
+        expected << QStringLiteral("n/n");
+        b += stats(QStringLiteral("GATHER_SCHEMA_STATS"),
+                   {owner,
+                    {QStringLiteral("estimate_percent"), QStringLiteral("NULL")},
+                    {QStringLiteral("block_sample"), QStringLiteral("FALSE")},
+                    {QStringLiteral("method_opt"), QStringLiteral("'FOR ALL COLUMNS SIZE 1'")},
+                    {QStringLiteral("degree"), QStringLiteral("NULL")},
+                    {QStringLiteral("granularity"), QStringLiteral("'ALL'")},
+                    {QStringLiteral("cascade"), cascadeText}});
+        expected << n + u'/' + (cascade ? n : none);
         // what is not there: the documented ORA-20000
         b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
                       .arg(c(QStringLiteral("GATHER_TABLE_STATS"),
@@ -1090,6 +1122,9 @@ Plan packageCalls(const std::vector<int> &p)
     {
         static const char *mandatory[] = {"LOW_GROUP", "OTHER_GROUPS", "SYS_GROUP", "DEFAULT_CONSUMER_GROUP"};
         const QString doomed = QLatin1String(mandatory[p[6]]);
+        const QString user = QStringLiteral("FZ_PKU%1").arg(serial);
+        plan.setup << QStringLiteral("CREATE USER %1 IDENTIFIED BY Fz_pk%2").arg(user).arg(serial);
+        plan.teardown << QStringLiteral("DROP USER %1").arg(user);
         const QString rm = QStringLiteral("DBMS_RESOURCE_MANAGER.");
         const QString count =
             QStringLiteral(
@@ -1115,6 +1150,13 @@ Plan packageCalls(const std::vector<int> &p)
                      {QStringLiteral("comment"), QStringLiteral("'fz'")}}) +
                   QStringLiteral("; note('ran');"));
         expected << QStringLiteral("v") << QStringLiteral("-29357");
+        // a group the database has already is there to the pending area too
+        b += step(rm +
+                  c(QStringLiteral("CREATE_CONSUMER_GROUP"),
+                    {{QStringLiteral("consumer_group"), QStringLiteral("'BATCH_GROUP'")},
+                     {QStringLiteral("comment"), QStringLiteral("'fz'")}}) +
+                  QStringLiteral("; note('ran');"));
+        expected << QStringLiteral("-29357");
         b += step(count);
         expected << QStringLiteral("0");
         b += step(rm + QStringLiteral("SUBMIT_PENDING_AREA; ") + count);
@@ -1126,12 +1168,30 @@ Plan packageCalls(const std::vector<int> &p)
                               {QStringLiteral("grant_option"), QStringLiteral("FALSE")}}),
                            privs));
         expected << QStringLiteral("1");
+        // the switch privilege through PUBLIC lets a user start in the group; without it, or for
+        // a user or a group that is not there, the documented errors
+        const QString initial =
+            QStringLiteral(
+                "SELECT INITIAL_RSRC_CONSUMER_GROUP INTO v FROM DBA_USERS WHERE USERNAME = '%1'; note(v);")
+                .arg(user);
+        auto setInitial = [&](const QString &who, const QString &to) -> QString {
+            return QStringLiteral("DBMS_RESOURCE_MANAGER.") +
+                   c(QStringLiteral("SET_INITIAL_CONSUMER_GROUP"),
+                     {{QStringLiteral("user"), q(who)}, {QStringLiteral("consumer_group"), q(to)}}) +
+                   QStringLiteral("; ");
+        };
+        b += step(setInitial(user, group) + initial);
+        b += step(setInitial(user, QStringLiteral("FZ_NOSUCH")) + QStringLiteral("note('ran');"));
+        b += step(setInitial(QStringLiteral("FZ_NOSUCH"), group) + QStringLiteral("note('ran');"));
+        expected << group << QStringLiteral("-29368") << QStringLiteral("-1918");
         b += step(QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS.%1; %2")
                       .arg(c(QStringLiteral("REVOKE_SWITCH_CONSUMER_GROUP"),
                              {{QStringLiteral("revokee_name"), QStringLiteral("'PUBLIC'")},
                               {QStringLiteral("consumer_group"), q(group)}}),
                            privs));
         expected << QStringLiteral("0");
+        b += step(setInitial(user, group) + QStringLiteral("note('ran');"));
+        expected << QStringLiteral("-29399");
         // a group the database needs cannot be deleted: validation fails, and CLEAR keeps it
         b +=
             step(rm + QStringLiteral("CREATE_PENDING_AREA; ") + rm +
@@ -1157,8 +1217,8 @@ Plan packageCalls(const std::vector<int> &p)
                   c(QStringLiteral("DELETE_CONSUMER_GROUP"), {{QStringLiteral("consumer_group"), q(group)}}) +
                   QStringLiteral("; note('ran');"));
         expected << QStringLiteral("-29368");
-        b += step(rm + QStringLiteral("SUBMIT_PENDING_AREA; ") + count);
-        expected << QStringLiteral("0");
+        b += step(rm + QStringLiteral("SUBMIT_PENDING_AREA; ") + count + initial);
+        expected << QStringLiteral("0") << QStringLiteral("DEFAULT_CONSUMER_GROUP");
         b += rm + QStringLiteral("CLEAR_PENDING_AREA; ");
         done(b);
     }
@@ -1235,6 +1295,110 @@ Plan packageCalls(const std::vector<int> &p)
                  << QStringLiteral("g") << QStringLiteral("0") << QStringLiteral("-24010")
                  << QStringLiteral("0");
         done(b);
+    }
+    // DBMS_DEBUG in a session that debugs nothing: the documented answers (the interface's version,
+    // SET_TIMEOUT's new timeout, no breakpoint to delete, no program running, INITIALIZE's id as
+    // given), and each call out of place answering alike by position and by name
+    {
+        static const int timeouts[] = {1, 30, 3600, 7200};
+        const int timeout = timeouts[p[6]];
+        const QString id = QStringLiteral("FZ_PKD%1").arg(serial);
+        QString b =
+            QStringLiteral("DECLARE xb BINARY_INTEGER; yb BINARY_INTEGER; bt DBMS_DEBUG.BREAKPOINT_TABLE; "
+                           "src DBMS_DEBUG.VC2_TABLE; btr DBMS_DEBUG.BACKTRACE_TABLE; ri "
+                           "DBMS_DEBUG.RUNTIME_INFO; pi DBMS_DEBUG.PROGRAM_INFO; rp VARCHAR2(4000); rn "
+                           "VARCHAR2(4000); BEGIN ");
+        b += step(
+            QStringLiteral("DBMS_DEBUG.%1; note(xb || '.' || yb);")
+                .arg(c(QStringLiteral("PROBE_VERSION"), {{QStringLiteral("major"), QStringLiteral("xb")},
+                                                         {QStringLiteral("minor"), QStringLiteral("yb")}})));
+        expected << QStringLiteral("2.4");
+        b += step(QStringLiteral("note(DBMS_DEBUG.%1); note(DBMS_DEBUG.SET_TIMEOUT(3600));")
+                      .arg(c(QStringLiteral("SET_TIMEOUT"),
+                             {{QStringLiteral("timeout"), QString::number(timeout)}})));
+        expected << QString::number(timeout) << QStringLiteral("3600");
+        b += step(QStringLiteral("note(DBMS_DEBUG.%1); DBMS_DEBUG.%2; note(bt.COUNT);")
+                      .arg(c(QStringLiteral("DELETE_BREAKPOINT"),
+                             {{QStringLiteral("breakpoint"), QString::number(p[5] + 1)}}),
+                           c(QStringLiteral("SHOW_BREAKPOINTS"),
+                             {{QStringLiteral("listing"), QStringLiteral("bt")}})));
+        expected << QStringLiteral("13") << QStringLiteral("0");
+        b += step(QStringLiteral("note(shown(DBMS_DEBUG.TARGET_PROGRAM_RUNNING));"));
+        expected << QStringLiteral("F");
+        // the same calls out of place by position, then by name
+        auto outOfPlace = [&](bool byName) -> QString {
+            auto cc = [&](const QString &sub,
+                          const std::vector<std::pair<QString, QString>> &args) -> QString {
+                return call(sub, args, byName);
+            };
+            const QString into = byName ? QStringLiteral("rn") : QStringLiteral("rp");
+            auto add = [&](const QString &body) -> QString {
+                return QStringLiteral("BEGIN %1 EXCEPTION WHEN OTHERS THEN %2 := %2 || SQLCODE || ','; END; ")
+                    .arg(body, into);
+            };
+            QString o;
+            o += add(QStringLiteral("%1 := %1 || DBMS_DEBUG.ABORT || ',';").arg(into));
+            o += add(
+                QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';")
+                    .arg(into, cc(QStringLiteral("SET_VALUE"),
+                                  {{QStringLiteral("frame#"), QStringLiteral("0")},
+                                   {QStringLiteral("assignment_statement"), QStringLiteral("'x := 1;'")}})));
+            o += add(QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';")
+                         .arg(into, cc(QStringLiteral("GET_VALUE"),
+                                       {{QStringLiteral("variable_name"), QStringLiteral("'x'")},
+                                        {QStringLiteral("frame#"), QStringLiteral("0")},
+                                        {QStringLiteral("scalar_value"), QStringLiteral("v")},
+                                        {QStringLiteral("format"), QStringLiteral("NULL")}})));
+            o += add(QStringLiteral("DBMS_DEBUG.%2; %1 := %1 || src.COUNT || ',';")
+                         .arg(into, cc(QStringLiteral("SHOW_SOURCE"),
+                                       {{QStringLiteral("first_line"), QStringLiteral("1")},
+                                        {QStringLiteral("last_line"), QStringLiteral("5")},
+                                        {QStringLiteral("source"), QStringLiteral("src")}})));
+            o += add(QStringLiteral("DBMS_DEBUG.%2; %1 := %1 || src.COUNT || ',';")
+                         .arg(into, cc(QStringLiteral("SHOW_FRAME_SOURCE"),
+                                       {{QStringLiteral("first_line"), QStringLiteral("1")},
+                                        {QStringLiteral("last_line"), QStringLiteral("5")},
+                                        {QStringLiteral("source"), QStringLiteral("src")},
+                                        {QStringLiteral("frame_num"), QStringLiteral("1")}})));
+            o += add(QStringLiteral("DBMS_DEBUG.%2; %1 := %1 || btr.COUNT || ',';")
+                         .arg(into, cc(QStringLiteral("PRINT_BACKTRACE"),
+                                       {{QStringLiteral("listing"), QStringLiteral("btr")}})));
+            o += add(QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';")
+                         .arg(into, cc(QStringLiteral("SYNCHRONIZE"),
+                                       {{QStringLiteral("run_info"), QStringLiteral("ri")},
+                                        {QStringLiteral("info_requested"), QStringLiteral("0")}})));
+            o += add(QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';")
+                         .arg(into, cc(QStringLiteral("CONTINUE"),
+                                       {{QStringLiteral("run_info"), QStringLiteral("ri")},
+                                        {QStringLiteral("breakflags"), QStringLiteral("0")},
+                                        {QStringLiteral("info_requested"), QStringLiteral("0")}})));
+            o += add(QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';")
+                         .arg(into, cc(QStringLiteral("SET_BREAKPOINT"),
+                                       {{QStringLiteral("program"), QStringLiteral("pi")},
+                                        {QStringLiteral("line#"), QStringLiteral("1")},
+                                        {QStringLiteral("breakpoint#"), QStringLiteral("xb")},
+                                        {QStringLiteral("fuzzy"), QStringLiteral("0")},
+                                        {QStringLiteral("iterations"), QStringLiteral("0")}})));
+            // attached to an id no session took: nothing runs, and nothing to abort
+            o += add(QStringLiteral("DBMS_DEBUG.%2; %1 := %1 || shown(DBMS_DEBUG.TARGET_PROGRAM_RUNNING) || "
+                                    "DBMS_DEBUG.ABORT || ','; DBMS_DEBUG.DETACH_SESSION;")
+                         .arg(into, cc(QStringLiteral("ATTACH_SESSION"),
+                                       {{QStringLiteral("debug_session_id"), QStringLiteral("'FZ_NOSUCH'")},
+                                        {QStringLiteral("diagnostics"), QStringLiteral("0")}})));
+            return o;
+        };
+        b += outOfPlace(false) + outOfPlace(true) +
+             QStringLiteral("note(CASE WHEN rp = rn THEN 'alike' ELSE rp || ' <> ' || rn END); ");
+        expected << QStringLiteral("alike");
+        b += step(
+            QStringLiteral("note(DBMS_DEBUG.%1); DBMS_DEBUG.%2; DBMS_DEBUG.DEBUG_OFF; note('off');")
+                .arg(c(QStringLiteral("INITIALIZE"), {{QStringLiteral("debug_session_id"), q(id)},
+                                                      {QStringLiteral("diagnostics"), QStringLiteral("0")}}),
+                     c(QStringLiteral("DEBUG_ON"),
+                       {{QStringLiteral("no_client_side_plsql_engine"), QStringLiteral("TRUE")},
+                        {QStringLiteral("immediate"), QStringLiteral("FALSE")}})));
+        expected << id << QStringLiteral("off");
+        done(b + QStringLiteral("END; "));
     }
     plan.expected = answers.join(u'|');
     plan.why =
