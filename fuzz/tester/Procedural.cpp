@@ -322,7 +322,8 @@ Plan tableForm(int form, const Rows &t, const std::vector<int> &p)
                    "FOR x IN (SELECT a.* FROM %1 a WHERE (%3)) LOOP %5END LOOP; r := c || ':' || nn || ':' "
                    "|| s; OPEN rc FOR SELECT a.%2 FROM %1 a WHERE (%3); LOOP FETCH rc INTO v; IF rc%FOUND "
                    "THEN f := f + 1; END IF; IF rc%NOTFOUND THEN nf := nf + 1; END IF; EXIT WHEN NOT "
-                   "rc%FOUND; END LOOP; r := r || '/' || f || ':' || nf || ':' || rc%ROWCOUNT; CLOSE rc; "
+                   "rc%FOUND OR nf > 0; END LOOP; r := r || '/' || f || ':' || nf || ':' || rc%ROWCOUNT; "
+                   "CLOSE rc; "
                    "UPDATE %1 a SET a.%2 = a.%2 WHERE (%3); r := r || '/' || CASE WHEN SQL%FOUND THEN 'F' "
                    "END || CASE WHEN SQL%NOTFOUND THEN 'N' END || SQL%ROWCOUNT; SELECT a.ROWID BULK "
                    "COLLECT INTO rids FROM %1 a WHERE (%3); FOR i IN 1 .. rids.COUNT LOOP IF MOD(i - 1, "
@@ -606,13 +607,18 @@ Plan varray(const std::vector<int> &p)
     Plan plan;
     plan.blocks
         << QStringLiteral(
-               "DECLARE TYPE va IS VARRAY(%1) OF PLS_INTEGER; v va := va(); r VARCHAR2(4000); BEGIN "
+               "DECLARE TYPE va IS VARRAY(%1) OF PLS_INTEGER; v va := va(); r VARCHAR2(4000); TYPE nt IS "
+               "TABLE "
+               "OF PLS_INTEGER; w nt := nt(1, 2); TYPE ib IS TABLE OF PLS_INTEGER INDEX BY PLS_INTEGER; m "
+               "ib; BEGIN "
                "r := v.LIMIT || ':'; FOR i IN 1 .. %2 LOOP BEGIN v.EXTEND; v(v.LAST) := i * %3; "
                "EXCEPTION WHEN SUBSCRIPT_OUTSIDE_LIMIT THEN r := r || 'x'; END; END LOOP; "
                "BEGIN v.TRIM(%4); IF v.COUNT > 0 THEN v.EXTEND(%5, 1); END IF; EXCEPTION WHEN OTHERS THEN "
                "r := r || SQLCODE; END; BEGIN v.TRIM(%6); EXCEPTION WHEN OTHERS THEN r := r || SQLCODE; END; "
                "r := r || ':' || v.COUNT || ':' || v.FIRST || ':' || v.LAST || ':'; "
                "FOR i IN 1 .. v.COUNT LOOP r := r || v(i) || ','; END LOOP; v.DELETE; r := r || v.COUNT; "
+               "m(1) := 1; r := r || ':' || v.LIMIT || NVL(TO_CHAR(w.LIMIT), 'n') || NVL(TO_CHAR(m.LIMIT), "
+               "'n'); "
                ":R := r; END;")
                .arg(limit)
                .arg(n)
@@ -651,10 +657,11 @@ Plan varray(const std::vector<int> &p)
     r += u':';
     for (int e : v)
         r += QString::number(e) + u',';
-    plan.expected = r + u'0';
+    // a VARRAY keeps its limit when emptied; a nested table and an index-by table have none (NULL)
+    plan.expected = r + QStringLiteral("0:%1nn").arg(limit);
     plan.why =
         QStringLiteral("the tester's model of the VARRAY (EXTEND past its limit is ORA-06532, TRIM past its "
-                       "count ORA-06533, EXTEND(n, i) copies element i)");
+                       "count ORA-06533, EXTEND(n, i) copies element i, LIMIT NULL but for a VARRAY)");
     return plan;
 }
 
@@ -899,6 +906,15 @@ Plan utilities(const std::vector<int> &p)
     return plan;
 }
 
+// A call of a SYS package's subprogram with its arguments by position or by their documented names.
+QString call(const QString &subprogram, const std::vector<std::pair<QString, QString>> &args, bool named)
+{
+    QStringList list;
+    for (const auto &[name, value] : args)
+        list << (named ? name + QStringLiteral(" => ") + value : value);
+    return list.isEmpty() ? subprogram : subprogram + u'(' + list.join(QStringLiteral(", ")) + u')';
+}
+
 // DBMS_OUTPUT.ENABLE's documented bounds: a size below 2,000 bytes is raised to 2,000, one above
 // 1,000,000 lowered to it, NULL has no bound, no argument is 20,000; the last ENABLE's size holds.
 // Lines are written until the buffer overflows with ORU-10027, which names the size in effect.
@@ -929,15 +945,29 @@ Plan outputBuffer(const std::vector<int> &p)
     plan.blocks
         << QStringLiteral(
                "DECLARE n PLS_INTEGER := 0; r VARCHAR2(4000); got DBMS_OUTPUT.CHARARR; k INTEGER := 100000; "
-               "w PLS_INTEGER := 0; BEGIN DBMS_OUTPUT.DISABLE; %1%2BEGIN FOR i IN 1 .. %3 LOOP "
+               "w PLS_INTEGER := 0; l VARCHAR2(32767); st INTEGER; g VARCHAR2(100); BEGIN "
+               "DBMS_OUTPUT.DISABLE; "
+               "%1%2BEGIN FOR i IN 1 .. %3 LOOP "
                "DBMS_OUTPUT.PUT_LINE(RPAD('x', %4, 'x')); n := n + 1; END LOOP; EXCEPTION WHEN OTHERS THEN "
-               "r := SQLCODE || ' ' || SQLERRM; END; DBMS_OUTPUT.GET_LINES(got, k); FOR i IN 1 .. k LOOP "
+               "r := SQLCODE || ' ' || SQLERRM; END; DBMS_OUTPUT.%5; g := LENGTH(l) || '/' || st; "
+               "DBMS_OUTPUT.%6; FOR i IN 1 .. k LOOP "
                "IF LENGTH(got(i)) <> %4 THEN w := w + 1; END IF; END LOOP; DBMS_OUTPUT.DISABLE; "
-               ":R := n || ':' || k || ':' || w || ':' || r; END;")
+               ":R := n || ':' || k || ':' || w || ':' || g || ':' || r; END;")
                .arg(p[2] == 2 ? enable(earlier, false) : QString(), enable(size, p[2] == 1),
-                    QString::number(lines), QString::number(length));
+                    QString::number(lines), QString::number(length),
+                    call(QStringLiteral("GET_LINE"),
+                         {{QStringLiteral("line"), QStringLiteral("l")},
+                          {QStringLiteral("status"), QStringLiteral("st")}},
+                         p[2] == 1),
+                    call(QStringLiteral("GET_LINES"),
+                         {{QStringLiteral("lines"), QStringLiteral("got")},
+                          {QStringLiteral("numlines"), QStringLiteral("k")}},
+                         p[2] == 1));
     const qint64 fit = limit < 0 ? lines : std::min(lines, limit / length);
-    QString r = QStringLiteral("%1:%1:0:").arg(fit);
+    // DBMS_OUTPUT.GET_LINE takes the first line (status 0), or status 1 and no line from an empty
+    // buffer; GET_LINES the rest
+    QString r = fit > 0 ? QStringLiteral("%1:%2:0:%3/0:").arg(fit).arg(fit - 1).arg(length)
+                        : QStringLiteral("0:0:0:/1:");
     if (fit < lines)
         r += QStringLiteral("-20000 ORA-20000: ORU-10027: buffer overflow, limit of %1 bytes").arg(limit);
     plan.expected = r;
@@ -946,15 +976,6 @@ Plan outputBuffer(const std::vector<int> &p)
                        "1,000,000 is 1,000,000, NULL is unbounded, the default 20,000; the last call's "
                        "size holds) and the ORU-10027 overflow past them");
     return plan;
-}
-
-// A call of a SYS package's subprogram with its arguments by position or by their documented names.
-QString call(const QString &subprogram, const std::vector<std::pair<QString, QString>> &args, bool named)
-{
-    QStringList list;
-    for (const auto &[name, value] : args)
-        list << (named ? name + QStringLiteral(" => ") + value : value);
-    return list.isEmpty() ? subprogram : subprogram + u'(' + list.join(QStringLiteral(", ")) + u')';
 }
 
 // The SYS packages' administrative calls, each with its documented parameter names (or by position),
