@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace tester {
 
@@ -1100,16 +1101,21 @@ Plan packageCalls(const std::vector<int> &p)
         };
         const std::pair<QString, QString> owner = {QStringLiteral("ownname"), QStringLiteral("USER")};
         QString b;
+        // the options both gatherings take, in the order of their headings after the object's names
+        auto gathering = [&](std::vector<std::pair<QString, QString>> args) {
+            args.insert(args.end(),
+                        {{QStringLiteral("estimate_percent"), QStringLiteral("NULL")},
+                         {QStringLiteral("block_sample"), QStringLiteral("FALSE")},
+                         {QStringLiteral("method_opt"), QStringLiteral("'FOR ALL COLUMNS SIZE 1'")},
+                         {QStringLiteral("degree"), QStringLiteral("NULL")},
+                         {QStringLiteral("granularity"), QStringLiteral("'ALL'")},
+                         {QStringLiteral("cascade"), cascadeText}});
+            return args;
+        };
         b += stats(QStringLiteral("GATHER_TABLE_STATS"),
-                   {owner,
-                    {QStringLiteral("tabname"), q(table)},
-                    {QStringLiteral("partname"), QStringLiteral("NULL")},
-                    {QStringLiteral("estimate_percent"), QStringLiteral("100")},
-                    {QStringLiteral("block_sample"), QStringLiteral("FALSE")},
-                    {QStringLiteral("method_opt"), QStringLiteral("'FOR ALL COLUMNS SIZE 1'")},
-                    {QStringLiteral("degree"), QStringLiteral("1")},
-                    {QStringLiteral("granularity"), QStringLiteral("'ALL'")},
-                    {QStringLiteral("cascade"), cascadeText}});
+                   gathering({owner,
+                              {QStringLiteral("tabname"), q(table)},
+                              {QStringLiteral("partname"), QStringLiteral("NULL")}}));
         expected << n + u'/' + (cascade ? n : none);
         // the table's statistics go with its indexes' by default (cascade_indexes)
         b += stats(QStringLiteral("DELETE_TABLE_STATS"), {owner, {QStringLiteral("tabname"), q(table)}});
@@ -1118,14 +1124,7 @@ Plan packageCalls(const std::vector<int> &p)
         expected << QStringLiteral("n/") + n;
         b += stats(QStringLiteral("DELETE_INDEX_STATS"), {owner, {QStringLiteral("indname"), q(index)}});
         expected << QStringLiteral("n/n");
-        b += stats(QStringLiteral("GATHER_SCHEMA_STATS"),
-                   {owner,
-                    {QStringLiteral("estimate_percent"), QStringLiteral("NULL")},
-                    {QStringLiteral("block_sample"), QStringLiteral("FALSE")},
-                    {QStringLiteral("method_opt"), QStringLiteral("'FOR ALL COLUMNS SIZE 1'")},
-                    {QStringLiteral("degree"), QStringLiteral("NULL")},
-                    {QStringLiteral("granularity"), QStringLiteral("'ALL'")},
-                    {QStringLiteral("cascade"), cascadeText}});
+        b += stats(QStringLiteral("GATHER_SCHEMA_STATS"), gathering({owner}));
         expected << n + u'/' + (cascade ? n : none);
         // what is not there: the documented ORA-20000
         b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
@@ -1357,49 +1356,56 @@ Plan packageCalls(const std::vector<int> &p)
                 return QStringLiteral("BEGIN %1 EXCEPTION WHEN OTHERS THEN %2 := %2 || SQLCODE || ','; END; ")
                     .arg(body, into);
             };
-            QString o;
-            o += add(QStringLiteral("%1 := %1 || DBMS_DEBUG.ABORT || ',';").arg(into));
-            o += add(
-                QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';")
-                    .arg(into, cc(QStringLiteral("SET_VALUE"),
-                                  {{QStringLiteral("frame#"), QStringLiteral("0")},
-                                   {QStringLiteral("assignment_statement"), QStringLiteral("'x := 1;'")}})));
-            o += add(QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';")
-                         .arg(into, cc(QStringLiteral("GET_VALUE"),
-                                       {{QStringLiteral("variable_name"), QStringLiteral("'x'")},
-                                        {QStringLiteral("frame#"), QStringLiteral("0")},
-                                        {QStringLiteral("scalar_value"), QStringLiteral("v")},
-                                        {QStringLiteral("format"), QStringLiteral("NULL")}})));
-            o += add(QStringLiteral("DBMS_DEBUG.%2; %1 := %1 || src.COUNT || ',';")
-                         .arg(into, cc(QStringLiteral("SHOW_SOURCE"),
-                                       {{QStringLiteral("first_line"), QStringLiteral("1")},
-                                        {QStringLiteral("last_line"), QStringLiteral("5")},
-                                        {QStringLiteral("source"), QStringLiteral("src")}})));
-            o += add(QStringLiteral("DBMS_DEBUG.%2; %1 := %1 || src.COUNT || ',';")
-                         .arg(into, cc(QStringLiteral("SHOW_FRAME_SOURCE"),
-                                       {{QStringLiteral("first_line"), QStringLiteral("1")},
-                                        {QStringLiteral("last_line"), QStringLiteral("5")},
-                                        {QStringLiteral("source"), QStringLiteral("src")},
-                                        {QStringLiteral("frame_num"), QStringLiteral("1")}})));
-            o += add(QStringLiteral("DBMS_DEBUG.%2; %1 := %1 || btr.COUNT || ',';")
-                         .arg(into, cc(QStringLiteral("PRINT_BACKTRACE"),
-                                       {{QStringLiteral("listing"), QStringLiteral("btr")}})));
-            o += add(QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';")
-                         .arg(into, cc(QStringLiteral("SYNCHRONIZE"),
-                                       {{QStringLiteral("run_info"), QStringLiteral("ri")},
-                                        {QStringLiteral("info_requested"), QStringLiteral("0")}})));
-            o += add(QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';")
-                         .arg(into, cc(QStringLiteral("CONTINUE"),
-                                       {{QStringLiteral("run_info"), QStringLiteral("ri")},
-                                        {QStringLiteral("breakflags"), QStringLiteral("0")},
-                                        {QStringLiteral("info_requested"), QStringLiteral("0")}})));
-            o += add(QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';")
-                         .arg(into, cc(QStringLiteral("SET_BREAKPOINT"),
-                                       {{QStringLiteral("program"), QStringLiteral("pi")},
-                                        {QStringLiteral("line#"), QStringLiteral("1")},
-                                        {QStringLiteral("breakpoint#"), QStringLiteral("xb")},
-                                        {QStringLiteral("fuzzy"), QStringLiteral("0")},
-                                        {QStringLiteral("iterations"), QStringLiteral("0")}})));
+            // each call with its arguments, and what a procedure shows (a function shows its value)
+            using Args = std::vector<std::pair<QString, QString>>;
+            const std::vector<std::tuple<QString, Args, QString>> calls = {
+                {QStringLiteral("SET_VALUE"),
+                 {{QStringLiteral("frame#"), QStringLiteral("0")},
+                  {QStringLiteral("assignment_statement"), QStringLiteral("'x := 1;'")}},
+                 {}},
+                {QStringLiteral("GET_VALUE"),
+                 {{QStringLiteral("variable_name"), QStringLiteral("'x'")},
+                  {QStringLiteral("frame#"), QStringLiteral("0")},
+                  {QStringLiteral("scalar_value"), QStringLiteral("v")},
+                  {QStringLiteral("format"), QStringLiteral("NULL")}},
+                 {}},
+                {QStringLiteral("SHOW_SOURCE"),
+                 {{QStringLiteral("first_line"), QStringLiteral("1")},
+                  {QStringLiteral("last_line"), QStringLiteral("5")},
+                  {QStringLiteral("source"), QStringLiteral("src")}},
+                 QStringLiteral("src.COUNT")},
+                {QStringLiteral("SHOW_FRAME_SOURCE"),
+                 {{QStringLiteral("first_line"), QStringLiteral("1")},
+                  {QStringLiteral("last_line"), QStringLiteral("5")},
+                  {QStringLiteral("source"), QStringLiteral("src")},
+                  {QStringLiteral("frame_num"), QStringLiteral("1")}},
+                 QStringLiteral("src.COUNT")},
+                {QStringLiteral("PRINT_BACKTRACE"),
+                 {{QStringLiteral("listing"), QStringLiteral("btr")}},
+                 QStringLiteral("btr.COUNT")},
+                {QStringLiteral("SYNCHRONIZE"),
+                 {{QStringLiteral("run_info"), QStringLiteral("ri")},
+                  {QStringLiteral("info_requested"), QStringLiteral("0")}},
+                 {}},
+                {QStringLiteral("CONTINUE"),
+                 {{QStringLiteral("run_info"), QStringLiteral("ri")},
+                  {QStringLiteral("breakflags"), QStringLiteral("0")},
+                  {QStringLiteral("info_requested"), QStringLiteral("0")}},
+                 {}},
+                {QStringLiteral("SET_BREAKPOINT"),
+                 {{QStringLiteral("program"), QStringLiteral("pi")},
+                  {QStringLiteral("line#"), QStringLiteral("1")},
+                  {QStringLiteral("breakpoint#"), QStringLiteral("xb")},
+                  {QStringLiteral("fuzzy"), QStringLiteral("0")},
+                  {QStringLiteral("iterations"), QStringLiteral("0")}},
+                 {}},
+            };
+            QString o = add(QStringLiteral("%1 := %1 || DBMS_DEBUG.ABORT || ',';").arg(into));
+            for (const auto &[sub, args, shows] : calls)
+                o += add(shows.isEmpty()
+                             ? QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';").arg(into, cc(sub, args))
+                             : QStringLiteral("DBMS_DEBUG.%2; %1 := %1 || %3 || ',';")
+                                   .arg(into, cc(sub, args), shows));
             // attached to an id no session took: nothing runs, and nothing to abort
             o += add(QStringLiteral("DBMS_DEBUG.%2; %1 := %1 || shown(DBMS_DEBUG.TARGET_PROGRAM_RUNNING) || "
                                     "DBMS_DEBUG.ABORT || ','; DBMS_DEBUG.DETACH_SESSION;")
