@@ -937,41 +937,50 @@ Plan outputBuffer(const std::vector<int> &p)
         return named ? QStringLiteral("DBMS_OUTPUT.ENABLE(buffer_size => %1); ").arg(arg)
                      : QStringLiteral("DBMS_OUTPUT.ENABLE(%1); ").arg(arg);
     };
-    const int size = p[0], length = lengths[p[1]], earlier = p[3];
-    const qint64 limit = limitOf(size);
-    // a bounded buffer is written past its bound; an unbounded one with as many lines
-    const qint64 lines = limit < 0 ? 40 : limit / length + 1 + (p[2] == 2 ? 2 : 0);
+    const int length = lengths[p[1]];
     Plan plan;
-    // an ENABLE before the one that counts (p[2] == 2) must leave no trace of its size
-    plan.blocks
-        << QStringLiteral(
-               "DECLARE n PLS_INTEGER := 0; r VARCHAR2(4000); got DBMS_OUTPUT.CHARARR; k INTEGER := 100000; "
-               "w PLS_INTEGER := 0; l VARCHAR2(32767); st INTEGER; g VARCHAR2(100); BEGIN "
-               "DBMS_OUTPUT.DISABLE; "
-               "%1%2BEGIN FOR i IN 1 .. %3 LOOP "
-               "DBMS_OUTPUT.PUT_LINE(RPAD('x', %4, 'x')); n := n + 1; END LOOP; EXCEPTION WHEN OTHERS THEN "
-               "r := SQLCODE || ' ' || SQLERRM; END; DBMS_OUTPUT.%5; g := LENGTH(l) || '/' || st; "
-               "DBMS_OUTPUT.%6; FOR i IN 1 .. k LOOP "
-               "IF LENGTH(got(i)) <> %4 THEN w := w + 1; END IF; END LOOP; DBMS_OUTPUT.DISABLE; "
-               ":R := n || ':' || k || ':' || w || ':' || g || ':' || r; END;")
-               .arg(p[2] == 2 ? enable(earlier, false) : QString(), enable(size, p[2] == 1),
-                    QString::number(lines), QString::number(length),
-                    call(QStringLiteral("GET_LINE"),
-                         {{QStringLiteral("line"), QStringLiteral("l")},
-                          {QStringLiteral("status"), QStringLiteral("st")}},
-                         p[2] == 1),
-                    call(QStringLiteral("GET_LINES"),
-                         {{QStringLiteral("lines"), QStringLiteral("got")},
-                          {QStringLiteral("numlines"), QStringLiteral("k")}},
-                         p[2] == 1));
-    const qint64 fit = limit < 0 ? lines : std::min(lines, limit / length);
-    // DBMS_OUTPUT.GET_LINE takes the first line (status 0), or status 1 and no line from an empty
-    // buffer; GET_LINES the rest
-    QString r = fit > 0 ? QStringLiteral("%1:%2:0:%3/0:").arg(fit).arg(fit - 1).arg(length)
-                        : QStringLiteral("0:0:0:/1:");
-    if (fit < lines)
-        r += QStringLiteral("-20000 ORA-20000: ORU-10027: buffer overflow, limit of %1 bytes").arg(limit);
-    plan.expected = r;
+    QStringList answers;
+    // mode 0 by position, 1 by name, 2 after an ENABLE of another size
+    auto write = [&](int size, int mode, int earlier) {
+        const qint64 limit = limitOf(size);
+        // a bounded buffer is written past its bound; an unbounded one with as many lines
+        const qint64 lines = limit < 0 ? 40 : limit / length + 1 + (mode == 2 ? 2 : 0);
+        // an ENABLE before the one that counts must leave no trace of its size
+        plan.blocks
+            << QStringLiteral(
+                   "DECLARE n PLS_INTEGER := 0; r VARCHAR2(4000); got DBMS_OUTPUT.CHARARR; k INTEGER := "
+                   "100000; "
+                   "w PLS_INTEGER := 0; l VARCHAR2(32767); st INTEGER; g VARCHAR2(100); BEGIN "
+                   "DBMS_OUTPUT.DISABLE; %1%2BEGIN FOR i IN 1 .. %3 LOOP "
+                   "DBMS_OUTPUT.PUT_LINE(RPAD('x', %4, 'x')); n := n + 1; END LOOP; EXCEPTION WHEN OTHERS "
+                   "THEN "
+                   "r := SQLCODE || ' ' || SQLERRM; END; DBMS_OUTPUT.%5; g := LENGTH(l) || '/' || st; "
+                   "DBMS_OUTPUT.%6; FOR i IN 1 .. k LOOP "
+                   "IF LENGTH(got(i)) <> %4 THEN w := w + 1; END IF; END LOOP; DBMS_OUTPUT.DISABLE; "
+                   ":R := n || ':' || k || ':' || w || ':' || g || ':' || r; END;")
+                   .arg(mode == 2 ? enable(earlier, false) : QString(), enable(size, mode == 1),
+                        QString::number(lines), QString::number(length),
+                        call(QStringLiteral("GET_LINE"),
+                             {{QStringLiteral("line"), QStringLiteral("l")},
+                              {QStringLiteral("status"), QStringLiteral("st")}},
+                             mode == 1),
+                        call(QStringLiteral("GET_LINES"),
+                             {{QStringLiteral("lines"), QStringLiteral("got")},
+                              {QStringLiteral("numlines"), QStringLiteral("k")}},
+                             mode == 1));
+        const qint64 fit = limit < 0 ? lines : std::min(lines, limit / length);
+        // DBMS_OUTPUT.GET_LINE takes the first line (status 0), or status 1 and no line from an
+        // empty buffer; GET_LINES the rest
+        QString r = fit > 0 ? QStringLiteral("%1:%2:0:%3/0:").arg(fit).arg(fit - 1).arg(length)
+                            : QStringLiteral("0:0:0:/1:");
+        if (fit < lines)
+            r += QStringLiteral("-20000 ORA-20000: ORU-10027: buffer overflow, limit of %1 bytes").arg(limit);
+        answers << r;
+    };
+    // two sizes a check, the second in the other notation
+    write(p[0], p[2], p[3]);
+    write(p[3], p[2] == 1 ? 0 : 1, 0);
+    plan.expected = answers.join(u'|');
     plan.why =
         QStringLiteral("DBMS_OUTPUT.ENABLE's documented bounds (a size below 2,000 bytes is 2,000, above "
                        "1,000,000 is 1,000,000, NULL is unbounded, the default 20,000; the last call's "
