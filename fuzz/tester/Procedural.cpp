@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace tester {
 
@@ -32,6 +33,7 @@ enum Form
     ForallUpdate, // FORALL over ROWIDs and over values, SQL%ROWCOUNT and SQL%BULK_ROWCOUNT
     CurrentOf,    // a FOR UPDATE cursor, UPDATE ... WHERE CURRENT OF
     DynamicDml,   // EXECUTE IMMEDIATE of an UPDATE ... RETURNING BULK COLLECT INTO, with a bind
+    Attributes,   // a FOR loop over a query, OPEN FOR with %FOUND/%NOTFOUND, SQL%FOUND, FORALL ... VALUES OF
     ForallSave,   // FORALL ... SAVE EXCEPTIONS and the same inserts row by row, against a model
     Subprograms,  // local subprograms: defaults, named notation, overloading, IN OUT, NOCOPY
     Package,      // a package's state across calls, its initialization, overloading, $IF on its constant
@@ -42,11 +44,13 @@ enum Form
     Triggers,     // row, statement and compound triggers, WHEN, :NEW/:OLD, INSERTING/DELETING
     Multisets,    // nested tables: MULTISET operators, SET, MEMBER OF, SUBMULTISET OF, =, IS A SET
     Utilities,    // DBMS_UTILITY's COMMA_TO_TABLE, TABLE_TO_COMMA, FORMAT_ERROR_STACK; DBMS_OUTPUT's lines
+    OutputBuffer, // DBMS_OUTPUT.ENABLE's size at, below and past its bounds against the overflow it allows
+    PackageCalls, // the SYS packages' calls by position and by their documented names, against their effect
     kForms
 };
 
 // The forms over a table's rows come first.
-constexpr int kTableForms = DynamicDml + 1;
+constexpr int kTableForms = Attributes + 1;
 
 // The ranges of each form's drawn values.
 const std::vector<std::pair<int, int>> &ranges(int form)
@@ -61,6 +65,7 @@ const std::vector<std::pair<int, int>> &ranges(int form)
         {},       // ForallUpdate
         {},       // CurrentOf
         {{0, 2}}, // DynamicDml: the bound value
+        {{1, 3}}, // Attributes: every how many ROWIDs VALUES OF names
         {{2, 6}, {1, 7}, {1, 5}, {0, 6}, {1, 5}, {0, 6}, {1, 5}, {0, 6}, {1, 5}, {0, 6}}, // ForallSave
         {{-5, 9}, {-5, 9}, {-5, 9}, {-9, 9}, {1, 5}, {0, 12}},                            // Subprograms
         {{-3, 9}, {-3, 9}, {-3, 9}, {1, 4}, {0, 1}},                                      // Package
@@ -71,6 +76,8 @@ const std::vector<std::pair<int, int>> &ranges(int form)
         {{-2, 5}, {-2, 5}, {-2, 5}, {0, 4}, {-2, 3}, {0, 4}, {0, 4}},                     // Triggers
         {{0, 4}, {0, 4}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}}, // Multisets
         {{1, 4}, {0, 5}, {0, 5}, {0, 5}, {0, 5}, {0, 999}},                                       // Utilities
+        {{0, 13}, {0, 4}, {0, 2}, {0, 13}},                        // OutputBuffer
+        {{0, 1}, {-3, 9}, {0, 6}, {0, 2}, {0, 4}, {0, 5}, {0, 3}}, // PackageCalls
     };
     return all.at(std::size_t(form));
 }
@@ -303,6 +310,44 @@ Plan tableForm(int form, const Rows &t, const std::vector<int> &p)
         plan.why = p[0] == 1 ? because + QStringLiteral(", as the UPDATE's RETURNING gives them")
                              : QStringLiteral("the bind makes the condition false: no rows");
         break;
+    case Attributes: {
+        // the rows counted by a FOR loop over the query, fetched through a REF CURSOR until %FOUND
+        // turns, updated to themselves (SQL%FOUND, SQL%NOTFOUND) and, every k-th of them, by a
+        // FORALL over VALUES OF an index-by table filled from the top down
+        const int k = p[0];
+        plan.blocks
+            << QStringLiteral(
+                   "DECLARE TYPE rt IS TABLE OF ROWID INDEX BY PLS_INTEGER; TYPE it IS TABLE OF "
+                   "PLS_INTEGER INDEX BY PLS_INTEGER; rids rt; idx it; rc SYS_REFCURSOR; v %1.%2%TYPE; "
+                   "f PLS_INTEGER := 0; nf PLS_INTEGER := 0; r VARCHAR2(4000); %4BEGIN SAVEPOINT fz_attr; "
+                   "FOR x IN (SELECT a.* FROM %1 a WHERE (%3)) LOOP %5END LOOP; r := c || ':' || nn || ':' "
+                   "|| s; OPEN rc FOR SELECT a.%2 FROM %1 a WHERE (%3); LOOP FETCH rc INTO v; IF rc%FOUND "
+                   "THEN f := f + 1; END IF; IF rc%NOTFOUND THEN nf := nf + 1; END IF; EXIT WHEN NOT "
+                   "rc%FOUND OR nf > 0; END LOOP; r := r || '/' || f || ':' || nf || ':' || rc%ROWCOUNT; "
+                   "CLOSE rc; "
+                   "UPDATE %1 a SET a.%2 = a.%2 WHERE (%3); r := r || '/' || CASE WHEN SQL%FOUND THEN 'F' "
+                   "END || CASE WHEN SQL%NOTFOUND THEN 'N' END || SQL%ROWCOUNT; SELECT a.ROWID BULK "
+                   "COLLECT INTO rids FROM %1 a WHERE (%3); FOR i IN 1 .. rids.COUNT LOOP IF MOD(i - 1, "
+                   "%6) = 0 THEN idx(1000 - i) := i; END IF; END LOOP; IF idx.COUNT > 0 THEN FORALL i IN "
+                   "VALUES OF idx UPDATE %1 a SET a.%2 = a.%2 WHERE a.ROWID = rids(i); r := r || '/' || "
+                   "SQL%ROWCOUNT || CASE WHEN SQL%FOUND THEN 'F' END; END IF; ROLLBACK TO fz_attr; :R := r; "
+                   "END;")
+                   .arg(t.table, t.col, t.pred, t.decl(), t.acc(QStringLiteral("x.") + t.col),
+                        QString::number(k));
+        plan.finish = [k](const QString &counted) {
+            const int n = countOf(counted);
+            QString r =
+                counted + QStringLiteral("/%1:1:%1/%2%1")
+                              .arg(QString::number(n), n > 0 ? QStringLiteral("F") : QStringLiteral("N"));
+            if (n > 0)
+                r += QStringLiteral("/%1F").arg((n + k - 1) / k);
+            return r;
+        };
+        plan.why =
+            QStringLiteral("the count, non-NULL count and measure of the same rows by one plain query, "
+                           "and the cursor attributes and row counts that count gives");
+        break;
+    }
     default:
         break;
     }
@@ -563,13 +608,18 @@ Plan varray(const std::vector<int> &p)
     Plan plan;
     plan.blocks
         << QStringLiteral(
-               "DECLARE TYPE va IS VARRAY(%1) OF PLS_INTEGER; v va := va(); r VARCHAR2(4000); BEGIN "
+               "DECLARE TYPE va IS VARRAY(%1) OF PLS_INTEGER; v va := va(); r VARCHAR2(4000); TYPE nt IS "
+               "TABLE "
+               "OF PLS_INTEGER; w nt := nt(1, 2); TYPE ib IS TABLE OF PLS_INTEGER INDEX BY PLS_INTEGER; m "
+               "ib; BEGIN "
                "r := v.LIMIT || ':'; FOR i IN 1 .. %2 LOOP BEGIN v.EXTEND; v(v.LAST) := i * %3; "
                "EXCEPTION WHEN SUBSCRIPT_OUTSIDE_LIMIT THEN r := r || 'x'; END; END LOOP; "
                "BEGIN v.TRIM(%4); IF v.COUNT > 0 THEN v.EXTEND(%5, 1); END IF; EXCEPTION WHEN OTHERS THEN "
                "r := r || SQLCODE; END; BEGIN v.TRIM(%6); EXCEPTION WHEN OTHERS THEN r := r || SQLCODE; END; "
                "r := r || ':' || v.COUNT || ':' || v.FIRST || ':' || v.LAST || ':'; "
                "FOR i IN 1 .. v.COUNT LOOP r := r || v(i) || ','; END LOOP; v.DELETE; r := r || v.COUNT; "
+               "m(1) := 1; r := r || ':' || v.LIMIT || NVL(TO_CHAR(w.LIMIT), 'n') || NVL(TO_CHAR(m.LIMIT), "
+               "'n'); "
                ":R := r; END;")
                .arg(limit)
                .arg(n)
@@ -608,10 +658,11 @@ Plan varray(const std::vector<int> &p)
     r += u':';
     for (int e : v)
         r += QString::number(e) + u',';
-    plan.expected = r + u'0';
+    // a VARRAY keeps its limit when emptied; a nested table and an index-by table have none (NULL)
+    plan.expected = r + QStringLiteral("0:%1nn").arg(limit);
     plan.why =
         QStringLiteral("the tester's model of the VARRAY (EXTEND past its limit is ORA-06532, TRIM past its "
-                       "count ORA-06533, EXTEND(n, i) copies element i)");
+                       "count ORA-06533, EXTEND(n, i) copies element i, LIMIT NULL but for a VARRAY)");
     return plan;
 }
 
@@ -856,6 +907,543 @@ Plan utilities(const std::vector<int> &p)
     return plan;
 }
 
+// A call of a SYS package's subprogram with its arguments by position or by their documented names.
+QString call(const QString &subprogram, const std::vector<std::pair<QString, QString>> &args, bool named)
+{
+    QStringList list;
+    for (const auto &[name, value] : args)
+        list << (named ? name + QStringLiteral(" => ") + value : value);
+    return list.isEmpty() ? subprogram : subprogram + u'(' + list.join(QStringLiteral(", ")) + u')';
+}
+
+// DBMS_OUTPUT.ENABLE's documented bounds: a size below 2,000 bytes is raised to 2,000, one above
+// 1,000,000 lowered to it, NULL has no bound, no argument is 20,000; the last ENABLE's size holds.
+// Lines are written until the buffer overflows with ORU-10027, which names the size in effect.
+Plan outputBuffer(const std::vector<int> &p)
+{
+    // the sizes: NULL, negative, zero, around both bounds, and the default (no argument)
+    static const qint64 sizes[] = {-1,   -5,    0,      1,       1999,    2000,    2001,
+                                   4096, 20000, 999999, 1000000, 1000001, 5000000, -2};
+    static const int lengths[] = {1000, 400, 333, 2001, 250};
+    auto limitOf = [](int i) -> qint64 {
+        const qint64 n = sizes[i];
+        return n == -1 ? -1 : n == -2 ? 20000 : std::clamp<qint64>(n, 2000, 1000000);
+    };
+    auto enable = [](int i, bool named) -> QString {
+        const qint64 n = sizes[i];
+        if (n == -2)
+            return QStringLiteral("DBMS_OUTPUT.ENABLE; ");
+        const QString arg = n == -1 ? QStringLiteral("NULL") : QString::number(n);
+        return named ? QStringLiteral("DBMS_OUTPUT.ENABLE(buffer_size => %1); ").arg(arg)
+                     : QStringLiteral("DBMS_OUTPUT.ENABLE(%1); ").arg(arg);
+    };
+    const int length = lengths[p[1]];
+    Plan plan;
+    QStringList answers;
+    // mode 0 by position, 1 by name, 2 after an ENABLE of another size
+    auto write = [&](int size, int mode, int earlier) {
+        const qint64 limit = limitOf(size);
+        // a bounded buffer is written past its bound; an unbounded one with as many lines
+        const qint64 lines = limit < 0 ? 40 : limit / length + 1 + (mode == 2 ? 2 : 0);
+        // an ENABLE before the one that counts must leave no trace of its size
+        plan.blocks
+            << QStringLiteral(
+                   "DECLARE n PLS_INTEGER := 0; r VARCHAR2(4000); got DBMS_OUTPUT.CHARARR; k INTEGER := "
+                   "100000; "
+                   "w PLS_INTEGER := 0; l VARCHAR2(32767); st INTEGER; g VARCHAR2(100); BEGIN "
+                   "DBMS_OUTPUT.DISABLE; %1%2BEGIN FOR i IN 1 .. %3 LOOP "
+                   "DBMS_OUTPUT.PUT_LINE(RPAD('x', %4, 'x')); n := n + 1; END LOOP; EXCEPTION WHEN OTHERS "
+                   "THEN "
+                   "r := SQLCODE || ' ' || SQLERRM; END; DBMS_OUTPUT.%5; g := LENGTH(l) || '/' || st; "
+                   "DBMS_OUTPUT.%6; FOR i IN 1 .. k LOOP "
+                   "IF LENGTH(got(i)) <> %4 THEN w := w + 1; END IF; END LOOP; DBMS_OUTPUT.DISABLE; "
+                   ":R := n || ':' || k || ':' || w || ':' || g || ':' || r; END;")
+                   .arg(mode == 2 ? enable(earlier, false) : QString(), enable(size, mode == 1),
+                        QString::number(lines), QString::number(length),
+                        call(QStringLiteral("GET_LINE"),
+                             {{QStringLiteral("line"), QStringLiteral("l")},
+                              {QStringLiteral("status"), QStringLiteral("st")}},
+                             mode == 1),
+                        call(QStringLiteral("GET_LINES"),
+                             {{QStringLiteral("lines"), QStringLiteral("got")},
+                              {QStringLiteral("numlines"), QStringLiteral("k")}},
+                             mode == 1));
+        const qint64 fit = limit < 0 ? lines : std::min(lines, limit / length);
+        // DBMS_OUTPUT.GET_LINE takes the first line (status 0), or status 1 and no line from an
+        // empty buffer; GET_LINES the rest
+        QString r = fit > 0 ? QStringLiteral("%1:%2:0:%3/0:").arg(fit).arg(fit - 1).arg(length)
+                            : QStringLiteral("0:0:0:/1:");
+        if (fit < lines)
+            r += QStringLiteral("-20000 ORA-20000: ORU-10027: buffer overflow, limit of %1 bytes").arg(limit);
+        answers << r;
+    };
+    // two sizes a check, the second in the other notation
+    write(p[0], p[2], p[3]);
+    write(p[3], p[2] == 1 ? 0 : 1, 0);
+    plan.expected = answers.join(u'|');
+    plan.why =
+        QStringLiteral("DBMS_OUTPUT.ENABLE's documented bounds (a size below 2,000 bytes is 2,000, above "
+                       "1,000,000 is 1,000,000, NULL is unbounded, the default 20,000; the last call's "
+                       "size holds) and the ORU-10027 overflow past them");
+    return plan;
+}
+
+// The SYS packages' administrative calls, each with its documented parameter names (or by position),
+// against the documented effect in the dictionary or a later call, the documented error out of
+// place, and ORA-03001 from the calls the engine declares without offering them.
+Plan packageCalls(const std::vector<int> &p)
+{
+    const bool named = p[0] == 1;
+    const int serial = nextSerial();
+    const QString table = QStringLiteral("FZ_PKS%1").arg(serial),
+                  index = QStringLiteral("FZ_PKI%1").arg(serial),
+                  group = QStringLiteral("FZ_PKG%1").arg(serial),
+                  workspace = QStringLiteral("FZ_PKW%1").arg(serial),
+                  queueTable = QStringLiteral("FZ_PKQT%1").arg(serial),
+                  queue = QStringLiteral("FZ_PKQ%1").arg(serial);
+    auto q = [](const QString &s) -> QString { return u'\'' + s + u'\''; };
+    auto c = [&](const QString &sub, const std::vector<std::pair<QString, QString>> &args) -> QString {
+        return call(sub, args, named);
+    };
+    // each step's answer: what it shows, or its SQLCODE when it fails
+    auto step = [](const QString &body) -> QString {
+        return QStringLiteral("BEGIN %1 EXCEPTION WHEN OTHERS THEN note(SQLCODE); END; ").arg(body);
+    };
+    const QString head = QStringLiteral(
+        "DECLARE r VARCHAR2(4000); x NUMBER; y NUMBER; b BOOLEAN; v VARCHAR2(4000); "
+        "PROCEDURE note(t VARCHAR2) IS BEGIN r := r || t || ';'; END; "
+        "FUNCTION shown(b BOOLEAN) RETURN VARCHAR2 IS BEGIN RETURN CASE WHEN b THEN 'T' WHEN NOT b THEN 'F' "
+        "ELSE 'N' END; END; BEGIN ");
+    const QString tail = QStringLiteral(":R := r; END;");
+    Plan plan;
+    QStringList expected, answers;
+    auto done = [&](const QString &body) {
+        plan.blocks << head + body + tail;
+        answers << expected.join(u';') + u';';
+        expected.clear();
+    };
+
+    // DBMS_UTILITY's functions and DIUTIL's conversions
+    {
+        static const qint64 sizes[] = {-1, 0, 1, 7, 1024, qint64(1) << 31, (qint64(1) << 31) + 1};
+        const qint64 base = p[1], size = sizes[p[2]];
+        const QString sizeText = size < 0 ? QStringLiteral("NULL") : QString::number(size);
+        static const char *bools[] = {"TRUE", "FALSE", "NULL"};
+        static const char *ints[] = {"NULL", "0", "1", "-2", "7"};
+        QString b;
+        b += step(
+            QStringLiteral("x := DBMS_UTILITY.%1; y := DBMS_UTILITY.GET_HASH_VALUE('fz' || 'key', %2, %3); "
+                           "note(CASE WHEN x IS NULL THEN 'null' WHEN x = y AND x BETWEEN %2 AND %2 + %3 - 1 "
+                           "THEN 'in' ELSE 'out ' || x || ' ' || y END);")
+                .arg(c(QStringLiteral("GET_HASH_VALUE"), {{QStringLiteral("name"), QStringLiteral("'fzkey'")},
+                                                          {QStringLiteral("base"), QString::number(base)},
+                                                          {QStringLiteral("hash_size"), sizeText}}),
+                     QString::number(base), sizeText));
+        expected << (size < 0                               ? QStringLiteral("null")
+                     : size < 1 || size > (qint64(1) << 31) ? QStringLiteral("-29261")
+                                                            : QStringLiteral("in"));
+        b += step(QStringLiteral("note(shown(DBMS_UTILITY.IS_CLUSTER_DATABASE));"));
+        expected << QStringLiteral("F");
+        b += step(QStringLiteral(
+            "x := DBMS_UTILITY.GET_TIME; y := DBMS_UTILITY.GET_TIME; note(CASE WHEN y >= x THEN "
+            "'t' END); x := DBMS_UTILITY.GET_CPU_TIME; y := DBMS_UTILITY.GET_CPU_TIME; "
+            "note(CASE WHEN y >= x AND x >= 0 THEN 'c' END);"));
+        expected << QStringLiteral("t") << QStringLiteral("c");
+        // the frame's handle differs from run to run; its line and name do not
+        b += step(QStringLiteral(
+            "note(REPLACE(REGEXP_REPLACE(DBMS_UTILITY.FORMAT_CALL_STACK, '0x[0-9a-fA-F]+', 'H'), "
+            "CHR(10), '/'));"));
+        expected << QStringLiteral(
+            "----- PL/SQL Call Stack -----/  object      line  object/  handle    number  "
+            "name/H      1  anonymous block/");
+        b += step(
+            QStringLiteral("note(SYS.DIUTIL.%1 || shown(SYS.DIUTIL.%2));")
+                .arg(c(QStringLiteral("BOOL_TO_INT"), {{QStringLiteral("b"), QLatin1String(bools[p[3]])}}),
+                     c(QStringLiteral("INT_TO_BOOL"), {{QStringLiteral("n"), QLatin1String(ints[p[4]])}})));
+        const QString asInt = p[3] == 0 ? QStringLiteral("1") : p[3] == 1 ? QStringLiteral("0") : QString();
+        const QString asBool = p[4] == 0   ? QStringLiteral("N")
+                               : p[4] == 1 ? QStringLiteral("F")
+                                           : QStringLiteral("T");
+        expected << asInt + asBool;
+        // declared in DBMS_STATS's heading without being offered: the call compiles by the
+        // documented names and answers ORA-03001 when it runs
+        const std::vector<std::pair<QString, std::pair<QString, QString>>> gaps = {
+            {QStringLiteral("GET_PARAM"), {QStringLiteral("pname"), QStringLiteral("'CASCADE'")}},
+            {QStringLiteral("TO_CASCADE_TYPE"), {QStringLiteral("cascade"), QStringLiteral("'TRUE'")}},
+            {QStringLiteral("TO_ESTIMATE_PERCENT_TYPE"),
+             {QStringLiteral("estimate_percent"), QStringLiteral("'10'")}},
+            {QStringLiteral("TO_DEGREE_TYPE"), {QStringLiteral("degree"), QStringLiteral("'4'")}},
+            {QStringLiteral("TO_NO_INVALIDATE_TYPE"),
+             {QStringLiteral("no_invalidate"), QStringLiteral("'TRUE'")}},
+        };
+        for (const auto &[sub, arg] : gaps) {
+            const QString target = sub == QLatin1String("GET_PARAM") ||
+                                           sub.contains(QLatin1String("PERCENT")) ||
+                                           sub.contains(QLatin1String("DEGREE"))
+                                       ? QStringLiteral("v")
+                                       : QStringLiteral("b");
+            b += step(QStringLiteral("%1 := DBMS_STATS.%2; note('ran');").arg(target, c(sub, {arg})));
+            expected << QStringLiteral("-3001");
+        }
+        done(b);
+    }
+    // DBMS_STATS: what gathering and deleting leave in USER_TABLES and USER_INDEXES
+    {
+        const int rows = p[5];
+        plan.setup << QStringLiteral("CREATE TABLE %1 (a NUMBER, b VARCHAR2(10))").arg(table)
+                   << QStringLiteral("CREATE INDEX %1 ON %2 (a)").arg(index, table);
+        for (int i = 0; i < rows; ++i)
+            plan.setup << QStringLiteral("INSERT INTO %1 VALUES (%2, 'r%2')").arg(table).arg(i);
+        plan.teardown << QStringLiteral("DROP TABLE %1").arg(table);
+        const QString shownStats =
+            QStringLiteral(
+                "SELECT NVL(TO_CHAR(t.NUM_ROWS), 'n') || '/' || NVL(TO_CHAR(i.NUM_ROWS), 'n') INTO v "
+                "FROM USER_TABLES t, USER_INDEXES i WHERE t.TABLE_NAME = '%1' AND i.INDEX_NAME = '%2'; "
+                "note(v);")
+                .arg(table, index);
+        const bool cascade = p[7] == 1;
+        const QString cascadeText = cascade ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        const QString n = QString::number(rows), none = QStringLiteral("n");
+        auto stats = [&](const QString &sub,
+                         const std::vector<std::pair<QString, QString>> &args) -> QString {
+            return step(QStringLiteral("DBMS_STATS.%1; %2").arg(c(sub, args), shownStats));
+        };
+        const std::pair<QString, QString> owner = {QStringLiteral("ownname"), QStringLiteral("USER")};
+        QString b;
+        // the options both gatherings take, in the order of their headings after the object's names
+        auto gathering = [&](std::vector<std::pair<QString, QString>> args) {
+            args.insert(args.end(),
+                        {{QStringLiteral("estimate_percent"), QStringLiteral("NULL")},
+                         {QStringLiteral("block_sample"), QStringLiteral("FALSE")},
+                         {QStringLiteral("method_opt"), QStringLiteral("'FOR ALL COLUMNS SIZE 1'")},
+                         {QStringLiteral("degree"), QStringLiteral("NULL")},
+                         {QStringLiteral("granularity"), QStringLiteral("'ALL'")},
+                         {QStringLiteral("cascade"), cascadeText}});
+            return args;
+        };
+        b += stats(QStringLiteral("GATHER_TABLE_STATS"),
+                   gathering({owner,
+                              {QStringLiteral("tabname"), q(table)},
+                              {QStringLiteral("partname"), QStringLiteral("NULL")}}));
+        expected << n + u'/' + (cascade ? n : none);
+        // the table's statistics go with its indexes' by default (cascade_indexes)
+        b += stats(QStringLiteral("DELETE_TABLE_STATS"), {owner, {QStringLiteral("tabname"), q(table)}});
+        expected << QStringLiteral("n/n");
+        b += stats(QStringLiteral("GATHER_INDEX_STATS"), {owner, {QStringLiteral("indname"), q(index)}});
+        expected << QStringLiteral("n/") + n;
+        b += stats(QStringLiteral("DELETE_INDEX_STATS"), {owner, {QStringLiteral("indname"), q(index)}});
+        expected << QStringLiteral("n/n");
+        b += stats(QStringLiteral("GATHER_SCHEMA_STATS"), gathering({owner}));
+        expected << n + u'/' + (cascade ? n : none);
+        // what is not there: the documented ORA-20000
+        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
+                      .arg(c(QStringLiteral("GATHER_TABLE_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                              {QStringLiteral("tabname"), q(table + u'X')}})));
+        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
+                      .arg(c(QStringLiteral("DELETE_INDEX_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                              {QStringLiteral("indname"), q(index + u'X')}})));
+        expected << QStringLiteral("-20000") << QStringLiteral("-20000");
+        done(b);
+    }
+    // DBMS_RESOURCE_MANAGER's pending area: its documented checks and what SUBMIT leaves in the dictionary
+    {
+        static const char *mandatory[] = {"LOW_GROUP", "OTHER_GROUPS", "SYS_GROUP", "DEFAULT_CONSUMER_GROUP"};
+        const QString doomed = QLatin1String(mandatory[p[6]]);
+        const QString user = QStringLiteral("FZ_PKU%1").arg(serial);
+        plan.setup << QStringLiteral("CREATE USER %1 IDENTIFIED BY Fz_pk%2").arg(user).arg(serial);
+        plan.teardown << QStringLiteral("DROP USER %1").arg(user);
+        const QString rm = QStringLiteral("DBMS_RESOURCE_MANAGER.");
+        const QString count =
+            QStringLiteral(
+                "SELECT COUNT(*) INTO x FROM DBA_RSRC_CONSUMER_GROUPS WHERE CONSUMER_GROUP = '%1'; note(x);")
+                .arg(group);
+        const QString privs =
+            QStringLiteral("SELECT COUNT(*) INTO x FROM DBA_RSRC_CONSUMER_GROUP_PRIVS WHERE "
+                           "GRANTED_GROUP = '%1'; note(x);")
+                .arg(group);
+        QString b = QStringLiteral("DBMS_RESOURCE_MANAGER.CLEAR_PENDING_AREA; ");
+        b += step(rm + QStringLiteral("VALIDATE_PENDING_AREA; note('ran');"));
+        expected << QStringLiteral("-29371");
+        b += step(rm + QStringLiteral("CREATE_PENDING_AREA; ") + rm +
+                  QStringLiteral("CREATE_PENDING_AREA; note('ran');"));
+        expected << QStringLiteral("-29370");
+        b += step(rm +
+                  c(QStringLiteral("CREATE_CONSUMER_GROUP"),
+                    {{QStringLiteral("consumer_group"), q(group)},
+                     {QStringLiteral("comment"), QStringLiteral("'fz'")}}) +
+                  QStringLiteral("; ") + rm + QStringLiteral("VALIDATE_PENDING_AREA; note('v'); ") + rm +
+                  c(QStringLiteral("CREATE_CONSUMER_GROUP"),
+                    {{QStringLiteral("consumer_group"), q(group)},
+                     {QStringLiteral("comment"), QStringLiteral("'fz'")}}) +
+                  QStringLiteral("; note('ran');"));
+        expected << QStringLiteral("v") << QStringLiteral("-29357");
+        // a group the database has already is there to the pending area too
+        b += step(rm +
+                  c(QStringLiteral("CREATE_CONSUMER_GROUP"),
+                    {{QStringLiteral("consumer_group"), QStringLiteral("'BATCH_GROUP'")},
+                     {QStringLiteral("comment"), QStringLiteral("'fz'")}}) +
+                  QStringLiteral("; note('ran');"));
+        expected << QStringLiteral("-29357");
+        b += step(count);
+        expected << QStringLiteral("0");
+        b += step(rm + QStringLiteral("SUBMIT_PENDING_AREA; ") + count);
+        expected << QStringLiteral("1");
+        b += step(QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS.%1; %2")
+                      .arg(c(QStringLiteral("GRANT_SWITCH_CONSUMER_GROUP"),
+                             {{QStringLiteral("grantee_name"), QStringLiteral("'PUBLIC'")},
+                              {QStringLiteral("consumer_group"), q(group)},
+                              {QStringLiteral("grant_option"), QStringLiteral("FALSE")}}),
+                           privs));
+        expected << QStringLiteral("1");
+        // the switch privilege through PUBLIC lets a user start in the group; without it, or for
+        // a user or a group that is not there, the documented errors
+        const QString initial =
+            QStringLiteral(
+                "SELECT INITIAL_RSRC_CONSUMER_GROUP INTO v FROM DBA_USERS WHERE USERNAME = '%1'; note(v);")
+                .arg(user);
+        auto setInitial = [&](const QString &who, const QString &to) -> QString {
+            return QStringLiteral("DBMS_RESOURCE_MANAGER.") +
+                   c(QStringLiteral("SET_INITIAL_CONSUMER_GROUP"),
+                     {{QStringLiteral("user"), q(who)}, {QStringLiteral("consumer_group"), q(to)}}) +
+                   QStringLiteral("; ");
+        };
+        b += step(setInitial(user, group) + initial);
+        b += step(setInitial(user, QStringLiteral("FZ_NOSUCH")) + QStringLiteral("note('ran');"));
+        b += step(setInitial(QStringLiteral("FZ_NOSUCH"), group) + QStringLiteral("note('ran');"));
+        expected << group << QStringLiteral("-29368") << QStringLiteral("-1918");
+        b += step(QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS.%1; %2")
+                      .arg(c(QStringLiteral("REVOKE_SWITCH_CONSUMER_GROUP"),
+                             {{QStringLiteral("revokee_name"), QStringLiteral("'PUBLIC'")},
+                              {QStringLiteral("consumer_group"), q(group)}}),
+                           privs));
+        expected << QStringLiteral("0");
+        b += step(setInitial(user, group) + QStringLiteral("note('ran');"));
+        expected << QStringLiteral("-29399");
+        // a group the database needs cannot be deleted: validation fails, and CLEAR keeps it
+        b +=
+            step(rm + QStringLiteral("CREATE_PENDING_AREA; ") + rm +
+                 c(QStringLiteral("DELETE_CONSUMER_GROUP"), {{QStringLiteral("consumer_group"), q(doomed)}}) +
+                 QStringLiteral("; ") + rm + QStringLiteral("VALIDATE_PENDING_AREA; note('v');"));
+        expected << (p[6] == 0 ? QStringLiteral("v") : QStringLiteral("-29382"));
+        b += step(rm + QStringLiteral("SUBMIT_PENDING_AREA; note('s');"));
+        expected << (p[6] == 0 ? QStringLiteral("s") : QStringLiteral("-29382"));
+        b += rm + QStringLiteral("CLEAR_PENDING_AREA; ");
+        b += step(QStringLiteral(
+                      "SELECT COUNT(*) INTO x FROM DBA_RSRC_CONSUMER_GROUPS WHERE CONSUMER_GROUP = '%1'; "
+                      "note(x);")
+                      .arg(doomed));
+        expected << (p[6] == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+        if (p[6] == 0) // put the deleted group back as it was
+            b += step(
+                rm + QStringLiteral("CREATE_PENDING_AREA; ") + rm +
+                QStringLiteral("CREATE_CONSUMER_GROUP('LOW_GROUP', 'Group of low priority sessions'); ") +
+                rm + QStringLiteral("SUBMIT_PENDING_AREA;"));
+        b += step(rm + QStringLiteral("CREATE_PENDING_AREA; ") + rm +
+                  c(QStringLiteral("DELETE_CONSUMER_GROUP"), {{QStringLiteral("consumer_group"), q(group)}}) +
+                  QStringLiteral("; ") + rm +
+                  c(QStringLiteral("DELETE_CONSUMER_GROUP"), {{QStringLiteral("consumer_group"), q(group)}}) +
+                  QStringLiteral("; note('ran');"));
+        expected << QStringLiteral("-29368");
+        b += step(rm + QStringLiteral("SUBMIT_PENDING_AREA; ") + count + initial);
+        expected << QStringLiteral("0") << QStringLiteral("DEFAULT_CONSUMER_GROUP");
+        b += rm + QStringLiteral("CLEAR_PENDING_AREA; ");
+        done(b);
+    }
+    // DBMS_WM's workspaces and DBMS_AQADM's queues, each against its dictionary view
+    {
+        const QString wm = QStringLiteral("DBMS_WM."), aq = QStringLiteral("DBMS_AQADM.");
+        const QString ws =
+            QStringLiteral("SELECT COUNT(*) INTO x FROM DBA_WORKSPACES WHERE WORKSPACE = '%1'; note(x);")
+                .arg(workspace);
+        const QString wsPrivs =
+            QStringLiteral("SELECT COUNT(*) INTO x FROM DBA_WORKSPACE_PRIVS WHERE WORKSPACE = '%1'; note(x);")
+                .arg(workspace);
+        const QString qt =
+            QStringLiteral("SELECT COUNT(*) INTO x FROM DBA_QUEUE_TABLES WHERE QUEUE_TABLE = '%1'; note(x);")
+                .arg(queueTable);
+        const QString qs =
+            QStringLiteral("SELECT COUNT(*) INTO x FROM DBA_QUEUES WHERE NAME = '%1'; note(x);").arg(queue);
+        QString b;
+        b += step(
+            wm +
+            c(QStringLiteral("CREATEWORKSPACE"), {{QStringLiteral("workspace"), q(workspace)},
+                                                  {QStringLiteral("isrefreshed"), QStringLiteral("FALSE")},
+                                                  {QStringLiteral("description"), QStringLiteral("'fz'")}}) +
+            QStringLiteral("; ") + ws);
+        b += step(wm +
+                  c(QStringLiteral("GRANTWORKSPACEPRIV"),
+                    {{QStringLiteral("priv_types"), QStringLiteral("'ACCESS_WORKSPACE'")},
+                     {QStringLiteral("workspace"), q(workspace)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")},
+                     {QStringLiteral("grant_option"), QStringLiteral("'NO'")}}) +
+                  QStringLiteral("; ") + wsPrivs);
+        b += step(wm +
+                  c(QStringLiteral("REVOKEWORKSPACEPRIV"),
+                    {{QStringLiteral("priv_types"), QStringLiteral("'ACCESS_WORKSPACE'")},
+                     {QStringLiteral("workspace"), q(workspace)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}}) +
+                  QStringLiteral("; ") + wsPrivs);
+        b += step(wm + c(QStringLiteral("REMOVEWORKSPACE"), {{QStringLiteral("workspace"), q(workspace)}}) +
+                  QStringLiteral("; ") + ws);
+        expected << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("0") << QStringLiteral("0");
+        b += step(aq +
+                  c(QStringLiteral("CREATE_QUEUE_TABLE"),
+                    {{QStringLiteral("queue_table"), q(queueTable)},
+                     {QStringLiteral("queue_payload_type"), QStringLiteral("'RAW'")}}) +
+                  QStringLiteral("; ") + qt);
+        b += step(aq +
+                  c(QStringLiteral("CREATE_QUEUE"), {{QStringLiteral("queue_name"), q(queue)},
+                                                     {QStringLiteral("queue_table"), q(queueTable)}}) +
+                  QStringLiteral("; ") + qs);
+        b += step(aq +
+                  c(QStringLiteral("CREATE_QUEUE"), {{QStringLiteral("queue_name"), q(queue)},
+                                                     {QStringLiteral("queue_table"), q(queueTable)}}) +
+                  QStringLiteral("; note('ran');"));
+        b += step(aq +
+                  c(QStringLiteral("GRANT_QUEUE_PRIVILEGE"),
+                    {{QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
+                     {QStringLiteral("queue_name"), q(queue)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")},
+                     {QStringLiteral("grant_option"), QStringLiteral("FALSE")}}) +
+                  QStringLiteral("; ") + aq +
+                  c(QStringLiteral("REVOKE_QUEUE_PRIVILEGE"),
+                    {{QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
+                     {QStringLiteral("queue_name"), q(queue)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}}) +
+                  QStringLiteral("; note('g');"));
+        b += step(aq + c(QStringLiteral("DROP_QUEUE"), {{QStringLiteral("queue_name"), q(queue)}}) +
+                  QStringLiteral("; ") + qs);
+        b += step(aq + c(QStringLiteral("DROP_QUEUE"), {{QStringLiteral("queue_name"), q(queue)}}) +
+                  QStringLiteral("; note('ran');"));
+        b += step(aq +
+                  c(QStringLiteral("DROP_QUEUE_TABLE"), {{QStringLiteral("queue_table"), q(queueTable)}}) +
+                  QStringLiteral("; ") + qt);
+        expected << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("-24006")
+                 << QStringLiteral("g") << QStringLiteral("0") << QStringLiteral("-24010")
+                 << QStringLiteral("0");
+        done(b);
+    }
+    // DBMS_DEBUG in a session that debugs nothing: the documented answers (the interface's version,
+    // SET_TIMEOUT's new timeout, no breakpoint to delete, no program running, INITIALIZE's id as
+    // given), and each call out of place answering alike by position and by name
+    {
+        static const int timeouts[] = {1, 30, 3600, 7200};
+        const int timeout = timeouts[p[6]];
+        const QString id = QStringLiteral("FZ_PKD%1").arg(serial);
+        QString b =
+            QStringLiteral("DECLARE xb BINARY_INTEGER; yb BINARY_INTEGER; bt DBMS_DEBUG.BREAKPOINT_TABLE; "
+                           "src DBMS_DEBUG.VC2_TABLE; btr DBMS_DEBUG.BACKTRACE_TABLE; ri "
+                           "DBMS_DEBUG.RUNTIME_INFO; pi DBMS_DEBUG.PROGRAM_INFO; rp VARCHAR2(4000); rn "
+                           "VARCHAR2(4000); BEGIN ");
+        b += step(
+            QStringLiteral("DBMS_DEBUG.%1; note(xb || '.' || yb);")
+                .arg(c(QStringLiteral("PROBE_VERSION"), {{QStringLiteral("major"), QStringLiteral("xb")},
+                                                         {QStringLiteral("minor"), QStringLiteral("yb")}})));
+        expected << QStringLiteral("2.4");
+        b += step(QStringLiteral("note(DBMS_DEBUG.%1); note(DBMS_DEBUG.SET_TIMEOUT(3600));")
+                      .arg(c(QStringLiteral("SET_TIMEOUT"),
+                             {{QStringLiteral("timeout"), QString::number(timeout)}})));
+        expected << QString::number(timeout) << QStringLiteral("3600");
+        b += step(QStringLiteral("note(DBMS_DEBUG.%1); DBMS_DEBUG.%2; note(bt.COUNT);")
+                      .arg(c(QStringLiteral("DELETE_BREAKPOINT"),
+                             {{QStringLiteral("breakpoint"), QString::number(p[5] + 1)}}),
+                           c(QStringLiteral("SHOW_BREAKPOINTS"),
+                             {{QStringLiteral("listing"), QStringLiteral("bt")}})));
+        expected << QStringLiteral("13") << QStringLiteral("0");
+        b += step(QStringLiteral("note(shown(DBMS_DEBUG.TARGET_PROGRAM_RUNNING));"));
+        expected << QStringLiteral("F");
+        // the same calls out of place by position, then by name
+        auto outOfPlace = [&](bool byName) -> QString {
+            auto cc = [&](const QString &sub,
+                          const std::vector<std::pair<QString, QString>> &args) -> QString {
+                return call(sub, args, byName);
+            };
+            const QString into = byName ? QStringLiteral("rn") : QStringLiteral("rp");
+            auto add = [&](const QString &body) -> QString {
+                return QStringLiteral("BEGIN %1 EXCEPTION WHEN OTHERS THEN %2 := %2 || SQLCODE || ','; END; ")
+                    .arg(body, into);
+            };
+            // each call with its arguments, and what a procedure shows (a function shows its value)
+            using Args = std::vector<std::pair<QString, QString>>;
+            const std::vector<std::tuple<QString, Args, QString>> calls = {
+                {QStringLiteral("SET_VALUE"),
+                 {{QStringLiteral("frame#"), QStringLiteral("0")},
+                  {QStringLiteral("assignment_statement"), QStringLiteral("'x := 1;'")}},
+                 {}},
+                {QStringLiteral("GET_VALUE"),
+                 {{QStringLiteral("variable_name"), QStringLiteral("'x'")},
+                  {QStringLiteral("frame#"), QStringLiteral("0")},
+                  {QStringLiteral("scalar_value"), QStringLiteral("v")},
+                  {QStringLiteral("format"), QStringLiteral("NULL")}},
+                 {}},
+                {QStringLiteral("SHOW_SOURCE"),
+                 {{QStringLiteral("first_line"), QStringLiteral("1")},
+                  {QStringLiteral("last_line"), QStringLiteral("5")},
+                  {QStringLiteral("source"), QStringLiteral("src")}},
+                 QStringLiteral("src.COUNT")},
+                {QStringLiteral("SHOW_FRAME_SOURCE"),
+                 {{QStringLiteral("first_line"), QStringLiteral("1")},
+                  {QStringLiteral("last_line"), QStringLiteral("5")},
+                  {QStringLiteral("source"), QStringLiteral("src")},
+                  {QStringLiteral("frame_num"), QStringLiteral("1")}},
+                 QStringLiteral("src.COUNT")},
+                {QStringLiteral("PRINT_BACKTRACE"),
+                 {{QStringLiteral("listing"), QStringLiteral("btr")}},
+                 QStringLiteral("btr.COUNT")},
+                {QStringLiteral("SYNCHRONIZE"),
+                 {{QStringLiteral("run_info"), QStringLiteral("ri")},
+                  {QStringLiteral("info_requested"), QStringLiteral("0")}},
+                 {}},
+                {QStringLiteral("CONTINUE"),
+                 {{QStringLiteral("run_info"), QStringLiteral("ri")},
+                  {QStringLiteral("breakflags"), QStringLiteral("0")},
+                  {QStringLiteral("info_requested"), QStringLiteral("0")}},
+                 {}},
+                {QStringLiteral("SET_BREAKPOINT"),
+                 {{QStringLiteral("program"), QStringLiteral("pi")},
+                  {QStringLiteral("line#"), QStringLiteral("1")},
+                  {QStringLiteral("breakpoint#"), QStringLiteral("xb")},
+                  {QStringLiteral("fuzzy"), QStringLiteral("0")},
+                  {QStringLiteral("iterations"), QStringLiteral("0")}},
+                 {}},
+            };
+            QString o = add(QStringLiteral("%1 := %1 || DBMS_DEBUG.ABORT || ',';").arg(into));
+            for (const auto &[sub, args, shows] : calls)
+                o += add(shows.isEmpty()
+                             ? QStringLiteral("%1 := %1 || DBMS_DEBUG.%2 || ',';").arg(into, cc(sub, args))
+                             : QStringLiteral("DBMS_DEBUG.%2; %1 := %1 || %3 || ',';")
+                                   .arg(into, cc(sub, args), shows));
+            // attached to an id no session took: nothing runs, and nothing to abort
+            o += add(QStringLiteral("DBMS_DEBUG.%2; %1 := %1 || shown(DBMS_DEBUG.TARGET_PROGRAM_RUNNING) || "
+                                    "DBMS_DEBUG.ABORT || ','; DBMS_DEBUG.DETACH_SESSION;")
+                         .arg(into, cc(QStringLiteral("ATTACH_SESSION"),
+                                       {{QStringLiteral("debug_session_id"), QStringLiteral("'FZ_NOSUCH'")},
+                                        {QStringLiteral("diagnostics"), QStringLiteral("0")}})));
+            return o;
+        };
+        b += outOfPlace(false) + outOfPlace(true) +
+             QStringLiteral("note(CASE WHEN rp = rn THEN 'alike' ELSE rp || ' <> ' || rn END); ");
+        expected << QStringLiteral("alike");
+        b += step(
+            QStringLiteral("note(DBMS_DEBUG.%1); DBMS_DEBUG.%2; DBMS_DEBUG.DEBUG_OFF; note('off');")
+                .arg(c(QStringLiteral("INITIALIZE"), {{QStringLiteral("debug_session_id"), q(id)},
+                                                      {QStringLiteral("diagnostics"), QStringLiteral("0")}}),
+                     c(QStringLiteral("DEBUG_ON"),
+                       {{QStringLiteral("no_client_side_plsql_engine"), QStringLiteral("TRUE")},
+                        {QStringLiteral("immediate"), QStringLiteral("FALSE")}})));
+        expected << id << QStringLiteral("off");
+        done(b + QStringLiteral("END; "));
+    }
+    plan.expected = answers.join(u'|');
+    plan.why =
+        QStringLiteral("the documented answers of the SYS packages' calls (by the documented parameter "
+                       "names as by position): their effect in the dictionary views, the errors out of "
+                       "place, ORA-03001 from a call declared without being offered");
+    return plan;
+}
+
 } // namespace
 
 void Tester::makeProcedural(Generator &g, const Schema &schema, Check &c)
@@ -937,6 +1525,12 @@ Verdict Tester::evaluateProcedural(engine::Session &s, const Check &c)
             break;
         case Utilities:
             plan = utilities(p);
+            break;
+        case OutputBuffer:
+            plan = outputBuffer(p);
+            break;
+        case PackageCalls:
+            plan = packageCalls(p);
             break;
         default:
             plan = triggers(p);
