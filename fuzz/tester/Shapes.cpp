@@ -656,7 +656,52 @@ const std::vector<Entry> &entries()
             return err(30001);
         return trimSet(a[1], &a[0], l, t);
     };
+    // a comparison shown as CASE shows a truth: a text side meets a number converted (ORA-01722 where
+    // it is no number's); two texts compare as they are (a pair apart only in trailing blanks, which
+    // literals compare blank-padded and columns not, is not drawn)
+    auto compared = [](int (*holds)(int)) {
+        return [holds](const std::vector<V> &a) {
+            V x = a[0], y = a[1];
+            if (x.fam != y.fam) {
+                V &t = x.fam == Fam::S ? x : y;
+                if (x.null ||
+                    y.null) // a NULL beside a text that is no number: which comes first is not documented
+                    return t.null || !numberOf(t).error ? truth(Tv::U) : skipped();
+                t = numberOf(t);
+                if (t.error || t.skip)
+                    return t;
+            }
+            if (x.null || y.null)
+                return truth(Tv::U);
+            if (x.fam == Fam::S && x.s != y.s) {
+                QString l = x.s, r = y.s;
+                while (l.endsWith(u' '))
+                    l.chop(1);
+                while (r.endsWith(u' '))
+                    r.chop(1);
+                if (l == r)
+                    return skipped();
+            }
+            return truth(holds(cmp(x, y)) ? Tv::T : Tv::F);
+        };
+    };
     static const std::vector<Entry> e = {
+        {"^=", "CASE WHEN %0 ^= %1 THEN 'y' WHEN NOT (%0 ^= %1) THEN 'n' ELSE 'u' END", "nm", Fam::S, true,
+         compared([](int c) { return int(c != 0); })},
+        {"!=", "CASE WHEN %0 != %1 THEN 'y' WHEN NOT (%0 != %1) THEN 'n' ELSE 'u' END", "ss", Fam::S, true,
+         compared([](int c) { return int(c != 0); })},
+        {"<>", "CASE WHEN %0 <> %1 THEN 'y' WHEN NOT (%0 <> %1) THEN 'n' ELSE 'u' END", "dd", Fam::S, true,
+         compared([](int c) { return int(c != 0); })},
+        {"=", "CASE WHEN %0 = %1 THEN 'y' WHEN NOT (%0 = %1) THEN 'n' ELSE 'u' END", "mn", Fam::S, true,
+         compared([](int c) { return int(c == 0); })},
+        {"<", "CASE WHEN %0 < %1 THEN 'y' WHEN NOT (%0 < %1) THEN 'n' ELSE 'u' END", "nm", Fam::S, true,
+         compared([](int c) { return int(c < 0); })},
+        {">", "CASE WHEN %0 > %1 THEN 'y' WHEN NOT (%0 > %1) THEN 'n' ELSE 'u' END", "ss", Fam::S, true,
+         compared([](int c) { return int(c > 0); })},
+        {"<=", "CASE WHEN %0 <= %1 THEN 'y' WHEN NOT (%0 <= %1) THEN 'n' ELSE 'u' END", "dd", Fam::S, true,
+         compared([](int c) { return int(c <= 0); })},
+        {">=", "CASE WHEN %0 >= %1 THEN 'y' WHEN NOT (%0 >= %1) THEN 'n' ELSE 'u' END", "mn", Fam::S, true,
+         compared([](int c) { return int(c >= 0); })},
         {"SUBSTR", "SUBSTR(%0, %1)", "sn", Fam::S, true, sub},
         {"SUBSTR", "SUBSTR(%0, %1, %2)", "snn", Fam::S, true, sub},
         {"SUBSTRB", "SUBSTRB(%0, %1, %2)", "snn", Fam::S, true, subIn(Unit::Byte)},
