@@ -1057,6 +1057,22 @@ QStringList functionSteps(Rng &r, int *entryIndex)
             a.push_back(drawValue(r, char(c.unicode())));
             b.push_back(drawValue(r, char(c.unicode())));
         }
+        // the comparisons: their sides equal often, where = and <, <= and < part
+        static const QSet<QString> comparisons = {
+            QStringLiteral("^="), QStringLiteral("!="), QStringLiteral("<>"), QStringLiteral("="),
+            QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
+        if (comparisons.contains(QLatin1String(e.name)))
+            for (std::vector<V> *args : {&a, &b})
+                if (r.chance(40)) {
+                    const V &x = (*args)[0];
+                    V &y = (*args)[1];
+                    if (x.fam == y.fam)
+                        y = x;
+                    else if (x.fam == Fam::N && !x.null)
+                        y = text(numText(x.n));
+                    else if (x.fam == Fam::S && !numberOf(x).error && !numberOf(x).skip)
+                        y = numberOf(x);
+                }
         // a CHAR column holds the first text argument blank-padded
         static const QSet<QString> plainText = {
             QStringLiteral("SUBSTR"),  QStringLiteral("SUBSTRB"), QStringLiteral("SUBSTRC"),
