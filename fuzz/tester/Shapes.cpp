@@ -685,7 +685,50 @@ const std::vector<Entry> &entries()
             return truth(holds(cmp(x, y)) ? Tv::T : Tv::F);
         };
     };
+    // SOUNDEX as documented: the first letter kept, the others coded (vowels, H, W and Y none), a
+    // code repeated next to itself in the text (or across H and W) written once, four characters
+    // padded with zeros; a text of other characters than letters is left out, where the variants of
+    // the algorithm part
+    auto soundex = [](const std::vector<V> &a) {
+        if (a[0].null)
+            return a[0];
+        static const char codes[] = "01230120022455012623010202";
+        QString out;
+        char last = 0;
+        for (QChar ch : a[0].s) {
+            const char u = char(ch.toUpper().unicode());
+            if (u < 'A' || u > 'Z')
+                return skipped();
+            const char code = codes[u - 'A'];
+            if (out.isEmpty()) {
+                out += QLatin1Char(u);
+                last = code;
+            } else if (u != 'H' && u != 'W') {
+                if (code != '0' && code != last && out.size() < 4)
+                    out += QLatin1Char(code);
+                last = code;
+            }
+        }
+        while (out.size() < 4)
+            out += u'0';
+        return text(out);
+    };
+    // ASCIISTR: a character past ASCII, and the backslash, as \ and its UTF-16 unit in four hexadecimal
+    // digits
+    auto asciistr = [](const std::vector<V> &a) {
+        if (a[0].null)
+            return a[0];
+        QString out;
+        for (QChar ch : a[0].s)
+            out += ch.unicode() < 0x80 && ch != u'\\'
+                       ? QString(ch)
+                       : QStringLiteral("\\%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        return text(out);
+    };
     static const std::vector<Entry> e = {
+        {"SOUNDEX", "SOUNDEX(%0)", "l", Fam::S, true, soundex},
+        {"ASCIISTR", "ASCIISTR(%0)", "p", Fam::S, true, asciistr},
+        {"ASCIISTR", "ASCIISTR(%0)", "w", Fam::S, true, asciistr},
         {"^=", "CASE WHEN %0 ^= %1 THEN 'y' WHEN NOT (%0 ^= %1) THEN 'n' ELSE 'u' END", "nm", Fam::S, true,
          compared([](int c) { return int(c != 0); })},
         {"!=", "CASE WHEN %0 != %1 THEN 'y' WHEN NOT (%0 != %1) THEN 'n' ELSE 'u' END", "ss", Fam::S, true,
@@ -946,6 +989,15 @@ V drawValue(Rng &r, char fam)
                                                QStringLiteral("！？＃"),  QStringLiteral("x~y"),
                                                QStringLiteral("｛｜｝～")};
         return textOrNull(r, w, 10);
+    }
+    case 'l': {
+        // names of letters alone, whose codes repeat next to each other, across vowels and across H and W
+        static const std::vector<QString> l = {
+            QStringLiteral("Robert"),  QStringLiteral("Rupert"),    QStringLiteral("Ashcraft"),
+            QStringLiteral("Tymczak"), QStringLiteral("Pfister"),   QStringLiteral("Honeyman"),
+            QStringLiteral("Lee"),     QStringLiteral("Gutierrez"), QStringLiteral("abcdefghijklmnopqrst"),
+            QStringLiteral("Jackson"), QStringLiteral("a"),         QStringLiteral("BBBB")};
+        return textOrNull(r, l, 8);
     }
     case 'm': {
         static const std::vector<QString> m = {
