@@ -24,7 +24,10 @@
 #include "Tester.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <array>
@@ -725,7 +728,32 @@ const std::vector<Entry> &entries()
                        : QStringLiteral("\\%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
         return text(out);
     };
+    // NEW_TIME between the North American zones it names, at their standard and daylight offsets;
+    // a name that is none of them ORA-01857
+    auto newTime = [](const std::vector<V> &a) {
+        static const QHash<QString, int> minutes = {
+            {QStringLiteral("AST"), -240}, {QStringLiteral("ADT"), -180}, {QStringLiteral("BST"), -660},
+            {QStringLiteral("BDT"), -600}, {QStringLiteral("CST"), -360}, {QStringLiteral("CDT"), -300},
+            {QStringLiteral("EST"), -300}, {QStringLiteral("EDT"), -240}, {QStringLiteral("GMT"), 0},
+            {QStringLiteral("HST"), -600}, {QStringLiteral("HDT"), -540}, {QStringLiteral("MST"), -420},
+            {QStringLiteral("MDT"), -360}, {QStringLiteral("NST"), -210}, {QStringLiteral("PST"), -480},
+            {QStringLiteral("PDT"), -420}, {QStringLiteral("YST"), -540}, {QStringLiteral("YDT"), -480}};
+        const bool known = (a[1].null || minutes.contains(a[1].s.toUpper())) &&
+                           (a[2].null || minutes.contains(a[2].s.toUpper()));
+        if (a[0].null || a[1].null ||
+            a[2].null) // beside a name that is no zone's: not documented which comes first
+            return known ? nullOf(Fam::D) : skipped();
+        if (!known)
+            return err(1857);
+        const qint64 secs = QDateTime(a[0].d, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch() + a[0].secs +
+                            qint64(minutes.value(a[2].s.toUpper()) - minutes.value(a[1].s.toUpper())) * 60;
+        const QDateTime moved = QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc());
+        if (moved.date() < QDate(1, 1, 1) || moved.date() > QDate(9999, 12, 31))
+            return skipped();
+        return date(moved.date(), moved.time().msecsSinceStartOfDay() / 1000);
+    };
     static const std::vector<Entry> e = {
+        {"NEW_TIME", "NEW_TIME(%0, %1, %2)", "dzz", Fam::D, true, newTime},
         {"SOUNDEX", "SOUNDEX(%0)", "l", Fam::S, true, soundex},
         {"ASCIISTR", "ASCIISTR(%0)", "p", Fam::S, true, asciistr},
         {"ASCIISTR", "ASCIISTR(%0)", "w", Fam::S, true, asciistr},
@@ -989,6 +1017,15 @@ V drawValue(Rng &r, char fam)
                                                QStringLiteral("！？＃"),  QStringLiteral("x~y"),
                                                QStringLiteral("｛｜｝～")};
         return textOrNull(r, w, 10);
+    }
+    case 'z': {
+        static const std::vector<QString> z = {
+            QStringLiteral("AST"), QStringLiteral("ADT"), QStringLiteral("BST"), QStringLiteral("BDT"),
+            QStringLiteral("CST"), QStringLiteral("CDT"), QStringLiteral("EST"), QStringLiteral("EDT"),
+            QStringLiteral("GMT"), QStringLiteral("HST"), QStringLiteral("HDT"), QStringLiteral("MST"),
+            QStringLiteral("MDT"), QStringLiteral("NST"), QStringLiteral("PST"), QStringLiteral("PDT"),
+            QStringLiteral("YST"), QStringLiteral("YDT"), QStringLiteral("pst"), QStringLiteral("UTC")};
+        return textOrNull(r, z, 5);
     }
     case 'l': {
         // names of letters alone, whose codes repeat next to each other, across vowels and across H and W
