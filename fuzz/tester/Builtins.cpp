@@ -337,6 +337,8 @@ const std::vector<Rule> &rules()
          "TO_MULTI_BYTE changes characters one for one"},
         {Mode::Row, "COMPOSE(DECOMPOSE(%0))", "COMPOSE(%0)", "", Ty::Str, "s",
          "composing the decomposed form gives the composed form"},
+        {Mode::Row, "UID", "(SELECT USER_ID FROM USER_USERS)", "", Ty::Num, "",
+         "UID is the number of the session's user, as USER_USERS shows it"},
         {Mode::Row, "NCHR(%K + 64)", "UNISTR('\\00' || TO_CHAR(%K + 64, 'FMXX'))", "", Ty::Str, "",
          "NCHR(n) is the character of code point n"},
         {Mode::Row, "ASCII(CHR(MOD(ABS(TRUNC(%0)), 95) + 32))", "MOD(ABS(TRUNC(%0)), 95) + 32",

@@ -37,8 +37,9 @@ QString shownRows(const QStringList &rows);
 // a negative number stays a negation; %X becomes what `value` gives for X, or stays as written
 // when it gives a null string.
 QString fillRule(const QString &text, const std::function<QString(QChar)> &value);
-// The lines of a finding's script that name the engine's answer, the expected one and why.
-QStringList expectationNote(const Verdict &v);
+// The lines of a finding's script that name the engine's answer, the expected one and why; of a
+// relation of SQL against PL/SQL, each side's answer.
+QStringList expectationNote(const Verdict &v, bool sqlAgainstPlsql = false);
 QStringList sorted(QStringList l);
 QStringList distinct(QStringList l);
 

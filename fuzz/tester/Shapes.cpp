@@ -24,9 +24,14 @@
 #include "Tester.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <optional>
 
 namespace tester {
@@ -654,7 +659,120 @@ const std::vector<Entry> &entries()
             return err(30001);
         return trimSet(a[1], &a[0], l, t);
     };
+    // a comparison shown as CASE shows a truth: a text side meets a number converted (ORA-01722 where
+    // it is no number's); two texts compare as they are (a pair apart only in trailing blanks, which
+    // literals compare blank-padded and columns not, is not drawn)
+    auto compared = [](int (*holds)(int)) {
+        return [holds](const std::vector<V> &a) {
+            V x = a[0], y = a[1];
+            if (x.fam != y.fam) {
+                V &t = x.fam == Fam::S ? x : y;
+                if (x.null ||
+                    y.null) // a NULL beside a text that is no number: which comes first is not documented
+                    return t.null || !numberOf(t).error ? truth(Tv::U) : skipped();
+                t = numberOf(t);
+                if (t.error || t.skip)
+                    return t;
+            }
+            if (x.null || y.null)
+                return truth(Tv::U);
+            if (x.fam == Fam::S && x.s != y.s) {
+                QString l = x.s, r = y.s;
+                while (l.endsWith(u' '))
+                    l.chop(1);
+                while (r.endsWith(u' '))
+                    r.chop(1);
+                if (l == r)
+                    return skipped();
+            }
+            return truth(holds(cmp(x, y)) ? Tv::T : Tv::F);
+        };
+    };
+    // SOUNDEX as documented: the first letter kept, the others coded (vowels, H, W and Y none), a
+    // code repeated next to itself in the text (or across H and W) written once, four characters
+    // padded with zeros; a text of other characters than letters is left out, where the variants of
+    // the algorithm part
+    auto soundex = [](const std::vector<V> &a) {
+        if (a[0].null)
+            return a[0];
+        static const char codes[] = "01230120022455012623010202";
+        QString out;
+        char last = 0;
+        for (QChar ch : a[0].s) {
+            const char u = char(ch.toUpper().unicode());
+            if (u < 'A' || u > 'Z')
+                return skipped();
+            const char code = codes[u - 'A'];
+            if (out.isEmpty()) {
+                out += QLatin1Char(u);
+                last = code;
+            } else if (u != 'H' && u != 'W') {
+                if (code != '0' && code != last && out.size() < 4)
+                    out += QLatin1Char(code);
+                last = code;
+            }
+        }
+        while (out.size() < 4)
+            out += u'0';
+        return text(out);
+    };
+    // ASCIISTR: a character past ASCII, and the backslash, as \ and its UTF-16 unit in four hexadecimal
+    // digits
+    auto asciistr = [](const std::vector<V> &a) {
+        if (a[0].null)
+            return a[0];
+        QString out;
+        for (QChar ch : a[0].s)
+            out += ch.unicode() < 0x80 && ch != u'\\'
+                       ? QString(ch)
+                       : QStringLiteral("\\%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        return text(out);
+    };
+    // NEW_TIME between the North American zones it names, at their standard and daylight offsets;
+    // a name that is none of them ORA-01857
+    auto newTime = [](const std::vector<V> &a) {
+        static const QHash<QString, int> minutes = {
+            {QStringLiteral("AST"), -240}, {QStringLiteral("ADT"), -180}, {QStringLiteral("BST"), -660},
+            {QStringLiteral("BDT"), -600}, {QStringLiteral("CST"), -360}, {QStringLiteral("CDT"), -300},
+            {QStringLiteral("EST"), -300}, {QStringLiteral("EDT"), -240}, {QStringLiteral("GMT"), 0},
+            {QStringLiteral("HST"), -600}, {QStringLiteral("HDT"), -540}, {QStringLiteral("MST"), -420},
+            {QStringLiteral("MDT"), -360}, {QStringLiteral("NST"), -210}, {QStringLiteral("PST"), -480},
+            {QStringLiteral("PDT"), -420}, {QStringLiteral("YST"), -540}, {QStringLiteral("YDT"), -480}};
+        const bool known = (a[1].null || minutes.contains(a[1].s.toUpper())) &&
+                           (a[2].null || minutes.contains(a[2].s.toUpper()));
+        if (a[0].null || a[1].null ||
+            a[2].null) // beside a name that is no zone's: not documented which comes first
+            return known ? nullOf(Fam::D) : skipped();
+        if (!known)
+            return err(1857);
+        const qint64 secs = QDateTime(a[0].d, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch() + a[0].secs +
+                            qint64(minutes.value(a[2].s.toUpper()) - minutes.value(a[1].s.toUpper())) * 60;
+        const QDateTime moved = QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc());
+        if (moved.date() < QDate(1, 1, 1) || moved.date() > QDate(9999, 12, 31))
+            return skipped();
+        return date(moved.date(), moved.time().msecsSinceStartOfDay() / 1000);
+    };
     static const std::vector<Entry> e = {
+        {"NEW_TIME", "NEW_TIME(%0, %1, %2)", "dzz", Fam::D, true, newTime},
+        {"SOUNDEX", "SOUNDEX(%0)", "l", Fam::S, true, soundex},
+        {"ASCIISTR", "ASCIISTR(%0)", "p", Fam::S, true, asciistr},
+        {"ASCIISTR", "ASCIISTR(%0)", "w", Fam::S, true, asciistr},
+        {"^=", "CASE WHEN %0 ^= %1 THEN 'y' WHEN NOT (%0 ^= %1) THEN 'n' ELSE 'u' END", "nm", Fam::S, true,
+         compared([](int c) { return int(c != 0); })},
+        {"!=", "CASE WHEN %0 != %1 THEN 'y' WHEN NOT (%0 != %1) THEN 'n' ELSE 'u' END", "ss", Fam::S, true,
+         compared([](int c) { return int(c != 0); })},
+        {"<>", "CASE WHEN %0 <> %1 THEN 'y' WHEN NOT (%0 <> %1) THEN 'n' ELSE 'u' END", "dd", Fam::S, true,
+         compared([](int c) { return int(c != 0); })},
+        {"=", "CASE WHEN %0 = %1 THEN 'y' WHEN NOT (%0 = %1) THEN 'n' ELSE 'u' END", "mn", Fam::S, true,
+         compared([](int c) { return int(c == 0); })},
+        {"<", "CASE WHEN %0 < %1 THEN 'y' WHEN NOT (%0 < %1) THEN 'n' ELSE 'u' END", "nm", Fam::S, true,
+         compared([](int c) { return int(c < 0); })},
+        {">", "CASE WHEN %0 > %1 THEN 'y' WHEN NOT (%0 > %1) THEN 'n' ELSE 'u' END", "ss", Fam::S, true,
+         compared([](int c) { return int(c > 0); })},
+        {"<=", "CASE WHEN %0 <= %1 THEN 'y' WHEN NOT (%0 <= %1) THEN 'n' ELSE 'u' END", "dd", Fam::S, true,
+         compared([](int c) { return int(c <= 0); })},
+        {">=", "CASE WHEN %0 >= %1 THEN 'y' WHEN NOT (%0 >= %1) THEN 'n' ELSE 'u' END", "mn", Fam::S, true,
+         compared([](int c) { return int(c >= 0); })},
         {"SUBSTR", "SUBSTR(%0, %1)", "sn", Fam::S, true, sub},
         {"SUBSTR", "SUBSTR(%0, %1, %2)", "snn", Fam::S, true, sub},
         {"SUBSTRB", "SUBSTRB(%0, %1, %2)", "snn", Fam::S, true, subIn(Unit::Byte)},
@@ -900,6 +1018,24 @@ V drawValue(Rng &r, char fam)
                                                QStringLiteral("｛｜｝～")};
         return textOrNull(r, w, 10);
     }
+    case 'z': {
+        static const std::vector<QString> z = {
+            QStringLiteral("AST"), QStringLiteral("ADT"), QStringLiteral("BST"), QStringLiteral("BDT"),
+            QStringLiteral("CST"), QStringLiteral("CDT"), QStringLiteral("EST"), QStringLiteral("EDT"),
+            QStringLiteral("GMT"), QStringLiteral("HST"), QStringLiteral("HDT"), QStringLiteral("MST"),
+            QStringLiteral("MDT"), QStringLiteral("NST"), QStringLiteral("PST"), QStringLiteral("PDT"),
+            QStringLiteral("YST"), QStringLiteral("YDT"), QStringLiteral("pst"), QStringLiteral("UTC")};
+        return textOrNull(r, z, 5);
+    }
+    case 'l': {
+        // names of letters alone, whose codes repeat next to each other, across vowels and across H and W
+        static const std::vector<QString> l = {
+            QStringLiteral("Robert"),  QStringLiteral("Rupert"),    QStringLiteral("Ashcraft"),
+            QStringLiteral("Tymczak"), QStringLiteral("Pfister"),   QStringLiteral("Honeyman"),
+            QStringLiteral("Lee"),     QStringLiteral("Gutierrez"), QStringLiteral("abcdefghijklmnopqrst"),
+            QStringLiteral("Jackson"), QStringLiteral("a"),         QStringLiteral("BBBB")};
+        return textOrNull(r, l, 8);
+    }
     case 'm': {
         static const std::vector<QString> m = {
             QStringLiteral("12"),    QStringLiteral("-3.5"),    QStringLiteral(".25"), QStringLiteral("0"),
@@ -1010,6 +1146,22 @@ QStringList functionSteps(Rng &r, int *entryIndex)
             a.push_back(drawValue(r, char(c.unicode())));
             b.push_back(drawValue(r, char(c.unicode())));
         }
+        // the comparisons: their sides equal often, where = and <, <= and < part
+        static const QSet<QString> comparisons = {
+            QStringLiteral("^="), QStringLiteral("!="), QStringLiteral("<>"), QStringLiteral("="),
+            QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
+        if (comparisons.contains(QLatin1String(e.name)))
+            for (std::vector<V> *args : {&a, &b})
+                if (r.chance(40)) {
+                    const V &x = (*args)[0];
+                    V &y = (*args)[1];
+                    if (x.fam == y.fam)
+                        y = x;
+                    else if (x.fam == Fam::N && !x.null)
+                        y = text(numText(x.n));
+                    else if (x.fam == Fam::S && !numberOf(x).error && !numberOf(x).skip)
+                        y = numberOf(x);
+                }
         // a CHAR column holds the first text argument blank-padded
         static const QSet<QString> plainText = {
             QStringLiteral("SUBSTR"),  QStringLiteral("SUBSTRB"), QStringLiteral("SUBSTRC"),
@@ -2028,12 +2180,209 @@ QStringList storeSteps(Rng &r)
 
 } // namespace
 
+// --- row comparisons ----------------------------------------------------------------------------
+
+// (a, b) = (c, d), <>, IN and NOT IN over rows, = and IN a subquery's row, whose members pair a
+// number with a text, a date with a text, a CHAR column with a literal (blank-padded) and with a
+// VARCHAR2 column (not padded), against the model of each pair and against the same pairs compared
+// one by one with AND and OR: a pair not brought to one type, or compared in the wrong padding,
+// answers apart.
+QStringList rowSteps(Rng &r)
+{
+    enum class Way
+    {
+        Num,    // both sides as numbers (a text side converted)
+        Exact,  // texts compared as they are
+        Padded, // texts compared without trailing blanks
+        Date
+    };
+    struct Col
+    {
+        const char *name;
+        Fam fam;
+    };
+    // the table's columns: C CHAR(6), V VARCHAR2(10), N NUMBER, M VARCHAR2(10) of numbers' texts, D DATE
+    static const Col columns[] = {{"C", Fam::S}, {"V", Fam::S}, {"N", Fam::N}, {"M", Fam::S}, {"D", Fam::D}};
+    static const std::vector<QString> texts = {QStringLiteral("ab"), QStringLiteral("a"),
+                                               QStringLiteral("ab "), QStringLiteral("ab    "),
+                                               QStringLiteral("b")};
+    static const std::vector<QString> numTexts = {QStringLiteral("1"), QStringLiteral("1.0"),
+                                                  QStringLiteral(".5"), QStringLiteral("-1"),
+                                                  QStringLiteral("2")};
+    static const std::vector<qint64> nums = {kScale, 2 * kScale, -kScale, kScale / 2, 0};
+    static const std::vector<QDate> dates = {QDate(2024, 1, 2), QDate(2024, 3, 1), QDate(2000, 2, 29)};
+    const int rows = r.between(2, 4);
+    std::vector<std::array<V, 5>> table;
+    QStringList steps;
+    steps << step(QStringLiteral("DROP TABLE FZ_RC PURGE"), QString());
+    steps << step(QStringLiteral("CREATE TABLE FZ_RC (K NUMBER, C CHAR(6), V VARCHAR2(10), N NUMBER, "
+                                 "M VARCHAR2(10), D DATE)"),
+                  QString());
+    for (int k = 0; k < rows; ++k) {
+        std::array<V, 5> row = {textOrNull(r, texts, 15), textOrNull(r, texts, 15),
+                                r.chance(15) ? nullOf(Fam::N) : num(r.pick(nums)),
+                                textOrNull(r, numTexts, 15),
+                                r.chance(15) ? nullOf(Fam::D) : date(r.pick(dates))};
+        if (!row[0].null) // the CHAR column holds its text blank-padded
+            row[0].s = row[0].s + QString(std::max<qsizetype>(0, 6 - row[0].s.size()), u' ');
+        QStringList vals;
+        for (const V &v : row)
+            vals << literal(v);
+        steps << step(QStringLiteral("INSERT INTO FZ_RC VALUES (%1, %2)")
+                          .arg(k + 1)
+                          .arg(vals.join(QStringLiteral(", "))),
+                      QString());
+        table.push_back(row);
+    }
+    // A member on the right of a column: its text, how the pair compares, and its value (a column's
+    // index into the row, or a constant).
+    struct Right
+    {
+        QString sql;
+        Way way;
+        int column = -1;
+        V value;
+    };
+    auto drawRight = [&](int left) -> Right {
+        auto lit = [](const V &v, Way w) { return Right{literal(v), w, -1, v}; };
+        if (r.chance(10))
+            return {QStringLiteral("NULL"), Way::Exact, -1, nullOf(Fam::S)};
+        switch (left) {
+        case 0: // C: a literal is CHAR, compared blank-padded; the VARCHAR2 column is not
+            return r.chance(70) ? lit(text(r.pick(texts)), Way::Padded)
+                                : Right{QStringLiteral("V"), Way::Exact, 1, {}};
+        case 1:
+            return r.chance(70) ? lit(text(r.pick(texts)), Way::Exact)
+                                : Right{QStringLiteral("C"), Way::Exact, 0, {}};
+        case 2: // N: a number, a number's text (converted), the column of numbers' texts
+            return r.chance(40)   ? lit(num(r.pick(nums)), Way::Num)
+                   : r.chance(60) ? lit(text(r.pick(numTexts)), Way::Num)
+                                  : Right{QStringLiteral("M"), Way::Num, 3, {}};
+        case 3: // M: against a number converted, against a text as it is
+            return r.chance(60) ? lit(num(r.pick(nums)), Way::Num) : lit(text(r.pick(numTexts)), Way::Exact);
+        default: { // D: a date, or a date's text in the session's format (of a date without a time)
+            const V d = date(r.pick(dates));
+            if (r.chance(50))
+                return lit(d, Way::Date);
+            return {QStringLiteral("TO_CHAR(DATE '%1')").arg(d.d.toString(QStringLiteral("yyyy-MM-dd"))),
+                    Way::Date, -1, d};
+        }
+        }
+    };
+    auto truthOf = [&](const std::array<V, 5> &row, int left, const Right &rt) {
+        const V &a = row[std::size_t(left)];
+        const V &b = rt.column >= 0 ? row[std::size_t(rt.column)] : rt.value;
+        if (a.null || b.null)
+            return Tv::U;
+        switch (rt.way) {
+        case Way::Num: {
+            const V x = a.fam == Fam::N ? a : numberOf(a), y = b.fam == Fam::N ? b : numberOf(b);
+            return x.n == y.n ? Tv::T : Tv::F;
+        }
+        case Way::Padded: {
+            QString x = a.s, y = b.s;
+            while (x.endsWith(u' '))
+                x.chop(1);
+            while (y.endsWith(u' '))
+                y.chop(1);
+            return x == y ? Tv::T : Tv::F;
+        }
+        case Way::Date:
+            return a.d == b.d && a.secs == b.secs ? Tv::T : Tv::F;
+        default:
+            return a.s == b.s ? Tv::T : Tv::F;
+        }
+    };
+    // the left row: two or three distinct columns
+    std::vector<int> order = {0, 1, 2, 3, 4};
+    for (int i = 4; i > 0; --i)
+        std::swap(order[std::size_t(i)], order[std::size_t(r.below(i + 1))]);
+    const int width = r.between(2, 3);
+    QStringList left;
+    for (int i = 0; i < width; ++i)
+        left << QString::fromLatin1(columns[order[std::size_t(i)]].name);
+    std::vector<std::vector<Right>> tuples(std::size_t(r.between(1, 3)));
+    for (auto &t : tuples)
+        for (int i = 0; i < width; ++i)
+            t.push_back(drawRight(order[std::size_t(i)]));
+    auto members = [](const std::vector<Right> &t) {
+        QStringList m;
+        for (const Right &x : t)
+            m << x.sql;
+        return m.join(QStringLiteral(", "));
+    };
+    auto tupleSql = [&](const std::vector<Right> &t) { return QStringLiteral("(%1)").arg(members(t)); };
+    auto rowTruth = [&](const std::array<V, 5> &row, const std::vector<Right> &t) {
+        Tv all = Tv::T;
+        for (int i = 0; i < width; ++i)
+            all = both(all, truthOf(row, order[std::size_t(i)], t[std::size_t(i)]));
+        return all;
+    };
+    auto keysWhere = [&](const std::function<bool(const std::array<V, 5> &)> &holds) {
+        QStringList keys;
+        for (std::size_t k = 0; k < table.size(); ++k)
+            if (holds(table[k]))
+                keys << QString::number(k + 1);
+        return keys.isEmpty() ? QStringLiteral("~none") : keys.join(kRowSep);
+    };
+    auto query = [](const QString &cond) {
+        return QStringLiteral("SELECT K FROM FZ_RC WHERE %1 ORDER BY K").arg(cond);
+    };
+    auto pairs = [&](const std::vector<Right> &t, const QString &op, const QString &join) {
+        QStringList m;
+        for (int i = 0; i < width; ++i)
+            m << QStringLiteral("%1 %2 %3").arg(left[i], op, t[std::size_t(i)].sql);
+        return QStringLiteral("(%1)").arg(m.join(join));
+    };
+    const QString lhs = QStringLiteral("(%1)").arg(left.join(QStringLiteral(", ")));
+    const std::vector<Right> &t0 = tuples.front();
+    // = and <>, the row on either side, and the pairs one by one
+    const QString eqRows = keysWhere([&](const auto &row) { return rowTruth(row, t0) == Tv::T; });
+    const QString neRows = keysWhere([&](const auto &row) { return rowTruth(row, t0) == Tv::F; });
+    steps << step(query(r.chance(50) ? lhs + QStringLiteral(" = ") + tupleSql(t0)
+                                     : tupleSql(t0) + QStringLiteral(" = ") + lhs),
+                  eqRows);
+    steps << step(query(pairs(t0, QStringLiteral("="), QStringLiteral(" AND "))), eqRows);
+    steps << step(query(r.chance(50) ? lhs + QStringLiteral(" <> ") + tupleSql(t0)
+                                     : tupleSql(t0) + QStringLiteral(" <> ") + lhs),
+                  neRows);
+    steps << step(query(pairs(t0, QStringLiteral("<>"), QStringLiteral(" OR "))), neRows);
+    // IN and NOT IN a list of rows, and the same as OR of ANDs
+    QStringList list, ors;
+    for (const auto &t : tuples) {
+        list << tupleSql(t);
+        ors << pairs(t, QStringLiteral("="), QStringLiteral(" AND "));
+    }
+    auto anyOf = [&](const std::array<V, 5> &row) {
+        Tv any = Tv::F;
+        for (const auto &t : tuples)
+            any = either(any, rowTruth(row, t));
+        return any;
+    };
+    const QString inRows = keysWhere([&](const auto &row) { return anyOf(row) == Tv::T; });
+    const QString notInRows = keysWhere([&](const auto &row) { return anyOf(row) == Tv::F; });
+    steps << step(query(lhs + QStringLiteral(" IN (") + list.join(QStringLiteral(", ")) + u')'), inRows);
+    steps << step(query(QStringLiteral("(") + ors.join(QStringLiteral(" OR ")) + u')'), inRows);
+    steps << step(query(lhs + QStringLiteral(" NOT IN (") + list.join(QStringLiteral(", ")) + u')'),
+                  notInRows);
+    steps << step(query(QStringLiteral("NOT (") + ors.join(QStringLiteral(" OR ")) + u')'), notInRows);
+    // = and IN a subquery's row
+    steps << step(query(lhs + QStringLiteral(" = (SELECT ") + members(t0) + QStringLiteral(" FROM DUAL)")),
+                  eqRows);
+    steps << step(query(lhs + QStringLiteral(" IN (SELECT ") + members(t0) + QStringLiteral(" FROM DUAL)")),
+                  eqRows);
+    steps << step(QStringLiteral("DROP TABLE FZ_RC PURGE"), QString());
+    return steps;
+}
+
 void Tester::makeShapes(Generator &, const Schema &, Check &c)
 {
     // the functions most, as users write them most
-    const int kind = m_rng.below(14);
+    const int kind = m_rng.below(15);
     int entry = -1;
-    if (kind >= 12)
+    if (kind == 14)
+        c.drawn = rowSteps(m_rng);
+    else if (kind >= 12)
         c.drawn = unitSteps(m_rng);
     else if (kind < 6)
         c.drawn = functionSteps(m_rng, &entry);

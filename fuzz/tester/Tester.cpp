@@ -762,7 +762,7 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
                    .arg(src.singleTable, shown);
         if (v.status == Verdict::Agrees && joined != (inPlsql == kNull ? QString() : inPlsql))
             fail({inPlsql}, {joined}, QStringLiteral("PL/SQL"), QStringLiteral("SQL"),
-                 QStringLiteral("the expression's value over each row in SQL: PL/SQL evaluates it alike"));
+                 QStringLiteral("SQL and PL/SQL evaluate the expression alike over each row"));
         return v;
     }
     case Oracle::Order: {
@@ -841,7 +841,7 @@ Verdict Tester::evaluate(engine::Session &s, const Check &c)
                    .arg(shown);
         if (v.status == Verdict::Agrees && inSql != inPlsql)
             fail({inPlsql}, {inSql}, QStringLiteral("PL/SQL"), QStringLiteral("SQL"),
-                 QStringLiteral("the expression's value in SQL: PL/SQL evaluates it alike"));
+                 QStringLiteral("SQL and PL/SQL evaluate the expression alike"));
         return v;
     }
     case Oracle::Equivalent:
@@ -1195,7 +1195,7 @@ QStringList Tester::reduceSetup(const QStringList &setup, const Check &c, const 
     return kept;
 }
 
-QStringList expectationNote(const Verdict &v)
+QStringList expectationNote(const Verdict &v, bool sqlAgainstPlsql)
 {
     auto line = [](const QString &s) { return QString(s).replace(u'\n', u' '); };
     if (v.status == Verdict::Internal)
@@ -1206,6 +1206,11 @@ QStringList expectationNote(const Verdict &v)
         return {};
     if (v.why.isEmpty())
         return {QStringLiteral("Expected: the relation's other side above (it names no expected answer).")};
+    // two answers of the engine, either of which may be the wrong one: each named by its side
+    if (sqlAgainstPlsql)
+        return {QStringLiteral("PL/SQL's answer: ") + line(v.answered),
+                QStringLiteral("SQL's answer: ") + line(v.expected),
+                QStringLiteral("  because: ") + line(v.why)};
     return {QStringLiteral("The engine's answer: ") + line(v.answered),
             QStringLiteral("The expected answer: ") + line(v.expected),
             QStringLiteral("  because: ") + line(v.why)};
@@ -1252,7 +1257,8 @@ void Tester::writeScript(const Check &c, const QStringList &setup, const Verdict
                 << "-- Check: " << oracleName(c.oracle) << ".\n"
                 << (c.oracle == Oracle::Reference ? referenceNote(c) : QString()) << "-- "
                 << QString(v.detail).replace(u'\n', u' ') << "\n";
-            for (const QString &line : expectationNote(v))
+            for (const QString &line :
+                 expectationNote(v, c.oracle == Oracle::Plsql || c.oracle == Oracle::PlsqlRows))
                 out << "-- " << line << "\n";
             if (parts.size() == 1) {
                 out << "-- Run it on an empty schema: quarnel-sql USER@SID " << QFileInfo(path).fileName()

@@ -228,6 +228,31 @@ void TestEngineOracleAnswers::answers_data()
         << "SELECT COUNT(*) FROM dual WHERE (DATE '2020-01-03', 1) = (SELECT TO_CHAR(DATE '2020-01-03'), '1' "
            "FROM dual)"
         << "1" << QString() << QString();
+    // a CHAR member meets a text literal blank-padded, in a row of a list as one compared alone
+    QTest::newRow("row of a CHAR column against literals")
+        << QStringList{"CREATE TABLE rc1 (c CHAR(5), v VARCHAR2(5), n NUMBER)",
+                       "INSERT INTO rc1 VALUES ('ab', 'ab', 1)"}
+        << "SELECT (SELECT COUNT(*) FROM rc1 WHERE (c, n) = ('ab', 1)) || (SELECT COUNT(*) FROM rc1 WHERE "
+           "(c, n) "
+           "<> ('ab', 1)) || (SELECT COUNT(*) FROM rc1 WHERE (n, c) = ('1', 'ab')) FROM dual"
+        << "101" << QString() << QString();
+    QTest::newRow("row of a CHAR column in a list of rows")
+        << QStringList{"CREATE TABLE rc2 (c CHAR(5), v VARCHAR2(5), n NUMBER)",
+                       "INSERT INTO rc2 VALUES ('ab', 'ab', 1)"}
+        << "SELECT (SELECT COUNT(*) FROM rc2 WHERE (c, n) IN (('ab', 1))) || (SELECT COUNT(*) FROM rc2 WHERE "
+           "(c, n) "
+           "NOT IN (('zz', 2), ('ab', 1))) || (SELECT COUNT(*) FROM rc2 WHERE (v, n) IN (('ab ', 1))) FROM "
+           "dual"
+        << "100" << QString() << QString();
+    // the CHAR column meets the VARCHAR2 one unpadded and the literal padded, row by row
+    QTest::newRow("rows of a list meeting a CHAR column apart")
+        << QStringList{"CREATE TABLE rc3 (c CHAR(5), v VARCHAR2(5), n NUMBER)",
+                       "INSERT INTO rc3 VALUES ('ab', 'ab', 1)"}
+        << "SELECT (SELECT COUNT(*) FROM rc3 WHERE (c, n) IN ((v, 1), ('ab', 1))) || (SELECT COUNT(*) FROM "
+           "rc3 "
+           "WHERE (c, n) NOT IN ((v, 1), ('zz', 1))) || (SELECT COUNT(*) FROM rc3 WHERE (c, n) IN ((v, 1), "
+           "('zz', NULL))) || (SELECT COUNT(*) FROM rc3 WHERE (c, n) NOT IN ((v, 1), ('ab', NULL))) FROM dual"
+        << "1100" << QString() << QString();
     QTest::newRow("scalar subquery of a compound query")
         << QStringList() << "SELECT (SELECT 1 FROM dual UNION ALL SELECT 2 FROM dual) FROM dual"
         << "ORA-01427" << QString() << QString();

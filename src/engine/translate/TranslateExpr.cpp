@@ -763,6 +763,20 @@ static QString keyEquality(const TExpr &a, const TExpr &b)
     return QStringLiteral("ora_num_key(") + a.sql + QStringLiteral(") = ora_num_key(") + b.sql + u')';
 }
 
+// One pair of a row comparison, after unify: zoned values by their instant, and two blank-padded
+// sides without their trailing blanks, as a comparison of the pair alone meets them.
+static void rowPair(TExpr &a, TExpr &b)
+{
+    if (catOf(a) == Cat::Tz || catOf(b) == Cat::Tz) {
+        a.sql = call("ora_tz_utc", a.sql);
+        b.sql = call("ora_tz_utc", b.sql);
+    }
+    if (blankPadded(a) && blankPadded(b)) {
+        a.sql = QStringLiteral("rtrim(") + a.sql + QStringLiteral(", ' ')");
+        b.sql = QStringLiteral("rtrim(") + b.sql + QStringLiteral(", ' ')");
+    }
+}
+
 QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
 {
     if (a.kind == TExpr::Kind::Typed && b.kind == TExpr::Kind::Typed &&
@@ -1826,6 +1840,7 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             for (size_t i = 0; i < l.args.size(); ++i) {
                 TExpr a = expr(l.args[i].get(), scope), b = expr(r.args[i].get(), scope);
                 unify(a, b, e.offset);
+                rowPair(a, b);
                 ls << a.sql;
                 rs << b.sql;
             }
@@ -1844,14 +1859,7 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
                 TExpr b = typedExpr(quoteIdent(alias) + QStringLiteral(".c") + QString::number(i + 1),
                                     q.columns[qsizetype(i)]);
                 unify(a, b, e.offset);
-                if (catOf(a) == Cat::Tz || catOf(b) == Cat::Tz) {
-                    a.sql = call("ora_tz_utc", a.sql);
-                    b.sql = call("ora_tz_utc", b.sql);
-                }
-                if (blankPadded(a) && blankPadded(b)) {
-                    a.sql = QStringLiteral("rtrim(") + a.sql + QStringLiteral(", ' ')");
-                    b.sql = QStringLiteral("rtrim(") + b.sql + QStringLiteral(", ' ')");
-                }
+                rowPair(a, b);
                 ls << a.sql;
                 rs << b.sql;
             }
@@ -1903,28 +1911,31 @@ TExpr Translator::inList(const Expr &e, Scope &scope)
         std::vector<TExpr> ls;
         for (const auto &a : left.args)
             ls.push_back(expr(a.get(), scope));
-        QStringList rows;
-        QStringList lsql;
+        QStringList rows, lefts;
         for (size_t k = 1; k < e.args.size(); ++k) {
             const Expr &item = *e.args[k];
             if (item.kind != ExprKind::Tuple || item.args.size() != n)
                 fail(item.kind != ExprKind::Tuple || item.args.size() < n ? 947 : 913, {}, item.offset);
-            QStringList vals;
+            QStringList lsql, vals;
             for (size_t i = 0; i < n; ++i) {
                 TExpr a = ls[i], b = expr(item.args[i].get(), scope);
                 unify(a, b, item.offset);
-                if (catOf(a) == Cat::Tz || catOf(b) == Cat::Tz) {
-                    a.sql = call("ora_tz_utc", a.sql);
-                    b.sql = call("ora_tz_utc", b.sql);
-                }
-                if (k == 1)
-                    lsql << a.sql;
+                rowPair(a, b);
+                lsql << a.sql;
                 vals << b.sql;
             }
+            lefts << QStringLiteral("(") + lsql.join(QStringLiteral(", ")) + QLatin1Char(')');
             rows << QStringLiteral("(") + vals.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
-        return condExpr(QStringLiteral("((") + lsql.join(QStringLiteral(", ")) + QLatin1Char(')') + notWord +
-                        QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")) + QStringLiteral("))"));
+        if (lefts.count(lefts.first()) == lefts.size())
+            return condExpr(QStringLiteral("(") + lefts.first() + notWord + QStringLiteral("VALUES ") +
+                            rows.join(QStringLiteral(", ")) + QStringLiteral("))"));
+        // the rows meet the left side in different types or paddings: each compared on its own
+        QStringList eqs;
+        for (qsizetype k = 0; k < rows.size(); ++k)
+            eqs << QStringLiteral("(") + lefts[k] + QStringLiteral(" = ") + rows[k] + QLatin1Char(')');
+        return condExpr((e.negated ? QStringLiteral("(NOT (") : QStringLiteral("((")) +
+                        eqs.join(QStringLiteral(" OR ")) + QStringLiteral("))"));
     }
     TExpr x = expr(&left, scope);
     refuseLob(x.info, left.offset);
