@@ -3,6 +3,7 @@
 #include "sqltext/ScriptSplitter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -135,7 +136,7 @@ QString SqlPlusScriptSplitter::clientText(qsizetype from, qsizetype to,
 {
     const QStringView script = scriptFrom(from).first(to - from);
     // Most statements join no lines and hold no CR: one search, one copy.
-    if (joinedDashes.isEmpty() && !script.contains(u'\r'))
+    if (joinedDashes.isEmpty() && std::find(script.begin(), script.end(), u'\r') == script.end())
         return script.toString();
     QString text;
     text.reserve(script.size());
@@ -192,9 +193,9 @@ void SqlPlusScriptSplitter::convert(const sqltext::ScriptItem &from)
         // A new statement takes the buffer's place; one ended by a blank line waits there.
         m_buffer.reset();
         if (from.terminator == sqltext::ScriptItem::Terminator::BlankLine)
-            m_buffer = item;
+            m_buffer = std::move(item);
         else
-            m_ready.append(item);
+            m_ready.append(std::move(item));
         return;
     }
     if (from.command == QLatin1StringView("/") || from.command == QLatin1StringView("RUN")) {
@@ -242,7 +243,7 @@ void SqlPlusScriptSplitter::convert(const sqltext::ScriptItem &from)
         item.prefixLength = 6;
         item.column = columnOf(argument);
     }
-    m_ready.append(item);
+    m_ready.append(std::move(item));
 }
 
 QString clientError(const ScriptItem &item)
