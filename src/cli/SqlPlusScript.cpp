@@ -112,7 +112,14 @@ void SqlPlusScriptSplitter::collect()
 
 int SqlPlusScriptSplitter::lineOf(qsizetype offset) const
 {
-    const auto it = std::upper_bound(m_lineStarts.cbegin(), m_lineStarts.cend(), offset);
+    // What is asked about stands on the last lines given (a statement of a load script on the
+    // very last): those are looked at first, the thousands kept before them only after.
+    auto end = m_lineStarts.cend();
+    for (int k = 0; k < 4 && end != m_lineStarts.cbegin(); ++k, --end) {
+        if (*(end - 1) <= offset)
+            return m_firstLineNo - 1 + int(end - m_lineStarts.cbegin());
+    }
+    const auto it = std::upper_bound(m_lineStarts.cbegin(), end, offset);
     return m_firstLineNo - 1 + int(it - m_lineStarts.cbegin());
 }
 
