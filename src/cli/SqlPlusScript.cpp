@@ -3,6 +3,7 @@
 #include "sqltext/ScriptSplitter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -111,7 +112,14 @@ void SqlPlusScriptSplitter::collect()
 
 int SqlPlusScriptSplitter::lineOf(qsizetype offset) const
 {
-    const auto it = std::upper_bound(m_lineStarts.cbegin(), m_lineStarts.cend(), offset);
+    // What is asked about stands on the last lines given (a statement of a load script on the
+    // very last): those are looked at first, the thousands kept before them only after.
+    auto end = m_lineStarts.cend();
+    for (int k = 0; k < 4 && end != m_lineStarts.cbegin(); ++k, --end) {
+        if (*(end - 1) <= offset)
+            return m_firstLineNo - 1 + int(end - m_lineStarts.cbegin());
+    }
+    const auto it = std::upper_bound(m_lineStarts.cbegin(), end, offset);
     return m_firstLineNo - 1 + int(it - m_lineStarts.cbegin());
 }
 
@@ -135,7 +143,7 @@ QString SqlPlusScriptSplitter::clientText(qsizetype from, qsizetype to,
 {
     const QStringView script = scriptFrom(from).first(to - from);
     // Most statements join no lines and hold no CR: one search, one copy.
-    if (joinedDashes.isEmpty() && !script.contains(u'\r'))
+    if (joinedDashes.isEmpty() && std::find(script.begin(), script.end(), u'\r') == script.end())
         return script.toString();
     QString text;
     text.reserve(script.size());
@@ -192,9 +200,9 @@ void SqlPlusScriptSplitter::convert(const sqltext::ScriptItem &from)
         // A new statement takes the buffer's place; one ended by a blank line waits there.
         m_buffer.reset();
         if (from.terminator == sqltext::ScriptItem::Terminator::BlankLine)
-            m_buffer = item;
+            m_buffer = std::move(item);
         else
-            m_ready.append(item);
+            m_ready.append(std::move(item));
         return;
     }
     if (from.command == QLatin1StringView("/") || from.command == QLatin1StringView("RUN")) {
@@ -242,7 +250,7 @@ void SqlPlusScriptSplitter::convert(const sqltext::ScriptItem &from)
         item.prefixLength = 6;
         item.column = columnOf(argument);
     }
-    m_ready.append(item);
+    m_ready.append(std::move(item));
 }
 
 QString clientError(const ScriptItem &item)

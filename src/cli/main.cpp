@@ -96,12 +96,23 @@ public:
     // The next line without its LF (a CR before it stays).
     Status next(QByteArray &line)
     {
+        QByteArrayView view;
+        const Status status = next(view);
+        if (status == Status::Line)
+            line = view.toByteArray();
+        return status;
+    }
+
+    // The same, seen in the reader's buffer until the next call: a script's lines are decoded
+    // straight from it.
+    Status next(QByteArrayView &line)
+    {
         for (;;) {
             const qsizetype lf = m_buffer.indexOf('\n', m_scanned);
             if (lf >= 0) {
                 if (lf - m_pos > kMaxLineBytes)
                     return Status::TooLong;
-                line = m_buffer.mid(m_pos, lf - m_pos);
+                line = QByteArrayView(m_buffer).sliced(m_pos, lf - m_pos);
                 m_pos = m_scanned = lf + 1;
                 return Status::Line;
             }
@@ -111,7 +122,7 @@ public:
             if (m_end) {
                 if (m_pos == m_buffer.size())
                     return Status::End;
-                line = m_buffer.mid(m_pos);
+                line = QByteArrayView(m_buffer).sliced(m_pos);
                 m_pos = m_scanned = m_buffer.size();
                 return Status::Line;
             }
@@ -384,7 +395,7 @@ std::unique_ptr<ScriptSource> openScriptFile(const QString &path, QString *error
     }
     {
         LineReader check(source->fd);
-        QByteArray line;
+        QByteArrayView line;
         qint64 lineNo = 0;
         for (;;) {
             const LineReader::Status status = check.next(line);
@@ -483,7 +494,7 @@ private:
             m_sources.pop_back();
             return;
         }
-        QByteArray bytes;
+        QByteArrayView bytes;
         switch (source.reader->next(bytes)) {
         case LineReader::Status::Line:
             ++source.lineNo;
@@ -512,7 +523,7 @@ private:
 
     // A line in its script's code page; none, after the input error, when the line cannot be
     // read in it.
-    std::optional<QString> decodeLine(ScriptSource &source, const QByteArray &bytes)
+    std::optional<QString> decodeLine(ScriptSource &source, QByteArrayView bytes)
     {
         if (!source.path.isEmpty()) {
             if (*source.encoding == ScriptEncoding::Encoding::Utf8)

@@ -3,6 +3,7 @@
 #include "sqltext/SqlTokens.h"
 
 #include <algorithm>
+#include <array>
 
 namespace sqltext {
 
@@ -37,6 +38,23 @@ constexpr const char *statementWords[] = {
     "SAVEPOINT", "SET",      "EXPLAIN", "BEGIN",     "DECLARE",   "LOCK",        "AUDIT",  "NOAUDIT",
     "ANALYZE",   "PURGE",    "CALL",    "FLASHBACK", "ASSOCIATE", "DISASSOCIATE"};
 
+// word in any case is name (upper-case ASCII): compared in place, as the library's
+// case-insensitive comparison costs more than the rest of reading a statement's first word.
+bool sameAsciiWord(QStringView word, const char *name)
+{
+    qsizetype i = 0;
+    for (; i < word.size() && name[i] != '\0'; ++i) {
+        char16_t c = word[i].unicode();
+        if (c >= 0x80) // folded as the library folds it
+            return word.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0;
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - (u'a' - u'A'));
+        if (c != char16_t(name[i]))
+            return false;
+    }
+    return i == word.size() && name[i] == '\0';
+}
+
 template <std::size_t N>
 bool isOneOf(QStringView word, const char *const (&names)[N])
 {
@@ -49,7 +67,7 @@ bool isOneOf(QStringView word, const char *const (&names)[N])
     for (const char *name : names) {
         if (first < 0x80 && char16_t(name[0]) != upper)
             continue;
-        if (word.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
+        if (sameAsciiWord(word, name))
             return true;
     }
     return false;
@@ -64,6 +82,28 @@ bool isLineBreak(QChar c)
 {
     return c == u'\n' || c == u'\r';
 }
+
+// The ASCII characters of words, numbers, blanks and operators that start no literal, comment,
+// bind, terminator or joining dash; no two-character operator ends with another character.
+enum class PlainKind : unsigned char
+{
+    Stop,
+    Blank,
+    Code
+};
+constexpr auto kPlainCode = [] {
+    std::array<PlainKind, 0x80> table{};
+    for (char16_t u = 0; u < 0x80; ++u) {
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+            table[u] = PlainKind::Code;
+    }
+    for (const char16_t u : u"_$#()[]{},.+*=<>!^~|%&?@")
+        if (u != 0)
+            table[u] = PlainKind::Code;
+    table[u' '] = PlainKind::Blank;
+    table[u'\t'] = PlainKind::Blank;
+    return table;
+}();
 
 } // namespace
 
@@ -123,6 +163,8 @@ public:
             // stopped: read again from its start at every line, a long one cost its length
             // squared.
             const bool resumed = m_pendingOpen && m_pending.start == m_pos;
+            if (!resumed && skipPlainCode(limit))
+                continue;
             Token t = resumed ? resumeToken(m_text, m_pending) : tokenAt(m_text, m_pos);
             const Token whole = t;
             // Most tokens are neither literals nor comments: asked here, not in a call per token.
@@ -368,6 +410,13 @@ private:
         const qsizetype n = m_text.size();
         // The last line break seen: the line after it may not have come whole yet.
         qsizetype lastBreak = std::max(from, t.start);
+        // Most literals of a script stand on one line: one plain search passes them.
+        const char16_t *s = reinterpret_cast<const char16_t *>(m_text.constData());
+        if (std::none_of(s + lastBreak, s + std::max(lastBreak, t.end),
+                         [](char16_t c) { return c == u'\n' || c == u'\r'; })) {
+            m_pendingLines = lastBreak;
+            return false;
+        }
         for (qsizetype i = std::max(from, t.start); i < t.end; ++i) {
             if (!isLineBreak(m_text[i]) || (m_text[i] == u'\r' && i + 1 < n && m_text[i + 1] == u'\n'))
                 continue;
@@ -396,6 +445,55 @@ private:
     }
 
     bool isChar(const Token &t, char16_t c) const { return t.length() == 1 && m_text[t.start] == c; }
+
+    // Past the first code of a line inside a statement, words, numbers, blanks and operators
+    // only make the statement longer: a load script's lines are mostly such runs, and reading
+    // them token by token was most of the splitting. The run stops at a character that may
+    // start anything else (a literal, a comment, a bind, a terminator, a joining dash, a line
+    // end, a character outside ASCII) and goes back to just after its last blank, where a
+    // token starts, so that the token the stop character belongs to (N'..', q'..', 1e-3, a
+    // word of letters outside ASCII) is read whole again. False when it took nothing.
+    bool skipPlainCode(qsizetype limit)
+    {
+        if (!m_open || !m_lineCodeSeen || m_item.codeStart < 0 || m_mode == Mode::Undecided)
+            return false;
+        const char16_t *s = reinterpret_cast<const char16_t *>(m_text.constData());
+        qsizetype e = m_pos;
+        qsizetype lastCode = -1;
+        qsizetype afterBlank = m_pos;
+        qsizetype lastCodeBeforeBlank = -1;
+        for (; e < limit; ++e) {
+            const char16_t c = s[e];
+            const PlainKind kind = c < 0x80 ? kPlainCode[c] : PlainKind::Stop;
+            if (kind == PlainKind::Code) {
+                lastCode = e;
+            } else if (kind == PlainKind::Blank) {
+                afterBlank = e + 1;
+                lastCodeBeforeBlank = lastCode;
+            } else {
+                break;
+            }
+        }
+        if (e < limit) {
+            e = afterBlank;
+            lastCode = lastCodeBeforeBlank;
+        }
+        if (e == m_pos)
+            return false;
+        if (lastCode >= 0) {
+            // What code() makes of the run's last token; no ';' or '-' is in it.
+            m_lineHasText = true;
+            m_codeSeen = true;
+            m_item.end = lastCode + 1;
+            m_lastCode = lastCode;
+            m_lastCodeEnd = lastCode + 1;
+            m_commentAfterLastCode = false;
+        }
+        m_pendingLines = e;
+        m_pendingOpen = false;
+        m_pos = e;
+        return true;
+    }
 
     void code(const Token &t)
     {

@@ -93,6 +93,16 @@ void TestScriptSplitter::dialects_data()
     QTest::newRow("full-width space") << QStringLiteral("\u3000select 1;\n")
                                       << QStringList{"S:\u3000select 1"} << QStringList{"S:select 1"};
 
+    // Runs of words, numbers, blanks and operators between literals: the statement ends at its
+    // last code, not at the blanks after it, and a literal's N or q prefix glued to a word before
+    // it still opens the literal (read as a plain quote, q'[it's...' would run to the end).
+    QTest::newRow("code between literals")
+        << QStringLiteral("select a.b+c*2 , d||'x' from t   \n;\n"
+                          "select q'[it's; fine]', x nq'<a'b>',n'c''d' from dual;\n")
+        << QStringList{"S:select a.b+c*2 , d||'x' from t",
+                       "S:select q'[it's; fine]', x nq'<a'b>',n'c''d' from dual"}
+        << QStringList{"S:select a.b+c*2 , d||'x' from t",
+                       "S:select q'[it's; fine]', x nq'<a'b>',n'c''d' from dual"};
     // Literals and comments of many lines, read on piece by piece (below) rather than again
     // from their start: doubled quotes, a "*/" and a q-quote's closing met at any cut.
     QTest::newRow("long comment and literals")

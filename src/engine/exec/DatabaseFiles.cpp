@@ -291,13 +291,17 @@ LogState sharedLogState(sqlite3_file *file)
     // progress (SQLite's own layout of the -shm). The fields are the host's integers. A writer
     // writes the second copy before the first: read in the other order, as SQLite's readers
     // read them, the two agree only when neither was being written.
-    const volatile unsigned char *shm = static_cast<const volatile unsigned char *>(region);
-    unsigned char bytes[132];
-    for (int i = 0; i < 48; ++i)
-        bytes[i] = shm[i];
+    // Read a word at a time (the region is page-aligned, the header made of 32-bit fields):
+    // this runs twice for every statement.
+    const volatile quint32 *shm = static_cast<const volatile quint32 *>(region);
+    quint32 words[33];
+    for (int i = 0; i < 12; ++i)
+        words[i] = shm[i];
     std::atomic_thread_fence(std::memory_order_acquire);
-    for (int i = 48; i < int(sizeof bytes); ++i)
-        bytes[i] = shm[i];
+    for (int i = 12; i < 33; ++i)
+        words[i] = shm[i];
+    unsigned char bytes[sizeof words];
+    std::memcpy(bytes, words, sizeof bytes);
     if (std::memcmp(bytes, bytes + 48, 48) != 0 || bytes[12] == 0)
         return state; // being written, or not set up yet
     state.known = true;

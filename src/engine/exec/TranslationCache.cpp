@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include <sqlite3.h>
@@ -216,22 +217,40 @@ std::optional<StatementShape> statementShape(const QString &sql)
     qsizetype start = 0;
     while (start < sql.size() && sql.at(start).isSpace())
         ++start;
-    if (QStringView(sql).mid(start, 6).compare(QLatin1StringView("INSERT"), Qt::CaseInsensitive) != 0 &&
-        QStringView(sql).mid(start, 6).compare(QLatin1StringView("UPDATE"), Qt::CaseInsensitive) != 0)
+    if (sql.size() - start < 6)
+        return std::nullopt;
+    char first[6];
+    for (int i = 0; i < 6; ++i) {
+        const char16_t c = sql.at(start + i).unicode();
+        first[i] = c >= u'a' && c <= u'z' ? char(c - (u'a' - u'A')) : c < 0x80 ? char(c) : '\0';
+    }
+    if (std::memcmp(first, "INSERT", 6) != 0 && std::memcmp(first, "UPDATE", 6) != 0)
         return std::nullopt;
     StatementShape shape;
-    // Gathered in a standard string, whose appends are inline: the key is built for every
-    // INSERT of a load script, a few dozen pieces each.
-    std::u16string key;
+    // Gathered in a standard string, whose appends are inline, kept from statement to statement
+    // of the thread: the key is built for every INSERT of a load script, a few dozen pieces each.
+    thread_local std::u16string key;
+    key.clear();
     key.reserve(size_t(sql.size()) + 64);
+    // A long text's buffer is let go again rather than held for the thread's life.
+    struct LetGoLong
+    {
+        std::u16string &buffer;
+        ~LetGoLong()
+        {
+            constexpr size_t kept = size_t(1) << 14;
+            if (buffer.capacity() > kept)
+                std::u16string().swap(buffer);
+        }
+    } letGo{key};
     // A row's worth of literals without growing the lists on the way.
     constexpr qsizetype kLiteralsReserved = 16;
     shape.literals.reserve(kLiteralsReserved);
     shape.offsets.reserve(kLiteralsReserved);
     shape.kinds.reserve(kLiteralsReserved);
-    auto add = [&key](QStringView text) { key.append(text.utf16(), size_t(text.size())); };
+    auto add = [](QStringView text) { key.append(text.utf16(), size_t(text.size())); };
     // Literals stand in the key as a mark and their kind; every other token as written.
-    auto mark = [&key](const char *kind, qsizetype digits = -1) {
+    auto mark = [](const char *kind, qsizetype digits = -1) {
         key += u'\x2';
         while (*kind)
             key += char16_t(*kind++);

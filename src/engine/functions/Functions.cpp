@@ -209,6 +209,37 @@ QString qtext(sqlite3_value *v)
     return QString::fromUtf8(t.view.data(), qsizetype(t.view.size()));
 }
 
+// A value's text for a reader that takes a view: a short ASCII text (a date and its format, as
+// a load script's TO_DATE has them on every row) is widened on the stack rather than decoded into
+// a string of its own.
+class WideText
+{
+public:
+    explicit WideText(sqlite3_value *v)
+    {
+        Text t;
+        textOf(v, t);
+        const std::string_view s = t.view;
+        if (s.size() <= sizeof m_short / sizeof m_short[0] &&
+            std::all_of(s.begin(), s.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+            std::copy(s.begin(), s.end(), m_short);
+            m_view = QStringView(m_short, qsizetype(s.size()));
+        } else {
+            m_long = QString::fromUtf8(s.data(), qsizetype(s.size()));
+            m_view = m_long;
+        }
+    }
+    WideText(const WideText &) = delete;
+    WideText &operator=(const WideText &) = delete;
+
+    QStringView view() const { return m_view; }
+
+private:
+    char16_t m_short[64];
+    QString m_long;
+    QStringView m_view;
+};
+
 void resultTimestamp(sqlite3_context *c, const DateTime &d)
 {
     const std::string s = d.toTimestampStorage();
@@ -641,7 +672,9 @@ void fnToDate(sqlite3_context *c, int argc, sqlite3_value **v)
         fail(c, 932, {QStringLiteral("DATE"), QStringLiteral("NUMBER")});
     DateLanguage names;
     nlsArgument(c, argc, v, 2, names);
-    resultDate(c, dateFromChar(qtext(v[0]), qtext(v[1]), names, languageOf(c)));
+    const WideText value(v[0]);
+    const WideText format(v[1]);
+    resultDate(c, dateFromChar(value.view(), format.view(), names, languageOf(c)));
 }
 
 void fnToTimestamp(sqlite3_context *c, int argc, sqlite3_value **v)

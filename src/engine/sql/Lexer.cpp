@@ -1,5 +1,8 @@
 #include "engine/sql/Lexer.h"
 
+#include <algorithm>
+#include <array>
+
 #include <cstring>
 
 namespace engine::sql {
@@ -72,11 +75,11 @@ const KeywordTable &keywordTable()
     return table;
 }
 
-inline bool isAsciiLetter(char16_t c)
+constexpr bool isAsciiLetter(char16_t c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-inline bool isDigit(char16_t c)
+constexpr bool isDigit(char16_t c)
 {
     return c >= '0' && c <= '9';
 }
@@ -93,11 +96,19 @@ inline bool isIdentStart(QChar c)
     return c.isLetter() || c.isHighSurrogate();
 }
 
+// Looked up for every character of every name of every statement.
+constexpr auto kAsciiIdentPart = [] {
+    std::array<bool, 128> table{};
+    for (char16_t u = 0; u < 128; ++u)
+        table[u] = isAsciiLetter(u) || isDigit(u) || u == '_' || u == '$' || u == '#';
+    return table;
+}();
+
 inline bool isIdentPart(QChar c)
 {
     const char16_t u = c.unicode();
     if (u < 128)
-        return isAsciiLetter(u) || isDigit(u) || u == '_' || u == '$' || u == '#';
+        return kAsciiIdentPart[u];
     return c.isLetterOrNumber() || c.isMark() || c.isSurrogate();
 }
 
@@ -578,7 +589,8 @@ QString Lexer::stringValue(const Token &token) const
     if (v.size() < 2)
         return QString();
     v = v.mid(1, v.size() - (v.endsWith(u'\'') && v.size() >= 2 ? 2 : 1));
-    if (!v.contains(u'\''))
+    // A plain search: this runs for every literal of every INSERT of a load script.
+    if (std::find(v.utf16(), v.utf16() + v.size(), u'\'') == v.utf16() + v.size())
         return v.toString();
     QString out;
     out.reserve(v.size());
