@@ -742,7 +742,7 @@ void checkSessionDateFormat(QStringView format, bool fraction, Language language
 
 int fractionShown(int scale)
 {
-    return scale >= 1 && scale <= 9 ? scale : 6;
+    return scale >= 0 && scale <= 9 ? scale : 6;
 }
 
 QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, Language language,
