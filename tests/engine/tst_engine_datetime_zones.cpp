@@ -260,6 +260,13 @@ void TestEngineDatetimeZones::values_data()
         "01. +09");
     row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.6' AS TIMESTAMP(0) WITH LOCAL TIME ZONE), 'SS.FF')",
         "01.");
+    // and its text reads back, the fraction of no digits as none
+    row("TO_CHAR(TO_TIMESTAMP(TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.6' AS TIMESTAMP(0)))), "
+        "'HH24:MI:SS.FF3')",
+        "10:00:01.000");
+    row("TO_CHAR(TO_TIMESTAMP(TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.6' AS TIMESTAMP(0)), "
+        "'YYYY-MM-DD HH24:MI:SS.FF'), 'YYYY-MM-DD HH24:MI:SS.FF'), 'HH24:MI:SS.FF3')",
+        "10:00:01.000");
     // TO_TIMESTAMP and TO_TIMESTAMP_TZ give a TIMESTAMP(9): all nine digits they read
     row("TO_CHAR(TO_TIMESTAMP('2000-01-01 10:00:00.123456789', 'YYYY-MM-DD HH24:MI:SS.FF'), 'SS.FF')",
         "00.123456789");

@@ -1150,6 +1150,11 @@ DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, 
                 ++pos;
             }
             const int count = int(pos - start);
+            // a fraction of no digits, as FF writes a TIMESTAMP(0)'s, is none
+            if (count == 0 && t.el == El::FF) {
+                nanos = 0;
+                continue;
+            }
             if (count == 0) {
                 // MM takes a month name too.
                 if (t.el == El::MM) {
