@@ -1,5 +1,6 @@
 // The program's message boxes on a small screen: every line of a message is inside the box, kept
 // whole where the box has room for it and wrapped inside the box where it has not.
+#include "../support/WhenModal.h"
 #include "platform/MessageBoxes.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -25,6 +25,33 @@ QString connectionFailure(const QString &host)
     return QStringLiteral("サーバーへの接続に失敗しました。\n\nORA-12545: ホスト「%1」には接続できません。"
                           "この版は組み込みデータベース（ホスト名 embedded）にのみ接続できます。")
         .arg(host);
+}
+
+// What keeps the text of a shown box from being read whole, or an empty text: the label past
+// the box's edge, wrapped lines cut at its foot, a line wider than the label and not wrapped, or
+// (linesWhole) a line that fits wrapped.
+QString problemOf(const QMessageBox &box, const QString &text, bool linesWhole)
+{
+    const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const QRect inBox(label->mapTo(&box, QPoint(0, 0)), label->size());
+    const int labelWidth = label->contentsRect().width();
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (box.width() > ScreenSize.width())
+        return QStringLiteral("the box (%1) is wider than the screen").arg(box.width());
+    if (inBox.right() >= box.width())
+        return QStringLiteral("the label ends at %1, past the box's %2").arg(inBox.right()).arg(box.width());
+    if (label->wordWrap() && label->height() < label->heightForWidth(labelWidth))
+        return QStringLiteral("the wrapped label's %1 pixels of lines are cut at %2")
+            .arg(label->heightForWidth(labelWidth))
+            .arg(label->height());
+    if (!label->wordWrap() && widest > labelWidth)
+        return QStringLiteral("a line wider than the label is not wrapped");
+    if (linesWhole && widest > labelWidth)
+        return QStringLiteral("a line that fits is wrapped (%1 < %2)").arg(labelWidth).arg(widest);
+    return {};
 }
 
 } // namespace
@@ -64,39 +91,16 @@ private slots:
 
         bool seen = false;
         QString problem;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        const auto box = whenModal<QMessageBox>([&](QMessageBox *shown) {
             seen = true;
-            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-            const QRect inBox(label->mapTo(box, QPoint(0, 0)), label->size());
-            const int labelWidth = label->contentsRect().width();
-            const QFontMetrics metrics(label->font());
-            int widest = 0;
-            for (const QString &line : text.split(u'\n'))
-                widest = std::max(widest, metrics.horizontalAdvance(line));
-            if (box->width() > ScreenSize.width())
-                problem = QStringLiteral("the box (%1) is wider than the screen").arg(box->width());
-            else if (inBox.right() >= box->width())
-                problem = QStringLiteral("the label ends at %1, past the box's %2")
-                              .arg(inBox.right())
-                              .arg(box->width());
-            else if (label->wordWrap() && label->height() < label->heightForWidth(labelWidth))
-                problem = QStringLiteral("the wrapped label's %1 pixels of lines are cut at %2")
-                              .arg(label->heightForWidth(labelWidth))
-                              .arg(label->height());
-            else if (!label->wordWrap() && widest > labelWidth)
-                problem = QStringLiteral("a line wider than the label is not wrapped");
-            else if (linesWhole && widest > labelWidth)
-                problem = QStringLiteral("a line that fits is wrapped (%1 < %2)").arg(labelWidth).arg(widest);
+            problem = problemOf(*shown, text, linesWhole);
             const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
             QDir().mkpath(folder);
-            box->grab().save(folder + QStringLiteral("/messagebox-%1.png")
-                                          .arg(QString::fromLatin1(QTest::currentDataTag()))
-                                          .replace(u' ', u'-')
-                                          .remove(u','));
-            box->accept();
+            shown->grab().save(folder + QStringLiteral("/messagebox-%1.png")
+                                            .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                            .replace(u' ', u'-')
+                                            .remove(u','));
+            shown->accept();
         });
         MessageBoxes::warning(&parent, text);
         QVERIFY(seen);
