@@ -2184,10 +2184,8 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
     // do in its PL/SQL expressions (stored code has no client binds; a trigger's are its rows).
     // Stored code (triggers aside, whose binds are their rows) has no client to bind a
     // placeholder: the server refuses it when compiling rather than running it with NULL.
-    // The SQL parser's reading listed the statement's placeholders (the masked PL/SQL names
-    // among them): a statement without any, the usual one, is not read once more to find them.
     const bool clientBinds = m_in.kind == QLatin1String("BLOCK");
-    if ((clientBinds || m_in.kind != QLatin1String("TRIGGER")) && !sql->binds.isEmpty()) {
+    if (clientBinds || m_in.kind != QLatin1String("TRIGGER")) {
         const auto taken = [&](int offset) {
             for (const SqlOuterName &n : names)
                 if (offset >= n.offset && offset < n.end)
