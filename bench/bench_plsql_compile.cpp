@@ -3,7 +3,7 @@
 //      parser, as a ratio to parsing the same number of bytes of SQL through the SQL parser
 //      (promise: at most 3);
 //  (b) compiling a generated 2,000-line package body with 200 subprograms through CREATE
-//      (promise: under 200 ms);
+//      (promise: under 200 ms), and one whose subprograms each run three SQL statements;
 //  (c) invalidating 1,000 procedures that depend on one table by an ALTER TABLE (promise:
 //      under 50 ms).
 // Usage: QUARNEL_SOURCE_DIR=<source folder> bench_plsql_compile   (figures from a Release build;
@@ -48,6 +48,27 @@ QString packageBody(QString *spec)
     }
     *spec += QStringLiteral("END;");
     body += QStringLiteral("END big;");
+    return body;
+}
+
+// The same shape with SQL in every subprogram, which the compiler reads statement by statement.
+QString packageBodyWithSql(QString *spec)
+{
+    *spec = QStringLiteral("CREATE PACKAGE bigsql AS\n  g NUMBER := 0;\n");
+    QString body = QStringLiteral("CREATE PACKAGE BODY bigsql AS\n");
+    for (int i = 1; i <= 200; ++i) {
+        *spec += QStringLiteral("  FUNCTION f%1 (a NUMBER, b VARCHAR2 DEFAULT NULL) RETURN NUMBER;\n").arg(i);
+        body +=
+            QStringLiteral("  FUNCTION f%1 (a NUMBER, b VARCHAR2 DEFAULT NULL) RETURN NUMBER IS\n"
+                           "    v NUMBER := a;\n    s VARCHAR2(100) := b;\n  BEGIN\n"
+                           "    SELECT COUNT(*) INTO v FROM bt WHERE n > a AND t LIKE 'x%' || s;\n"
+                           "    UPDATE bt SET t = s, n = n + %1 WHERE n = v;\n"
+                           "    INSERT INTO bt (n, t) VALUES (v + g, TO_CHAR(SYSDATE, 'HH24:MI:SS') || s);\n"
+                           "    RETURN v * 2;\n  END f%1;\n")
+                .arg(i);
+    }
+    *spec += QStringLiteral("END;");
+    body += QStringLiteral("END bigsql;");
     return body;
 }
 
@@ -142,6 +163,18 @@ int main(int argc, char *argv[])
             millis([&] { session->execute(QStringLiteral("CREATE OR REPLACE ") + body.mid(7)); }, 5);
         std::printf("(b) package body of %lld lines, 200 subprograms: CREATE %.1f ms (promise < 200 ms)\n",
                     static_cast<long long>(body.count(u'\n') + 1), compile);
+
+        // (b) again, three SQL statements in each subprogram
+        session->execute(QStringLiteral("CREATE TABLE bt (n NUMBER, t VARCHAR2(100))"));
+        QString sqlSpecText;
+        const QString sqlBody = packageBodyWithSql(&sqlSpecText);
+        session->execute(sqlSpecText);
+        const double compileSql =
+            millis([&] { session->execute(QStringLiteral("CREATE OR REPLACE ") + sqlBody.mid(7)); }, 5);
+        std::printf(
+            "(b) the same with 3 SQL statements in each subprogram: CREATE %.1f ms, ratio to the body "
+            "without SQL %.2f\n",
+            compileSql, compileSql / compile);
 
         // (c) 1,000 dependents of one table
         session->execute(QStringLiteral("CREATE TABLE t (a NUMBER)"));

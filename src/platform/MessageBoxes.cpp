@@ -1,13 +1,16 @@
 #include "platform/MessageBoxes.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
 
 namespace MessageBoxes {
 
@@ -110,21 +113,47 @@ QString defaultTitle(Icon icon)
 // Japanese text has no blanks to wrap at, so a wrapped line breaks inside a word
 // ("見つかりませ" / "ん。"). The program's messages put their own line breaks; a
 // line that fits on the screen is shown whole: the label is at least that wide, so the
-// box's own wrapping never has to break it.
-static void keepLinesWhole(QMessageBox &box, const QString &text)
+// box's own wrapping never has to break it. QMessageBox fixes its own width when it is shown,
+// at most at its hard limit (the screen's width less 480, at most 1,000; a screen up to 1,024
+// wide whole): a label held wider than the room that leaves it would be cut at the box's edge,
+// so it is held to that room and its longer lines wrap. Both are measured as the box is shown,
+// on the screen it then sizes itself on.
+class KeepLinesWhole : public QObject
 {
-    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    if (!label)
-        return;
-    const QFontMetrics metrics(label->font());
-    int widest = 0;
-    for (const QString &line : text.split(u'\n'))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    const QScreen *screen = box.screen();
-    const int room = screen ? screen->availableGeometry().width() * 4 / 5 : 1200;
-    if (widest <= room)
-        label->setMinimumWidth(widest + metrics.averageCharWidth());
-}
+public:
+    KeepLinesWhole(QLabel *label, const QString &text) : m_label(label), m_text(text) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            fit(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    void fit(QWidget *box)
+    {
+        const QFontMetrics metrics(m_label->font());
+        int widest = 0;
+        for (const QString &line : m_text.split(u'\n'))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        const QScreen *screen = box->screen();
+        const int screenWidth = screen ? screen->availableGeometry().width() : 1500;
+        if (widest > screenWidth * 4 / 5)
+            return;
+        const int wanted = widest + metrics.averageCharWidth();
+        m_label->setMinimumWidth(wanted);
+        const int limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+        if (QLayout *layout = box->layout()) {
+            const int over = layout->totalMinimumSize().width() - limit;
+            if (over > 0)
+                m_label->setMinimumWidth(std::max(0, wanted - over));
+        }
+    }
+
+    QLabel *m_label;
+    QString m_text;
+};
 
 Answer show(QWidget *parent, const Request &request)
 {
@@ -135,7 +164,11 @@ Answer show(QWidget *parent, const Request &request)
                     parent);
     box.setDefaultButton(toStandard(request.defaultAnswer));
     box.setEscapeButton(toStandard(escapeAnswer(request.buttons)));
-    keepLinesWhole(box, request.text);
+    std::optional<KeepLinesWhole> keepLinesWhole;
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        keepLinesWhole.emplace(label, request.text);
+        box.installEventFilter(&*keepLinesWhole);
+    }
     // Not every window manager gives the activation back when the box closes, and an
     // inactive window's shortcuts (F8) are dead although typing still arrives: hand
     // the focus back to where it was, window first.

@@ -40,7 +40,7 @@ void TestEngineDatetimeZones::initTestCase()
     PasswordHash::setIterations(1000);
     auto sys = engine::connect(enginetest::connectParams(QStringLiteral("ZONES"), QStringLiteral("system"),
                                                          QStringLiteral("manager")));
-    for (const char *sql : {"CREATE USER tz IDENTIFIED BY tz", "GRANT CONNECT, RESOURCE TO tz",
+    for (const char *sql : {"CREATE USER tz IDENTIFIED BY tz", "GRANT CONNECT, RESOURCE, CREATE VIEW TO tz",
                             "ALTER USER tz QUOTA UNLIMITED ON USERS"})
         sys->execute(QString::fromLatin1(sql));
     m_s = engine::connect(
@@ -251,6 +251,33 @@ void TestEngineDatetimeZones::values_data()
     row("LENGTH(TO_CHAR(SYSTIMESTAMP, 'FF')) || LENGTH(TO_CHAR(LOCALTIMESTAMP, 'FF')) || "
         "LENGTH(TO_CHAR(CURRENT_TIMESTAMP, 'FF'))",
         "666");
+    // TIMESTAMP(0) has no fractional digits for FF to show; a count still shows its zeros
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.6' AS TIMESTAMP(0)), 'SS.FF')", "01.");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.6' AS TIMESTAMP(0)), 'SS.FF3')", "01.000");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.6' AS TIMESTAMP(0)))", "01-JAN-00 10.00.01. AM");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.6 +09:00' AS TIMESTAMP(0) WITH TIME ZONE), "
+        "'SS.FF TZH')",
+        "01. +09");
+    row("TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.6' AS TIMESTAMP(0) WITH LOCAL TIME ZONE), 'SS.FF')",
+        "01.");
+    // and its text reads back, the fraction of no digits as none
+    row("TO_CHAR(TO_TIMESTAMP(TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.6' AS TIMESTAMP(0)))), "
+        "'HH24:MI:SS.FF3')",
+        "10:00:01.000");
+    row("TO_CHAR(TO_TIMESTAMP(TO_CHAR(CAST(TIMESTAMP '2000-01-01 10:00:00.6' AS TIMESTAMP(0)), "
+        "'YYYY-MM-DD HH24:MI:SS.FF'), 'YYYY-MM-DD HH24:MI:SS.FF'), 'HH24:MI:SS.FF3')",
+        "10:00:01.000");
+    // TO_TIMESTAMP and TO_TIMESTAMP_TZ give a TIMESTAMP(9): all nine digits they read
+    row("TO_CHAR(TO_TIMESTAMP('2000-01-01 10:00:00.123456789', 'YYYY-MM-DD HH24:MI:SS.FF'), 'SS.FF')",
+        "00.123456789");
+    row("TO_CHAR(TO_TIMESTAMP('2000-01-01 10:00:00', 'YYYY-MM-DD HH24:MI:SS'))",
+        "01-JAN-00 10.00.00.000000000 AM");
+    row("TO_TIMESTAMP('2000-01-01 10:00:00.5', 'YYYY-MM-DD HH24:MI:SS.FF') || ''",
+        "01-JAN-00 10.00.00.500000000 AM");
+    row("TO_CHAR(TO_TIMESTAMP_TZ('2000-01-01 10:00:00.123456789 +01:00', 'YYYY-MM-DD HH24:MI:SS.FF "
+        "TZH:TZM'), "
+        "'SS.FF TZH')",
+        "00.123456789 +01");
 }
 
 void TestEngineDatetimeZones::values()
@@ -271,12 +298,16 @@ void TestEngineDatetimeZones::columns_data()
         "SELECT column_name, data_type, data_length, data_precision, data_scale FROM user_tab_columns "
         "WHERE table_name = 'ZONED' ORDER BY column_id",
         "A|TIMESTAMP(6) WITH TIME ZONE|13||6/B|TIMESTAMP(3) WITH LOCAL TIME ZONE|11||3/"
-        "C|INTERVAL YEAR(2) TO MONTH|5|2|0/D|INTERVAL DAY(3) TO SECOND(2)|11|3|2/E|TIMESTAMP(2)|11||2");
+        "C|INTERVAL YEAR(2) TO MONTH|5|2|0/D|INTERVAL DAY(3) TO SECOND(2)|11|3|2/E|TIMESTAMP(2)|11||2/"
+        "F|TIMESTAMP(0)|11||0");
     row("stored and shown", "SELECT a, b, c, d FROM zoned",
         "01-JAN-00 10.00.00.000000 AM +09:00|01-JAN-00 07.00.00.000 PM|+01-02|+100 01:02:03.46");
     row("FF shows a column's digits",
         "SELECT TO_CHAR(e, 'HH24:MI:SS.FF'), TO_CHAR(e, 'FF4'), TO_CHAR(e), e FROM zoned",
         "10:00:00.13|1300|01-JAN-00 10.00.00.13 AM|01-JAN-00 10.00.00.13 AM");
+    row("FF shows none of a TIMESTAMP(0) column's",
+        "SELECT TO_CHAR(f, 'HH24:MI:SS.FF'), TO_CHAR(f, 'FF2'), TO_CHAR(f), f FROM zoned",
+        "10:00:01.|00|01-JAN-00 10.00.01. AM|01-JAN-00 10.00.01. AM");
     row("FF shows a zoned column's digits",
         "SELECT TO_CHAR(a, 'SS.FF'), TO_CHAR(b, 'SS.FF'), TO_CHAR(b) FROM zoned",
         "00.000000|00.000|01-JAN-00 07.00.00.000 PM");
@@ -296,14 +327,14 @@ void TestEngineDatetimeZones::columns()
 {
     QFETCH(QString, statement);
     QFETCH(QString, expected);
-    enginetest::run(*m_s,
-                    {QStringLiteral("CREATE TABLE zoned (a TIMESTAMP WITH TIME ZONE, "
-                                    "b TIMESTAMP(3) WITH LOCAL TIME ZONE, c INTERVAL YEAR TO MONTH, "
-                                    "d INTERVAL DAY(3) TO SECOND(2), e TIMESTAMP(2))"),
-                     QStringLiteral("INSERT INTO zoned VALUES (TIMESTAMP '2000-01-01 10:00:00 +09:00', "
-                                    "TIMESTAMP '2000-01-01 10:00:00 +00:00', INTERVAL '1-2' YEAR TO MONTH, "
-                                    "INTERVAL '100 1:2:3.456' DAY(3) TO SECOND(3), "
-                                    "TIMESTAMP '2000-01-01 10:00:00.129')")});
+    enginetest::run(
+        *m_s, {QStringLiteral("CREATE TABLE zoned (a TIMESTAMP WITH TIME ZONE, "
+                              "b TIMESTAMP(3) WITH LOCAL TIME ZONE, c INTERVAL YEAR TO MONTH, "
+                              "d INTERVAL DAY(3) TO SECOND(2), e TIMESTAMP(2), f TIMESTAMP(0))"),
+               QStringLiteral("INSERT INTO zoned VALUES (TIMESTAMP '2000-01-01 10:00:00 +09:00', "
+                              "TIMESTAMP '2000-01-01 10:00:00 +00:00', INTERVAL '1-2' YEAR TO MONTH, "
+                              "INTERVAL '100 1:2:3.456' DAY(3) TO SECOND(3), "
+                              "TIMESTAMP '2000-01-01 10:00:00.129', TIMESTAMP '2000-01-01 10:00:00.5')")});
     const QString result = outcome(*m_s, statement);
     m_s->execute(QStringLiteral("DROP TABLE zoned PURGE"));
     QCOMPARE(result, expected);
@@ -418,12 +449,26 @@ void TestEngineDatetimeZones::sessionTimeZone()
 
 void TestEngineDatetimeZones::createTableAsSelect()
 {
-    m_s->execute(QStringLiteral("CREATE TABLE stamped AS SELECT SYSTIMESTAMP AS s, LOCALTIMESTAMP AS l, "
-                                "NUMTOYMINTERVAL(1, 'YEAR') AS y FROM dual"));
+    m_s->execute(
+        QStringLiteral("CREATE TABLE stamped AS SELECT SYSTIMESTAMP AS s, LOCALTIMESTAMP AS l, "
+                       "NUMTOYMINTERVAL(1, 'YEAR') AS y, TO_TIMESTAMP('2000-01-01 10:00:00.123456789', "
+                       "'YYYY-MM-DD HH24:MI:SS.FF') AS t FROM dual"));
     QCOMPARE(
         outcome(*m_s, QStringLiteral("SELECT column_name, data_type FROM user_tab_columns WHERE table_name = "
                                      "'STAMPED' ORDER BY column_id")),
-        QStringLiteral("S|TIMESTAMP(6) WITH TIME ZONE/L|TIMESTAMP(6)/Y|INTERVAL YEAR(9) TO MONTH"));
+        QStringLiteral(
+            "S|TIMESTAMP(6) WITH TIME ZONE/L|TIMESTAMP(6)/Y|INTERVAL YEAR(9) TO MONTH/T|TIMESTAMP(9)"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT TO_CHAR(t, 'SS.FF') FROM stamped")),
+             QStringLiteral("00.123456789"));
+    // a view's column has the type of its expression
+    m_s->execute(
+        QStringLiteral("CREATE VIEW stamped_v AS SELECT TO_TIMESTAMP('2000-01-01', 'YYYY-MM-DD') AS t "
+                       "FROM dual"));
+    QCOMPARE(
+        outcome(*m_s, QStringLiteral("SELECT data_type, data_scale FROM user_tab_columns WHERE table_name = "
+                                     "'STAMPED_V'")),
+        QStringLiteral("TIMESTAMP(9)|9"));
+    m_s->execute(QStringLiteral("DROP VIEW stamped_v"));
     QCOMPARE(outcome(*m_s, QStringLiteral("SELECT COUNT(*) FROM stamped WHERE s <= SYSTIMESTAMP AND y = "
                                           "INTERVAL '12' MONTH")),
              QStringLiteral("1"));

@@ -756,6 +756,15 @@ void TestEngineOracleAnswers::characterResults_data()
     QTest::newRow("LPAD stops at 4,000, its text cut away")
         << "LENGTH(LPAD('abc', 5000, '*')) || SUBSTR(LPAD('abc', 4002, '*'), -3)"
         << "4000**a";
+    // a width past PL/SQL's 32,767, or past any number's range, still only cuts
+    QTest::newRow("RPAD to 40,000 stops at 4,000")
+        << "LENGTH(RPAD('a', 40000, '*')) || SUBSTR(RPAD('a', 40000, '*'), 1, 2)"
+        << "4000a*";
+    QTest::newRow("LPAD to 1e30 stops at 4,000") << "LENGTH(LPAD('abc', 1e30, '*'))"
+                                                 << "4000";
+    QTest::newRow("RPAD of a column to 40,000")
+        << "LENGTH(RPAD(dummy, 40000)) || SUBSTR(RPAD(dummy, 40000), 1, 1)"
+        << "4000X";
     // a wide character takes two columns and three bytes: the last whole one within 4,000 bytes
     QTest::newRow("RPAD of wide characters stops within 4,000 bytes")
         << "LENGTH(RPAD('x', 3000, '\u3042')) || '/' || LENGTHB(RPAD('x', 3000, '\u3042'))"

@@ -75,6 +75,21 @@ private slots:
         QTest::newRow("PLS-00049 placeholder in stored code's SQL")
             << QStringList{"CREATE PROCEDURE p AS BEGIN DELETE FROM emp WHERE empno = :x; END;"}
             << QStringList{"1|52|PLS-00049: bad bind variable 'X'"};
+        QTest::newRow("PLS-00049 placeholder in a cursor's query")
+            << QStringList{"CREATE PROCEDURE p AS CURSOR c IS SELECT ename FROM emp WHERE sal > :lim; "
+                           "BEGIN NULL; END;"}
+            << QStringList{"1|62|PLS-00049: bad bind variable 'LIM'"};
+        // a collection element's field is PL/SQL's, read in the SQL as a placeholder would be
+        QTest::newRow("PLS-00049 placeholder beside an element's field")
+            << QStringList{"CREATE PROCEDURE p AS TYPE t IS TABLE OF emp%ROWTYPE; r t := t(); BEGIN "
+                           "UPDATE emp SET ename = r(1).ename WHERE empno = :k; END;"}
+            << QStringList{"1|114|PLS-00049: bad bind variable 'K'"};
+        QTest::newRow("valid: colons in SQL that are no placeholders")
+            << QStringList{"CREATE PROCEDURE p AS TYPE t IS TABLE OF emp%ROWTYPE; r t := t(); n NUMBER; "
+                           "BEGIN SELECT COUNT(*) INTO n FROM emp WHERE ename <> ':x' /* :y */ "
+                           "AND TO_CHAR(SYSDATE, 'HH24:MI') IS NOT NULL; "
+                           "UPDATE emp SET ename = r(1).ename WHERE empno = n RETURNING sal INTO n; END;"}
+            << QStringList{};
         QTest::newRow("PLS-00049 placeholder in stored code's expression")
             << QStringList{"CREATE FUNCTION p RETURN NUMBER AS BEGIN RETURN :y + 1; END;"}
             << QStringList{"1|42|PLS-00049: bad bind variable 'Y'", "1|35|PL/SQL: Statement ignored"};

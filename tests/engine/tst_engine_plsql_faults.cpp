@@ -810,6 +810,10 @@ private slots:
             << QStringList{"ORA-06502: PL/SQL: numeric or value error: character string buffer too small\n"
                            "ORA-06512: at line 1",
                            "next"};
+        QTest::newRow("a query's RPAD to 40,000 stops at SQL's 4,000")
+            << QStringList{"DECLARE v VARCHAR2(32767); BEGIN SELECT RPAD('a', 40000, 'b') INTO v FROM dual; "
+                           ":R := LENGTH(v); END;"}
+            << QStringList{"4000"};
         QTest::newRow("REPLACE of a CLOB variable")
             << QStringList{"DECLARE c CLOB := RPAD('a', 30000, 'a'); BEGIN c := REPLACE(c, 'a', 'bb'); "
                            ":R := LENGTH(c); END;"}

@@ -1282,8 +1282,8 @@ void fnRtrim(sqlite3_context *c, int argc, sqlite3_value **v)
 }
 
 // LPAD and RPAD, built up to their bound and never past it: a VARCHAR2 result stops at SQL's
-// 4,000 bytes as Oracle's does (PL/SQL refuses one past its 32,767), a LOB one is refused past
-// SQLite's length.
+// 4,000 bytes, whatever width is asked for, as Oracle's character functions cut theirs without
+// an error (PL/SQL refuses one past its 32,767), a LOB one is refused past SQLite's length.
 template <bool Lob>
 void padImpl(sqlite3_context *c, int argc, sqlite3_value **v, bool left)
 {
@@ -1294,12 +1294,12 @@ void padImpl(sqlite3_context *c, int argc, sqlite3_value **v, bool left)
     const qint64 width = integerOf(c, v[1]);
     if (width < 1)
         throw NullResult{};
-    if (!Lob && width > 32767)
-        fail(c, 1428, {QString::number(width)});
     const qint64 cap = Lob ? fn::lobLimit(c) : fn::varcharLimit(c);
+    const bool cut = !Lob && cap <= kSqlVarcharLimit;
+    if (!Lob && !cut && width > 32767)
+        fail(c, 1428, {QString::number(width)});
     if (Lob && width > cap)
         fail(c, 1489); // a column of the width is a byte at least
-    const bool cut = !Lob && cap <= kSqlVarcharLimit;
     const std::u32string pad = argc > 2 ? setOf(v[2]) : U" ";
     if (pad.empty())
         throw NullResult{};

@@ -184,13 +184,13 @@ ColumnInfo dateInfo()
     return c;
 }
 
-ColumnInfo timestampInfo()
+ColumnInfo timestampInfo(int digits)
 {
     ColumnInfo c;
     c.type = OraType::Timestamp;
-    c.typeName = QStringLiteral("TIMESTAMP(6)");
+    c.typeName = QStringLiteral("TIMESTAMP(%1)").arg(digits);
     c.dataLength = 11;
-    c.scale = 6;
+    c.scale = digits;
     return c;
 }
 
@@ -2828,7 +2828,9 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             info = dateInfo();
             break;
         case fn::FunctionResult::Timestamp:
-            info = timestampInfo();
+            // TO_TIMESTAMP keeps the nine digits it reads: its value is a TIMESTAMP(9), which a
+            // bare FF, a CREATE TABLE AS SELECT column and a view's column show
+            info = timestampInfo(9);
             break;
         case fn::FunctionResult::Raw:
             info = rawInfo(firstLength / 2);

@@ -477,7 +477,7 @@ QString typeWord(Cat c);
 ColumnInfo numberInfo();
 ColumnInfo textInfo(int length, OraType type = OraType::Varchar2);
 ColumnInfo dateInfo();
-ColumnInfo timestampInfo();
+ColumnInfo timestampInfo(int digits = 6);
 ColumnInfo rawInfo(int length);
 // BINARY_FLOAT and BINARY_DOUBLE: a NUMBER in storage, named and sized as Oracle's, and a
 // NUMBER's SQL rounded to the binary type's value

@@ -742,7 +742,7 @@ void checkSessionDateFormat(QStringView format, bool fraction, Language language
 
 int fractionShown(int scale)
 {
-    return scale >= 1 && scale <= 9 ? scale : 6;
+    return scale >= 0 && scale <= 9 ? scale : 6;
 }
 
 QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, Language language,
@@ -1150,6 +1150,11 @@ DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, 
                 ++pos;
             }
             const int count = int(pos - start);
+            // a fraction of no digits, as FF writes a TIMESTAMP(0)'s, is none
+            if (count == 0 && t.el == El::FF) {
+                nanos = 0;
+                continue;
+            }
             if (count == 0) {
                 // MM takes a month name too.
                 if (t.el == El::MM) {

@@ -75,7 +75,7 @@ QString dateToChar(const DateTime &value, QStringView format, DateLanguage names
 void appendDateToChar(QString &out, const DateTime &value, QStringView format, DateLanguage names,
                       Language language, int weekStart = 1, int fraction = 6);
 // The digits FF shows for a TIMESTAMP whose type has `scale` fractional digits: those of
-// TIMESTAMP(1..9), else the default 6.
+// TIMESTAMP(0..9), none for TIMESTAMP(0); the default 6 when the type gives none (-1).
 int fractionShown(int scale);
 
 // An NLS_DATE_FORMAT (fraction false) or NLS_TIMESTAMP_FORMAT as ALTER SESSION checks it:
