@@ -3,7 +3,10 @@
 // and UNPIVOT, MERGE, multitable INSERT, DML through views and join views, window frames, LISTAGG and
 // KEEP, ROLLUP, CUBE and GROUPING SETS, the kinds of join, ROWNUM's top-N, sequences with column defaults
 // and virtual columns, EXPLAIN PLAN, IS JSON and JSON_TABLE, compound queries with ORDER BY, comparisons
-// of values and of whole rows over mixed datatypes, the UPDATE, INSERT and MERGE the server refuses) and
+// of values and of whole rows over mixed datatypes, the UPDATE, INSERT and MERGE the server refuses, and
+// statements known by their effect: ALTER SEQUENCE, CREATE PROCEDURE and CALL, FOLLOWS, DDL, SERVERERROR
+// and LOGON triggers, SET TRANSACTION, LOCK TABLE and FOR UPDATE against a second session, accounts,
+// profiles and roles against what a logon and SET ROLE then do, storage and statistics) and
 // compares what the engine answers with what the tester computes itself from the rows it drew, by
 // Oracle's documented rules for the form. The model shares no code
 // with the engine, so a wrong answer cannot agree with itself; where a form has an equivalent that the engine
@@ -22,6 +25,10 @@
 //   against a subquery, so the engine's reading of (a, b) = (x, y) has no documented answer.
 // - EXPLAIN PLAN: only that it runs nothing and that its rows name the statement's table and begin
 //   at step 0; the plan's shape has no second answer.
+// - SET TRANSACTION READ ONLY and ISOLATION LEVEL SERIALIZABLE: what they read of another session's
+//   later commit is not asked, as the engine reads what was last committed (docs/ENGINE.md).
+// - LOCK TABLE: only pairs of modes Oracle refuses together, as the engine takes one write lock in
+//   every mode; a wait that ends (without NOWAIT) is not asked, as it would cost its timeout.
 #include "Common.h"
 #include "Tester.h"
 
@@ -3181,7 +3188,9 @@ void procedureCalls(Ctx &x)
             break;
         case 8:
             ok = refuses(x, 50, QStringLiteral("CALL FZF_NOPROC(%1)").arg(a), 6576,
-                         QStringLiteral("no such procedure: ORA-06576"));
+                         QStringLiteral("no such procedure: ORA-06576")) &&
+                 refuses(x, 50, QStringLiteral("CALL DBMS_OUTPUT.FZF_NOPROC(%1)").arg(a), 6576,
+                         QStringLiteral("no such procedure of the package: ORA-06576"));
             break;
         case 9:
             ok = refuses(x, 50, QStringLiteral("CREATE ") + body.arg(QStringLiteral("q")).arg(7), 955,
@@ -3556,6 +3565,13 @@ void locks(Ctx &x)
         !refuses(x, 95, QStringLiteral("LOCK TABLE FZF_NOTAB IN SHARE MODE"), 942,
                  QStringLiteral("ORA-00942: table or view does not exist")))
         return;
+    // rows of DISTINCT, GROUP BY or a set operator stand for no one row to lock
+    static const QStringList unlockable = {
+        QStringLiteral("SELECT DISTINCT G FROM FZF_T FOR UPDATE"),
+        QStringLiteral("SELECT G, COUNT(*) FROM FZF_T GROUP BY G FOR UPDATE OF G"),
+        QStringLiteral("SELECT ID FROM FZF_T UNION SELECT O FROM FZF_T FOR UPDATE NOWAIT")};
+    refuses(x, 96, unlockable[x.p(5) % unlockable.size()], 1786,
+            QStringLiteral("ORA-01786: FOR UPDATE of this query expression is not allowed"));
 }
 
 // Accounts: CREATE and ALTER PROFILE, ALTER USER (lock, unlock, password, expiry, profile), ALTER
@@ -3563,7 +3579,7 @@ void locks(Ctx &x)
 // what a logon and the account's own session then do.
 void accounts(Ctx &x)
 {
-    const int attempts = 2 + x.p(1) % 3, steps = x.p(2), roleWay = x.p(3) % 3;
+    const int attempts = 2 + x.p(1) % 3, roleWay = x.p(3) % 3;
     QString password = QStringLiteral("fzf_pw1"), status = QStringLiteral("OPEN");
     const QString users =
         QStringLiteral("SELECT ACCOUNT_STATUS, PROFILE FROM DBA_USERS WHERE USERNAME = 'FZF_U'");
@@ -3604,8 +3620,8 @@ void accounts(Ctx &x)
     };
     bool expired = false;
     int lock = 0; // 1: ACCOUNT LOCK, 2: locked by failed logons
-    for (int i = 0; i < 4; ++i) {
-        switch ((steps >> (2 * i)) % 5) {
+    for (int i = 0; i < 6; ++i) {
+        switch (x.p(4 + i) % 5) {
         case 0:
             if (!x.run(QStringLiteral("ALTER USER FZF_U ACCOUNT LOCK"), nullptr, nullptr))
                 return;
@@ -3643,10 +3659,9 @@ void accounts(Ctx &x)
         if (!shows(x, 101, users, {joinRow({status, QStringLiteral("FZF_PF")})}, false, why))
             return;
         const int code = lock ? 28000 : expired ? 28001 : 0;
-        if (!logon(password, code) || (code == 0 && !logon(password + u'x', 1017)))
+        // a wrong password first, so that the logon let in clears the count of failures again
+        if ((code == 0 && !logon(password + u'x', 1017)) || !logon(password, code))
             return;
-        if (code == 0)
-            break; // a wrong password counts toward the limit from here on
     }
     // ALTER ROLE and SET ROLE in the account's own session
     const QString rp = QStringLiteral("fzf_rp");
@@ -3705,56 +3720,56 @@ void accounts(Ctx &x)
 // Storage and statistics: CREATE TABLESPACE, DIRECTORY and DATABASE LINK, ANALYZE, ALTER INDEX,
 // CREATE TYPE and SELECT UNIQUE, each against the dictionary view that shows it or the query
 // that uses it.
-void storage(Ctx &x)
+bool storageOne(Ctx &x, int which, int r)
 {
-    const int which = x.p(1) % 6, r = x.p(2);
     const QString n = QString::number(x.rows.size());
     switch (which) {
     case 0: {
         const int mb = 1 + r % 20;
-        x.run(QStringLiteral("CREATE TABLESPACE FZF_TS DATAFILE 'fzf_ts.dbf' SIZE %1M").arg(mb), nullptr,
-              nullptr) &&
-            shows(x, 110,
-                  QStringLiteral(
-                      "SELECT t.STATUS, t.CONTENTS, f.BYTES FROM DBA_TABLESPACES t JOIN DBA_DATA_FILES f ON "
-                      "f.TABLESPACE_NAME = t.TABLESPACE_NAME WHERE t.TABLESPACE_NAME = 'FZF_TS'"),
-                  {joinRow({QStringLiteral("ONLINE"), QStringLiteral("PERMANENT"),
-                            QString::number(mb * 1048576)})},
-                  false,
-                  QStringLiteral("DBA_TABLESPACES and DBA_DATA_FILES show the tablespace and its file")) &&
-            refuses(x, 110, QStringLiteral("CREATE TABLESPACE FZF_TS DATAFILE 'fzf_ts2.dbf' SIZE 1M"), 1543,
-                    QStringLiteral("ORA-01543: tablespace already exists")) &&
-            x.run(QStringLiteral("CREATE TABLE FZF_K (A NUMBER) TABLESPACE FZF_TS"), nullptr, nullptr) &&
-            shows(x, 110,
-                  QStringLiteral("SELECT TABLESPACE_NAME FROM USER_TABLES WHERE TABLE_NAME = 'FZF_K'"),
-                  {QStringLiteral("FZF_TS")}, false,
-                  QStringLiteral("USER_TABLES shows the table's tablespace"));
-        return;
+        return x.run(QStringLiteral("CREATE TABLESPACE FZF_TS DATAFILE 'fzf_ts.dbf' SIZE %1M").arg(mb),
+                     nullptr, nullptr) &&
+               shows(
+                   x, 110,
+                   QStringLiteral(
+                       "SELECT t.STATUS, t.CONTENTS, f.BYTES FROM DBA_TABLESPACES t JOIN DBA_DATA_FILES f ON "
+                       "f.TABLESPACE_NAME = t.TABLESPACE_NAME WHERE t.TABLESPACE_NAME = 'FZF_TS'"),
+                   {joinRow({QStringLiteral("ONLINE"), QStringLiteral("PERMANENT"),
+                             QString::number(mb * 1048576)})},
+                   false,
+                   QStringLiteral("DBA_TABLESPACES and DBA_DATA_FILES show the tablespace and its file")) &&
+               refuses(x, 110, QStringLiteral("CREATE TABLESPACE FZF_TS DATAFILE 'fzf_ts2.dbf' SIZE 1M"),
+                       1543, QStringLiteral("ORA-01543: tablespace already exists")) &&
+               x.run(QStringLiteral("CREATE TABLE FZF_K (A NUMBER) TABLESPACE FZF_TS"), nullptr, nullptr) &&
+               shows(x, 110,
+                     QStringLiteral("SELECT TABLESPACE_NAME FROM USER_TABLES WHERE TABLE_NAME = 'FZF_K'"),
+                     {QStringLiteral("FZF_TS")}, false,
+                     QStringLiteral("USER_TABLES shows the table's tablespace"));
     }
     case 1: {
         const QString path = QStringLiteral("/fzf/d%1").arg(r % 10);
-        x.run(QStringLiteral("CREATE DIRECTORY FZF_D AS '%1'").arg(path), nullptr, nullptr) &&
-            shows(x, 111,
-                  QStringLiteral("SELECT DIRECTORY_PATH FROM ALL_DIRECTORIES WHERE DIRECTORY_NAME = 'FZF_D'"),
-                  {path}, false, QStringLiteral("ALL_DIRECTORIES shows the directory's path")) &&
-            refuses(x, 111, QStringLiteral("CREATE DIRECTORY FZF_D AS '/fzf/e'"), 955,
-                    QStringLiteral("CREATE DIRECTORY of a name in use: ORA-00955")) &&
-            x.run(QStringLiteral("CREATE OR REPLACE DIRECTORY FZF_D AS '/fzf/e'"), nullptr, nullptr) &&
-            shows(x, 111,
-                  QStringLiteral("SELECT DIRECTORY_PATH FROM ALL_DIRECTORIES WHERE DIRECTORY_NAME = 'FZF_D'"),
-                  {QStringLiteral("/fzf/e")}, false,
-                  QStringLiteral("CREATE OR REPLACE DIRECTORY changes the path")) &&
-            x.run(
-                QStringLiteral("CREATE DATABASE LINK FZF_DL CONNECT TO FZF_LU IDENTIFIED BY pw USING 'FZF%1'")
-                    .arg(r % 10),
-                nullptr, nullptr) &&
-            shows(x, 111,
-                  QStringLiteral(
-                      "SELECT DB_LINK, USERNAME, HOST FROM USER_DB_LINKS WHERE DB_LINK LIKE 'FZF_DL%'"),
-                  {joinRow({QStringLiteral("FZF_DL"), QStringLiteral("FZF_LU"),
-                            QStringLiteral("FZF%1").arg(r % 10)})},
-                  false, QStringLiteral("USER_DB_LINKS shows the link, its user and its connect string"));
-        return;
+        return x.run(QStringLiteral("CREATE DIRECTORY FZF_D AS '%1'").arg(path), nullptr, nullptr) &&
+               shows(x, 111,
+                     QStringLiteral(
+                         "SELECT DIRECTORY_PATH FROM ALL_DIRECTORIES WHERE DIRECTORY_NAME = 'FZF_D'"),
+                     {path}, false, QStringLiteral("ALL_DIRECTORIES shows the directory's path")) &&
+               refuses(x, 111, QStringLiteral("CREATE DIRECTORY FZF_D AS '/fzf/e'"), 955,
+                       QStringLiteral("CREATE DIRECTORY of a name in use: ORA-00955")) &&
+               x.run(QStringLiteral("CREATE OR REPLACE DIRECTORY FZF_D AS '/fzf/e'"), nullptr, nullptr) &&
+               shows(x, 111,
+                     QStringLiteral(
+                         "SELECT DIRECTORY_PATH FROM ALL_DIRECTORIES WHERE DIRECTORY_NAME = 'FZF_D'"),
+                     {QStringLiteral("/fzf/e")}, false,
+                     QStringLiteral("CREATE OR REPLACE DIRECTORY changes the path")) &&
+               x.run(QStringLiteral(
+                         "CREATE DATABASE LINK FZF_DL CONNECT TO FZF_LU IDENTIFIED BY pw USING 'FZF%1'")
+                         .arg(r % 10),
+                     nullptr, nullptr) &&
+               shows(x, 111,
+                     QStringLiteral(
+                         "SELECT DB_LINK, USERNAME, HOST FROM USER_DB_LINKS WHERE DB_LINK LIKE 'FZF_DL%'"),
+                     {joinRow({QStringLiteral("FZF_DL"), QStringLiteral("FZF_LU"),
+                               QStringLiteral("FZF%1").arg(r % 10)})},
+                     false, QStringLiteral("USER_DB_LINKS shows the link, its user and its connect string"));
     }
     case 2: {
         // ANALYZE: the counts of the rows at that moment, kept until the next ANALYZE
@@ -3770,20 +3785,19 @@ void storage(Ctx &x)
             "DISTINCT_KEYS of each index, kept as they were until the next ANALYZE; DELETE STATISTICS "
             "empties them");
         const QString computed = joinRow({n, n, QString::number(os.size())});
-        x.run(QStringLiteral("CREATE INDEX FZF_EI ON FZF_T (O)"), nullptr, nullptr) &&
-            x.run(r % 2 ? QStringLiteral("ANALYZE TABLE FZF_T COMPUTE STATISTICS")
-                        : QStringLiteral(
-                              "BEGIN DBMS_STATS.GATHER_TABLE_STATS(USER, 'FZF_T', cascade => TRUE); END;"),
-                  nullptr, nullptr) &&
-            shows(x, 112, stats, {computed}, false, why) &&
-            x.run(QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (600, 99, 'z')"), nullptr,
-                  nullptr) &&
-            shows(x, 112, stats, {computed}, false, why) &&
-            x.run(QStringLiteral("ANALYZE TABLE FZF_T DELETE STATISTICS"), nullptr, nullptr) &&
-            shows(x, 112, stats, {joinRow({kNull, kNull, kNull})}, false, why) &&
-            refuses(x, 112, QStringLiteral("ANALYZE TABLE FZF_NOTAB COMPUTE STATISTICS"), 942,
-                    QStringLiteral("ORA-00942: table or view does not exist"));
-        return;
+        return x.run(QStringLiteral("CREATE INDEX FZF_EI ON FZF_T (O)"), nullptr, nullptr) &&
+               x.run(r % 2 ? QStringLiteral("ANALYZE TABLE FZF_T COMPUTE STATISTICS")
+                           : QStringLiteral(
+                                 "BEGIN DBMS_STATS.GATHER_TABLE_STATS(USER, 'FZF_T', cascade => TRUE); END;"),
+                     nullptr, nullptr) &&
+               shows(x, 112, stats, {computed}, false, why) &&
+               x.run(QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (600, 99, 'z')"), nullptr,
+                     nullptr) &&
+               shows(x, 112, stats, {computed}, false, why) &&
+               x.run(QStringLiteral("ANALYZE TABLE FZF_T DELETE STATISTICS"), nullptr, nullptr) &&
+               shows(x, 112, stats, {joinRow({kNull, kNull, kNull})}, false, why) &&
+               refuses(x, 112, QStringLiteral("ANALYZE TABLE FZF_NOTAB COMPUTE STATISTICS"), 942,
+                       QStringLiteral("ORA-00942: table or view does not exist"));
     }
     case 3: {
         const int o = r % 7;
@@ -3792,18 +3806,18 @@ void storage(Ctx &x)
             if (row.o == o)
                 want << QString::number(row.id);
         const QString q = QStringLiteral("SELECT ID FROM FZF_T WHERE O = %1").arg(o);
-        x.run(QStringLiteral("CREATE INDEX FZF_EI ON FZF_T (O)"), nullptr, nullptr) &&
-            x.run(QStringLiteral("ALTER INDEX FZF_EI RENAME TO FZF_EI2"), nullptr, nullptr) &&
-            shows(x, 113,
-                  QStringLiteral("SELECT INDEX_NAME, STATUS FROM USER_INDEXES WHERE TABLE_NAME = 'FZF_T' AND "
-                                 "INDEX_NAME LIKE 'FZF_EI%'"),
-                  {joinRow({QStringLiteral("FZF_EI2"), QStringLiteral("VALID")})}, false,
-                  QStringLiteral("ALTER INDEX RENAME: USER_INDEXES shows the new name")) &&
-            refuses(x, 113, QStringLiteral("ALTER INDEX FZF_EI REBUILD"), 1418,
-                    QStringLiteral("the old name after RENAME: ORA-01418")) &&
-            x.run(QStringLiteral("ALTER INDEX FZF_EI2 REBUILD"), nullptr, nullptr) &&
-            shows(x, 113, q, want, false, QStringLiteral("a renamed and rebuilt index changes no answer"));
-        return;
+        return x.run(QStringLiteral("CREATE INDEX FZF_EJ ON FZF_T (O, NAME)"), nullptr, nullptr) &&
+               x.run(QStringLiteral("ALTER INDEX FZF_EJ RENAME TO FZF_EJ2"), nullptr, nullptr) &&
+               shows(x, 113,
+                     QStringLiteral(
+                         "SELECT INDEX_NAME, STATUS FROM USER_INDEXES WHERE TABLE_NAME = 'FZF_T' AND "
+                         "INDEX_NAME LIKE 'FZF_EJ%'"),
+                     {joinRow({QStringLiteral("FZF_EJ2"), QStringLiteral("VALID")})}, false,
+                     QStringLiteral("ALTER INDEX RENAME: USER_INDEXES shows the new name")) &&
+               refuses(x, 113, QStringLiteral("ALTER INDEX FZF_EJ REBUILD"), 1418,
+                       QStringLiteral("the old name after RENAME: ORA-01418")) &&
+               x.run(QStringLiteral("ALTER INDEX FZF_EJ2 REBUILD"), nullptr, nullptr) &&
+               shows(x, 113, q, want, false, QStringLiteral("a renamed and rebuilt index changes no answer"));
     }
     case 4: {
         // a collection type made by CREATE TYPE, used in a block
@@ -3814,32 +3828,41 @@ void storage(Ctx &x)
         qint64 sum = 0;
         for (const QString &i : items)
             sum += i.toLongLong();
-        makeLog(x) && x.run(QStringLiteral("CREATE TYPE FZF_NT AS TABLE OF NUMBER"), nullptr, nullptr) &&
-            shows(x, 114, QStringLiteral("SELECT TYPECODE FROM USER_TYPES WHERE TYPE_NAME = 'FZF_NT'"),
-                  {QStringLiteral("COLLECTION")}, false,
-                  QStringLiteral("USER_TYPES shows the collection type")) &&
-            x.run(QStringLiteral(
-                      "DECLARE v FZF_NT := FZF_NT(%1); s NUMBER := 0; BEGIN FOR i IN 1 .. v.COUNT LOOP s := "
-                      "s + v(i); END LOOP; INSERT INTO FZF_L VALUES (v.COUNT, TO_CHAR(s)); END;")
-                      .arg(items.join(QStringLiteral(", "))),
-                  nullptr, nullptr) &&
-            shows(x, 114, QStringLiteral("SELECT N, S FROM FZF_L"),
-                  {joinRow({QString::number(k), QString::number(sum)})}, false,
-                  QStringLiteral("the type's constructor holds the elements given")) &&
-            refuses(x, 114, QStringLiteral("CREATE TYPE FZF_NT AS TABLE OF NUMBER"), 955,
-                    QStringLiteral("CREATE TYPE of a name in use: ORA-00955"));
-        return;
+        return makeLog(x) &&
+               x.run(QStringLiteral("CREATE TYPE FZF_NT AS TABLE OF NUMBER"), nullptr, nullptr) &&
+               shows(x, 114, QStringLiteral("SELECT TYPECODE FROM USER_TYPES WHERE TYPE_NAME = 'FZF_NT'"),
+                     {QStringLiteral("COLLECTION")}, false,
+                     QStringLiteral("USER_TYPES shows the collection type")) &&
+               x.run(
+                   QStringLiteral(
+                       "DECLARE v FZF_NT := FZF_NT(%1); s NUMBER := 0; BEGIN FOR i IN 1 .. v.COUNT LOOP s := "
+                       "s + v(i); END LOOP; INSERT INTO FZF_L VALUES (v.COUNT, TO_CHAR(s)); END;")
+                       .arg(items.join(QStringLiteral(", "))),
+                   nullptr, nullptr) &&
+               shows(x, 114, QStringLiteral("SELECT N, S FROM FZF_L"),
+                     {joinRow({QString::number(k), QString::number(sum)})}, false,
+                     QStringLiteral("the type's constructor holds the elements given")) &&
+               refuses(x, 114, QStringLiteral("CREATE TYPE FZF_NT AS TABLE OF NUMBER"), 955,
+                       QStringLiteral("CREATE TYPE of a name in use: ORA-00955"));
     }
     default: {
         std::set<QString> gs;
         for (const Row &row : x.rows)
             gs.insert(shownText(row.g));
         QStringList want(gs.begin(), gs.end());
-        shows(x, 115, QStringLiteral("SELECT UNIQUE G FROM FZF_T"), want, false,
-              QStringLiteral("UNIQUE is DISTINCT: each G once, NULL once"));
-        return;
+        return shows(x, 115, QStringLiteral("SELECT UNIQUE G FROM FZF_T"), want, false,
+                     QStringLiteral("UNIQUE is DISTINCT: each G once, NULL once"));
     }
     }
+    return false;
+}
+
+// every kind in one check, ANALYZE last, as it adds a row of its own
+void storage(Ctx &x)
+{
+    for (int which : {0, 1, 3, 4, 5, 2})
+        if (!storageOne(x, which, x.p(1 + which)))
+            return;
 }
 
 void effects(Ctx &x)
@@ -3930,7 +3953,7 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
     if (rng.chance(5))
         c.form = Refusal;
     // statements known by their effect are eight kinds of check in one form
-    else if (rng.chance(12))
+    else if (rng.chance(20))
         c.form = Effects;
     // the rows: a forest by PID mostly, sometimes with cycles
     const int n = rng.between(1, 10);
