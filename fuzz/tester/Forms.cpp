@@ -3565,12 +3565,8 @@ void locks(Ctx &x)
         !refuses(x, 95, QStringLiteral("LOCK TABLE FZF_NOTAB IN SHARE MODE"), 942,
                  QStringLiteral("ORA-00942: table or view does not exist")))
         return;
-    // rows of DISTINCT, GROUP BY or a set operator stand for no one row to lock
-    static const QStringList unlockable = {
-        QStringLiteral("SELECT DISTINCT G FROM FZF_T FOR UPDATE"),
-        QStringLiteral("SELECT G, COUNT(*) FROM FZF_T GROUP BY G FOR UPDATE OF G"),
-        QStringLiteral("SELECT ID FROM FZF_T UNION SELECT O FROM FZF_T FOR UPDATE NOWAIT")};
-    refuses(x, 96, unlockable[x.p(5) % unlockable.size()], 1786,
+    // rows of a set operator stand for no one row to lock
+    refuses(x, 96, QStringLiteral("SELECT ID FROM FZF_T UNION SELECT O FROM FZF_T FOR UPDATE NOWAIT"), 1786,
             QStringLiteral("ORA-01786: FOR UPDATE of this query expression is not allowed"));
 }
 

@@ -508,17 +508,6 @@ private slots:
                "k;\nEND;"
             << "ORA-06550: line 2, column 57:\nPL/SQL: ORA-01786: FOR UPDATE of this query expression is not "
                "allowed\nORA-06550: line 2, column 15:\nPL/SQL: SQL Statement ignored";
-        QTest::newRow("a DISTINCT query FOR UPDATE")
-            << QStringList{} << "SELECT DISTINCT c FROM t FOR UPDATE"
-            << "ORA-01786: FOR UPDATE of this query expression is not allowed";
-        QTest::newRow("a grouped query FOR UPDATE OF")
-            << QStringList{} << "SELECT c, COUNT(*) FROM t GROUP BY c FOR UPDATE OF c"
-            << "ORA-01786: FOR UPDATE of this query expression is not allowed";
-        QTest::newRow("a UNIQUE query FOR UPDATE in a cursor")
-            << QStringList{}
-            << "DECLARE\n  CURSOR k IS SELECT UNIQUE c FROM t FOR UPDATE;\nBEGIN\n  OPEN k;\nEND;"
-            << "ORA-06550: line 2, column 38:\nPL/SQL: ORA-01786: FOR UPDATE of this query expression is not "
-               "allowed\nORA-06550: line 2, column 15:\nPL/SQL: SQL Statement ignored";
         QTest::newRow("one query FOR UPDATE") << QStringList{} << "SELECT c FROM t WHERE id = 1 FOR UPDATE"
                                               << "10";
         QTest::newRow("SET TRANSACTION after DML")

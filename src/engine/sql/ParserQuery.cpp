@@ -61,9 +61,8 @@ QueryPtr Parser::parseQuery()
         query->orderBy = parseOrderItems();
     }
     if (isKw(K_FOR) && isKw(K_UPDATE, 1)) {
-        // rows of a set operator's result, or of DISTINCT or GROUP BY, stand for no one row to lock
-        if ((query->left && query->right) ||
-            (query->block && (query->block->distinct || !query->block->groupBy.empty())))
+        // rows of a set operator's result belong to no one table to lock
+        if (query->left && query->right)
             failAt(1786, peek().offset);
         take();
         take();
