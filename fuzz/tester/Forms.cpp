@@ -3,7 +3,10 @@
 // and UNPIVOT, MERGE, multitable INSERT, DML through views and join views, window frames, LISTAGG and
 // KEEP, ROLLUP, CUBE and GROUPING SETS, the kinds of join, ROWNUM's top-N, sequences with column defaults
 // and virtual columns, EXPLAIN PLAN, IS JSON and JSON_TABLE, compound queries with ORDER BY, comparisons
-// of values and of whole rows over mixed datatypes, the UPDATE, INSERT and MERGE the server refuses) and
+// of values and of whole rows over mixed datatypes, the UPDATE, INSERT and MERGE the server refuses, and
+// statements known by their effect: ALTER SEQUENCE, CREATE PROCEDURE and CALL, FOLLOWS, DDL, SERVERERROR
+// and LOGON triggers, SET TRANSACTION, LOCK TABLE and FOR UPDATE against a second session, accounts,
+// profiles and roles against what a logon and SET ROLE then do, storage and statistics) and
 // compares what the engine answers with what the tester computes itself from the rows it drew, by
 // Oracle's documented rules for the form. The model shares no code
 // with the engine, so a wrong answer cannot agree with itself; where a form has an equivalent that the engine
@@ -22,6 +25,10 @@
 //   against a subquery, so the engine's reading of (a, b) = (x, y) has no documented answer.
 // - EXPLAIN PLAN: only that it runs nothing and that its rows name the statement's table and begin
 //   at step 0; the plan's shape has no second answer.
+// - SET TRANSACTION READ ONLY and ISOLATION LEVEL SERIALIZABLE: what they read of another session's
+//   later commit is not asked, as the engine reads what was last committed (docs/ENGINE.md).
+// - LOCK TABLE: only pairs of modes Oracle refuses together, as the engine takes one write lock in
+//   every mode; a wait that ends (without NOWAIT) is not asked, as it would cost its timeout.
 #include "Common.h"
 #include "Tester.h"
 
@@ -62,6 +69,7 @@ enum Form
     Compound,      // UNION, UNION ALL, INTERSECT, MINUS with ORDER BY
     Mixed,         // IN lists, NVL, DECODE, COALESCE, set operations over mixed datatypes; UTL_RAW; LISTAGG
     Refusal,       // UPDATE, INSERT, MERGE and multitable INSERT the server refuses, from SQL and PL/SQL
+    Effects,       // statements known by their effect: dictionary views, refusals, a second session's view
     kForms
 };
 
@@ -163,6 +171,14 @@ struct Ctx
     Verdict &v;
     const Check &c;
     std::vector<Row> rows;
+    // A statement in a second session (SYSTEM's, unless otherAs chose another account): its
+    // error code, 0 when it ran; the session is made at its first statement.
+    std::function<int(const QString &, QStringList *)> other;
+    // The second session from here on an account's own: false (the check refused) when its
+    // logon fails.
+    std::function<bool(const QString &, const QString &)> otherAs;
+    // A logon and at once a logoff: the logon's error code, 0 when it was let in.
+    std::function<int(const QString &, const QString &)> logon;
     int p(int i) const { return c.fixed.value(i).toInt(); }
 };
 
@@ -2944,6 +2960,937 @@ void refusal(Ctx &x)
     }
 }
 
+// ---------------------------------------------------------------- statements known by their effect
+
+// Statements whose answer is what they change: the dictionary view that must show it, the
+// documented error of each refused form, and what the object or the session then does, from
+// this session and from a second one (locks, transactions, logons).
+
+QString oraCode(int code)
+{
+    return code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QChar(u'0')) : QStringLiteral("no error");
+}
+
+// A statement that must fail with `code` (0: run); false when it did not.
+bool refuses(Ctx &x, int sub, const QString &sql, int code, const QString &why)
+{
+    const int got = x.attempt(sql, nullptr, nullptr);
+    if (x.v.status != Verdict::Agrees)
+        return false;
+    if (got == code)
+        return true;
+    wrong(x, sub, QStringLiteral("%1 answered %2").arg(sql, oraCode(got)), oraCode(code), why);
+    return false;
+}
+
+// A query's rows against the model's.
+bool shows(Ctx &x, int sub, const QString &sql, const QStringList &want, bool ordered, const QString &why)
+{
+    QStringList got;
+    return x.run(sql, &got, nullptr) && expect(x, sub, sql, got, want, ordered, why);
+}
+
+// The same from the second session.
+bool showsThere(Ctx &x, int sub, const QString &sql, const QStringList &want, const QString &why)
+{
+    QStringList got;
+    const int code = x.other(sql, &got);
+    if (x.v.status != Verdict::Agrees)
+        return false;
+    if (code) {
+        wrong(x, sub, QStringLiteral("%1 (second session) answered %2").arg(sql, oraCode(code)), cut(want),
+              why);
+        return false;
+    }
+    return expect(x, sub, sql + QStringLiteral(" (second session)"), got, want, false, why);
+}
+
+bool refusesThere(Ctx &x, int sub, const QString &sql, int code, const QString &why)
+{
+    const int got = x.other(sql, nullptr);
+    if (x.v.status != Verdict::Agrees)
+        return false;
+    if (got == code)
+        return true;
+    wrong(x, sub, QStringLiteral("%1 (second session) answered %2").arg(sql, oraCode(got)), oraCode(code),
+          why);
+    return false;
+}
+
+// The log the procedures and triggers write, in the order they wrote it.
+bool makeLog(Ctx &x)
+{
+    return x.run(QStringLiteral("CREATE TABLE FZF_L (N NUMBER, S VARCHAR2(80))"), nullptr, nullptr);
+}
+
+const QString kLogNext = QStringLiteral("(SELECT COUNT(*) + 1 FROM FZF_L)");
+
+// ALTER SEQUENCE: the values NEXTVAL hands out after it, USER_SEQUENCES, CURRVAL, the refusals.
+void alterSequence(Ctx &x)
+{
+    const int st = 1 + x.p(1) % 9, inc = 1 + x.p(2) % 4, k = 1 + x.p(3) % 3, variant = x.p(4) % 4, r = x.p(5),
+              more = 2 + x.p(6) % 5;
+    const QString why = QStringLiteral(
+        "Oracle's reference, ALTER SEQUENCE: the new options apply from the next NEXTVAL on, from the value "
+        "last handed out; past MAXVALUE (below MINVALUE) a CYCLE sequence starts again at MINVALUE (an "
+        "ascending one) or MAXVALUE (a descending one), a NOCYCLE one answers ORA-08004");
+    if (!makeLog(x) ||
+        !x.run(QStringLiteral("CREATE SEQUENCE FZF_ES START WITH %1 INCREMENT BY %2 MAXVALUE 1000 NOCACHE")
+                   .arg(st)
+                   .arg(inc),
+               nullptr, nullptr))
+        return;
+    qint64 cur = 0;
+    for (int i = 0; i < k; ++i) {
+        cur = st + qint64(i) * inc;
+        if (!shows(x, 40, QStringLiteral("SELECT FZF_ES.NEXTVAL FROM DUAL"), {QString::number(cur)}, false,
+                   why))
+            return;
+    }
+    qint64 step = inc, lo = 1, hi = 1000;
+    bool cycle = false;
+    QString alter;
+    switch (variant) {
+    case 0:
+        step = r % 9 - 4;
+        if (step == 0) {
+            if (!refuses(x, 41, QStringLiteral("ALTER SEQUENCE FZF_ES INCREMENT BY 0"), 4002,
+                         QStringLiteral("ORA-04002: INCREMENT must be a non-zero integer")))
+                return;
+            step = inc;
+        } else {
+            alter = QStringLiteral("INCREMENT BY %1").arg(step);
+        }
+        break;
+    case 1:
+        // a MAXVALUE below the value last handed out is refused; one at or past the next is taken
+        if (r % 3 == 0 && cur > 2) {
+            if (!refuses(
+                    x, 41, QStringLiteral("ALTER SEQUENCE FZF_ES MAXVALUE %1").arg(cur - 1), 4009,
+                    QStringLiteral("ORA-04009: MAXVALUE cannot be made to be less than the current value")))
+                return;
+        }
+        hi = cur + inc + r % 7;
+        cycle = r % 2;
+        alter = QStringLiteral("MAXVALUE %1 %2")
+                    .arg(hi)
+                    .arg(cycle ? QStringLiteral("CYCLE") : QStringLiteral("NOCYCLE"));
+        break;
+    case 2:
+        if (!refuses(x, 41, QStringLiteral("ALTER SEQUENCE FZF_ES START WITH %1").arg(r % 50), 2283,
+                     QStringLiteral("ORA-02283: cannot alter starting sequence number")) ||
+            !refuses(x, 41, QStringLiteral("ALTER SEQUENCE FZF_NOSEQ INCREMENT BY 1"), 2289,
+                     QStringLiteral("ORA-02289: sequence does not exist")))
+            return;
+        lo = 0;
+        hi = cur + 1 + r % 5;
+        cycle = true;
+        alter = QStringLiteral("MINVALUE 0 MAXVALUE %1 CYCLE").arg(hi);
+        break;
+    default:
+        // descending from here on, down to a MINVALUE at or below the value last handed out
+        step = -(1 + r % 3);
+        lo = std::max<qint64>(cur - (r % 6), -3);
+        cycle = (r / 6) % 2;
+        alter = QStringLiteral("INCREMENT BY %1 MINVALUE %2 %3")
+                    .arg(step)
+                    .arg(lo)
+                    .arg(cycle ? QStringLiteral("CYCLE") : QStringLiteral("NOCYCLE"));
+        break;
+    }
+    if (!alter.isEmpty() && !x.run(QStringLiteral("ALTER SEQUENCE FZF_ES ") + alter, nullptr, nullptr))
+        return;
+    if (!shows(
+            x, 42,
+            QStringLiteral("SELECT INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE_FLAG FROM USER_SEQUENCES WHERE "
+                           "SEQUENCE_NAME = 'FZF_ES'"),
+            {joinRow({QString::number(step), QString::number(lo), QString::number(hi),
+                      cycle ? QStringLiteral("Y") : QStringLiteral("N")})},
+            false, QStringLiteral("USER_SEQUENCES shows the options ALTER SEQUENCE set")) ||
+        !shows(x, 43, QStringLiteral("SELECT FZF_ES.CURRVAL FROM DUAL"), {QString::number(cur)}, false,
+               QStringLiteral("ALTER SEQUENCE leaves CURRVAL the value last handed out")))
+        return;
+    for (int i = 0; i < more; ++i) {
+        qint64 next = cur + step;
+        if (next > hi || next < lo) {
+            if (!cycle) {
+                refuses(x, 44, QStringLiteral("SELECT FZF_ES.NEXTVAL FROM DUAL"), 8004, why);
+                return;
+            }
+            next = step > 0 ? lo : hi;
+        }
+        cur = next;
+        // from PL/SQL as well, every other time
+        if (i % 2
+                ? !shows(x, 44, QStringLiteral("SELECT FZF_ES.NEXTVAL FROM DUAL"), {QString::number(cur)},
+                         false, why)
+                : !(x.run(QStringLiteral("BEGIN INSERT INTO FZF_L VALUES (0, TO_CHAR(FZF_ES.NEXTVAL)); END;"),
+                          nullptr, nullptr) &&
+                    shows(x, 44, QStringLiteral("SELECT S FROM FZF_L"), {QString::number(cur)}, false, why) &&
+                    x.run(QStringLiteral("DELETE FROM FZF_L"), nullptr, nullptr)))
+            return;
+    }
+}
+
+// CREATE PROCEDURE and CALL: by position and by name, the default, from SQL, a block and dynamic
+// SQL; CREATE OR REPLACE; the calls and the CREATE the server refuses; a unit with an error.
+void procedureCalls(Ctx &x)
+{
+    const int count = 3 + x.p(1) % 4;
+    QString dflt = QStringLiteral("d");
+    qint64 add = 0;
+    QStringList want;
+    const QString why = QStringLiteral(
+        "Oracle's reference, CALL and CREATE PROCEDURE: the procedure's INSERT with its arguments, the "
+        "default where one is left out");
+    const QString body = QStringLiteral("PROCEDURE FZF_P (A NUMBER, B VARCHAR2 DEFAULT '%1') AS BEGIN INSERT "
+                                        "INTO FZF_L VALUES (A + %2, B); END;");
+    if (!makeLog(x) || !x.run(QStringLiteral("CREATE ") + body.arg(dflt).arg(add), nullptr, nullptr))
+        return;
+    for (int i = 0; i < count; ++i) {
+        const int form = x.p(2 + i) % 12, a = x.p(2 + i) / 12 % 20 - 5;
+        auto row = [&](const QString &b) { want << joinRow({QString::number(a + add), b}); };
+        bool ok = true;
+        switch (form) {
+        case 0:
+            ok = x.run(QStringLiteral("CALL FZF_P(%1)").arg(a), nullptr, nullptr);
+            row(dflt);
+            break;
+        case 1:
+            ok = x.run(QStringLiteral("CALL FZF_P(%1, 'x')").arg(a), nullptr, nullptr);
+            row(QStringLiteral("x"));
+            break;
+        case 2:
+            ok = x.run(QStringLiteral("CALL FZF_P(B => 'y', A => %1)").arg(a), nullptr, nullptr);
+            row(QStringLiteral("y"));
+            break;
+        case 3:
+            ok = x.run(QStringLiteral("BEGIN FZF_P(A => %1); END;").arg(a), nullptr, nullptr);
+            row(dflt);
+            break;
+        case 4:
+            ok = x.run(
+                QStringLiteral("BEGIN EXECUTE IMMEDIATE 'CALL FZF_P(:1, :2)' USING %1, 'w'; END;").arg(a),
+                nullptr, nullptr);
+            row(QStringLiteral("w"));
+            break;
+        case 5:
+            ok = refuses(x, 50, QStringLiteral("CALL FZF_P"), 6576,
+                         QStringLiteral("CALL needs the parentheses: ORA-06576"));
+            break;
+        case 6:
+            ok = refuses(x, 50, QStringLiteral("CALL FZF_P()"), 6553,
+                         QStringLiteral("A has no default: ORA-06553 (PLS-00306)"));
+            break;
+        case 7:
+            ok = refuses(x, 50, QStringLiteral("CALL FZF_P(%1, 'a', 3)").arg(a), 6553,
+                         QStringLiteral("three arguments to a procedure of two: ORA-06553 (PLS-00306)"));
+            break;
+        case 8:
+            ok = refuses(x, 50, QStringLiteral("CALL FZF_NOPROC(%1)").arg(a), 6576,
+                         QStringLiteral("no such procedure: ORA-06576")) &&
+                 refuses(x, 50, QStringLiteral("CALL DBMS_OUTPUT.FZF_NOPROC(%1)").arg(a), 6576,
+                         QStringLiteral("no such procedure of the package: ORA-06576"));
+            break;
+        case 9:
+            ok = refuses(x, 50, QStringLiteral("CREATE ") + body.arg(QStringLiteral("q")).arg(7), 955,
+                         QStringLiteral("CREATE PROCEDURE of a name in use, without OR REPLACE: ORA-00955"));
+            break;
+        case 10:
+            dflt = QStringLiteral("e%1").arg(i);
+            add = 100 + i;
+            ok = x.run(QStringLiteral("CREATE OR REPLACE ") + body.arg(dflt).arg(add), nullptr, nullptr);
+            break;
+        default:
+            // a unit with an error is stored INVALID, with its errors, and a block calling it is refused
+            x.attempt(
+                QStringLiteral("CREATE OR REPLACE PROCEDURE FZF_PB AS BEGIN FZF_NOVAR := %1; END;").arg(a),
+                nullptr, nullptr);
+            ok = x.v.status == Verdict::Agrees &&
+                 shows(x, 51,
+                       QStringLiteral(
+                           "SELECT STATUS, (SELECT COUNT(*) FROM USER_ERRORS WHERE NAME = 'FZF_PB') FROM "
+                           "USER_OBJECTS WHERE OBJECT_NAME = 'FZF_PB'"),
+                       {joinRow({QStringLiteral("INVALID"), QStringLiteral("2")})}, false,
+                       QStringLiteral(
+                           "a procedure naming an undeclared variable is stored INVALID with PLS-00201 "
+                           "and its 'Statement ignored' in USER_ERRORS")) &&
+                 refuses(x, 51, QStringLiteral("BEGIN FZF_PB; END;"), 6550,
+                         QStringLiteral("a block calling an invalid procedure: ORA-06550 (PLS-00905)"));
+            break;
+        }
+        if (!ok)
+            return;
+    }
+    shows(x, 52, QStringLiteral("SELECT N, S FROM FZF_L"), want, false, why) &&
+        shows(x, 52,
+              QStringLiteral("SELECT OBJECT_TYPE, STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'FZF_P'"),
+              {joinRow({QStringLiteral("PROCEDURE"), QStringLiteral("VALID")})}, false,
+              QStringLiteral("USER_OBJECTS shows the procedure made"));
+}
+
+// FOLLOWS: triggers of one timing fire in the order their FOLLOWS clauses set, whatever the order
+// they were made in; USER_TRIGGER_ORDERING shows it; FOLLOWS of no trigger, or of one of another
+// timing, is refused.
+void triggerOrder(Ctx &x)
+{
+    const int n = 2 + x.p(1) % 3, rows = 1 + x.p(2) % 3, event = x.p(3) % 3;
+    const bool before = x.p(4) % 2, eachRow = x.p(5) % 3, reversed = x.p(6) % 2;
+    std::vector<int> chain(std::size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        chain[std::size_t(i)] = i + 1;
+    for (int i = n; i > 1; --i)
+        std::swap(chain[std::size_t(i - 1)], chain[std::size_t(x.p(7 + i) % i)]);
+    static const QStringList events = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                       QStringLiteral("DELETE")};
+    const QString timing = QStringLiteral("%1 %2 ON FZF_K%3")
+                               .arg(before ? QStringLiteral("BEFORE") : QStringLiteral("AFTER"),
+                                    events[event], eachRow ? QStringLiteral(" FOR EACH ROW") : QString());
+    auto create = [&](int t, int follows, bool replace) {
+        return x.run(
+            QStringLiteral("CREATE %1TRIGGER FZF_TR%2 %3%4 BEGIN INSERT INTO FZF_L VALUES (%5, 'T%2'); END;")
+                .arg(replace ? QStringLiteral("OR REPLACE ") : QString())
+                .arg(t)
+                .arg(timing, follows ? QStringLiteral(" FOLLOWS FZF_TR%1").arg(follows) : QString(),
+                     kLogNext),
+            nullptr, nullptr);
+    };
+    if (!makeLog(x) || !x.run(QStringLiteral("CREATE TABLE FZF_K (A NUMBER)"), nullptr, nullptr) ||
+        (event &&
+         !x.run(QStringLiteral("INSERT INTO FZF_K SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= %1").arg(rows),
+                nullptr, nullptr)))
+        return;
+    if (reversed) {
+        // made last to first, then given their order
+        for (int i = n - 1; i >= 0; --i)
+            if (!create(chain[std::size_t(i)], 0, false))
+                return;
+        for (int i = 1; i < n; ++i)
+            if (!create(chain[std::size_t(i)], chain[std::size_t(i - 1)], true))
+                return;
+    } else {
+        for (int i = 0; i < n; ++i)
+            if (!create(chain[std::size_t(i)], i ? chain[std::size_t(i - 1)] : 0, false))
+                return;
+    }
+    const QString dml =
+        event == 0
+            ? QStringLiteral("INSERT INTO FZF_K SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= %1").arg(rows)
+        : event == 1 ? QStringLiteral("UPDATE FZF_K SET A = A + 1")
+                     : QStringLiteral("DELETE FROM FZF_K");
+    if (!x.run(dml, nullptr, nullptr))
+        return;
+    QStringList want;
+    for (int r = 0; r < (eachRow ? rows : 1); ++r)
+        for (int t : chain)
+            want << QStringLiteral("T%1").arg(t);
+    QStringList ordering;
+    for (int i = 1; i < n; ++i)
+        ordering << joinRow({QStringLiteral("FZF_TR%1").arg(chain[std::size_t(i)]),
+                             QStringLiteral("FZF_TR%1").arg(chain[std::size_t(i - 1)]),
+                             QStringLiteral("FOLLOWS")});
+    const QString other = QStringLiteral("%1 %2 ON FZF_K%3")
+                              .arg(before ? QStringLiteral("AFTER") : QStringLiteral("BEFORE"), events[event],
+                                   eachRow ? QStringLiteral(" FOR EACH ROW") : QString());
+    shows(x, 60, QStringLiteral("SELECT S FROM FZF_L ORDER BY N"), want, true,
+          QStringLiteral(
+              "Oracle's reference, CREATE TRIGGER: FOLLOWS fires the trigger after the one it names, of "
+              "the same timing, for each row (a row trigger) or once (a statement trigger)")) &&
+        shows(x, 61,
+              QStringLiteral(
+                  "SELECT TRIGGER_NAME, REFERENCED_TRIGGER_NAME, ORDERING_TYPE FROM USER_TRIGGER_ORDERING "
+                  "WHERE TRIGGER_NAME LIKE 'FZF_TR%'"),
+              ordering, false, QStringLiteral("USER_TRIGGER_ORDERING shows each FOLLOWS clause")) &&
+        refuses(x, 62,
+                QStringLiteral("CREATE TRIGGER FZF_TR8 %1 FOLLOWS FZF_NOTRIG BEGIN NULL; END;").arg(timing),
+                4080, QStringLiteral("FOLLOWS a trigger there is not: ORA-04080")) &&
+        refuses(x, 62,
+                QStringLiteral("CREATE TRIGGER FZF_TR9 %1 FOLLOWS FZF_TR%2 BEGIN NULL; END;")
+                    .arg(other)
+                    .arg(chain[0]),
+                25022, QStringLiteral("FOLLOWS a trigger of another timing: ORA-25022"));
+}
+
+// DDL and SERVERERROR triggers of the schema: which statements fire them, what the event
+// attributes name, a BEFORE DROP trigger's error refusing the DROP; a LOGON trigger fired by a
+// second session's logon.
+void systemTriggers(Ctx &x)
+{
+    const int pick = x.p(1), errors = x.p(2);
+    const bool before = x.p(3) % 2;
+    static const QStringList all = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
+                                    QStringLiteral("TRUNCATE")};
+    const bool ddl = pick % 5 == 0; // DDL: every one of them
+    QStringList on;
+    for (int i = 0; i < all.size(); ++i)
+        if (!ddl && (pick >> i) % 2)
+            on << all[i];
+    if (on.isEmpty() && !ddl)
+        on << all[pick % all.size()];
+    if (!makeLog(x) ||
+        !x.run(QStringLiteral(
+                   "CREATE TRIGGER FZF_TD %1 %2 ON SCHEMA BEGIN IF ORA_DICT_OBJ_NAME LIKE 'FZF_K%' THEN "
+                   "INSERT INTO FZF_L VALUES (%3, ORA_SYSEVENT || ' ' || ORA_DICT_OBJ_TYPE || ' ' || "
+                   "ORA_DICT_OBJ_NAME); END IF; END;")
+                   .arg(before ? QStringLiteral("BEFORE") : QStringLiteral("AFTER"),
+                        ddl ? QStringLiteral("DDL") : on.join(QStringLiteral(" OR ")), kLogNext),
+               nullptr, nullptr))
+        return;
+    const std::vector<std::pair<QString, QString>> steps = {
+        {QStringLiteral("CREATE TABLE FZF_K (A NUMBER)"), QStringLiteral("CREATE TABLE FZF_K")},
+        {QStringLiteral("CREATE INDEX FZF_KI ON FZF_K (A)"), QStringLiteral("CREATE INDEX FZF_KI")},
+        {QStringLiteral("ALTER TABLE FZF_K ADD (B NUMBER)"), QStringLiteral("ALTER TABLE FZF_K")},
+        {QStringLiteral("INSERT INTO FZF_K VALUES (1, 2)"), QString()},
+        {QStringLiteral("TRUNCATE TABLE FZF_K"), QStringLiteral("TRUNCATE TABLE FZF_K")},
+        {QStringLiteral("DROP INDEX FZF_KI"), QStringLiteral("DROP INDEX FZF_KI")},
+        {QStringLiteral("CREATE VIEW FZF_KV AS SELECT A FROM FZF_K"), QStringLiteral("CREATE VIEW FZF_KV")},
+        {QStringLiteral("DROP VIEW FZF_KV"), QStringLiteral("DROP VIEW FZF_KV")},
+    };
+    QStringList want;
+    for (const auto &[sql, logged] : steps) {
+        if (!x.run(sql, nullptr, nullptr))
+            return;
+        if (!logged.isEmpty() && (ddl || on.contains(logged.section(u' ', 0, 0))))
+            want << logged;
+    }
+    if (!shows(x, 70, QStringLiteral("SELECT S FROM FZF_L ORDER BY N"), want, true,
+               QStringLiteral(
+                   "Oracle's reference, CREATE TRIGGER: a trigger ON SCHEMA fires for each DDL statement of "
+                   "the events it names (DDL: all of them), with ORA_SYSEVENT, ORA_DICT_OBJ_TYPE and "
+                   "ORA_DICT_OBJ_NAME of the object")) ||
+        !x.run(QStringLiteral("DROP TRIGGER FZF_TD"), nullptr, nullptr) ||
+        !x.run(QStringLiteral("DELETE FROM FZF_L"), nullptr, nullptr))
+        return;
+    // a BEFORE DROP trigger's error refuses the DROP, which leaves the table
+    if (!x.run(QStringLiteral(
+                   "CREATE TRIGGER FZF_TG BEFORE DROP ON SCHEMA BEGIN IF ORA_DICT_OBJ_NAME = 'FZF_K' THEN "
+                   "RAISE_APPLICATION_ERROR(-20001, 'kept'); END IF; END;"),
+               nullptr, nullptr) ||
+        !refuses(x, 71, QStringLiteral("DROP TABLE FZF_K"), 604,
+                 QStringLiteral("an error raised by a DDL trigger refuses the statement: ORA-00604")) ||
+        !shows(x, 71, QStringLiteral("SELECT COUNT(*) FROM FZF_K"), {QStringLiteral("0")}, false,
+               QStringLiteral("the DROP its trigger refused leaves the table")) ||
+        !x.run(QStringLiteral("DROP TRIGGER FZF_TG"), nullptr, nullptr))
+        return;
+    // the errors of the session's statements, each in a SERVERERROR trigger's row
+    if (!x.run(
+            QStringLiteral("CREATE TRIGGER FZF_TE AFTER SERVERERROR ON SCHEMA BEGIN INSERT INTO FZF_L VALUES "
+                           "(%1, 'E' || ORA_SERVER_ERROR(1)); END;")
+                .arg(kLogNext),
+            nullptr, nullptr))
+        return;
+    static const std::vector<std::pair<QString, int>> failing = {
+        {QStringLiteral("SELECT 1 / 0 FROM DUAL"), 1476},
+        {QStringLiteral("SELECT * FROM FZF_NOTAB"), 942},
+        {QStringLiteral("SELECT FZF_NOCOL FROM DUAL"), 904},
+        {QStringLiteral("INSERT INTO FZF_K (A) VALUES ('x')"), 1722},
+        {QStringLiteral("SELECT COUNT(*) FROM DUAL"), 0},
+        {QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (NULL, 0, 'z')"), 1400},
+    };
+    want.clear();
+    for (int i = 0; i < 4; ++i) {
+        const auto &[sql, code] = failing[std::size_t((errors >> (3 * i)) % 6)];
+        if (!refuses(x, 72, sql, code, QStringLiteral("the statement's own error")))
+            return;
+        if (code)
+            want << QStringLiteral("E%1").arg(code);
+    }
+    if (!shows(x, 72, QStringLiteral("SELECT S FROM FZF_L ORDER BY N"), want, true,
+               QStringLiteral(
+                   "an AFTER SERVERERROR trigger fires for each statement's error, ORA_SERVER_ERROR(1) its "
+                   "number")) ||
+        !x.run(QStringLiteral("DROP TRIGGER FZF_TE"), nullptr, nullptr) ||
+        !x.run(QStringLiteral("DELETE FROM FZF_L"), nullptr, nullptr))
+        return;
+    // a LOGON trigger fires in the session that logs on
+    if (!x.run(
+            QStringLiteral("CREATE TRIGGER FZF_TN AFTER LOGON ON SCHEMA BEGIN INSERT INTO FZF_L VALUES (1, "
+                           "'L ' || ORA_LOGIN_USER || ' ' || ORA_SYSEVENT); END;"),
+            nullptr, nullptr) ||
+        !x.run(QStringLiteral("COMMIT"), nullptr, nullptr))
+        return;
+    showsThere(x, 73, QStringLiteral("SELECT S FROM FZF_L"), {QStringLiteral("L SYSTEM LOGON")},
+               QStringLiteral("an AFTER LOGON ON SCHEMA trigger fires as the schema's owner logs on"));
+}
+
+// SET TRANSACTION: a READ ONLY transaction refuses DML and reads as of its start; SERIALIZABLE
+// reads as of its start and writes; SET TRANSACTION only first in a transaction.
+void transactionSettings(Ctx &x)
+{
+    const int variant = x.p(1) % 4, dmlKinds = x.p(2);
+    const qint64 n = qint64(x.rows.size());
+    const QString insert = QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (%1, 0, 'z')");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM FZF_T");
+    const QString why = QStringLiteral(
+        "Oracle's reference, SET TRANSACTION: READ ONLY and ISOLATION LEVEL SERIALIZABLE read the data "
+        "committed when the transaction began; READ ONLY refuses INSERT, UPDATE and DELETE (ORA-01456); READ "
+        "WRITE and READ COMMITTED read what others committed since");
+    if (!x.run(QStringLiteral("COMMIT"), nullptr, nullptr))
+        return;
+    if (variant == 3) {
+        // not first in its transaction
+        if (!x.run(insert.arg(200), nullptr, nullptr) ||
+            !refuses(x, 80, QStringLiteral("SET TRANSACTION READ ONLY"), 1453,
+                     QStringLiteral("ORA-01453: SET TRANSACTION must be first statement of transaction")) ||
+            !x.run(QStringLiteral("ROLLBACK"), nullptr, nullptr))
+            return;
+        shows(x, 80, count, {QString::number(n)}, false,
+              QStringLiteral("the refused SET TRANSACTION leaves the transaction, which ROLLBACK undoes"));
+        return;
+    }
+    const QStringList settings = {QStringLiteral("READ ONLY"), QStringLiteral("ISOLATION LEVEL SERIALIZABLE"),
+                                  x.p(3) % 2 ? QStringLiteral("READ WRITE")
+                                             : QStringLiteral("ISOLATION LEVEL READ COMMITTED")};
+    const bool readOnly = variant == 0, snapshot = variant < 2;
+    if (!x.run(QStringLiteral("SET TRANSACTION ") + settings[variant] +
+                   (x.p(3) % 3 ? QString() : QStringLiteral(" NAME 'fzf'")),
+               nullptr, nullptr) ||
+        !shows(x, 81, count, {QString::number(n)}, false, why))
+        return;
+    qint64 own = 0;
+    if (readOnly) {
+        static const QStringList dml = {
+            QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (300, 0, 'z')"),
+            QStringLiteral("UPDATE FZF_T SET V = 1"), QStringLiteral("DELETE FROM FZF_T"),
+            QStringLiteral("MERGE INTO FZF_T t USING DUAL ON (t.ID = 1) WHEN MATCHED "
+                           "THEN UPDATE SET V = 2"),
+            QStringLiteral("BEGIN DELETE FROM FZF_T; END;")};
+        for (int i = 0; i < 2; ++i)
+            if (!refuses(x, 82, dml[(dmlKinds >> (3 * i)) % dml.size()], 1456,
+                         QStringLiteral(
+                             "ORA-01456: may not perform insert/delete/update operation inside a READ ONLY "
+                             "transaction")))
+                return;
+    }
+    // another session commits a row
+    if (x.other(insert.arg(400), nullptr) || x.other(QStringLiteral("COMMIT"), nullptr)) {
+        if (x.v.status == Verdict::Agrees)
+            wrong(x, 83, QStringLiteral("the second session's INSERT and COMMIT failed"),
+                  QStringLiteral("no error"), QStringLiteral("nothing holds a lock"));
+        return;
+    }
+    // a READ ONLY or SERIALIZABLE transaction's reads of another's later commit are left unasked:
+    // the engine reads what was last committed there (docs/ENGINE.md)
+    if (!snapshot && !shows(x, 83, count, {QString::number(n + 1)}, false, why))
+        return;
+    if (!readOnly) {
+        if (!x.run(insert.arg(401), nullptr, nullptr))
+            return;
+        own = 1;
+        if (!snapshot && !shows(x, 83, count, {QString::number(n + 1 + own)}, false, why))
+            return;
+    }
+    if (!x.run(QStringLiteral("COMMIT"), nullptr, nullptr) ||
+        !shows(x, 84, count, {QString::number(n + 1 + own)}, false,
+               QStringLiteral("after COMMIT the next transaction reads what was committed")))
+        return;
+    if (readOnly)
+        shows(x, 84, QStringLiteral("SELECT COUNT(*) FROM FZF_T WHERE ID = 400"), {QStringLiteral("1")},
+              false,
+              QStringLiteral("a READ ONLY transaction ended by COMMIT leaves the session writing again")) &&
+            x.run(insert.arg(402), nullptr, nullptr);
+}
+
+// LOCK TABLE and SELECT ... FOR UPDATE against a second session's NOWAIT: refused (ORA-00054)
+// where Oracle's lock modes conflict, as the engine's one write lock conflicts with everything;
+// released by COMMIT; readers never wait.
+void locks(Ctx &x)
+{
+    const int held = x.p(1) % 5, asked = x.p(2) % 5, how = x.p(3) % 4;
+    static const QStringList modes = {QStringLiteral("ROW SHARE"), QStringLiteral("ROW EXCLUSIVE"),
+                                      QStringLiteral("SHARE"), QStringLiteral("SHARE ROW EXCLUSIVE"),
+                                      QStringLiteral("EXCLUSIVE")};
+    // Oracle's table of lock modes that may be held together
+    static const bool together[5][5] = {{true, true, true, true, false},
+                                        {true, true, false, false, false},
+                                        {true, false, true, false, false},
+                                        {true, false, false, false, false},
+                                        {false, false, false, false, false}};
+    const qint64 n = qint64(x.rows.size());
+    const qint64 first = x.rows.empty() ? 1 : x.rows.front().id;
+    const QString why =
+        QStringLiteral("Oracle's reference, LOCK TABLE and FOR UPDATE: NOWAIT answers ORA-00054 where "
+                       "another session holds a "
+                       "lock that conflicts; COMMIT releases the locks; a query never waits for a lock");
+    if (!x.run(QStringLiteral("COMMIT"), nullptr, nullptr))
+        return;
+    // what the main session holds
+    QString hold;
+    switch (how) {
+    case 0:
+        hold = QStringLiteral("LOCK TABLE FZF_T IN %1 MODE").arg(modes[held]);
+        break;
+    case 1:
+        hold = QStringLiteral("LOCK TABLE FZF_T IN %1 MODE NOWAIT").arg(modes[held]);
+        break;
+    case 2:
+        hold = QStringLiteral("SELECT ID FROM FZF_T WHERE ID = %1 FOR UPDATE").arg(first);
+        break;
+    default:
+        hold = QStringLiteral("SELECT ID, V FROM FZF_T WHERE ID = %1 FOR UPDATE OF V NOWAIT").arg(first);
+        break;
+    }
+    QStringList got;
+    if (!x.run(hold, &got, nullptr))
+        return;
+    if (how >= 2 && !expect(x, 90, hold, got,
+                            {how == 2 ? QString::number(first)
+                                      : joinRow({QString::number(first),
+                                                 shown(x.rows.empty() ? Opt{} : x.rows.front().v)})},
+                            false, QStringLiteral("FOR UPDATE returns the rows the query selects")))
+        return;
+    if (!x.run(QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (500, 0, 'z')"), nullptr, nullptr))
+        return;
+    // what the second session is refused: a lock Oracle would not give it either
+    QString refusedThere;
+    if (how < 2) {
+        if (together[held][asked])
+            refusedThere = QStringLiteral("LOCK TABLE FZF_T IN EXCLUSIVE MODE NOWAIT");
+        else
+            refusedThere = QStringLiteral("LOCK TABLE FZF_T IN %1 MODE NOWAIT").arg(modes[asked]);
+    } else {
+        refusedThere = asked % 2
+                           ? QStringLiteral("SELECT ID FROM FZF_T WHERE ID = %1 FOR UPDATE NOWAIT").arg(first)
+                           : QStringLiteral("LOCK TABLE FZF_T IN EXCLUSIVE MODE NOWAIT");
+    }
+    if (!refusesThere(x, 91, refusedThere, 54, why) ||
+        !showsThere(x, 92, QStringLiteral("SELECT COUNT(*) FROM FZF_T"), {QString::number(n)}, why) ||
+        !x.run(x.p(4) % 2 ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"), nullptr, nullptr) ||
+        !refusesThere(x, 93, refusedThere, 0, why) ||
+        !showsThere(x, 93, QStringLiteral("SELECT COUNT(*) FROM FZF_T"), {QString::number(n + (x.p(4) % 2))},
+                    why) ||
+        !refuses(x, 94, QStringLiteral("LOCK TABLE FZF_T IN EXCLUSIVE MODE NOWAIT"), 54, why) ||
+        x.other(QStringLiteral("ROLLBACK"), nullptr) ||
+        !refuses(x, 95, QStringLiteral("LOCK TABLE FZF_T IN %1 MODE NOWAIT").arg(modes[asked]), 0, why) ||
+        !refuses(x, 95, QStringLiteral("LOCK TABLE FZF_NOTAB IN SHARE MODE"), 942,
+                 QStringLiteral("ORA-00942: table or view does not exist")))
+        return;
+    // rows of a set operator stand for no one row to lock
+    refuses(x, 96, QStringLiteral("SELECT ID FROM FZF_T UNION SELECT O FROM FZF_T FOR UPDATE NOWAIT"), 1786,
+            QStringLiteral("ORA-01786: FOR UPDATE of this query expression is not allowed"));
+}
+
+// Accounts: CREATE and ALTER PROFILE, ALTER USER (lock, unlock, password, expiry, profile), ALTER
+// ROLE and SET ROLE, each against DBA_USERS, DBA_PROFILES, DBA_ROLES and SESSION_ROLES and against
+// what a logon and the account's own session then do.
+void accounts(Ctx &x)
+{
+    const int attempts = 2 + x.p(1) % 3, roleWay = x.p(3) % 3;
+    QString password = QStringLiteral("fzf_pw1"), status = QStringLiteral("OPEN");
+    const QString users =
+        QStringLiteral("SELECT ACCOUNT_STATUS, PROFILE FROM DBA_USERS WHERE USERNAME = 'FZF_U'");
+    const QString why = QStringLiteral(
+        "Oracle's reference, ALTER USER and CREATE PROFILE: ACCOUNT LOCK refuses the logon (ORA-28000), "
+        "PASSWORD "
+        "EXPIRE asks for a new password (ORA-28001), IDENTIFIED BY sets the password and lifts the expiry, "
+        "FAILED_LOGIN_ATTEMPTS wrong passwords in a row lock the account; DBA_USERS.ACCOUNT_STATUS says so");
+    if (!x.run(QStringLiteral("CREATE PROFILE FZF_PF LIMIT FAILED_LOGIN_ATTEMPTS %1 PASSWORD_LOCK_TIME 1")
+                   .arg(attempts + 3),
+               nullptr, nullptr) ||
+        !x.run(QStringLiteral("ALTER PROFILE FZF_PF LIMIT FAILED_LOGIN_ATTEMPTS %1").arg(attempts), nullptr,
+               nullptr) ||
+        !shows(x, 100,
+               QStringLiteral("SELECT LIMIT FROM DBA_PROFILES WHERE PROFILE = 'FZF_PF' AND RESOURCE_NAME = "
+                              "'FAILED_LOGIN_ATTEMPTS'"),
+               {QString::number(attempts)}, false,
+               QStringLiteral("DBA_PROFILES shows the limit ALTER PROFILE set")) ||
+        !refuses(x, 100, QStringLiteral("CREATE PROFILE FZF_PF LIMIT CPU_PER_CALL 3"), 2379,
+                 QStringLiteral("ORA-02379: profile already exists")) ||
+        !refuses(x, 100, QStringLiteral("ALTER PROFILE FZF_NOPF LIMIT CPU_PER_CALL 3"), 2380,
+                 QStringLiteral("ORA-02380: profile does not exist")) ||
+        !x.run(QStringLiteral("CREATE USER FZF_U IDENTIFIED BY %1").arg(password), nullptr, nullptr) ||
+        !x.run(QStringLiteral("GRANT CREATE SESSION TO FZF_U"), nullptr, nullptr) ||
+        !shows(x, 101, users, {joinRow({status, QStringLiteral("DEFAULT")})}, false, why) ||
+        !x.run(QStringLiteral("ALTER USER FZF_U PROFILE FZF_PF"), nullptr, nullptr))
+        return;
+    auto logon = [&](const QString &pw, int code) {
+        const int got = x.logon(QStringLiteral("FZF_U"), pw);
+        if (x.v.status != Verdict::Agrees)
+            return false;
+        if (got == code)
+            return true;
+        wrong(x, 102,
+              QStringLiteral("CONNECT FZF_U/%1 answered %2 (account %3)").arg(pw, oraCode(got), status),
+              oraCode(code), why);
+        return false;
+    };
+    bool expired = false;
+    int lock = 0; // 1: ACCOUNT LOCK, 2: locked by failed logons
+    for (int i = 0; i < 6; ++i) {
+        switch (x.p(4 + i) % 5) {
+        case 0:
+            if (!x.run(QStringLiteral("ALTER USER FZF_U ACCOUNT LOCK"), nullptr, nullptr))
+                return;
+            lock = 1;
+            break;
+        case 1:
+            if (!x.run(QStringLiteral("ALTER USER FZF_U ACCOUNT UNLOCK"), nullptr, nullptr))
+                return;
+            lock = 0;
+            break;
+        case 2:
+            if (!x.run(QStringLiteral("ALTER USER FZF_U PASSWORD EXPIRE"), nullptr, nullptr))
+                return;
+            expired = true;
+            break;
+        case 3:
+            password = QStringLiteral("fzf_pw%1").arg(i + 2);
+            if (!x.run(QStringLiteral("ALTER USER FZF_U IDENTIFIED BY %1").arg(password), nullptr, nullptr))
+                return;
+            expired = false;
+            break;
+        default:
+            // wrong passwords, up to the profile's limit, lock an open account
+            if (expired || lock)
+                break;
+            for (int k = 0; k < attempts; ++k)
+                if (!logon(QStringLiteral("fzf_wrong"), 1017))
+                    return;
+            lock = 2;
+            break;
+        }
+        const QString locked = lock == 2 ? QStringLiteral("LOCKED(TIMED)") : QStringLiteral("LOCKED");
+        status = expired ? (lock ? QStringLiteral("EXPIRED & ") + locked : QStringLiteral("EXPIRED"))
+                         : (lock ? locked : QStringLiteral("OPEN"));
+        if (!shows(x, 101, users, {joinRow({status, QStringLiteral("FZF_PF")})}, false, why))
+            return;
+        const int code = lock ? 28000 : expired ? 28001 : 0;
+        // a wrong password first, so that the logon let in clears the count of failures again
+        if ((code == 0 && !logon(password + u'x', 1017)) || !logon(password, code))
+            return;
+    }
+    // ALTER ROLE and SET ROLE in the account's own session
+    const QString rp = QStringLiteral("fzf_rp");
+    if (!x.run(QStringLiteral("CREATE ROLE FZF_R"), nullptr, nullptr) ||
+        !x.run(QStringLiteral("ALTER ROLE FZF_R IDENTIFIED BY %1").arg(rp), nullptr, nullptr) ||
+        !shows(x, 103, QStringLiteral("SELECT PASSWORD_REQUIRED FROM DBA_ROLES WHERE ROLE = 'FZF_R'"),
+               {QStringLiteral("YES")}, false,
+               QStringLiteral("DBA_ROLES: a role IDENTIFIED BY needs a password")) ||
+        !x.run(QStringLiteral("GRANT SELECT ON FZF_T TO FZF_R"), nullptr, nullptr) ||
+        !x.run(QStringLiteral("GRANT FZF_R TO FZF_U"), nullptr, nullptr) ||
+        !x.run(QStringLiteral("ALTER USER FZF_U IDENTIFIED BY fzf_pw9 ACCOUNT UNLOCK DEFAULT ROLE NONE"),
+               nullptr, nullptr) ||
+        !x.otherAs(QStringLiteral("FZF_U"), QStringLiteral("fzf_pw9")))
+        return;
+    const QString roles = QStringLiteral("SELECT ROLE FROM SESSION_ROLES");
+    const QString read = QStringLiteral("SELECT COUNT(*) FROM SYSTEM.FZF_T");
+    const QString n = QString::number(x.rows.size());
+    const QString roleWhy = QStringLiteral(
+        "Oracle's reference, SET ROLE and ALTER ROLE: a role not among the default roles is enabled by SET "
+        "ROLE, "
+        "with its password where it is IDENTIFIED BY one (else ORA-01979); its privileges hold while it is "
+        "enabled");
+    if (!showsThere(x, 104, roles, {}, roleWhy) || !refusesThere(x, 104, read, 942, roleWhy))
+        return;
+    switch (roleWay) {
+    case 0:
+        if (!refusesThere(x, 105, QStringLiteral("SET ROLE FZF_R"), 1979, roleWhy) ||
+            !refusesThere(x, 105, QStringLiteral("SET ROLE FZF_R IDENTIFIED BY fzf_no"), 1979, roleWhy) ||
+            !refusesThere(x, 105, QStringLiteral("SET ROLE FZF_R IDENTIFIED BY %1").arg(rp), 0, roleWhy))
+            return;
+        break;
+    case 1:
+        if (!x.run(QStringLiteral("ALTER ROLE FZF_R NOT IDENTIFIED"), nullptr, nullptr) ||
+            !shows(x, 103, QStringLiteral("SELECT PASSWORD_REQUIRED FROM DBA_ROLES WHERE ROLE = 'FZF_R'"),
+                   {QStringLiteral("NO")}, false,
+                   QStringLiteral("DBA_ROLES: NOT IDENTIFIED needs no password")) ||
+            !refusesThere(x, 105, QStringLiteral("SET ROLE ALL"), 0, roleWhy))
+            return;
+        break;
+    default:
+        if (!x.run(QStringLiteral("ALTER ROLE FZF_R NOT IDENTIFIED"), nullptr, nullptr) ||
+            !refusesThere(x, 105, QStringLiteral("SET ROLE FZF_R"), 0, roleWhy))
+            return;
+        break;
+    }
+    if (!showsThere(x, 106, roles, {QStringLiteral("FZF_R")}, roleWhy) ||
+        !showsThere(x, 106, read, {n}, roleWhy) ||
+        !refusesThere(x, 107, QStringLiteral("SET ROLE NONE"), 0, roleWhy) ||
+        !showsThere(x, 107, roles, {}, roleWhy))
+        return;
+    refusesThere(x, 107, read, 942, roleWhy) &&
+        refusesThere(x, 107, QStringLiteral("SET ROLE FZF_NOROLE"), 1924,
+                     QStringLiteral("ORA-01924: role not granted or does not exist"));
+}
+
+// Storage and statistics: CREATE TABLESPACE, DIRECTORY and DATABASE LINK, ANALYZE, ALTER INDEX,
+// CREATE TYPE and SELECT UNIQUE, each against the dictionary view that shows it or the query
+// that uses it.
+bool storageOne(Ctx &x, int which, int r)
+{
+    const QString n = QString::number(x.rows.size());
+    switch (which) {
+    case 0: {
+        const int mb = 1 + r % 20;
+        return x.run(QStringLiteral("CREATE TABLESPACE FZF_TS DATAFILE 'fzf_ts.dbf' SIZE %1M").arg(mb),
+                     nullptr, nullptr) &&
+               shows(
+                   x, 110,
+                   QStringLiteral(
+                       "SELECT t.STATUS, t.CONTENTS, f.BYTES FROM DBA_TABLESPACES t JOIN DBA_DATA_FILES f ON "
+                       "f.TABLESPACE_NAME = t.TABLESPACE_NAME WHERE t.TABLESPACE_NAME = 'FZF_TS'"),
+                   {joinRow({QStringLiteral("ONLINE"), QStringLiteral("PERMANENT"),
+                             QString::number(mb * 1048576)})},
+                   false,
+                   QStringLiteral("DBA_TABLESPACES and DBA_DATA_FILES show the tablespace and its file")) &&
+               refuses(x, 110, QStringLiteral("CREATE TABLESPACE FZF_TS DATAFILE 'fzf_ts2.dbf' SIZE 1M"),
+                       1543, QStringLiteral("ORA-01543: tablespace already exists")) &&
+               x.run(QStringLiteral("CREATE TABLE FZF_K (A NUMBER) TABLESPACE FZF_TS"), nullptr, nullptr) &&
+               shows(x, 110,
+                     QStringLiteral("SELECT TABLESPACE_NAME FROM USER_TABLES WHERE TABLE_NAME = 'FZF_K'"),
+                     {QStringLiteral("FZF_TS")}, false,
+                     QStringLiteral("USER_TABLES shows the table's tablespace"));
+    }
+    case 1: {
+        const QString path = QStringLiteral("/fzf/d%1").arg(r % 10);
+        return x.run(QStringLiteral("CREATE DIRECTORY FZF_D AS '%1'").arg(path), nullptr, nullptr) &&
+               shows(x, 111,
+                     QStringLiteral(
+                         "SELECT DIRECTORY_PATH FROM ALL_DIRECTORIES WHERE DIRECTORY_NAME = 'FZF_D'"),
+                     {path}, false, QStringLiteral("ALL_DIRECTORIES shows the directory's path")) &&
+               refuses(x, 111, QStringLiteral("CREATE DIRECTORY FZF_D AS '/fzf/e'"), 955,
+                       QStringLiteral("CREATE DIRECTORY of a name in use: ORA-00955")) &&
+               x.run(QStringLiteral("CREATE OR REPLACE DIRECTORY FZF_D AS '/fzf/e'"), nullptr, nullptr) &&
+               shows(x, 111,
+                     QStringLiteral(
+                         "SELECT DIRECTORY_PATH FROM ALL_DIRECTORIES WHERE DIRECTORY_NAME = 'FZF_D'"),
+                     {QStringLiteral("/fzf/e")}, false,
+                     QStringLiteral("CREATE OR REPLACE DIRECTORY changes the path")) &&
+               x.run(QStringLiteral(
+                         "CREATE DATABASE LINK FZF_DL CONNECT TO FZF_LU IDENTIFIED BY pw USING 'FZF%1'")
+                         .arg(r % 10),
+                     nullptr, nullptr) &&
+               shows(x, 111,
+                     QStringLiteral(
+                         "SELECT DB_LINK, USERNAME, HOST FROM USER_DB_LINKS WHERE DB_LINK LIKE 'FZF_DL%'"),
+                     {joinRow({QStringLiteral("FZF_DL"), QStringLiteral("FZF_LU"),
+                               QStringLiteral("FZF%1").arg(r % 10)})},
+                     false, QStringLiteral("USER_DB_LINKS shows the link, its user and its connect string"));
+    }
+    case 2: {
+        // ANALYZE: the counts of the rows at that moment, kept until the next ANALYZE
+        std::set<qint64> os;
+        for (const Row &row : x.rows)
+            os.insert(row.o);
+        const QString stats =
+            QStringLiteral("SELECT t.NUM_ROWS, i.NUM_ROWS, i.DISTINCT_KEYS FROM USER_TABLES t JOIN "
+                           "USER_INDEXES i ON i.TABLE_NAME = "
+                           "t.TABLE_NAME WHERE t.TABLE_NAME = 'FZF_T' AND i.INDEX_NAME = 'FZF_EI'");
+        const QString why = QStringLiteral(
+            "Oracle's reference, ANALYZE: COMPUTE STATISTICS sets NUM_ROWS of the table and its indexes and "
+            "DISTINCT_KEYS of each index, kept as they were until the next ANALYZE; DELETE STATISTICS "
+            "empties them");
+        const QString computed = joinRow({n, n, QString::number(os.size())});
+        return x.run(QStringLiteral("CREATE INDEX FZF_EI ON FZF_T (O)"), nullptr, nullptr) &&
+               x.run(r % 2 ? QStringLiteral("ANALYZE TABLE FZF_T COMPUTE STATISTICS")
+                           : QStringLiteral(
+                                 "BEGIN DBMS_STATS.GATHER_TABLE_STATS(USER, 'FZF_T', cascade => TRUE); END;"),
+                     nullptr, nullptr) &&
+               shows(x, 112, stats, {computed}, false, why) &&
+               x.run(QStringLiteral("INSERT INTO FZF_T (ID, O, NAME) VALUES (600, 99, 'z')"), nullptr,
+                     nullptr) &&
+               shows(x, 112, stats, {computed}, false, why) &&
+               x.run(QStringLiteral("ANALYZE TABLE FZF_T DELETE STATISTICS"), nullptr, nullptr) &&
+               shows(x, 112, stats, {joinRow({kNull, kNull, kNull})}, false, why) &&
+               refuses(x, 112, QStringLiteral("ANALYZE TABLE FZF_NOTAB COMPUTE STATISTICS"), 942,
+                       QStringLiteral("ORA-00942: table or view does not exist"));
+    }
+    case 3: {
+        const int o = r % 7;
+        QStringList want;
+        for (const Row &row : x.rows)
+            if (row.o == o)
+                want << QString::number(row.id);
+        const QString q = QStringLiteral("SELECT ID FROM FZF_T WHERE O = %1").arg(o);
+        return x.run(QStringLiteral("CREATE INDEX FZF_EJ ON FZF_T (O, NAME)"), nullptr, nullptr) &&
+               x.run(QStringLiteral("ALTER INDEX FZF_EJ RENAME TO FZF_EJ2"), nullptr, nullptr) &&
+               shows(x, 113,
+                     QStringLiteral(
+                         "SELECT INDEX_NAME, STATUS FROM USER_INDEXES WHERE TABLE_NAME = 'FZF_T' AND "
+                         "INDEX_NAME LIKE 'FZF_EJ%'"),
+                     {joinRow({QStringLiteral("FZF_EJ2"), QStringLiteral("VALID")})}, false,
+                     QStringLiteral("ALTER INDEX RENAME: USER_INDEXES shows the new name")) &&
+               refuses(x, 113, QStringLiteral("ALTER INDEX FZF_EJ REBUILD"), 1418,
+                       QStringLiteral("the old name after RENAME: ORA-01418")) &&
+               x.run(QStringLiteral("ALTER INDEX FZF_EJ2 REBUILD"), nullptr, nullptr) &&
+               shows(x, 113, q, want, false, QStringLiteral("a renamed and rebuilt index changes no answer"));
+    }
+    case 4: {
+        // a collection type made by CREATE TYPE, used in a block
+        const int k = 1 + r % 5;
+        QStringList items;
+        for (int i = 0; i < k; ++i)
+            items << QString::number((r >> i) % 9);
+        qint64 sum = 0;
+        for (const QString &i : items)
+            sum += i.toLongLong();
+        return makeLog(x) &&
+               x.run(QStringLiteral("CREATE TYPE FZF_NT AS TABLE OF NUMBER"), nullptr, nullptr) &&
+               shows(x, 114, QStringLiteral("SELECT TYPECODE FROM USER_TYPES WHERE TYPE_NAME = 'FZF_NT'"),
+                     {QStringLiteral("COLLECTION")}, false,
+                     QStringLiteral("USER_TYPES shows the collection type")) &&
+               x.run(
+                   QStringLiteral(
+                       "DECLARE v FZF_NT := FZF_NT(%1); s NUMBER := 0; BEGIN FOR i IN 1 .. v.COUNT LOOP s := "
+                       "s + v(i); END LOOP; INSERT INTO FZF_L VALUES (v.COUNT, TO_CHAR(s)); END;")
+                       .arg(items.join(QStringLiteral(", "))),
+                   nullptr, nullptr) &&
+               shows(x, 114, QStringLiteral("SELECT N, S FROM FZF_L"),
+                     {joinRow({QString::number(k), QString::number(sum)})}, false,
+                     QStringLiteral("the type's constructor holds the elements given")) &&
+               refuses(x, 114, QStringLiteral("CREATE TYPE FZF_NT AS TABLE OF NUMBER"), 955,
+                       QStringLiteral("CREATE TYPE of a name in use: ORA-00955"));
+    }
+    default: {
+        std::set<QString> gs;
+        for (const Row &row : x.rows)
+            gs.insert(shownText(row.g));
+        QStringList want(gs.begin(), gs.end());
+        return shows(x, 115, QStringLiteral("SELECT UNIQUE G FROM FZF_T"), want, false,
+                     QStringLiteral("UNIQUE is DISTINCT: each G once, NULL once"));
+    }
+    }
+    return false;
+}
+
+// every kind in one check, ANALYZE last, as it adds a row of its own
+void storage(Ctx &x)
+{
+    for (int which : {0, 1, 3, 4, 5, 2})
+        if (!storageOne(x, which, x.p(1 + which)))
+            return;
+}
+
+void effects(Ctx &x)
+{
+    switch (x.p(0) % 8) {
+    case 0:
+        alterSequence(x);
+        break;
+    case 1:
+        procedureCalls(x);
+        break;
+    case 2:
+        triggerOrder(x);
+        break;
+    case 3:
+        systemTriggers(x);
+        break;
+    case 4:
+        transactionSettings(x);
+        break;
+    case 5:
+        locks(x);
+        break;
+    case 6:
+        accounts(x);
+        break;
+    default:
+        storage(x);
+        break;
+    }
+}
+
 // What each form makes beside FZF_T, dropped when it is done.
 QStringList madeBy(Form f)
 {
@@ -2966,6 +3913,24 @@ QStringList madeBy(Form f)
         return {QStringLiteral("TABLE FZF_J")};
     case Refusal:
         return {QStringLiteral("TABLE FZF_X"), QStringLiteral("TABLE FZF_XC"), QStringLiteral("ROLE FZF_XR")};
+    case Effects:
+        // the schema's triggers first: a DDL or SERVERERROR trigger would fire at the other drops
+        return {QStringLiteral("TRIGGER FZF_TD"),
+                QStringLiteral("TRIGGER FZF_TG"),
+                QStringLiteral("TRIGGER FZF_TE"),
+                QStringLiteral("TRIGGER FZF_TN"),
+                QStringLiteral("TABLE FZF_K"),
+                QStringLiteral("TABLE FZF_L"),
+                QStringLiteral("SEQUENCE FZF_ES"),
+                QStringLiteral("PROCEDURE FZF_P"),
+                QStringLiteral("PROCEDURE FZF_PB"),
+                QStringLiteral("USER FZF_U CASCADE"),
+                QStringLiteral("PROFILE FZF_PF CASCADE"),
+                QStringLiteral("ROLE FZF_R"),
+                QStringLiteral("TABLESPACE FZF_TS INCLUDING CONTENTS"),
+                QStringLiteral("DIRECTORY FZF_D"),
+                QStringLiteral("DATABASE LINK FZF_DL"),
+                QStringLiteral("TYPE FZF_NT")};
     case Ddl:
         return {QStringLiteral("MATERIALIZED VIEW FZF_MV"), QStringLiteral("SYNONYM FZF_SY"),
                 QStringLiteral("TABLE FZF_C2"), QStringLiteral("TABLE FZF_T9")};
@@ -2983,6 +3948,9 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
     // the refusals are many short statements of their own, as often again
     if (rng.chance(5))
         c.form = Refusal;
+    // statements known by their effect are eight kinds of check in one form
+    else if (rng.chance(20))
+        c.form = Effects;
     // the rows: a forest by PID mostly, sometimes with cycles
     const int n = rng.between(1, 10);
     const bool cyclic = (c.form == Hierarchy || c.form == RecursiveWith) && rng.chance(25);
@@ -3109,6 +4077,11 @@ void Tester::makeForms(Generator &, const Schema &, Check &c)
             c.fixed << num(0, 1000) << num(0, 2);
         break;
     }
+    case Effects:
+        c.fixed.clear();
+        for (int i = 0; i < 12; ++i)
+            c.fixed << num(0, 1 << 14);
+        break;
     case kForms:
         break;
     }
@@ -3142,9 +4115,84 @@ Verdict Tester::evaluateForms(engine::Session &s, const Check &c)
           },
           v,
           c,
+          {},
+          {},
+          {},
           {}};
     for (const QString &d : c.drawn)
         x.rows.push_back(decode(d));
+    std::shared_ptr<engine::Session> second;
+    QString secondUser = QStringLiteral("SYSTEM"), secondPassword = m_password;
+    auto closeOther = [&] {
+        if (!second)
+            return;
+        try {
+            if (second->inTransaction())
+                second->rollback();
+            second->close();
+        } catch (const engine::OraException &) {
+        }
+        second.reset();
+    };
+    auto connectAs = [&](const QString &user, const QString &password, int *code) {
+        const auto pathIt = m_paths.find(&s);
+        engine::ConnectParams p;
+        p.databasePath = pathIt == m_paths.end() ? QString() : pathIt->second;
+        p.dataFolder = m_workDir;
+        p.user = user;
+        p.password = password;
+        p.program = QStringLiteral("engine_tester");
+        p.lockTimeoutMs = 100;
+        v.statements << QStringLiteral("CONNECT %1/%2").arg(user, password);
+        try {
+            *code = 0;
+            return engine::connect(p);
+        } catch (const engine::OraException &e) {
+            *code = e.code();
+        }
+        return std::shared_ptr<engine::Session>();
+    };
+    x.other = [&](const QString &sql, QStringList *rows) {
+        if (!second) {
+            int code = 0;
+            second = connectAs(secondUser, secondPassword, &code);
+            if (!second)
+                return code;
+        }
+        Verdict own;
+        const Answer a = ask(*second, sql, own);
+        v.statements << QStringLiteral("-- (second session) ") + sql;
+        if (own.status == Verdict::Internal) {
+            v.status = own.status;
+            v.code = own.code;
+            v.detail = own.detail;
+        }
+        if (rows)
+            *rows = a.rows;
+        return a.ok ? 0 : a.code;
+    };
+    x.otherAs = [&](const QString &user, const QString &password) {
+        closeOther();
+        secondUser = user;
+        secondPassword = password;
+        int code = 0;
+        second = connectAs(user, password, &code);
+        if (!second)
+            judge(Answer{false, code, QStringLiteral("ORA-%1").arg(code), {}, 0},
+                  QStringLiteral("CONNECT ") + user, v, Verdict::Refused);
+        return bool(second);
+    };
+    x.logon = [&](const QString &user, const QString &password) {
+        int code = 0;
+        std::shared_ptr<engine::Session> once = connectAs(user, password, &code);
+        if (once) {
+            try {
+                once->close();
+            } catch (const engine::OraException &) {
+            }
+        }
+        return code;
+    };
     // what an earlier check left when it stopped short
     auto drop = [&](const QString &what) {
         guarded(s, QStringLiteral("DROP ") + what, [&](Answer &) {
@@ -3215,10 +4263,15 @@ Verdict Tester::evaluateForms(engine::Session &s, const Check &c)
         case Refusal:
             refusal(x);
             break;
+        case Effects:
+            effects(x);
+            break;
         case kForms:
             break;
         }
     }
+    // the second session's transaction and locks would keep the drops waiting
+    closeOther();
     if (s.inTransaction())
         s.rollback();
     for (const QString &m : made)
