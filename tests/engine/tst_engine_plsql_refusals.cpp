@@ -510,6 +510,31 @@ private slots:
                "allowed\nORA-06550: line 2, column 15:\nPL/SQL: SQL Statement ignored";
         QTest::newRow("one query FOR UPDATE") << QStringList{} << "SELECT c FROM t WHERE id = 1 FOR UPDATE"
                                               << "10";
+        // rows that stand for several rows or none have no one row to lock; a column to lock
+        // names a column of the query's tables
+        QTest::newRow("DISTINCT FOR UPDATE")
+            << QStringList{} << "SELECT DISTINCT c FROM t FOR UPDATE"
+            << "ORA-01786: FOR UPDATE of this query expression is not allowed";
+        QTest::newRow("GROUP BY FOR UPDATE")
+            << QStringList{} << "SELECT c FROM t GROUP BY c FOR UPDATE NOWAIT"
+            << "ORA-01786: FOR UPDATE of this query expression is not allowed";
+        QTest::newRow("an aggregate FOR UPDATE")
+            << QStringList{} << "SELECT COUNT(*) FROM t FOR UPDATE"
+            << "ORA-01786: FOR UPDATE of this query expression is not allowed";
+        QTest::newRow("an aggregate FOR UPDATE in a cursor")
+            << QStringList{}
+            << "DECLARE\n  CURSOR k IS SELECT MAX(c) FROM t FOR UPDATE;\nBEGIN\n  OPEN k;\nEND;"
+            << "ORA-06550: line 2, column 36:\nPL/SQL: ORA-01786: FOR UPDATE of this query expression is not "
+               "allowed\nORA-06550: line 2, column 15:\nPL/SQL: SQL Statement ignored";
+        QTest::newRow("FOR UPDATE OF a column no table has")
+            << QStringList{} << "SELECT c FROM t FOR UPDATE OF nosuch"
+            << "ORA-00904: \"NOSUCH\": invalid identifier";
+        QTest::newRow("FOR UPDATE OF a column the alias lacks")
+            << QStringList{} << "SELECT x.c FROM t x FOR UPDATE OF x.nosuch"
+            << "ORA-00904: \"X\".\"NOSUCH\": invalid identifier";
+        QTest::newRow("FOR UPDATE OF a column by its alias")
+            << QStringList{} << "SELECT x.c FROM t x WHERE x.id = 2 FOR UPDATE OF x.c NOWAIT"
+            << "20";
         QTest::newRow("SET TRANSACTION after DML")
             << QStringList{"UPDATE t SET c = 11 WHERE id = 1"} << "SET TRANSACTION READ ONLY"
             << "ORA-01453: SET TRANSACTION must be first statement of transaction";

@@ -14,6 +14,7 @@
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/sql/Lexer.h"
 #include "engine/translate/NameWalk.h"
+#include "engine/translate/Translator.h"
 
 #include <QHash>
 #include <QSet>
@@ -1907,9 +1908,18 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
         ok = false;
     } else if (ok && sql) {
         switch (sql->kind) {
-        case ast::StatementKind::Select:
-            ok = checkQuery(static_cast<const ast::SelectStatement &>(*sql).query, sqlOffset, {});
+        case ast::StatementKind::Select: {
+            const ast::QueryPtr &q = static_cast<const ast::SelectStatement &>(*sql).query;
+            ok = checkQuery(q, sqlOffset, {});
+            if (ok && q && q->forUpdate && q->block && forUpdateRefused(*q->block)) {
+                m_out.messages.push_back(CompileMessage{posOf(sqlOffset + qMax(0, q->forUpdateOffset)),
+                                                        sqlErrorInUnit(oraMessage(1786, m_in.language)),
+                                                        1786});
+                m_failed = true;
+                ok = false;
+            }
             break;
+        }
         case ast::StatementKind::Insert: {
             const auto &ins = static_cast<const ast::InsertStatement &>(*sql);
             if (ins.table && ins.table->kind == ast::TableSource::Kind::Table)

@@ -335,6 +335,7 @@ struct Query
     std::vector<OrderItem> orderBy;
     bool orderSiblings = false; // ORDER SIBLINGS BY (orderBy holds its items)
     bool forUpdate = false;
+    int forUpdateOffset = -1; // where FOR UPDATE is written
     std::vector<ExprPtr> forUpdateOf;
     bool noWait = false;
     int waitSeconds = -1;

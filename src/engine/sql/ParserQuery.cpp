@@ -64,7 +64,7 @@ QueryPtr Parser::parseQuery()
         // rows of a set operator's result belong to no one table to lock
         if (query->left && query->right)
             failAt(1786, peek().offset);
-        take();
+        query->forUpdateOffset = take().offset;
         take();
         query->forUpdate = true;
         if (acceptKw(K_OF)) {

@@ -1085,6 +1085,10 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         registerSource(*f, scope, fb);
     }
     cutByParent = false;
+    if (&b == m_forUpdateBlock && m_forUpdateOf) {
+        for (const ast::ExprPtr &column : *m_forUpdateOf)
+            expr(column.get(), scope); // a name no source has: ORA-00904 at it
+    }
 
     // WHERE: ROWNUM cuts and (+) joins come out first
     std::vector<const Expr *> conjuncts;
@@ -1602,6 +1606,13 @@ void Translator::select(const ast::SelectStatement &s)
                        : dml == ast::StatementKind::Update ? Privilege::Update
                                                            : Privilege::Delete;
     }
+    if (s.query->forUpdate && s.query->block) {
+        const ast::QueryBlock &b = *s.query->block;
+        if (engine::forUpdateRefused(b))
+            fail(1786, {}, s.query->forUpdateOffset >= 0 ? s.query->forUpdateOffset : s.query->offset);
+        m_forUpdateBlock = &b;
+        m_forUpdateOf = &s.query->forUpdateOf;
+    }
     const QueryResult r = query(*s.query, nullptr);
     out.sql = r.sql;
     out.columns = r.columns;
@@ -1658,6 +1669,14 @@ QString Translator::virtualColumn(const ast::Expr &e, const TableRef &table, Col
 }
 
 } // namespace tr
+
+bool forUpdateRefused(const ast::QueryBlock &b)
+{
+    bool grouped = b.distinct || !b.groupBy.empty() || containsAggregate(b.having.get());
+    for (const ast::SelectItem &item : b.items)
+        grouped = grouped || containsAggregate(item.expr.get());
+    return grouped;
+}
 
 QString translateVirtualColumn(const ast::Expr &expr, const TableRef &table, Resolver &resolver,
                                ColumnInfo &column, bool typed)

@@ -177,6 +177,10 @@ void tellWrittenColumns(const ast::Statement &statement, Resolver &resolver);
 void tellWrittenColumns(const std::vector<ast::Name> &columns, bool all, Resolver &resolver);
 void tellWrittenColumns(const std::vector<ast::SetClause> &sets, Resolver &resolver);
 
+// FOR UPDATE over this block is refused (ORA-01786): DISTINCT, GROUP BY or an aggregate make
+// rows that are no one row of a table to lock.
+bool forUpdateRefused(const ast::QueryBlock &block);
+
 // Queries and DML: SELECT, INSERT, UPDATE, DELETE, MERGE. Throws OraException with offsets
 // (ORA-00904 invalid identifier, ORA-00918 column ambiguously defined, ORA-00942, ORA-00937,
 // ORA-00979, ORA-01722 for literals, ORA-03001 for forms beyond the engine, ...).

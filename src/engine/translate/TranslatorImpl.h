@@ -439,6 +439,10 @@ private:
     // The one FROM table of a query that reads what a DML's RETURNING returns, and the DML's
     // privilege, which reads it as SELECT would (ast::SelectStatement::returningOf).
     const ast::TableSource *m_returnedTable = nullptr;
+    // FOR UPDATE OF: its columns are named in this block's FROM, checked once the block's
+    // sources are known
+    const ast::QueryBlock *m_forUpdateBlock = nullptr;
+    const std::vector<ast::ExprPtr> *m_forUpdateOf = nullptr;
     Privilege m_returnedBy = Privilege::Select;
 
     // Inside a FULL join: equalities leave out their keys' term. SQLite (3.40) answers such a
