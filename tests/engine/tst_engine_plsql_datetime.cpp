@@ -396,6 +396,23 @@ private slots:
             << "DECLARE TYPE r_t IS RECORD (t TIMESTAMP(1)); r r_t; BEGIN "
                "r.t := TIMESTAMP '2024-01-02 10:11:12.25'; :R := TO_CHAR(r.t, 'SS.FF3'); END;"
             << "12.300";
+        // A bare FF shows the variable's own precision, in SQL it is bound into and in PL/SQL's
+        // own conversions to text, as a column's does.
+        QTest::newRow("bare FF of TIMESTAMP(0), (3) and a TIMESTAMP(2) WITH TIME ZONE")
+            << "DECLARE a TIMESTAMP(0) := TIMESTAMP '2024-01-02 10:11:12.2'; b TIMESTAMP(3) := TIMESTAMP "
+               "'2024-01-02 10:11:12.7'; z TIMESTAMP(2) WITH TIME ZONE := TIMESTAMP '2024-01-02 10:11:12.777 "
+               "+01:00'; BEGIN :R := TO_CHAR(a, 'SS.FF') || '|' || TO_CHAR(b, 'SS.FF') || '|' || TO_CHAR(z, "
+               "'SS.FF'); END;"
+            << "12.|12.700|12.78";
+        QTest::newRow("bare FF in SQL a TIMESTAMP(3) is bound into")
+            << "DECLARE b TIMESTAMP(3) := TIMESTAMP '2024-01-02 10:11:12.7'; s VARCHAR2(40); BEGIN SELECT "
+               "TO_CHAR(b, 'SS.FF') INTO s FROM dual; :R := s; END;"
+            << "12.700";
+        QTest::newRow("TIMESTAMP(1) and TIMESTAMP(4) WITH LOCAL TIME ZONE as text")
+            << "DECLARE b TIMESTAMP(1) := TIMESTAMP '2024-01-02 10:11:12.25'; l TIMESTAMP(4) WITH LOCAL TIME "
+               "ZONE := TIMESTAMP '2024-01-02 10:11:12.5'; BEGIN EXECUTE IMMEDIATE 'ALTER SESSION SET "
+               "NLS_TIMESTAMP_FORMAT = ''HH24:MI:SS.FF'''; :R := b || '|' || l; END;"
+            << "10:11:12.3|10:11:12.5000";
     }
     void fractionalPrecision() { checkBlocks(); }
 

@@ -264,20 +264,22 @@ std::unique_ptr<StatementImpl> plsqlStatement(exec::ExecContext &ctx, std::share
         std::shared_ptr<SessionImpl>(std::shared_ptr<SessionImpl>(), session.get()), std::move(text));
 }
 
-// The type a zoned or interval bind is read as by SQL: its widest.
-ColumnInfo bindInfo(VKind kind)
+// The type a zoned or interval bind is read as by SQL: its widest, or a zoned variable's declared
+// precision.
+ColumnInfo bindInfo(VKind kind, int digits = -1)
 {
     ColumnInfo c;
+    const int scale = digits >= 0 ? digits : 9;
     switch (kind) {
     case VKind::TimestampTz:
         c.type = OraType::TimestampTz;
-        c.typeName = QStringLiteral("TIMESTAMP(9) WITH TIME ZONE");
-        c.scale = 9;
+        c.typeName = QStringLiteral("TIMESTAMP(%1) WITH TIME ZONE").arg(scale);
+        c.scale = scale;
         break;
     case VKind::TimestampLtz:
         c.type = OraType::TimestampLtz;
-        c.typeName = QStringLiteral("TIMESTAMP(9) WITH LOCAL TIME ZONE");
-        c.scale = 9;
+        c.typeName = QStringLiteral("TIMESTAMP(%1) WITH LOCAL TIME ZONE").arg(scale);
+        c.scale = scale;
         break;
     case VKind::IntervalYM:
         c.type = OraType::IntervalYM;
@@ -487,8 +489,11 @@ public:
         if (returned != ast::StatementKind::Select)
             kinds += QChar(u'0' + int(returned));
         if (binds)
-            for (const Value &v : *binds)
+            for (const Value &v : *binds) {
                 kinds += QChar(u'A' + int(v.kind));
+                if (v.timestampDigits >= 0)
+                    kinds += QChar(u'0' + v.timestampDigits);
+            }
         const QString key = (owner.isEmpty() ? u'@' + m_ctx.user() + u'.' + m_ctx.schema() : owner) +
                             u'\x1f' + kinds + u'\x1f' + text;
         auto &cache = m_ctx.plsqlTexts();
@@ -511,11 +516,16 @@ public:
                     case VKind::Date:
                         types.insert(t->statement->binds[i], tr::dateInfo());
                         break;
-                    case VKind::Timestamp:
-                        types.insert(t->statement->binds[i], tr::timestampInfo());
+                    case VKind::Timestamp: {
+                        const int digits = (*binds)[size_t(i)].timestampDigits;
+                        types.insert(t->statement->binds[i], tr::timestampInfo(digits >= 0 ? digits : 6));
                         break;
+                    }
                     case VKind::TimestampTz:
                     case VKind::TimestampLtz:
+                        types.insert(t->statement->binds[i],
+                                     bindInfo((*binds)[size_t(i)].kind, (*binds)[size_t(i)].timestampDigits));
+                        break;
                     case VKind::IntervalYM:
                     case VKind::IntervalDS:
                         types.insert(t->statement->binds[i], bindInfo((*binds)[size_t(i)].kind));

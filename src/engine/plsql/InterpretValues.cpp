@@ -51,7 +51,7 @@ QString valueText(const Value &v, const FunctionContext &nls)
         return dateToChar(v.date, nls.nlsDateFormat, dateLanguageFromNls(nls.nlsDateLanguage), nls.language);
     case VKind::Timestamp:
         return dateToChar(v.date, nls.nlsTimestampFormat, dateLanguageFromNls(nls.nlsDateLanguage),
-                          nls.language);
+                          nls.language, 1, fractionShown(v.timestampDigits));
     case VKind::Boolean:
         return v.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case VKind::Raw:
@@ -59,11 +59,13 @@ QString valueText(const Value &v, const FunctionContext &nls)
     case VKind::TimestampTz: {
         const tz::ZonedTime z = zonedOf(v, nls);
         return dateToChar(tz::localOf(z), tz::formatWithZone(nls.nlsTimestampTzFormat, z),
-                          dateLanguageFromNls(nls.nlsDateLanguage), nls.language);
+                          dateLanguageFromNls(nls.nlsDateLanguage), nls.language, 1,
+                          fractionShown(v.timestampDigits));
     }
     case VKind::TimestampLtz:
         return dateToChar(tz::localOf(zonedOf(v, nls)), nls.nlsTimestampFormat,
-                          dateLanguageFromNls(nls.nlsDateLanguage), nls.language);
+                          dateLanguageFromNls(nls.nlsDateLanguage), nls.language, 1,
+                          fractionShown(v.timestampDigits));
     case VKind::IntervalYM:
         return tz::yearMonthText(v.interval, v.leading);
     case VKind::IntervalDS:
@@ -257,8 +259,11 @@ Value Interpreter::convert(const Value &v, const TypeDesc &t) const
         d.nanosecond = 0;
         return Value::ofDate(d);
     }
-    case VKind::Timestamp:
-        return Value::ofDate(t.scale >= 0 ? roundFraction(*toDate(v), t.scale) : *toDate(v), true);
+    case VKind::Timestamp: {
+        Value r = Value::ofDate(t.scale >= 0 ? roundFraction(*toDate(v), t.scale) : *toDate(v), true);
+        r.timestampDigits = qint8(qBound(-1, t.scale, 9));
+        return r;
+    }
     case VKind::TimestampTz:
     case VKind::TimestampLtz: {
         const tz::ZonedTime z = toZoned(v);
@@ -268,6 +273,7 @@ Value Interpreter::convert(const Value &v, const TypeDesc &t) const
             r.kind = VKind::TimestampLtz;
             r.text.clear();
         }
+        r.timestampDigits = qint8(qBound(-1, t.scale, 9));
         return r;
     }
     case VKind::IntervalYM:

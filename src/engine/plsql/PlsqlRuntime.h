@@ -121,6 +121,9 @@ struct Value
     // Text of a CHAR: a string literal or a CHAR variable. Two of them compare with
     // blank-padded semantics ('a' = 'a ' is TRUE), any other pair as they stand.
     bool fixedChar = false;
+    // A TIMESTAMP variable's declared fractional precision, which SQL reads the value with when
+    // the variable is bound (a bare FF shows that many digits); -1: none declared.
+    qint8 timestampDigits = -1;
     qint64 interval = 0;
     Number number;
     QString text;
