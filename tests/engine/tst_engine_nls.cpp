@@ -193,6 +193,20 @@ void TestEngineNls::settings_data()
         << "SELECT TO_CHAR(TO_DATE('5 MRZ 2013', 'DD MON YYYY', 'NLS_DATE_LANGUAGE = GERMAN'), 'FMMonth', "
            "'NLS_DATE_LANGUAGE = AMERICAN') FROM dual"
         << "March";
+    QTest::newRow("TO_TIMESTAMP's argument overrides the session")
+        << QStringList{"NLS_DATE_LANGUAGE = FRENCH"}
+        << "SELECT TO_CHAR(TO_TIMESTAMP('5 MRZ 2013 10:11:12.5', 'DD MON YYYY HH24:MI:SS.FF', "
+           "'NLS_DATE_LANGUAGE = GERMAN'), 'YYYY-MM-DD HH24:MI:SS.FF3') FROM dual"
+        << "2013-03-05 10:11:12.500";
+    QTest::newRow("TO_TIMESTAMP_TZ's argument overrides the session")
+        << QStringList{"NLS_DATE_LANGUAGE = FRENCH"}
+        << "SELECT TO_CHAR(TO_TIMESTAMP_TZ('5 MRZ 2013 10:11:12 +02:00', 'DD MON YYYY HH24:MI:SS TZH:TZM', "
+           "'NLS_DATE_LANGUAGE = GERMAN'), 'YYYY-MM-DD HH24:MI:SS TZH:TZM') FROM dual"
+        << "2013-03-05 10:11:12 +02:00";
+    QTest::newRow("TO_TIMESTAMP with an unshipped language")
+        << QStringList{}
+        << "SELECT TO_TIMESTAMP('5 MAR 2013', 'DD MON YYYY', 'NLS_DATE_LANGUAGE = KLINGON') FROM dual"
+        << "ORA-12702";
     QTest::newRow("NEXT_DAY in GERMAN")
         << QStringList{"NLS_DATE_LANGUAGE = GERMAN"}
         << "SELECT TO_CHAR(NEXT_DAY(DATE '2013-06-17', 'FREITAG'), 'YYYY-MM-DD') FROM dual"

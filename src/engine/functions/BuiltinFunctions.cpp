@@ -138,7 +138,7 @@ const BuiltinFunction kFunctions[] = {
     call("RAWTOHEX", "ora_rawtohex", 1, 1, "r", R::Text, 4000),
     call("HEXTORAW", "ora_hextoraw", 1, 1, "s", R::Raw),
     call("TO_DATE", "ora_to_date", 1, 3, "sss", R::Date),
-    call("TO_TIMESTAMP", "ora_to_timestamp", 1, 2, "ss", R::Timestamp),
+    call("TO_TIMESTAMP", "ora_to_timestamp", 1, 3, "sss", R::Timestamp),
     special("TO_CHAR", R::Text),
     special("TO_NUMBER", R::Number),
     special("TO_BINARY_DOUBLE"),

@@ -637,16 +637,11 @@ void fnNumText(sqlite3_context *c, int, sqlite3_value **v)
 
 QString nlsArgument(sqlite3_context *c, int argc, sqlite3_value **v, int index, DateLanguage &names)
 {
-    names = dateLanguageOf(c);
     if (argc > index && !isNull(v[index])) {
         const QString nls = qtext(v[index]);
-        if (!nls.contains(u'=')) {
-            if (!isShippedNlsLanguage(nls))
-                fail(c, 12702);
-            names = dateLanguageFromNls(nls);
-        } else if (const auto language = parseNlsArgument(nls, contextOf(c), languageOf(c)).dateLanguage) {
-            names = *language;
-        }
+        names = fn::dateLanguageArgument(c, &nls);
+    } else {
+        names = fn::dateLanguageArgument(c, nullptr);
     }
     return {};
 }
@@ -692,7 +687,9 @@ void fnToTimestamp(sqlite3_context *c, int argc, sqlite3_value **v)
     const FunctionContext *f = contextOf(c);
     const QString format =
         argc > 1 ? qtext(v[1]) : (f ? f->nlsTimestampFormat : QStringLiteral("DD-MON-RR HH.MI.SSXFF AM"));
-    resultTimestamp(c, dateFromChar(qtext(v[0]), format, dateLanguageOf(c), languageOf(c)));
+    DateLanguage names;
+    nlsArgument(c, argc, v, 2, names);
+    resultTimestamp(c, dateFromChar(qtext(v[0]), format, names, languageOf(c)));
 }
 
 void fnToCharDate(sqlite3_context *c, int argc, sqlite3_value **v)
@@ -1830,7 +1827,7 @@ const Definition kFunctions[] = {
     ORA_FN("ora_text_num", 1, 1, fnTextNum),
     ORA_FN("ora_num_cmp", 2, 2, fnNumCmp),
     ORA_FN("ora_to_date", 1, 3, fnToDate),
-    ORA_FN("ora_to_timestamp", 1, 2, fnToTimestamp),
+    ORA_FN("ora_to_timestamp", 1, 3, fnToTimestamp),
     ORA_FN("ora_to_char_date", 1, 3, fnToCharDate),
     ORA_FN("ora_date_text", 1, 1, fnDateText),
     ORA_FN("ora_timestamp_text", 1, 2, fnTimestampText),
@@ -1910,6 +1907,18 @@ void registerOracleFunctions(sqlite3 *db, FunctionContext *context)
     registerDatetimeTzFunctions(db, context);
     registerAnalyticFunctions(db, context);
     registerNlsFunctions(db, context);
+}
+
+DateLanguage fn::dateLanguageArgument(sqlite3_context *c, const QString *nls)
+{
+    if (!nls)
+        return dateLanguageOf(c);
+    if (!nls->contains(u'=')) {
+        if (!isShippedNlsLanguage(*nls))
+            fail(c, 12702);
+        return dateLanguageFromNls(*nls);
+    }
+    return parseNlsArgument(*nls, contextOf(c), languageOf(c)).dateLanguage.value_or(dateLanguageOf(c));
 }
 
 } // namespace engine

@@ -283,7 +283,10 @@ void fnToTimestampTz(sqlite3_context *c, int argc, sqlite3_value **v)
             }
         }
     }
-    const DateLanguage names = f ? dateLanguageFromNls(f->nlsDateLanguage) : DateLanguage::English;
+    QString nls;
+    if (argc > 2 && !isNull(v[2]))
+        nls = qtextOf(v[2]);
+    const DateLanguage names = dateLanguageArgument(c, nls.isNull() ? nullptr : &nls);
     const DateTime local = dateFromChar(text, format, names, languageOf(c));
     resultZoned(c, tz::zonedFromLocal(local, zone));
 }
@@ -620,7 +623,7 @@ void registerDatetimeTzFunctions(sqlite3 *db, FunctionContext *context)
         {"ora_tz_char", 2, 3, &guarded<fnTzChar>, false},
         {"ora_ym_text", 2, 2, &guarded<fnYmText>},
         {"ora_ds_text", 3, 3, &guarded<fnDsText>},
-        {"ora_to_timestamp_tz", 1, 2, &guarded<fnToTimestampTz>, false},
+        {"ora_to_timestamp_tz", 1, 3, &guarded<fnToTimestampTz>, false},
         {"ora_to_yminterval", 1, 1, &guarded<fnToYmInterval>},
         {"ora_to_dsinterval", 1, 1, &guarded<fnToDsInterval>},
         {"ora_numtoym", 2, 2, &guarded<fnNumToYm>},

@@ -243,6 +243,10 @@ inline size_t byteOffsetOf(std::string_view s, qint64 index)
     return s.size();
 }
 
+// The date language a conversion's NLS argument names ('NLS_DATE_LANGUAGE = …', or a language's
+// own name: ORA-12702 for one the engine does not ship); none given: the session's.
+DateLanguage dateLanguageArgument(sqlite3_context *c, const QString *nls);
+
 // Characters in the first `bytes` bytes.
 inline qint64 charsBefore(std::string_view s, size_t bytes)
 {

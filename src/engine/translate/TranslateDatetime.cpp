@@ -273,8 +273,8 @@ bool Translator::datetimeFunction(const Expr &e, Scope &scope, TExpr &out)
     if (name == QLatin1String("TO_TIMESTAMP_TZ")) {
         arity(1, 3);
         QStringList args{toText(arg(0), argOffset(0)).sql};
-        if (argc > 1)
-            args << toText(arg(1), argOffset(1)).sql;
+        for (int i = 1; i < argc; ++i)
+            args << toText(arg(i), argOffset(i)).sql;
         out = typedExpr(call("ora_to_timestamp_tz", args), tzInfo(9));
         return true;
     }
