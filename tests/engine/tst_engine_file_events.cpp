@@ -456,6 +456,50 @@ private slots:
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
     }
 
+    // An earlier copy written back after a checkpoint of the whole log and after another
+    // session started the log anew: a session that saw neither (its last look came before the
+    // checkpoint) finds the log's first header page counting past the file, and commits nothing
+    // into the log whose earlier generation, which the file no longer holds, is gone.
+    void earlierCopyAfterAnotherSessionStartedTheLogAnew()
+    {
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        const QString wal = path + QStringLiteral("-wal");
+        makeBatchTable(sid);
+        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
+        const QByteArray copy = fileBytes(path);
+        auto idle = engine::connect(systemParams(sid));
+        QCOMPARE(scalar(*idle, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("25"));
+        auto commitBatch = [&](int batch) {
+            auto s = engine::connect(systemParams(sid));
+            run(*s,
+                {QStringLiteral("INSERT INTO t SELECT %1, LEVEL FROM dual CONNECT BY LEVEL <= 25").arg(batch),
+                 QStringLiteral("COMMIT")});
+            s->close();
+        };
+        commitBatch(1);
+        commitBatch(2);
+        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_FULL));
+        const qint64 logBefore = QFileInfo(wal).size();
+        commitBatch(3); // starts the log anew over the frames the checkpoint brought in
+        QCOMPARE(QFileInfo(wal).size(), logBefore);
+        QVERIFY(writeOver(path, copy));
+
+        QString message;
+        errorCode([&] { idle->execute(QStringLiteral("INSERT INTO t VALUES (-1, -1)")); }, &message);
+        QCOMPARE(errorCode([&] { idle->execute(QStringLiteral("COMMIT")); }, &message), 1116);
+        QVERIFY2(message.contains(path), qPrintable(message));
+        idle->close();
+        idle.reset();
+        QVERIFY(moveFile(wal, wal + QStringLiteral(".aside")));
+        QFile::remove(path + QStringLiteral("-shm"));
+        auto s = engine::connect(systemParams(sid));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) || '/' || MAX(batch) FROM t")),
+                 QStringLiteral("25/0"));
+        s->close();
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
     // Another file written over the database in place while a fetch is under way: the page
     // the fetch reads next is not one of the file's, and the error that reaches the client is
     // ORA-01116 saying what happened, not ORA-01578 (a damaged file), as is every later call's.
