@@ -113,6 +113,41 @@ void makeBatchTable(const QString &sid)
     s->close();
 }
 
+// The batch table's database with every commit in the file itself and its log emptied: the file's
+// bytes then (empty where the checkpoint could not be made).
+QByteArray checkpointedBatchTable(const QString &sid)
+{
+    makeBatchTable(sid);
+    return checkpointOutside(databaseFile(sid), SQLITE_CHECKPOINT_TRUNCATE) ? fileBytes(databaseFile(sid))
+                                                                            : QByteArray();
+}
+
+// A batch of 25 rows committed into the table by a session that then closes.
+void commitBatch(const QString &sid, const QString &table, int batch)
+{
+    auto s = engine::connect(systemParams(sid));
+    run(*s, {QStringLiteral("INSERT INTO %1 SELECT %2, LEVEL FROM dual CONNECT BY LEVEL <= 25")
+                 .arg(table)
+                 .arg(batch),
+             QStringLiteral("COMMIT")});
+    s->close();
+}
+
+// The file alone once its log is moved aside as the advice says: table t's rows and largest batch,
+// and SQLite's check of the file.
+QString fileWithLogAside(const QString &sid)
+{
+    const QString path = databaseFile(sid);
+    const QString wal = path + QStringLiteral("-wal");
+    if (!moveFile(wal, wal + QStringLiteral(".aside")))
+        return QStringLiteral("the log not moved");
+    QFile::remove(path + QStringLiteral("-shm"));
+    auto s = engine::connect(systemParams(sid));
+    const QString seen = scalar(*s, QStringLiteral("SELECT COUNT(*) || '/' || MAX(batch) FROM t"));
+    s->close();
+    return seen + u' ' + integrityCheck(path);
+}
+
 // The batches a writer's "C <batch>" lines acknowledged.
 QList<qint64> acknowledged(const QStringList &lines)
 {
@@ -379,16 +414,8 @@ private slots:
         const QByteArray copy = fileBytes(path);
         auto idle = engine::connect(systemParams(sid));
         QCOMPARE(scalar(*idle, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("25"));
-        auto commitBatch = [&](const QString &table, int batch) {
-            auto s = engine::connect(systemParams(sid));
-            run(*s, {QStringLiteral("INSERT INTO %1 SELECT %2, LEVEL FROM dual CONNECT BY LEVEL <= 25")
-                         .arg(table)
-                         .arg(batch),
-                     QStringLiteral("COMMIT")});
-            s->close();
-        };
-        commitBatch(QStringLiteral("t"), 1);
-        commitBatch(QStringLiteral("t"), 2);
+        commitBatch(sid, QStringLiteral("t"), 1);
+        commitBatch(sid, QStringLiteral("t"), 2);
         if (inPart) {
             // A reader keeps the frames so far: the checkpoint brings in those alone.
             sqlite3 *reader = nullptr;
@@ -399,7 +426,7 @@ private slots:
             QCOMPARE(
                 sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr),
                 SQLITE_OK);
-            commitBatch(pageWrittenAgain ? QStringLiteral("t") : QStringLiteral("u"), 3);
+            commitBatch(sid, pageWrittenAgain ? QStringLiteral("t") : QStringLiteral("u"), 3);
             sqlite3 *db = nullptr;
             QCOMPARE(
                 sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
@@ -413,7 +440,7 @@ private slots:
             QVERIFY2(copied > 0 && copied < logged,
                      qPrintable(QStringLiteral("%1 of %2").arg(copied).arg(logged)));
         } else {
-            commitBatch(QStringLiteral("u"), 3);
+            commitBatch(sid, QStringLiteral("u"), 3);
             QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_FULL));
         }
         if (writtenBack) {
@@ -447,13 +474,7 @@ private slots:
         }
         QCOMPARE(inserted, 1116);
         QCOMPARE(committed, 1116);
-        QVERIFY(moveFile(wal, wal + QStringLiteral(".aside")));
-        QFile::remove(path + QStringLiteral("-shm"));
-        auto s = engine::connect(systemParams(sid));
-        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) || '/' || MAX(batch) FROM t")),
-                 QStringLiteral("25/0"));
-        s->close();
-        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+        QCOMPARE(fileWithLogAside(sid), QStringLiteral("25/0 ok"));
     }
 
     // An earlier copy written back after a checkpoint of the whole log and after another
@@ -465,23 +486,16 @@ private slots:
         const QString sid = newSid();
         const QString path = databaseFile(sid);
         const QString wal = path + QStringLiteral("-wal");
-        makeBatchTable(sid);
-        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
-        const QByteArray copy = fileBytes(path);
+        const QByteArray copy = checkpointedBatchTable(sid);
+        QVERIFY(!copy.isEmpty());
         auto idle = engine::connect(systemParams(sid));
         QCOMPARE(scalar(*idle, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("25"));
-        auto commitBatch = [&](int batch) {
-            auto s = engine::connect(systemParams(sid));
-            run(*s,
-                {QStringLiteral("INSERT INTO t SELECT %1, LEVEL FROM dual CONNECT BY LEVEL <= 25").arg(batch),
-                 QStringLiteral("COMMIT")});
-            s->close();
-        };
-        commitBatch(1);
-        commitBatch(2);
+        commitBatch(sid, QStringLiteral("t"), 1);
+        commitBatch(sid, QStringLiteral("t"), 2);
         QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_FULL));
         const qint64 logBefore = QFileInfo(wal).size();
-        commitBatch(3); // starts the log anew over the frames the checkpoint brought in
+        commitBatch(sid, QStringLiteral("t"),
+                    3); // starts the log anew over the frames the checkpoint brought in
         QCOMPARE(QFileInfo(wal).size(), logBefore);
         QVERIFY(writeOver(path, copy));
 
@@ -491,13 +505,7 @@ private slots:
         QVERIFY2(message.contains(path), qPrintable(message));
         idle->close();
         idle.reset();
-        QVERIFY(moveFile(wal, wal + QStringLiteral(".aside")));
-        QFile::remove(path + QStringLiteral("-shm"));
-        auto s = engine::connect(systemParams(sid));
-        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) || '/' || MAX(batch) FROM t")),
-                 QStringLiteral("25/0"));
-        s->close();
-        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+        QCOMPARE(fileWithLogAside(sid), QStringLiteral("25/0 ok"));
     }
 
     // Another file written over the database in place while a fetch is under way: the page
@@ -1091,9 +1099,8 @@ private slots:
         const QString sid = newSid();
         const QString path = databaseFile(sid);
         const QString wal = path + QStringLiteral("-wal");
-        makeBatchTable(sid);
-        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
-        const QByteArray copy = fileBytes(path);
+        const QByteArray copy = checkpointedBatchTable(sid);
+        QVERIFY(!copy.isEmpty());
         const bool anotherDatabase =
             ev == Event::CopiedOver || ev == Event::MovedOver || ev == Event::AnotherPutInPlace;
         const bool logEvent = ev == Event::LogEmptied || ev == Event::LogCut || ev == Event::LogRemoved;
