@@ -121,7 +121,8 @@ public:
         while (m_process.canReadLine())
             m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
     }
-    bool finished() { return m_process.waitForFinished(120000); }
+    // (Qt answers false for a process it has already seen end.)
+    bool finished() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(120000); }
     qint64 pid() const { return m_process.processId(); }
     const QStringList &lines() const { return m_lines; }
 

@@ -113,6 +113,41 @@ void makeBatchTable(const QString &sid)
     s->close();
 }
 
+// The batch table's database with every commit in the file itself and its log emptied: the file's
+// bytes then (empty where the checkpoint could not be made).
+QByteArray checkpointedBatchTable(const QString &sid)
+{
+    makeBatchTable(sid);
+    return checkpointOutside(databaseFile(sid), SQLITE_CHECKPOINT_TRUNCATE) ? fileBytes(databaseFile(sid))
+                                                                            : QByteArray();
+}
+
+// A batch of 25 rows committed into the table by a session that then closes.
+void commitBatch(const QString &sid, const QString &table, int batch)
+{
+    auto s = engine::connect(systemParams(sid));
+    run(*s, {QStringLiteral("INSERT INTO %1 SELECT %2, LEVEL FROM dual CONNECT BY LEVEL <= 25")
+                 .arg(table)
+                 .arg(batch),
+             QStringLiteral("COMMIT")});
+    s->close();
+}
+
+// The file alone once its log is moved aside as the advice says: table t's rows and largest batch,
+// and SQLite's check of the file.
+QString fileWithLogAside(const QString &sid)
+{
+    const QString path = databaseFile(sid);
+    const QString wal = path + QStringLiteral("-wal");
+    if (!moveFile(wal, wal + QStringLiteral(".aside")))
+        return QStringLiteral("the log not moved");
+    QFile::remove(path + QStringLiteral("-shm"));
+    auto s = engine::connect(systemParams(sid));
+    const QString seen = scalar(*s, QStringLiteral("SELECT COUNT(*) || '/' || MAX(batch) FROM t"));
+    s->close();
+    return seen + u' ' + integrityCheck(path);
+}
+
 // The batches a writer's "C <batch>" lines acknowledged.
 QList<qint64> acknowledged(const QStringList &lines)
 {
@@ -200,30 +235,47 @@ QStringList &matrixTable()
 
 } // namespace
 
-// Where to cut a log so that the cut falls inside its live frames: a writer that started the
-// log anew writes its frames from the beginning over the older generation's, so half the file's
-// size may lie past every frame the index counts, and such a cut takes nothing.
-qint64 liveCut(const QString &wal)
+// Where a log's live frames end: those after its header that carry its header's salt. A writer
+// that started the log anew writes its frames from the beginning over the older generation's,
+// whose frames lie after them up to the file's end.
+struct LogExtent
 {
+    qint64 frame = 0; // a frame's size, header included
+    qint64 frames = 0;
+    qint64 liveEnd = 0;
+    qint64 size = 0;
+};
+LogExtent logExtent(const QString &wal)
+{
+    LogExtent e;
     QFile f(wal);
     if (!f.open(QIODevice::ReadOnly))
-        return 0;
+        return e;
     const QByteArray b = f.readAll();
+    e.size = b.size();
+    if (b.size() < 32)
+        return e;
     const auto be32 = [&](qsizetype at) {
         return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) |
                (quint32(uchar(b[at + 2])) << 8) | quint32(uchar(b[at + 3]));
     };
-    if (b.size() < 32)
-        return b.size() / 2;
     qint64 pageSize = be32(8);
     if (pageSize == 1)
         pageSize = 65536;
-    const qint64 frame = 24 + pageSize;
-    qint64 live = 0;
-    while (32 + (live + 1) * frame <= b.size() && be32(32 + live * frame + 8) == be32(16) &&
-           be32(32 + live * frame + 12) == be32(20))
-        ++live;
-    return live == 0 ? b.size() / 2 : 32 + (live / 2) * frame + frame / 2;
+    e.frame = 24 + pageSize;
+    while (32 + (e.frames + 1) * e.frame <= b.size() && be32(32 + e.frames * e.frame + 8) == be32(16) &&
+           be32(32 + e.frames * e.frame + 12) == be32(20))
+        ++e.frames;
+    e.liveEnd = 32 + e.frames * e.frame;
+    return e;
+}
+
+// Where to cut a log so that the cut falls inside its live frames: half the file's size may lie
+// past every frame the index counts, and such a cut takes nothing.
+qint64 liveCut(const QString &wal)
+{
+    const LogExtent e = logExtent(wal);
+    return e.frames == 0 ? e.size / 2 : 32 + (e.frames / 2) * e.frame + e.frame / 2;
 }
 
 class TestEngineFileEvents : public QObject
@@ -362,16 +414,8 @@ private slots:
         const QByteArray copy = fileBytes(path);
         auto idle = engine::connect(systemParams(sid));
         QCOMPARE(scalar(*idle, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("25"));
-        auto commitBatch = [&](const QString &table, int batch) {
-            auto s = engine::connect(systemParams(sid));
-            run(*s, {QStringLiteral("INSERT INTO %1 SELECT %2, LEVEL FROM dual CONNECT BY LEVEL <= 25")
-                         .arg(table)
-                         .arg(batch),
-                     QStringLiteral("COMMIT")});
-            s->close();
-        };
-        commitBatch(QStringLiteral("t"), 1);
-        commitBatch(QStringLiteral("t"), 2);
+        commitBatch(sid, QStringLiteral("t"), 1);
+        commitBatch(sid, QStringLiteral("t"), 2);
         if (inPart) {
             // A reader keeps the frames so far: the checkpoint brings in those alone.
             sqlite3 *reader = nullptr;
@@ -382,7 +426,7 @@ private slots:
             QCOMPARE(
                 sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr),
                 SQLITE_OK);
-            commitBatch(pageWrittenAgain ? QStringLiteral("t") : QStringLiteral("u"), 3);
+            commitBatch(sid, pageWrittenAgain ? QStringLiteral("t") : QStringLiteral("u"), 3);
             sqlite3 *db = nullptr;
             QCOMPARE(
                 sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
@@ -396,7 +440,7 @@ private slots:
             QVERIFY2(copied > 0 && copied < logged,
                      qPrintable(QStringLiteral("%1 of %2").arg(copied).arg(logged)));
         } else {
-            commitBatch(QStringLiteral("u"), 3);
+            commitBatch(sid, QStringLiteral("u"), 3);
             QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_FULL));
         }
         if (writtenBack) {
@@ -430,13 +474,38 @@ private slots:
         }
         QCOMPARE(inserted, 1116);
         QCOMPARE(committed, 1116);
-        QVERIFY(moveFile(wal, wal + QStringLiteral(".aside")));
-        QFile::remove(path + QStringLiteral("-shm"));
-        auto s = engine::connect(systemParams(sid));
-        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) || '/' || MAX(batch) FROM t")),
-                 QStringLiteral("25/0"));
-        s->close();
-        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+        QCOMPARE(fileWithLogAside(sid), QStringLiteral("25/0 ok"));
+    }
+
+    // An earlier copy written back after a checkpoint of the whole log and after another
+    // session started the log anew: a session that saw neither (its last look came before the
+    // checkpoint) finds the log's first header page counting past the file, and commits nothing
+    // into the log whose earlier generation, which the file no longer holds, is gone.
+    void earlierCopyAfterAnotherSessionStartedTheLogAnew()
+    {
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        const QString wal = path + QStringLiteral("-wal");
+        const QByteArray copy = checkpointedBatchTable(sid);
+        QVERIFY(!copy.isEmpty());
+        auto idle = engine::connect(systemParams(sid));
+        QCOMPARE(scalar(*idle, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("25"));
+        commitBatch(sid, QStringLiteral("t"), 1);
+        commitBatch(sid, QStringLiteral("t"), 2);
+        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_FULL));
+        const qint64 logBefore = QFileInfo(wal).size();
+        commitBatch(sid, QStringLiteral("t"),
+                    3); // starts the log anew over the frames the checkpoint brought in
+        QCOMPARE(QFileInfo(wal).size(), logBefore);
+        QVERIFY(writeOver(path, copy));
+
+        QString message;
+        errorCode([&] { idle->execute(QStringLiteral("INSERT INTO t VALUES (-1, -1)")); }, &message);
+        QCOMPARE(errorCode([&] { idle->execute(QStringLiteral("COMMIT")); }, &message), 1116);
+        QVERIFY2(message.contains(path), qPrintable(message));
+        idle->close();
+        idle.reset();
+        QCOMPARE(fileWithLogAside(sid), QStringLiteral("25/0 ok"));
     }
 
     // Another file written over the database in place while a fetch is under way: the page
@@ -689,6 +758,120 @@ private slots:
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
     }
 
+    // A log cut under a writer, and logons of other processes one after another as the writer,
+    // having found it cut, ends. A logon whose read of the file went by the index the ending
+    // session still kept, and whose look at the log came after that index was gone (the next
+    // connection makes it anew from the log as it now is), reads the file again: it opens, or
+    // says to reconnect while the index is kept, and is never told the file could not be read.
+    void logonsAsTheLastSessionOfACutLogEnds()
+    {
+        QList<int> answers;
+        for (int round = 0; round < 8; ++round) {
+            const QString sid = newSid();
+            const QString wal = databaseFile(sid) + QStringLiteral("-wal");
+            makeBatchTable(sid);
+            Child writer({QStringLiteral("batches"), testDataFolder(), sid, QStringLiteral("t"),
+                          QStringLiteral("1000")});
+            QVERIFY(writer.waitForLines(QStringLiteral("C "), 20));
+            std::vector<std::unique_ptr<Child>> logons;
+            for (int l = 0; l < 3; ++l) {
+                logons.push_back(std::make_unique<Child>(
+                    QStringList{QStringLiteral("logon"), testDataFolder(), sid, QStringLiteral("system"),
+                                QStringLiteral("m"), QStringLiteral("10")}));
+                QVERIFY(logons.back()->started());
+            }
+            QCOMPARE(::truncate(QFile::encodeName(wal).constData(), liveCut(wal)), 0);
+            for (auto &l : logons)
+                l->send("go");
+            QVERIFY2(writer.waitForLine([](const QString &l) {
+                return l.startsWith(QLatin1String("E ")) && l.contains(QLatin1String("ORA-01116"));
+            }),
+                     qPrintable(writer.lines().mid(qMax(0, writer.lines().size() - 3)).join(u'\n')));
+            QVERIFY(writer.finished());
+            for (auto &l : logons) {
+                QVERIFY2(l->waitForLine([](const QString &line) { return line == QLatin1String("END"); }),
+                         qPrintable(l->lines().join(u'\n')));
+                for (const QString &line : l->lines())
+                    if (line.startsWith(QLatin1String("L ")))
+                        answers << line.mid(2).toInt();
+            }
+            const Logon last = logOn(sid);
+            QVERIFY2(last.code == 0, qPrintable(last.message));
+            QCOMPARE(integrityCheck(databaseFile(sid)), QStringLiteral("ok"));
+        }
+        QMap<int, int> counted;
+        for (int code : std::as_const(answers))
+            ++counted[code];
+        QString said;
+        for (auto it = counted.cbegin(); it != counted.cend(); ++it)
+            said += QStringLiteral(" %1: %2").arg(it.key()).arg(it.value());
+        for (int code : std::as_const(answers))
+            QVERIFY2(code == 0 || code == 1122, qPrintable(said));
+        qInfo("logons:%s", qPrintable(said));
+    }
+
+    // A log cut past every frame its index counts, after a writer started it anew (the older
+    // generation's frames lie after the live ones): the cut takes nothing. The writer, held still
+    // as it happens, and a session between statements go on, a logon opens, and every commit
+    // acknowledged before and after is in the file.
+    void logCutPastItsLiveFramesTakesNothing()
+    {
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        const QString wal = path + QStringLiteral("-wal");
+        makeBatchTable(sid);
+        Child writer(
+            {QStringLiteral("batches"), testDataFolder(), sid, QStringLiteral("t"), QStringLiteral("1000")});
+        QVERIFY(writer.waitForLines(QStringLiteral("C "), 20));
+        Child idle({QStringLiteral("serve"), testDataFolder(), sid});
+        QVERIFY(idle.waitForLine([](const QString &l) { return l == QLatin1String("READY"); }));
+        idle.send("SELECT COUNT(*) FROM t");
+        QVERIFY(idle.waitForLine([](const QString &l) { return l == QLatin1String("OK"); }));
+        // The writer starts the log anew once a checkpoint brought it whole into the file; a
+        // few commits later its frames are a few at the start.
+        for (int n = 0; n < 400; ++n) {
+            QVERIFY(writer.waitForLines(QStringLiteral("C "), int(acknowledged(writer.lines()).size()) + 10));
+            const LogExtent e = logExtent(wal);
+            if (e.frames > 0 && e.size > e.liveEnd + 16 * e.frame)
+                break;
+        }
+        QCOMPARE(::kill(pid_t(writer.pid()), SIGSTOP), 0);
+        writer.waitForLine([](const QString &) { return false; }, 200);
+        const LogExtent log = logExtent(wal);
+        QVERIFY2(log.frames > 0 && log.size > log.liveEnd + log.frame,
+                 qPrintable(QStringLiteral("%1 live frames, %2 bytes").arg(log.frames).arg(log.size)));
+        QCOMPARE(::truncate(QFile::encodeName(wal).constData(), log.liveEnd + (log.size - log.liveEnd) / 2),
+                 0);
+        QCOMPARE(::kill(pid_t(writer.pid()), SIGCONT), 0);
+
+        QVERIFY(writer.waitForLines(QStringLiteral("C "), int(acknowledged(writer.lines()).size()) + 20));
+        idle.send("INSERT INTO t VALUES (-1, -1)");
+        idle.send("commit");
+        int answers = 1;
+        QVERIFY(idle.waitForLine([&](const QString &l) {
+            return (l == QLatin1String("OK") || l.startsWith(QLatin1String("E "))) && ++answers == 3;
+        }));
+        const Logon meanwhile = logOn(sid);
+        QVERIFY2(meanwhile.code == 0, qPrintable(meanwhile.message));
+        writer.kill();
+        idle.send("quit");
+        QVERIFY(idle.finished());
+        const QStringList lines = writer.lines() + idle.lines();
+        QVERIFY2(!lines.join(u'\n').contains(QLatin1String("E ")), qPrintable(lines.join(u'\n')));
+
+        auto s = engine::connect(systemParams(sid));
+        QCOMPARE(rows(*s, QStringLiteral(
+                              "SELECT batch FROM t GROUP BY batch HAVING COUNT(*) <> 25 AND batch <> -1")),
+                 QStringList());
+        QSet<qint64> present;
+        for (const QString &b : rows(*s, QStringLiteral("SELECT DISTINCT batch FROM t")))
+            present.insert(b.toLongLong());
+        for (qint64 b : acknowledged(writer.lines()) + QList<qint64>{0, -1})
+            QVERIFY2(present.contains(b), qPrintable(QString::number(b)));
+        s->close();
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
     // The whole folder of databases copied while a writer of another process is held still
     // (the file, its -wal, -shm and record as they are together), and the copy put at the
     // folder's path through a link: a logon opens the copy with every commit acknowledged
@@ -916,9 +1099,8 @@ private slots:
         const QString sid = newSid();
         const QString path = databaseFile(sid);
         const QString wal = path + QStringLiteral("-wal");
-        makeBatchTable(sid);
-        QVERIFY(checkpointOutside(path, SQLITE_CHECKPOINT_TRUNCATE));
-        const QByteArray copy = fileBytes(path);
+        const QByteArray copy = checkpointedBatchTable(sid);
+        QVERIFY(!copy.isEmpty());
         const bool anotherDatabase =
             ev == Event::CopiedOver || ev == Event::MovedOver || ev == Event::AnotherPutInPlace;
         const bool logEvent = ev == Event::LogEmptied || ev == Event::LogCut || ev == Event::LogRemoved;

@@ -786,24 +786,13 @@ private slots:
             }
         };
         drawOurs(3);
-        // A process that draws, once its first statement has answered. Its logon or first
-        // statement may be refused while the others write, the log misjudged as another file's or
-        // as cut short (a fault of the log's own look, not of the sequences': ORA-01122, ORA-01116,
-        // or the commit hook's refusal of the logon's own writes, which SQLite words as a
-        // constraint failure): another is started in its place, as the user would start it again.
+        // A process that draws, once its first statement has answered.
         auto startChild = [&] {
-            std::unique_ptr<Child> child;
-            for (int attempt = 0; attempt < 5; ++attempt) {
-                child = std::make_unique<Child>(QStringList{QStringLiteral("draw"), testDataFolder(), sid,
-                                                            QStringLiteral("SQ_L"), QStringLiteral("0"),
-                                                            QStringLiteral("7")});
-                if (!child->started() || !child->waitForLine([](const QString &) { return true; }) ||
-                    !(child->lines().constFirst().startsWith(QLatin1String("E ORA-01122")) ||
-                      child->lines().constFirst().startsWith(QLatin1String("E ORA-01116")) ||
-                      child->lines().constFirst().startsWith(
-                          QLatin1String("E ORA-00600: internal error code, arguments: [qrnl19]"))))
-                    break;
-            }
+            auto child = std::make_unique<Child>(QStringList{QStringLiteral("draw"), testDataFolder(), sid,
+                                                             QStringLiteral("SQ_L"), QStringLiteral("0"),
+                                                             QStringLiteral("7")});
+            if (child->started())
+                child->waitForLine([](const QString &) { return true; });
             return child;
         };
         // Lines of a child beyond the first `seen`.

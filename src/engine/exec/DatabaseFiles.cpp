@@ -33,6 +33,8 @@ constexpr qint64 kRecordTail = 64 * 1024;
 // pages compared.
 constexpr quint32 kFramesLooked = 4096;
 constexpr int kPagesCompared = 4;
+// Frames looked through for a log generation's first header page.
+constexpr quint32 kFirstFramesLooked = 64;
 
 QString recordPath(const QString &path)
 {
@@ -143,6 +145,34 @@ HeaderPage headerFrame(int fd, quint64 salt, qint64 frameSize, quint32 frame)
         return page;
     page.found = true;
     page.fields = headerFields(fields);
+    return page;
+}
+
+// The first header page a log generation holds, read through SQLite's own descriptor of the log
+// among its first frames (the transaction that starts the log anew writes the page first thing:
+// `FileWatch::headerIntoNewLog`).
+HeaderPage firstHeaderFrame(sqlite3_file *log, const LogState &state)
+{
+    HeaderPage page;
+    if (!log || !log->pMethods || !state.known || state.pageSize < kSmallestPage || state.pageSize > 65536)
+        return page;
+    const qint64 frameSize = qint64(state.pageSize) + kFrameHeader;
+    for (quint32 frame = 0; frame < state.frames && frame < kFirstFramesLooked; ++frame) {
+        const qint64 at = kLogHeader + qint64(frame) * frameSize;
+        unsigned char header[kFrameHeader];
+        if (log->pMethods->xRead(log, header, int(kFrameHeader), at) != SQLITE_OK ||
+            std::memcmp(header + 8, &state.salt, 8) != 0)
+            return page;
+        if (bigEndian32(header) != 1)
+            continue;
+        unsigned char fields[kHeaderFields];
+        if (log->pMethods->xRead(log, fields, int(sizeof fields), at + kFrameHeader + kHeaderFieldsAt) !=
+            SQLITE_OK)
+            return page;
+        page.found = true;
+        page.fields = headerFields(fields);
+        return page;
+    }
     return page;
 }
 
@@ -797,6 +827,20 @@ FileChange FileWatch::examine(sqlite3 *db, bool wholeHeader)
     if (m_mark.known && after.salt == m_mark.salt && after.backfill == m_mark.backfill &&
         counter != m_mark.counter)
         return FileChange::Earlier;
+    // A log started anew since the last look, which needed a checkpoint of the whole log before
+    // it: its first header page is the file's as it was then, one added to its counter. A file
+    // counting less is an earlier copy put back after that checkpoint, and the log that held
+    // what the checkpoint brought into the file is gone (the session may have seen neither the
+    // checkpoint nor the log starting anew, which another process made).
+    if (m_mark.known && after.frames > 0 && after.salt != m_mark.salt) {
+        sqlite3_file *log = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
+            log = nullptr;
+        const HeaderPage first = firstHeaderFrame(log, after);
+        if (first.found && sharedLogState(file) == after && first.fields.tag == fields.tag &&
+            qint64(counter) < qint64(first.fields.counter) - 1)
+            return FileChange::Earlier;
+    }
     // (Not at the first look: a file the session has not seen whole yet may have come with a
     // -wal that is not its own, which SQLite's rules leave to whoever moved the files.)
     if (m_mark.known && after.frames > 0 && after.backfill == after.frames &&

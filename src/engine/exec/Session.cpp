@@ -553,11 +553,21 @@ void SessionImpl::connectTo(const ConnectParams &params)
                 std::async(std::launch::deferred, &PasswordHash::verify, params.password, digest);
         }
     };
-    const catalog::FileState state = catalog::inspectFile(
-        path, [&](sqlite3 *probe) { startPasswordCheck(catalog::findUser(probe, user)); }, fileAlone);
-    // A log cut short under the sessions that keep its index reads short: said as it is.
-    if (state == catalog::FileState::Unreadable && exec::dbfiles::logShortenedBeside(path))
-        throw OraException(foreignLogError(lang, path, exec::dbfiles::LogVerdict::Shortened, true));
+    const auto inspect = [&] {
+        return catalog::inspectFile(
+            path, [&](sqlite3 *probe) { startPasswordCheck(catalog::findUser(probe, user)); }, fileAlone);
+    };
+    catalog::FileState state = inspect();
+    // A log cut short under the sessions that keep its index reads short: said as it is. The
+    // last of them may end between the read and the look at the log, and the look's connection,
+    // then the first, makes the index anew from the log as it now is: the file is read again.
+    for (int look = 0; state == catalog::FileState::Unreadable; ++look) {
+        if (exec::dbfiles::logShortenedBeside(path))
+            throw OraException(foreignLogError(lang, path, exec::dbfiles::LogVerdict::Shortened, true));
+        if (look == 2)
+            break;
+        state = inspect();
+    }
     if (state == catalog::FileState::Unreadable) {
         // Not a damaged file: the medium or the system failed the reading.
         const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
