@@ -129,8 +129,10 @@ QString dmlText(const Check &c, int kind, const QString &table, const QString &c
                               "FZ_M, %3 FZ_V, a.* FROM %1 a) s ON (t.ROWID = s.FZ_RID AND s.FZ_M = 1)")
                    .arg(table, cond, set) +
                update + (kind == MergeAll ? deleted : QString()) +
-               QStringLiteral(" WHEN NOT MATCHED THEN INSERT (%1) VALUES (%2)")
-                   .arg(columnList(c, {}, 0), values.join(QStringLiteral(", ")));
+               (c.bareMergeInsert ? QStringLiteral(" WHEN NOT MATCHED THEN INSERT VALUES (%1)")
+                                        .arg(values.join(QStringLiteral(", ")))
+                                  : QStringLiteral(" WHEN NOT MATCHED THEN INSERT (%1) VALUES (%2)")
+                                        .arg(columnList(c, {}, 0), values.join(QStringLiteral(", "))));
     }
     QString out =
         QStringLiteral("MERGE INTO %1 t USING (SELECT a.ROWID FZ_RID, %2 FZ_V FROM %1 a WHERE %3) s "
@@ -171,6 +173,8 @@ void Tester::makeAtomicity(Generator &g, const Schema &schema, Check &c)
     c.key = g.plsqlExpr(Ty::Bool, g.tableSource(table, kAlias).cols, m_rng.between(0, 2));
     const int form = m_rng.below(100);
     c.form = form < 35 ? Nested : form < 80 ? Handled : Returning;
+    // the column list left out reaches the same columns and must fire the same triggers
+    c.bareMergeInsert = m_rng.below(2) == 0;
     c.value = c.form == Nested ? g.expr(c.keyColumn.column.ty, c.src.cols, m_rng.between(0, 2))
                                : g.plsqlExpr(c.keyColumn.column.ty, c.src.cols, m_rng.between(0, 2));
     const int rows = c.form == Returning ? 1 : m_rng.between(1, 3);

@@ -3713,6 +3713,8 @@ void accounts(Ctx &x)
                      QStringLiteral("ORA-01924: role not granted or does not exist"));
 }
 
+bool typeWithDependents(Ctx &x, int r);
+
 // Storage and statistics: CREATE TABLESPACE, DIRECTORY and DATABASE LINK, ANALYZE, ALTER INDEX,
 // CREATE TYPE and SELECT UNIQUE, each against the dictionary view that shows it or the query
 // that uses it.
@@ -3839,7 +3841,8 @@ bool storageOne(Ctx &x, int which, int r)
                      {joinRow({QString::number(k), QString::number(sum)})}, false,
                      QStringLiteral("the type's constructor holds the elements given")) &&
                refuses(x, 114, QStringLiteral("CREATE TYPE FZF_NT AS TABLE OF NUMBER"), 955,
-                       QStringLiteral("CREATE TYPE of a name in use: ORA-00955"));
+                       QStringLiteral("CREATE TYPE of a name in use: ORA-00955")) &&
+               typeWithDependents(x, r);
     }
     default: {
         std::set<QString> gs;
@@ -3851,6 +3854,32 @@ bool storageOne(Ctx &x, int which, int r)
     }
     }
     return false;
+}
+
+// An object type a table's column or another type uses is neither replaced nor dropped
+// (ORA-02303), and stays as it was; once its dependents are gone it is.
+bool typeWithDependents(Ctx &x, int r)
+{
+    const bool byTable = r % 2 == 0;
+    const QString dependent = byTable ? QStringLiteral("CREATE TABLE FZF_OTT (ID NUMBER, O FZF_OT)")
+                                      : QStringLiteral("CREATE TYPE FZF_OT2 AS TABLE OF FZF_OT");
+    const QString change =
+        (r / 2) % 2 == 0 ? QStringLiteral("CREATE OR REPLACE TYPE FZF_OT AS OBJECT (X NUMBER, Y NUMBER)")
+                         : QStringLiteral("DROP TYPE FZF_OT");
+    const QString attributes = QStringLiteral("SELECT ATTRIBUTES FROM USER_TYPES WHERE TYPE_NAME = 'FZF_OT'");
+    return x.run(QStringLiteral("CREATE TYPE FZF_OT AS OBJECT (X NUMBER)"), nullptr, nullptr) &&
+           x.run(dependent, nullptr, nullptr) &&
+           refuses(x, 116, change, 2303,
+                   byTable ? QStringLiteral("a type a table's column uses: ORA-02303")
+                           : QStringLiteral("a type another type uses: ORA-02303")) &&
+           shows(x, 116, attributes, {QStringLiteral("1")}, false,
+                 QStringLiteral("the refused change leaves the type as it was")) &&
+           x.run(byTable ? QStringLiteral("DROP TABLE FZF_OTT PURGE") : QStringLiteral("DROP TYPE FZF_OT2"),
+                 nullptr, nullptr) &&
+           x.run(QStringLiteral("CREATE OR REPLACE TYPE FZF_OT AS OBJECT (X NUMBER, Y NUMBER)"), nullptr,
+                 nullptr) &&
+           shows(x, 116, attributes, {QStringLiteral("2")}, false,
+                 QStringLiteral("without dependents the type is replaced"));
 }
 
 // every kind in one check, ANALYZE last, as it adds a row of its own
@@ -3930,7 +3959,10 @@ QStringList madeBy(Form f)
                 QStringLiteral("TABLESPACE FZF_TS INCLUDING CONTENTS"),
                 QStringLiteral("DIRECTORY FZF_D"),
                 QStringLiteral("DATABASE LINK FZF_DL"),
-                QStringLiteral("TYPE FZF_NT")};
+                QStringLiteral("TYPE FZF_NT"),
+                QStringLiteral("TABLE FZF_OTT PURGE"),
+                QStringLiteral("TYPE FZF_OT2"),
+                QStringLiteral("TYPE FZF_OT")};
     case Ddl:
         return {QStringLiteral("MATERIALIZED VIEW FZF_MV"), QStringLiteral("SYNONYM FZF_SY"),
                 QStringLiteral("TABLE FZF_C2"), QStringLiteral("TABLE FZF_T9")};

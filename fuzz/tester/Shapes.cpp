@@ -1457,7 +1457,9 @@ QStringList triggerSteps(Rng &r)
     const int statements = r.between(1, 3);
     int nextId = 10;
     for (int si = 0; si < statements; ++si) {
-        const int kind = r.below(4); // 0 INSERT VALUES, 1 INSERT SELECT, 2 UPDATE, 3 DELETE
+        // 0 INSERT VALUES, 1 INSERT SELECT, 2 UPDATE, 3 DELETE, 4 a MERGE that only inserts (its
+        // column list written or left out): INSERT's triggers, as for an INSERT
+        const int kind = r.below(5);
         QString sql;
         QStringList setCols;
         // per affected row: old and new
@@ -1467,6 +1469,17 @@ QStringList triggerSteps(Rng &r)
             sql = QStringLiteral("INSERT INTO FZ_TT (ID, A, B) VALUES (%1, %2, 'n')")
                       .arg(t.id)
                       .arg(t.a ? QString::number(*t.a) : QStringLiteral("NULL"));
+            changes.push_back({std::nullopt, t});
+        } else if (kind == 4) {
+            TRow t{nextId++, r.chance(20) ? std::nullopt : std::optional<int>(r.between(0, 5)), std::nullopt};
+            // without the list every column takes a value, C its NULL
+            sql = QStringLiteral(
+                      "MERGE INTO FZ_TT t USING (SELECT %1 ID, %2 A FROM DUAL) s ON (t.ID = s.ID) WHEN "
+                      "NOT MATCHED THEN INSERT %3")
+                      .arg(t.id)
+                      .arg(t.a ? QString::number(*t.a) : QStringLiteral("NULL"))
+                      .arg(r.chance(50) ? QStringLiteral("(ID, A, B) VALUES (s.ID, s.A, 'm')")
+                                        : QStringLiteral("VALUES (s.ID, s.A, 'm', NULL)"));
             changes.push_back({std::nullopt, t});
         } else if (kind == 1) {
             const int lo = r.between(0, 5);
@@ -1509,7 +1522,7 @@ QStringList triggerSteps(Rng &r)
                 if (t.a && *t.a >= lo)
                     changes.push_back({t, std::nullopt});
         }
-        const char ev = kind <= 1 ? 'I' : kind == 2 ? 'U' : 'D';
+        const char ev = kind <= 1 || kind == 4 ? 'I' : kind == 2 ? 'U' : 'D';
         auto fires = [&](const Trig &t) {
             if (t.disabled)
                 return false;

@@ -76,6 +76,7 @@ struct Check
     int dml = 0;
     int fault = 0;
     bool immediate = false;
+    bool bareMergeInsert = false; // MERGE's INSERT without its column list (every column, in order)
     QStringList drawn;
     QString nls;    // the NLS_DATE_FORMAT a check runs under, or empty: the session's own
     QString layout; // the constraint check's tables
