@@ -180,6 +180,14 @@ const std::vector<Rule> &rules()
          "%0", "", Ty::TsTz, "z", "TO_TIMESTAMP_TZ reads back what TO_CHAR wrote in the same format"},
         {Mode::Row, "TZ_OFFSET(%Q)", "%q", "", Ty::Str, "", "the region keeps one offset all year"},
         {Mode::Row, "TZ_OFFSET(%O)", "%O", "", Ty::Str, "", "an offset is its own offset"},
+        // an offset read from a text keeps its minutes
+        {Mode::Row,
+         "TO_CHAR(TO_TIMESTAMP_TZ('2000-06-15 10:20:30 ' || %O, 'YYYY-MM-DD HH24:MI:SS TZH:TZM'), 'TZH:TZM')",
+         "%O", "", Ty::Str, "", "TO_TIMESTAMP_TZ keeps the offset's hours and minutes"},
+        {Mode::Row,
+         "SYS_EXTRACT_UTC(TO_TIMESTAMP_TZ('2000-06-15 10:20:30 ' || %O, 'YYYY-MM-DD HH24:MI:SS TZH:TZM'))",
+         "SYS_EXTRACT_UTC(FROM_TZ(TIMESTAMP '2000-06-15 10:20:30', %O))", "", Ty::Ts, "",
+         "TO_TIMESTAMP_TZ of an offset is the instant FROM_TZ gives"},
         {Mode::Row, "FROM_TZ(CAST(%0 AS TIMESTAMP), %Q) = FROM_TZ(CAST(%0 AS TIMESTAMP), %q)", "", "",
          Ty::Bool, "d", "the region keeps one offset all year"},
         {Mode::Row,
@@ -568,6 +576,16 @@ const std::vector<Rule> &rules()
          "CONNECT BY "
          "LEVEL <= 2))",
          "1489", "", Ty::Str, "", "a LISTAGG past 4000 bytes is ORA-01489"},
+        // a concatenation at VARCHAR2's bound of 4000 bytes and one byte past it
+        {Mode::Error, "RPAD('a', 2000, 'b') || RPAD('c', 2001, 'd')", "1489", "", Ty::Str, "",
+         "a concatenation past 4000 bytes is ORA-01489"},
+        {Mode::Error, "CONCAT(RPAD('a', 4000, 'b'), 'c')", "1489", "", Ty::Str, "",
+         "CONCAT past 4000 bytes is ORA-01489"},
+        {Mode::Row, "LENGTHB(RPAD('a', 1999, 'b') || RPAD('c', 2001, 'd'))", "4000", "", Ty::Num, "",
+         "a concatenation of exactly 4000 bytes is whole"},
+        {Mode::Row, "LENGTH(%0 || RPAD('x', 4000 - NVL(LENGTHB(%0), 0), 'y'))",
+         "4000 - NVL(LENGTHB(%0), 0) + NVL(LENGTH(%0), 0)", "NVL(LENGTHB(%0), 0) < 4000", Ty::Num, "s",
+         "a column's text filled up to 4000 bytes is whole"},
         {Mode::Error, "NUMTODSINTERVAL(1E12, 'DAY')", "1873", "", Ty::Str, "",
          "an interval past its leading precision is ORA-01873"},
         // escapes of UNISTR and ASCIISTR
