@@ -319,9 +319,14 @@ Plan tableForm(int form, const Rows &t, const std::vector<int> &p)
             << QStringLiteral(
                    "DECLARE TYPE rt IS TABLE OF ROWID INDEX BY PLS_INTEGER; TYPE it IS TABLE OF "
                    "PLS_INTEGER INDEX BY PLS_INTEGER; rids rt; idx it; rc SYS_REFCURSOR; v %1.%2%TYPE; "
+                   "CURSOR ec IS SELECT a.%2 FROM %1 a WHERE (%3); "
                    "f PLS_INTEGER := 0; nf PLS_INTEGER := 0; r VARCHAR2(4000); %4BEGIN SAVEPOINT fz_attr; "
                    "FOR x IN (SELECT a.* FROM %1 a WHERE (%3)) LOOP %5END LOOP; r := c || ':' || nn || ':' "
-                   "|| s; OPEN rc FOR SELECT a.%2 FROM %1 a WHERE (%3); LOOP FETCH rc INTO v; IF rc%FOUND "
+                   "|| s; OPEN ec; r := r || '/' || CASE WHEN ec%FOUND IS NULL THEN 'n' END || CASE WHEN "
+                   "ec%NOTFOUND IS NULL THEN 'n' END || ec%ROWCOUNT || CASE WHEN ec%ISOPEN THEN 'o' END; "
+                   "CLOSE ec; OPEN rc FOR SELECT a.%2 FROM %1 a WHERE (%3); r := r || '/' || CASE WHEN "
+                   "rc%FOUND IS NULL THEN 'n' END || CASE WHEN rc%NOTFOUND IS NULL THEN 'n' END || "
+                   "rc%ROWCOUNT || CASE WHEN rc%ISOPEN THEN 'o' END; LOOP FETCH rc INTO v; IF rc%FOUND "
                    "THEN f := f + 1; END IF; IF rc%NOTFOUND THEN nf := nf + 1; END IF; EXIT WHEN NOT "
                    "rc%FOUND OR nf > 0; END LOOP; r := r || '/' || f || ':' || nf || ':' || rc%ROWCOUNT; "
                    "CLOSE rc; "
@@ -336,8 +341,9 @@ Plan tableForm(int form, const Rows &t, const std::vector<int> &p)
                         QString::number(k));
         plan.finish = [k](const QString &counted) {
             const int n = countOf(counted);
+            // between OPEN and the first FETCH: %FOUND and %NOTFOUND NULL, %ROWCOUNT 0, %ISOPEN
             QString r =
-                counted + QStringLiteral("/%1:1:%1/%2%1")
+                counted + QStringLiteral("/nn0o/nn0o/%1:1:%1/%2%1")
                               .arg(QString::number(n), n > 0 ? QStringLiteral("F") : QStringLiteral("N"));
             if (n > 0)
                 r += QStringLiteral("/%1F").arg((n + k - 1) / k);
@@ -345,7 +351,8 @@ Plan tableForm(int form, const Rows &t, const std::vector<int> &p)
         };
         plan.why =
             QStringLiteral("the count, non-NULL count and measure of the same rows by one plain query, "
-                           "and the cursor attributes and row counts that count gives");
+                           "and the cursor attributes and row counts that count gives (after OPEN and "
+                           "before a FETCH: %FOUND and %NOTFOUND NULL, %ROWCOUNT 0)");
         break;
     }
     default:
