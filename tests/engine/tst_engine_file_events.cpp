@@ -764,7 +764,8 @@ private slots:
     // A log cut while a session writes a transaction larger than its page cache: SQLite writes
     // the frames it spills before the commit, and those written after the cut make the log as
     // long as its index says again, with zeros where the cut took frames. The commit is refused
-    // (ORA-01116), nothing of that log is brought into the file, and the file stays sound.
+    // (ORA-01116), so is the next one of another session on the same log, neither brings that
+    // log into the file as it closes, and the file stays sound.
     void logCutWhileATransactionWritesItsFrames_data()
     {
         QTest::addColumn<bool>("ownFrames"); // the cut in the transaction's frames, or in earlier ones
@@ -778,6 +779,7 @@ private slots:
         const QString path = databaseFile(sid);
         const QString wal = path + QStringLiteral("-wal");
         auto s = engine::connect(systemParams(sid));
+        auto other = engine::connect(systemParams(sid));
         run(*s, {QStringLiteral("CREATE TABLE u (n NUMBER, pad VARCHAR2(2000))"),
                  QStringLiteral("CREATE TABLE t (n NUMBER, pad VARCHAR2(2000))"),
                  QStringLiteral(
@@ -814,6 +816,13 @@ private slots:
         const int commitCode = errorCode([&] { run(*s, {QStringLiteral("COMMIT")}); }, &message);
         s->close();
         QVERIFY2(commitCode == 1116, qPrintable(QString::number(commitCode) + u' ' + message));
+        const int otherCode = errorCode(
+            [&] {
+                run(*other, {QStringLiteral("INSERT INTO u VALUES (0, NULL)"), QStringLiteral("COMMIT")});
+            },
+            &message);
+        other->close();
+        QVERIFY2(otherCode == 1116, qPrintable(QString::number(otherCode) + u' ' + message));
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
     }
 

@@ -884,19 +884,21 @@ FileChange FileWatch::examine(sqlite3 *db, bool wholeHeader)
 
 namespace {
 
-// Whether frames first..last of the log (counted from one) are each whole and of this log: its
-// salt, and the checksum chained from the frame before (the log's header for the first), in
-// the byte order the header's magic gives. Zeros where frames were fail both.
-bool framesChained(sqlite3_file *log, quint32 first, quint32 last)
+// Where frames first..last of the log (counted from one) stop being whole and of this log: the
+// offset of the first frame without its salt, or whose checksum does not chain from the frame
+// before (the log's header for the first) in the byte order the header's magic gives; zeros
+// where frames were fail both. None (0) when they all chain, or the header cannot be read.
+qint64 firstUnchained(sqlite3_file *log, quint32 first, quint32 last)
 {
     unsigned char header[kLogHeader];
     if (first == 0 || first > last || log->pMethods->xRead(log, header, int(kLogHeader), 0) != SQLITE_OK)
-        return false;
+        return 0;
     const LogHeader parsed = parseLogHeader(header);
     if (!parsed.valid)
-        return false;
+        return 0;
     const bool bigEndianSums = (bigEndian32(header) & 1) != 0;
     const qint64 frameSize = qint64(parsed.pageSize) + kFrameHeader;
+    const auto at = [&](quint32 f) { return kLogHeader + qint64(f - 1) * frameSize; };
     QByteArray frame(qsizetype(frameSize), Qt::Uninitialized);
     auto *bytes = reinterpret_cast<unsigned char *>(frame.data());
     quint32 s1 = 0, s2 = 0;
@@ -904,9 +906,8 @@ bool framesChained(sqlite3_file *log, quint32 first, quint32 last)
         s1 = bigEndian32(header + 24);
         s2 = bigEndian32(header + 28);
     } else {
-        if (log->pMethods->xRead(log, bytes, int(kFrameHeader), kLogHeader + qint64(first - 2) * frameSize) !=
-            SQLITE_OK)
-            return false;
+        if (log->pMethods->xRead(log, bytes, int(kFrameHeader), at(first - 1)) != SQLITE_OK)
+            return at(first - 1);
         s1 = bigEndian32(bytes + 16);
         s2 = bigEndian32(bytes + 20);
     }
@@ -921,16 +922,15 @@ bool framesChained(sqlite3_file *log, quint32 first, quint32 last)
         }
     };
     for (quint32 f = first; f <= last; ++f) {
-        if (log->pMethods->xRead(log, bytes, int(frameSize), kLogHeader + qint64(f - 1) * frameSize) !=
-                SQLITE_OK ||
-            bigEndian32(bytes) == 0 || std::memcmp(bytes + 8, header + 16, 8) != 0)
-            return false;
+        if (log->pMethods->xRead(log, bytes, int(frameSize), at(f)) != SQLITE_OK || bigEndian32(bytes) == 0 ||
+            std::memcmp(bytes + 8, header + 16, 8) != 0)
+            return at(f);
         sum(bytes, 8);
         sum(bytes + kFrameHeader, parsed.pageSize);
         if (s1 != bigEndian32(bytes + 16) || s2 != bigEndian32(bytes + 20))
-            return false;
+            return at(f);
     }
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -959,12 +959,18 @@ bool FileWatch::noteCommitted(sqlite3 *db, quint32 frames)
     if (from.known && log.known && frames > 0 && frames <= log.frames) {
         const quint32 first = from.salt == log.salt && from.frames < frames ? from.frames + 1 : 1;
         sqlite3_file *logFile = nullptr;
-        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &logFile) == SQLITE_OK &&
-            logFile && logFile->pMethods &&
-            !framesChained(logFile, std::max<quint32>(first - 1, 1), frames)) {
-            const LogState after = sharedLogState(db);
-            if (after.known && after.salt == log.salt && after.frames >= frames)
-                return false;
+        const qint64 unchained =
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &logFile) == SQLITE_OK &&
+                    logFile && logFile->pMethods
+                ? firstUnchained(logFile, std::max<quint32>(first - 1, 1), frames)
+                : 0;
+        const LogState after = unchained > 0 ? sharedLogState(db) : LogState();
+        if (after.known && after.salt == log.salt && after.frames >= frames) {
+            // Nothing from there on can be read back (SQLite's recovery of the log stops at
+            // such a frame too): cut there, every other session's look finds the log cut, as
+            // it is, and none brings the zeros into the file.
+            logFile->pMethods->xTruncate(logFile, unchained);
+            return false;
         }
     }
     if (log.known && log.salt != m_ownLogSalt) {
