@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -27,7 +28,9 @@
 
 #include <cstring>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace enginetest;
@@ -755,6 +758,71 @@ private slots:
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t WHERE batch = -1")), QStringLiteral("0"));
         run(*s, {QStringLiteral("INSERT INTO t VALUES (-2, -2)"), QStringLiteral("COMMIT")});
         s->close();
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
+    // A log cut while a session writes a transaction larger than its page cache: SQLite writes
+    // the frames it spills before the commit, and those written after the cut make the log as
+    // long as its index says again, with zeros where the cut took frames. The commit is refused
+    // (ORA-01116), so is the next one of another session on the same log, neither brings that
+    // log into the file as it closes, and the file stays sound.
+    void logCutWhileATransactionWritesItsFrames_data()
+    {
+        QTest::addColumn<bool>("ownFrames"); // the cut in the transaction's frames, or in earlier ones
+        QTest::newRow("in frames committed before") << false;
+        QTest::newRow("in the transaction's own frames") << true;
+    }
+    void logCutWhileATransactionWritesItsFrames()
+    {
+        QFETCH(bool, ownFrames);
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        const QString wal = path + QStringLiteral("-wal");
+        auto s = engine::connect(systemParams(sid));
+        auto other = engine::connect(systemParams(sid));
+        run(*s, {QStringLiteral("CREATE TABLE u (n NUMBER, pad VARCHAR2(2000))"),
+                 QStringLiteral("CREATE TABLE t (n NUMBER, pad VARCHAR2(2000))"),
+                 QStringLiteral(
+                     "INSERT INTO u SELECT LEVEL, RPAD('u', 2000, 'u') FROM dual CONNECT BY LEVEL <= 200"),
+                 QStringLiteral("COMMIT")});
+        // u's pages are the last frames committed, and the transaction below never writes them
+        // again: a checkpoint takes them from these frames.
+        const LogExtent committed = logExtent(wal);
+        QVERIFY2(committed.frames > 40, qPrintable(QString::number(committed.frames)));
+        const qint64 cut = ownFrames ? committed.liveEnd + 10 * committed.frame + committed.frame / 2
+                                     : committed.liveEnd - 20 * committed.frame - committed.frame / 2;
+        std::atomic<bool> inserted = false;
+        int insertCode = -1;
+        std::thread writer([&] {
+            insertCode = errorCode([&] {
+                run(*s, {QStringLiteral("INSERT INTO t SELECT LEVEL, RPAD('t', 2000, 't') FROM dual CONNECT "
+                                        "BY LEVEL <= 20000")});
+            });
+            inserted = true;
+        });
+        // Once the statement has spilled frames past the cut, and while it goes on spilling.
+        struct stat st = {};
+        while (!inserted && (::stat(QFile::encodeName(wal).constData(), &st) != 0 ||
+                             qint64(st.st_size) < committed.liveEnd + 60 * committed.frame))
+            QThread::msleep(1);
+        const bool cutWhileWriting = !inserted;
+        QCOMPARE(::truncate(QFile::encodeName(wal).constData(), cut), 0);
+        writer.join();
+        QVERIFY(cutWhileWriting);
+        QCOMPARE(insertCode, 0);
+        QVERIFY(logExtent(wal).size > committed.liveEnd + 60 * committed.frame);
+
+        QString message;
+        const int commitCode = errorCode([&] { run(*s, {QStringLiteral("COMMIT")}); }, &message);
+        s->close();
+        QVERIFY2(commitCode == 1116, qPrintable(QString::number(commitCode) + u' ' + message));
+        const int otherCode = errorCode(
+            [&] {
+                run(*other, {QStringLiteral("INSERT INTO u VALUES (0, NULL)"), QStringLiteral("COMMIT")});
+            },
+            &message);
+        other->close();
+        QVERIFY2(otherCode == 1116, qPrintable(QString::number(otherCode) + u' ' + message));
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
     }
 

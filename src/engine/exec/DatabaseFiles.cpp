@@ -882,13 +882,97 @@ FileChange FileWatch::examine(sqlite3 *db, bool wholeHeader)
     return FileChange::None;
 }
 
-bool FileWatch::noteCommitted(sqlite3 *db)
+namespace {
+
+// Where frames first..last of the log (counted from one) stop being whole and of this log: the
+// offset of the first frame without its salt, or whose checksum does not chain from the frame
+// before (the log's header for the first) in the byte order the header's magic gives; zeros
+// where frames were fail both. None (0) when they all chain, or the header cannot be read.
+qint64 firstUnchained(sqlite3_file *log, quint32 first, quint32 last)
+{
+    unsigned char header[kLogHeader];
+    if (first == 0 || first > last || log->pMethods->xRead(log, header, int(kLogHeader), 0) != SQLITE_OK)
+        return 0;
+    const LogHeader parsed = parseLogHeader(header);
+    if (!parsed.valid)
+        return 0;
+    const bool bigEndianSums = (bigEndian32(header) & 1) != 0;
+    const qint64 frameSize = qint64(parsed.pageSize) + kFrameHeader;
+    const auto at = [&](quint32 f) { return kLogHeader + qint64(f - 1) * frameSize; };
+    QByteArray frame(qsizetype(frameSize), Qt::Uninitialized);
+    auto *bytes = reinterpret_cast<unsigned char *>(frame.data());
+    quint32 s1 = 0, s2 = 0;
+    if (first == 1) {
+        s1 = bigEndian32(header + 24);
+        s2 = bigEndian32(header + 28);
+    } else {
+        if (log->pMethods->xRead(log, bytes, int(kFrameHeader), at(first - 1)) != SQLITE_OK)
+            return at(first - 1);
+        s1 = bigEndian32(bytes + 16);
+        s2 = bigEndian32(bytes + 20);
+    }
+    const auto word = [bigEndianSums](const unsigned char *p) {
+        return bigEndianSums ? bigEndian32(p)
+                             : quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+    };
+    const auto sum = [&](const unsigned char *p, qint64 size) {
+        for (const unsigned char *end = p + size; p < end; p += 8) {
+            s1 += word(p) + s2;
+            s2 += word(p + 4) + s1;
+        }
+    };
+    for (quint32 f = first; f <= last; ++f) {
+        if (log->pMethods->xRead(log, bytes, int(frameSize), at(f)) != SQLITE_OK || bigEndian32(bytes) == 0 ||
+            std::memcmp(bytes + 8, header + 16, 8) != 0)
+            return at(f);
+        sum(bytes, 8);
+        sum(bytes + kFrameHeader, parsed.pageSize);
+        if (s1 != bigEndian32(bytes + 16) || s2 != bigEndian32(bytes + 20))
+            return at(f);
+    }
+    return 0;
+}
+
+} // namespace
+
+void FileWatch::noteCommitting(sqlite3 *db)
+{
+    m_commitFrom = LogState();
+    if (walMapped && sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE)
+        m_commitFrom = sharedLogState(db);
+}
+
+bool FileWatch::noteCommitted(sqlite3 *db, quint32 frames)
 {
     // Cut or removed between the commit hook's look and the frames' writing: the commit went
     // into a log no logon will read it from.
     if (logShortened(db, path, LogLook::Committed))
         return false;
     const LogState log = sharedLogState(db);
+    // Cut while the transaction wrote its frames (those spilled before the commit too): frames
+    // written after the cut make the log as long as its index says again, with zeros inside
+    // what the index counts, and a checkpoint would write them into the file. The frames the
+    // transaction added, and the one before them (a cut there leaves its tail zeros), are read
+    // back while the index still counts them as this log's (another writer starting the log
+    // anew changes the index first).
+    const LogState from = std::exchange(m_commitFrom, LogState());
+    if (from.known && log.known && frames > 0 && frames <= log.frames) {
+        const quint32 first = from.salt == log.salt && from.frames < frames ? from.frames + 1 : 1;
+        sqlite3_file *logFile = nullptr;
+        const qint64 unchained =
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &logFile) == SQLITE_OK &&
+                    logFile && logFile->pMethods
+                ? firstUnchained(logFile, std::max<quint32>(first - 1, 1), frames)
+                : 0;
+        const LogState after = unchained > 0 ? sharedLogState(db) : LogState();
+        if (after.known && after.salt == log.salt && after.frames >= frames) {
+            // Nothing from there on can be read back (SQLite's recovery of the log stops at
+            // such a frame too): cut there, every other session's look finds the log cut, as
+            // it is, and none brings the zeros into the file.
+            logFile->pMethods->xTruncate(logFile, unchained);
+            return false;
+        }
+    }
     if (log.known && log.salt != m_ownLogSalt) {
         recordLogFile(path, log.salt, tag);
         m_ownLogSalt = log.salt;

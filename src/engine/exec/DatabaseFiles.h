@@ -203,9 +203,13 @@ public:
     // and the log's length looked at (SQLite's commit hook, and a read that met a damaged
     // page).
     FileChange examine(sqlite3 *db, bool wholeHeader);
-    // After a commit into the log (SQLite's WAL hook): which log this connection wrote into
-    // while the file was its own. False when the log the commit went into is shortened.
-    bool noteCommitted(sqlite3 *db);
+    // In SQLite's commit hook: where in the log the transaction's frames begin (the index's
+    // count before them; the writer's lock is held).
+    void noteCommitting(sqlite3 *db);
+    // After a commit into the log (SQLite's WAL hook, frames: the log's frames with the
+    // commit): which log this connection wrote into while the file was its own. False when the
+    // log the commit went into is shortened, or was cut while the commit's frames were written.
+    bool noteCommitted(sqlite3 *db, quint32 frames);
     // Around the start of a write transaction (before it, and with the writer's lock held):
     // where the log holds nothing the file has not (it starts anew with the next frames
     // written, unless a reader keeps them), the transaction writes the file's header page, its
@@ -235,6 +239,8 @@ private:
     // The salt of the log this connection last committed into while the file was its own: a
     // session that loses its file records the log it leaves as written against that file.
     quint64 m_ownLogSalt = 0;
+    // The index as the commit hook saw it: the transaction's frames follow its count.
+    LogState m_commitFrom;
     // The file's status as stat() gave it when its header was last read, and that header: while
     // the status stays the same and its change time was already past when it was read (so that a
     // later change cannot carry the same time), the header is known without reading it. Between

@@ -380,6 +380,7 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
         m_db,
         [](void *self) {
             auto *session = static_cast<SessionImpl *>(self);
+            session->m_file.noteCommitting(session->m_db);
             if (!session->m_fileLost) {
                 FileChange change = session->m_file.examine(session->m_db, true);
                 // A log cut short or removed under the session: its commit would go where no
@@ -403,7 +404,7 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
             auto *session = static_cast<SessionImpl *>(self);
             // The commit went into a log cut or removed after the commit hook looked: it is not
             // acknowledged (the statement fails), and nothing is brought into the file from it.
-            if (!session->m_fileLost && !session->m_file.noteCommitted(db))
+            if (!session->m_fileLost && !session->m_file.noteCommitted(db, quint32(frames)))
                 session->noteFileLost(FileChange::LogShortened, true);
             if (session->m_fileLost)
                 return SQLITE_IOERR;
