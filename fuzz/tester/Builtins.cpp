@@ -306,6 +306,12 @@ const std::vector<Rule> &rules()
          "1E-12"},
         {Mode::Row, "ACOS(COS(%0))", "%0", "%0 BETWEEN 0.01 AND 3.1", Ty::Num, "n",
          "acos undoes cos on [0, pi]", "1E-9"},
+        // far from zero too, where atan nears pi/2: atan x + atan 1/x = +-pi/2
+        {Mode::Row, "ATAN(%0 * 1E7)", "SIGN(%0) * ACOS(-1) / 2 - ATAN(1 / (%0 * 1E7))",
+         "%0 <> 0 AND ABS(%0) < 1E20", Ty::Num, "n",
+         "atan x + atan 1/x is pi/2 for x > 0 and -pi/2 for x < 0", "1E-12"},
+        {Mode::Row, "ATAN(%0 / %1)", "ATAN2(%0, %1)", "%1 > 0 AND ABS(%0 / %1) BETWEEN 1E5 AND 1E30", Ty::Num,
+         "nn", "atan(y / x) = atan2(y, x) for x > 0, far from zero", "1E-12"},
         {Mode::Row, "ATAN2(%0, %1)", "ATAN(%0 / %1)", "%1 > 0 AND ABS(%0 / %1) < 1E30", Ty::Num, "nn",
          "atan2(y, x) = atan(y / x) for x > 0", "1E-12"},
         {Mode::Row, "ATAN2(%0, %1)", "ATAN(%0 / %1) + CASE WHEN %0 > 0 THEN ACOS(-1) ELSE -ACOS(-1) END",
@@ -709,6 +715,17 @@ const std::vector<Rule> &rules()
          "SELECT 'T' FROM (SELECT %0 / NULLIF(SUM(%0) OVER (PARTITION BY %1), 0) q FROM %T) WHERE q IS NOT "
          "NULL",
          "", Ty::Num, "nk", "RATIO_TO_REPORT is the value over the partition's sum"},
+        // a partition of two keys (the key and the value itself, NULLs a group of their own)
+        {Mode::Query, "SELECT COUNT(*) OVER (PARTITION BY %1, %0) FROM %T",
+         "SELECT x.n FROM %T, (SELECT %1 k, %0 v, COUNT(*) n FROM %T GROUP BY %1, %0) x WHERE DECODE(%1, "
+         "x.k, 1, "
+         "0) = 1 AND DECODE(%0, x.v, 1, 0) = 1",
+         "", Ty::Num, "nk", "a partition by two keys is the group of both"},
+        {Mode::Query, "SELECT COUNT(%0) OVER (PARTITION BY %0, %1 ORDER BY %0) FROM %T",
+         "SELECT x.n FROM %T, (SELECT %1 k, %0 v, COUNT(%0) n FROM %T GROUP BY %1, %0) x WHERE DECODE(%1, "
+         "x.k, 1, "
+         "0) = 1 AND DECODE(%0, x.v, 1, 0) = 1",
+         "", Ty::Num, "sk", "a partition by two keys, ordered by one of them, counts its whole group"},
         {Mode::Query, "SELECT LISTAGG(%0, '~') WITHIN GROUP (ORDER BY %0) OVER (PARTITION BY %1) FROM %T",
          "SELECT x.l FROM %T, (SELECT %1 k, LISTAGG(%0, '~') WITHIN GROUP (ORDER BY %0) l FROM %T GROUP BY "
          "%1) x "

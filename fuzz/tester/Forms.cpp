@@ -2030,6 +2030,11 @@ void ddl(Ctx &x)
     case 2:
         why = QStringLiteral(
             "a column renamed keeps its values; a table renamed there and back keeps its rows");
+        // RENAME onto a name in use is refused (ORA-00955) and moves nothing
+        if (!x.run(QStringLiteral("CREATE TABLE FZF_T9 (X NUMBER)"), nullptr, nullptr) ||
+            !refuses(QStringLiteral("RENAME FZF_T TO FZF_T9"), 955, 6) ||
+            !x.run(QStringLiteral("DROP TABLE FZF_T9 PURGE"), nullptr, nullptr))
+            return;
         if (!x.run(QStringLiteral("ALTER TABLE FZF_T RENAME COLUMN NAME TO NM"), nullptr, nullptr) ||
             !x.run(QStringLiteral("RENAME FZF_T TO FZF_T9"), nullptr, nullptr) ||
             !x.run(QStringLiteral("RENAME FZF_T9 TO FZF_T"), nullptr, nullptr) ||
