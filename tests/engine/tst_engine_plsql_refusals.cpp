@@ -526,6 +526,18 @@ private slots:
             << "DECLARE\n  CURSOR k IS SELECT MAX(c) FROM t FOR UPDATE;\nBEGIN\n  OPEN k;\nEND;"
             << "ORA-06550: line 2, column 36:\nPL/SQL: ORA-01786: FOR UPDATE of this query expression is not "
                "allowed\nORA-06550: line 2, column 15:\nPL/SQL: SQL Statement ignored";
+        QTest::newRow("FOR UPDATE over an inline view with DISTINCT")
+            << QStringList{} << "SELECT * FROM (SELECT DISTINCT c FROM t) FOR UPDATE"
+            << "ORA-02014: cannot select FOR UPDATE from view with DISTINCT, GROUP BY, etc.";
+        QTest::newRow("FOR UPDATE over a grouped inline view in a cursor")
+            << QStringList{}
+            << "DECLARE\n  CURSOR k IS SELECT * FROM (SELECT c FROM t GROUP BY c) FOR UPDATE;\nBEGIN\n  OPEN "
+               "k;\nEND;"
+            << "ORA-06550: line 2, column 58:\nPL/SQL: ORA-02014: cannot select FOR UPDATE from view with "
+               "DISTINCT, GROUP BY, etc.\nORA-06550: line 2, column 15:\nPL/SQL: SQL Statement ignored";
+        QTest::newRow("FOR UPDATE over a plain inline view")
+            << QStringList{} << "SELECT * FROM (SELECT c FROM t WHERE id = 2) FOR UPDATE"
+            << "20";
         QTest::newRow("FOR UPDATE OF a column no table has")
             << QStringList{} << "SELECT c FROM t FOR UPDATE OF nosuch"
             << "ORA-00904: \"NOSUCH\": invalid identifier";

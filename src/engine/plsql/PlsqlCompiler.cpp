@@ -1911,12 +1911,19 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
         case ast::StatementKind::Select: {
             const ast::QueryPtr &q = static_cast<const ast::SelectStatement &>(*sql).query;
             ok = checkQuery(q, sqlOffset, {});
-            if (ok && q && q->forUpdate && q->block && forUpdateRefused(*q->block)) {
-                m_out.messages.push_back(CompileMessage{posOf(sqlOffset + qMax(0, q->forUpdateOffset)),
-                                                        sqlErrorInUnit(oraMessage(1786, m_in.language)),
-                                                        1786});
-                m_failed = true;
-                ok = false;
+            if (ok && q && q->forUpdate && q->block) {
+                int refused = forUpdateRefused(*q->block) ? 1786 : 0;
+                for (const ast::TableSourcePtr &f : q->block->from)
+                    if (!refused && f && f->kind == ast::TableSource::Kind::SubQuery && f->query &&
+                        f->query->block && forUpdateRefused(*f->query->block))
+                        refused = 2014;
+                if (refused) {
+                    m_out.messages.push_back(
+                        CompileMessage{posOf(sqlOffset + qMax(0, q->forUpdateOffset)),
+                                       sqlErrorInUnit(oraMessage(refused, m_in.language)), refused});
+                    m_failed = true;
+                    ok = false;
+                }
             }
             break;
         }

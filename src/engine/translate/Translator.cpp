@@ -1608,8 +1608,14 @@ void Translator::select(const ast::SelectStatement &s)
     }
     if (s.query->forUpdate && s.query->block) {
         const ast::QueryBlock &b = *s.query->block;
+        const int at = s.query->forUpdateOffset >= 0 ? s.query->forUpdateOffset : s.query->offset;
         if (engine::forUpdateRefused(b))
-            fail(1786, {}, s.query->forUpdateOffset >= 0 ? s.query->forUpdateOffset : s.query->offset);
+            fail(1786, {}, at);
+        // nor does an inline view's such row stand for one row of a table
+        for (const ast::TableSourcePtr &f : b.from)
+            if (f && f->kind == ast::TableSource::Kind::SubQuery && f->query && f->query->block &&
+                engine::forUpdateRefused(*f->query->block))
+                fail(2014, {}, at);
         m_forUpdateBlock = &b;
         m_forUpdateOf = &s.query->forUpdateOf;
     }

@@ -307,6 +307,8 @@ const MessageText kMessages[] = {
     {2003, "invalid %1 parameter", "%1のパラメータが無効です。", "invalid parameter",
      "パラメータが無効です。"},
     {2011, "duplicate database link name", "データベース・リンク名が重複しています。"},
+    {2014, "cannot select FOR UPDATE from view with DISTINCT, GROUP BY, etc.",
+     "DISTINCT、GROUP BYなどを持つビューからFOR UPDATEを選択できません。"},
     {2017, "integer value required", "整数値が必要です。"},
     {2019, "connection description for remote database not found",
      "リモート・データベースへの接続記述が見つかりません。"},
