@@ -836,6 +836,12 @@ const std::vector<Entry> &entries()
         {"COALESCE", "COALESCE(%0, %1, %2)", "nnn", Fam::N, true,
          [](const std::vector<V> &a) { return !a[0].null ? a[0] : !a[1].null ? a[1] : a[2]; }},
         {"COALESCE", "COALESCE(%0, %1)", "ss", Fam::S, true, [](const std::vector<V> &a) { return !a[0].null ? a[0] : a[1]; }},
+        // a number beside a text is not converted: the arguments must share a datatype group. A
+        // literal NULL takes the other's type, so NULLs are drawn again rather than modelled.
+        {"COALESCE", "COALESCE(%0, %1)", "ns", Fam::N, false,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? skipped() : err(932); }, false},
+        {"COALESCE", "COALESCE(%0, %1)", "sn", Fam::S, false,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? skipped() : err(932); }, false},
         {"NULLIF", "NULLIF(%0, %1)", "nn", Fam::N, true,
          [](const std::vector<V> &a) { return !a[0].null && !a[1].null && a[0].n == a[1].n ? nullOf(Fam::N) : a[0]; }},
         {"DECODE", "DECODE(%0, %1, 'one', %2, 'two', 'other')", "nnn", Fam::S, false,
