@@ -76,8 +76,8 @@ const std::vector<std::pair<int, int>> &ranges(int form)
         {{-2, 5}, {-2, 5}, {-2, 5}, {0, 4}, {-2, 3}, {0, 4}, {0, 4}},                     // Triggers
         {{0, 4}, {0, 4}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}}, // Multisets
         {{1, 4}, {0, 5}, {0, 5}, {0, 5}, {0, 5}, {0, 999}},                                       // Utilities
-        {{0, 13}, {0, 4}, {0, 2}, {0, 13}},                        // OutputBuffer
-        {{0, 1}, {-3, 9}, {0, 6}, {0, 2}, {0, 4}, {0, 5}, {0, 3}}, // PackageCalls
+        {{0, 13}, {0, 4}, {0, 2}, {0, 13}},                                        // OutputBuffer
+        {{0, 1}, {-3, 9}, {0, 6}, {0, 2}, {0, 4}, {0, 5}, {0, 3}, {0, 1}, {0, 1}}, // PackageCalls
     };
     return all.at(std::size_t(form));
 }
@@ -1308,18 +1308,25 @@ Plan packageCalls(const std::vector<int> &p)
                   c(QStringLiteral("CREATE_QUEUE"), {{QStringLiteral("queue_name"), q(queue)},
                                                      {QStringLiteral("queue_table"), q(queueTable)}}) +
                   QStringLiteral("; note('ran');"));
-        b += step(aq +
-                  c(QStringLiteral("GRANT_QUEUE_PRIVILEGE"),
-                    {{QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
-                     {QStringLiteral("queue_name"), q(queue)},
-                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")},
-                     {QStringLiteral("grant_option"), QStringLiteral("FALSE")}}) +
-                  QStringLiteral("; ") + aq +
-                  c(QStringLiteral("REVOKE_QUEUE_PRIVILEGE"),
-                    {{QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
-                     {QStringLiteral("queue_name"), q(queue)},
-                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}}) +
-                  QStringLiteral("; note('g');"));
+        // GRANT_OPTION left out is FALSE: the grant is not grantable
+        std::vector<std::pair<QString, QString>> grant = {
+            {QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
+            {QStringLiteral("queue_name"), q(queue)},
+            {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}};
+        if (p[8] == 1)
+            grant.push_back({QStringLiteral("grant_option"), QStringLiteral("FALSE")});
+        b +=
+            step(aq + c(QStringLiteral("GRANT_QUEUE_PRIVILEGE"), grant) +
+                 QStringLiteral("; SELECT LISTAGG(PRIVILEGE || '/' || GRANTABLE, ',') WITHIN GROUP (ORDER BY "
+                                "PRIVILEGE) INTO v FROM USER_TAB_PRIVS_MADE WHERE TABLE_NAME = '%1' AND "
+                                "GRANTEE = 'PUBLIC'; note(v); ")
+                     .arg(queue) +
+                 aq +
+                 c(QStringLiteral("REVOKE_QUEUE_PRIVILEGE"),
+                   {{QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
+                    {QStringLiteral("queue_name"), q(queue)},
+                    {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}}) +
+                 QStringLiteral("; note('g');"));
         b += step(aq + c(QStringLiteral("DROP_QUEUE"), {{QStringLiteral("queue_name"), q(queue)}}) +
                   QStringLiteral("; ") + qs);
         b += step(aq + c(QStringLiteral("DROP_QUEUE"), {{QStringLiteral("queue_name"), q(queue)}}) +
@@ -1328,8 +1335,8 @@ Plan packageCalls(const std::vector<int> &p)
                   c(QStringLiteral("DROP_QUEUE_TABLE"), {{QStringLiteral("queue_table"), q(queueTable)}}) +
                   QStringLiteral("; ") + qt);
         expected << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("-24006")
-                 << QStringLiteral("g") << QStringLiteral("0") << QStringLiteral("-24010")
-                 << QStringLiteral("0");
+                 << QStringLiteral("ENQUEUE/NO") << QStringLiteral("g") << QStringLiteral("0")
+                 << QStringLiteral("-24010") << QStringLiteral("0");
         done(b);
     }
     // DBMS_DEBUG in a session that debugs nothing: the documented answers (the interface's version,
