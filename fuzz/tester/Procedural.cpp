@@ -1049,6 +1049,21 @@ Plan packageCalls(const std::vector<int> &p)
         expected << (size < 0                               ? QStringLiteral("null")
                      : size < 1 || size > (qint64(1) << 31) ? QStringLiteral("-29261")
                                                             : QStringLiteral("in"));
+        // distinct texts of one length in characters outside Latin-1 hash apart: a hash of fewer
+        // bytes than the text's makes them alike (two of 2^30 buckets meet once in a billion)
+        {
+            static const char *const texts[] = {"日本", "中国", "東京", "ａｂ", "あい"};
+            const int i = p[4], j = (p[4] + 1 + p[3]) % 5;
+            b += step(
+                QStringLiteral("x := DBMS_UTILITY.%1; y := DBMS_UTILITY.GET_HASH_VALUE('%2', 0, "
+                               "1073741824); note(CASE WHEN x <> y THEN 'apart' ELSE 'alike ' || x END);")
+                    .arg(c(QStringLiteral("GET_HASH_VALUE"),
+                           {{QStringLiteral("name"), q(QString::fromUtf8(texts[i]))},
+                            {QStringLiteral("base"), QStringLiteral("0")},
+                            {QStringLiteral("hash_size"), QStringLiteral("1073741824")}}),
+                         QString::fromUtf8(texts[j])));
+            expected << QStringLiteral("apart");
+        }
         b += step(QStringLiteral("note(shown(DBMS_UTILITY.IS_CLUSTER_DATABASE));"));
         expected << QStringLiteral("F");
         b += step(QStringLiteral(
