@@ -1383,6 +1383,9 @@ Plan packageCalls(const std::vector<int> &p)
         expected << QStringLiteral("13") << QStringLiteral("0");
         b += step(QStringLiteral("note(shown(DBMS_DEBUG.TARGET_PROGRAM_RUNNING));"));
         expected << QStringLiteral("F");
+        // with no target attached there is nothing to reach: error_communication
+        b += step(QStringLiteral("note(DBMS_DEBUG.ABORT);"));
+        expected << QStringLiteral("29");
         // the same calls out of place by position, then by name
         auto outOfPlace = [&](bool byName) -> QString {
             auto cc = [&](const QString &sub,
