@@ -427,10 +427,37 @@ Plan forallSave(const std::vector<int> &p)
                             .arg(errors)
                             .arg(inserted)
                             .arg(inserted ? QString::number(sum) : QString());
-    plan.expected = one + u'|' + one;
+    // the keys as the indices of a sparse table, FORALL over those of them BETWEEN two of the keys:
+    // both bounds are elements, and both are taken
+    std::set<int> indices;
+    QString fill;
+    for (int i = 0; i < n; ++i) {
+        const int k = p[std::size_t(1 + 2 * i)];
+        indices.insert(k);
+        fill += QStringLiteral("a(%1) := %1; ").arg(k);
+    }
+    const int b1 = p[std::size_t(1 + 2 * ((p[2] - 1) % n))], b2 = p[std::size_t(1 + 2 * ((p[4] - 1) % n))];
+    const int lo = std::min(b1, b2), hi = std::max(b1, b2);
+    plan.blocks
+        << QStringLiteral(
+               "DECLARE TYPE it IS TABLE OF NUMBER INDEX BY PLS_INTEGER; a it; r VARCHAR2(4000); BEGIN "
+               "SAVEPOINT fz_save; %1FORALL i IN INDICES OF a BETWEEN %2 AND %3 INSERT INTO %4 (K, V) "
+               "VALUES (a(i), 0); r := SQL%ROWCOUNT || ':'; SELECT r || LISTAGG(K, ',') WITHIN GROUP "
+               "(ORDER BY K) INTO r FROM %4; ROLLBACK TO fz_save; :R := r; END;")
+               .arg(fill)
+               .arg(lo)
+               .arg(hi)
+               .arg(table);
+    QStringList taken;
+    for (int k : indices)
+        if (k >= lo && k <= hi)
+            taken << QString::number(k);
+    plan.expected = one + u'|' + one + u'|' + QString::number(taken.size()) + u':' + taken.join(u',');
     plan.why =
         QStringLiteral("the tester's model of the inserts (a key met again fails with ORA-00001, a value at "
-                       "the CHECK's limit with ORA-02290), for FORALL SAVE EXCEPTIONS and row by row alike");
+                       "the CHECK's limit with ORA-02290), for FORALL SAVE EXCEPTIONS and row by row alike; "
+                       "FORALL over INDICES OF ... BETWEEN takes the elements from the lower bound to the "
+                       "upper, both included");
     plan.teardown << QStringLiteral("DROP TABLE %1").arg(table);
     return plan;
 }
