@@ -10,8 +10,9 @@
 // place differ. The triggers' shapes: triggers of each timing, level, event, UPDATE OF list and WHEN
 // condition, fired by INSERT, UPDATE of each column list, DELETE, from SQL and from a block, against a
 // model of which fire, how often, what they see and what a BEFORE row trigger writes into :NEW. The
-// sequences' shapes: NEXTVAL in VALUES, in INSERT ... SELECT, in an UPDATE's SET, twice in one row, in
-// PL/SQL, CURRVAL after, up to MAXVALUE with and without CYCLE, against a counter.
+// sequences' shapes: NEXTVAL in VALUES, in INSERT ... SELECT, in an UPDATE's SET, twice in one row,
+// beside CURRVAL written before or after it (in VALUES and in a select list), in PL/SQL, CURRVAL
+// after, up to MAXVALUE with and without CYCLE, against a counter.
 // The triggers it writes are composed from parts; whole, they are BEFORE INSERT, BEFORE UPDATE,
 // BEFORE UPDATE OF, BEFORE DELETE, AFTER INSERT, AFTER UPDATE, AFTER UPDATE OF and AFTER DELETE, each
 // FOR EACH ROW or not, any of them joined (INSERT OR UPDATE OR DELETE), reading INSERTING,
@@ -1761,13 +1762,16 @@ QStringList sequenceSteps(Rng &r)
     int k = 0;
     const int uses = r.between(2, 5);
     for (int u = 0; u < uses; ++u) {
-        const int form = r.below(5);
-        if (form == 0) { // VALUES, twice in one row: one value
+        const int form = r.below(6);
+        if (form == 0) { // VALUES, twice in one row, or beside CURRVAL written before or after it: one value
+            static const char *const rowForms[] = {
+                "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.NEXTVAL)",
+                "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.CURRVAL)",
+                "INSERT INTO FZ_SQT (K, W, V) VALUES (%1, FZ_SQ.CURRVAL, FZ_SQ.NEXTVAL)",
+                "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.CURRVAL, FZ_SQ.NEXTVAL)"};
             const auto v = take();
-            steps << step(
-                QStringLiteral("INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.NEXTVAL)")
-                    .arg(++k),
-                v ? QString() : QStringLiteral("!8004"));
+            steps << step(QString::fromLatin1(rowForms[r.below(4)]).arg(++k),
+                          v ? QString() : QStringLiteral("!8004"));
             if (!v)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             current = v;
@@ -1825,6 +1829,14 @@ QStringList sequenceSteps(Rng &r)
             steps << step(QStringLiteral("DECLARE n NUMBER; BEGIN n := FZ_SQ.NEXTVAL; :R := TO_CHAR(n) || "
                                          "'/' || TO_CHAR(FZ_SQ.CURRVAL); END;"),
                           v ? QStringLiteral("%1/%1").arg(*v) : QStringLiteral("!8004"));
+            if (!v)
+                return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
+            current = v;
+        } else if (form == 5) { // CURRVAL before NEXTVAL in one select list: the row's one value
+            const auto v = take();
+            steps << step(
+                QStringLiteral("SELECT TO_CHAR(FZ_SQ.CURRVAL) || '/' || TO_CHAR(FZ_SQ.NEXTVAL) FROM DUAL"),
+                v ? QStringLiteral("%1/%1").arg(*v) : QStringLiteral("!8004"));
             if (!v)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             current = v;
