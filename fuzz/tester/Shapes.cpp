@@ -10,8 +10,9 @@
 // place differ. The triggers' shapes: triggers of each timing, level, event, UPDATE OF list and WHEN
 // condition, fired by INSERT, UPDATE of each column list, DELETE, from SQL and from a block, against a
 // model of which fire, how often, what they see and what a BEFORE row trigger writes into :NEW. The
-// sequences' shapes: NEXTVAL in VALUES, in INSERT ... SELECT, in an UPDATE's SET, twice in one row, in
-// PL/SQL, CURRVAL after, up to MAXVALUE with and without CYCLE, against a counter.
+// sequences' shapes: NEXTVAL in VALUES, in INSERT ... SELECT, in an UPDATE's SET, twice in one row,
+// beside CURRVAL written before or after it (in VALUES and in a select list), in PL/SQL, CURRVAL
+// after, up to MAXVALUE with and without CYCLE, against a counter.
 // The triggers it writes are composed from parts; whole, they are BEFORE INSERT, BEFORE UPDATE,
 // BEFORE UPDATE OF, BEFORE DELETE, AFTER INSERT, AFTER UPDATE, AFTER UPDATE OF and AFTER DELETE, each
 // FOR EACH ROW or not, any of them joined (INSERT OR UPDATE OR DELETE), reading INSERTING,
@@ -836,6 +837,12 @@ const std::vector<Entry> &entries()
         {"COALESCE", "COALESCE(%0, %1, %2)", "nnn", Fam::N, true,
          [](const std::vector<V> &a) { return !a[0].null ? a[0] : !a[1].null ? a[1] : a[2]; }},
         {"COALESCE", "COALESCE(%0, %1)", "ss", Fam::S, true, [](const std::vector<V> &a) { return !a[0].null ? a[0] : a[1]; }},
+        // a number beside a text is not converted: the arguments must share a datatype group. A
+        // literal NULL takes the other's type, so NULLs are drawn again rather than modelled.
+        {"COALESCE", "COALESCE(%0, %1)", "ns", Fam::N, false,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? skipped() : err(932); }, false},
+        {"COALESCE", "COALESCE(%0, %1)", "sn", Fam::S, false,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? skipped() : err(932); }, false},
         {"NULLIF", "NULLIF(%0, %1)", "nn", Fam::N, true,
          [](const std::vector<V> &a) { return !a[0].null && !a[1].null && a[0].n == a[1].n ? nullOf(Fam::N) : a[0]; }},
         {"DECODE", "DECODE(%0, %1, 'one', %2, 'two', 'other')", "nnn", Fam::S, false,
@@ -1755,13 +1762,16 @@ QStringList sequenceSteps(Rng &r)
     int k = 0;
     const int uses = r.between(2, 5);
     for (int u = 0; u < uses; ++u) {
-        const int form = r.below(5);
-        if (form == 0) { // VALUES, twice in one row: one value
+        const int form = r.below(6);
+        if (form == 0) { // VALUES, twice in one row, or beside CURRVAL written before or after it: one value
+            static const char *const rowForms[] = {
+                "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.NEXTVAL)",
+                "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.CURRVAL)",
+                "INSERT INTO FZ_SQT (K, W, V) VALUES (%1, FZ_SQ.CURRVAL, FZ_SQ.NEXTVAL)",
+                "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.CURRVAL, FZ_SQ.NEXTVAL)"};
             const auto v = take();
-            steps << step(
-                QStringLiteral("INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.NEXTVAL)")
-                    .arg(++k),
-                v ? QString() : QStringLiteral("!8004"));
+            steps << step(QString::fromLatin1(rowForms[r.below(4)]).arg(++k),
+                          v ? QString() : QStringLiteral("!8004"));
             if (!v)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             current = v;
@@ -1819,6 +1829,14 @@ QStringList sequenceSteps(Rng &r)
             steps << step(QStringLiteral("DECLARE n NUMBER; BEGIN n := FZ_SQ.NEXTVAL; :R := TO_CHAR(n) || "
                                          "'/' || TO_CHAR(FZ_SQ.CURRVAL); END;"),
                           v ? QStringLiteral("%1/%1").arg(*v) : QStringLiteral("!8004"));
+            if (!v)
+                return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
+            current = v;
+        } else if (form == 5) { // CURRVAL before NEXTVAL in one select list: the row's one value
+            const auto v = take();
+            steps << step(
+                QStringLiteral("SELECT TO_CHAR(FZ_SQ.CURRVAL) || '/' || TO_CHAR(FZ_SQ.NEXTVAL) FROM DUAL"),
+                v ? QStringLiteral("%1/%1").arg(*v) : QStringLiteral("!8004"));
             if (!v)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             current = v;
