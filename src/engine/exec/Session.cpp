@@ -2324,8 +2324,11 @@ void SessionImpl::refreshSessionViews(const Translation &translation)
 StatementImpl::StatementImpl(std::shared_ptr<SessionImpl> session, std::shared_ptr<PreparedText> text)
     : m_session(std::move(session)), m_text(std::move(text))
 {
-    m_binds.resize(parameterNames().size());
-    m_bound.resize(m_binds.size());
+    // (Resizing an empty list to nothing still allocates: most statements of a script have no binds.)
+    if (const qsizetype binds = parameterNames().size()) {
+        m_binds.resize(binds);
+        m_bound.resize(binds);
+    }
 }
 
 StatementImpl::~StatementImpl()

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <memory>
@@ -122,7 +123,7 @@ struct PreparedText
         qsizetype from = 0;
         qsizetype length = 0;
     };
-    QList<LiteralBind> literalBinds;
+    QVarLengthArray<LiteralBind, 6> literalBinds; // a row's worth without an allocation
     QString literalTexts;
     bool indexUseNoted = false; // the plan was looked at for monitored indexes
     bool embedded = false;      // kept by the cache of PL/SQL's embedded SQL
