@@ -360,7 +360,14 @@ std::optional<StatementShape> statementShape(const QString &sql)
     }
     if (shape.literals.isEmpty())
         return std::nullopt; // the text cache serves it as well
-    shape.key = QString::fromUtf16(key.data(), qsizetype(key.size()));
+    // Copied into a string kept from statement to statement as well: the key of a text served
+    // by its shape is dropped again before the next statement, leaving the buffer unshared.
+    thread_local QString keyText;
+    keyText.resize(qsizetype(key.size()));
+    std::memcpy(static_cast<void *>(keyText.data()), key.data(), key.size() * sizeof(char16_t));
+    shape.key = keyText;
+    if (keyText.size() > (qsizetype(1) << 14))
+        keyText = QString();
     return shape;
 }
 
