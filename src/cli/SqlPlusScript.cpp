@@ -83,6 +83,7 @@ void SqlPlusScriptSplitter::addLine(const QString &line)
     if (!line.contains(u'\r') && !line.contains(u'\n')) {
         m_lineStarts.append(from + piece.size());
     } else {
+        m_lastBreakInLine = from + piece.size();
         for (qsizetype i = 0; i < piece.size(); ++i) {
             if (piece[i] == u'\n' || (piece[i] == u'\r' && piece[i + 1] != u'\n'))
                 m_lineStarts.append(from + i + 1);
@@ -142,8 +143,10 @@ QString SqlPlusScriptSplitter::clientText(qsizetype from, qsizetype to,
                                           const QList<qsizetype> &joinedDashes) const
 {
     const QStringView script = scriptFrom(from).first(to - from);
-    // Most statements join no lines and hold no CR: one search, one copy.
-    if (joinedDashes.isEmpty() && std::find(script.begin(), script.end(), u'\r') == script.end())
+    // Most statements join no lines and hold no CR: one copy, and no search where every line
+    // given since the statement began was seen to hold none.
+    if (joinedDashes.isEmpty() &&
+        (m_lastBreakInLine <= from || std::find(script.begin(), script.end(), u'\r') == script.end()))
         return script.toString();
     QString text;
     text.reserve(script.size());

@@ -97,6 +97,8 @@ private:
     bool m_bomAtStart = false;
     int m_lineNo = 0; // lines given so far
     QString m_piece;  // the line being given, its line end put back
+    // The end of the last line given that held a CR or LF of its own (-1: none so far).
+    qsizetype m_lastBreakInLine = -1;
     QList<ScriptItem> m_ready;
 };
 

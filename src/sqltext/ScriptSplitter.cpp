@@ -452,7 +452,9 @@ private:
     // start anything else (a literal, a comment, a bind, a terminator, a joining dash, a line
     // end, a character outside ASCII) and goes back to just after its last blank, where a
     // token starts, so that the token the stop character belongs to (N'..', q'..', 1e-3, a
-    // word of letters outside ASCII) is read whole again. False when it took nothing.
+    // word of letters outside ASCII) is read whole again. A parenthesis or comma is a token of
+    // its own that nothing joins, so a token starts after it too: TO_DATE('...' and ')); are
+    // passed up to their stop character. False when it took nothing.
     bool skipPlainCode(qsizetype limit)
     {
         if (!m_open || !m_lineCodeSeen || m_item.codeStart < 0 || m_mode == Mode::Undecided)
@@ -460,23 +462,27 @@ private:
         const char16_t *s = reinterpret_cast<const char16_t *>(m_text.constData());
         qsizetype e = m_pos;
         qsizetype lastCode = -1;
-        qsizetype afterBlank = m_pos;
-        qsizetype lastCodeBeforeBlank = -1;
+        qsizetype tokenStart = m_pos;
+        qsizetype lastCodeBefore = -1;
         for (; e < limit; ++e) {
             const char16_t c = s[e];
             const PlainKind kind = c < 0x80 ? kPlainCode[c] : PlainKind::Stop;
             if (kind == PlainKind::Code) {
                 lastCode = e;
+                if (c == u'(' || c == u')' || c == u',') {
+                    tokenStart = e + 1;
+                    lastCodeBefore = e;
+                }
             } else if (kind == PlainKind::Blank) {
-                afterBlank = e + 1;
-                lastCodeBeforeBlank = lastCode;
+                tokenStart = e + 1;
+                lastCodeBefore = lastCode;
             } else {
                 break;
             }
         }
         if (e < limit) {
-            e = afterBlank;
-            lastCode = lastCodeBeforeBlank;
+            e = tokenStart;
+            lastCode = lastCodeBefore;
         }
         if (e == m_pos)
             return false;

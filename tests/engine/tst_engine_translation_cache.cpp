@@ -77,6 +77,15 @@ private slots:
                         QStringLiteral("'q''''q'"), QStringLiteral("'x'")})
             << QStringList{QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok"),
                            QStringLiteral("ok"), QStringLiteral("ok")};
+        // Several strings of one statement, some with doubled quotes and some without, national
+        // and q-quoted ones among them: each value reaches its own column.
+        QTest::newRow("several strings, some with doubled quotes")
+            << inserts(QStringLiteral("INSERT INTO shapes (id, v, nv, lv) VALUES (%1, %2)"),
+                       {QStringLiteral("'a''b', N'c', 'd'"), QStringLiteral("'e', N'f''g', 'h''i''j'"),
+                        QStringLiteral("'k''l', N'm''n', q'[o'p]'"), QStringLiteral("'q', N'r', 's'"),
+                        QStringLiteral("'''', N'''''', 't'''")})
+            << QStringList{QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok"),
+                           QStringLiteral("ok"), QStringLiteral("ok")};
         // Bound as UTF-8 from the stack while short and ASCII, converted otherwise.
         const QString longText = QString(300, u'z');
         QTest::newRow("strings not ASCII, with a NUL, and long")

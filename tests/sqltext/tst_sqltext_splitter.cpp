@@ -103,6 +103,15 @@ void TestScriptSplitter::dialects_data()
                        "S:select q'[it's; fine]', x nq'<a'b>',n'c''d' from dual"}
         << QStringList{"S:select a.b+c*2 , d||'x' from t",
                        "S:select q'[it's; fine]', x nq'<a'b>',n'c''d' from dual"};
+    // A parenthesis or comma right before a literal, a number with an exponent or a terminator:
+    // the literal's prefix, the exponent's sign and the ';' are read as tokens of their own.
+    QTest::newRow("literals after parentheses and commas")
+        << QStringLiteral("insert into t values(n'a''b',q'{c'd}',(1e-3),to_date('x','y'),-1);\n"
+                          "insert into t values (x,N'e;');\n")
+        << QStringList{"S:insert into t values(n'a''b',q'{c'd}',(1e-3),to_date('x','y'),-1)",
+                       "S:insert into t values (x,N'e;')"}
+        << QStringList{"S:insert into t values(n'a''b',q'{c'd}',(1e-3),to_date('x','y'),-1)",
+                       "S:insert into t values (x,N'e;')"};
     // Literals and comments of many lines, read on piece by piece (below) rather than again
     // from their start: doubled quotes, a "*/" and a q-quote's closing met at any cut.
     QTest::newRow("long comment and literals")

@@ -2332,8 +2332,11 @@ void SessionImpl::refreshSessionViews(const Translation &translation)
 StatementImpl::StatementImpl(std::shared_ptr<SessionImpl> session, std::shared_ptr<PreparedText> text)
     : m_session(std::move(session)), m_text(std::move(text))
 {
-    m_binds.resize(parameterNames().size());
-    m_bound.resize(m_binds.size());
+    // (Resizing an empty list to nothing still allocates: most statements of a script have no binds.)
+    if (const qsizetype binds = parameterNames().size()) {
+        m_binds.resize(binds);
+        m_bound.resize(binds);
+    }
 }
 
 StatementImpl::~StatementImpl()
@@ -2595,12 +2598,12 @@ void StatementImpl::bindAll(sqlite3_stmt *stmt)
     // The literals a shared translation of the statement's shape made parameters.
     const int first = int(m_binds.size()) + 1;
     for (int k = 0; k < m_text->literalBinds.size(); ++k) {
-        const QVariant &v = m_text->literalBinds.at(k);
-        if (v.typeId() == QMetaType::LongLong) {
-            sqlite3_bind_int64(stmt, first + k, v.toLongLong());
-        } else {
-            bindText(stmt, first + k, v.toString());
-        }
+        const PreparedText::LiteralBind &b = m_text->literalBinds.at(k);
+        if (b.isInteger)
+            sqlite3_bind_int64(stmt, first + k, b.integer);
+        else
+            bindText(stmt, first + k,
+                     QStringView(b.inKey ? m_text->key : m_text->literalTexts).sliced(b.from, b.length));
     }
     for (int i = 0; i < m_binds.size(); ++i) {
         const QVariant &v = m_binds.at(i);

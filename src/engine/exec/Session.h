@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <memory>
@@ -113,7 +114,17 @@ struct PreparedText
     // A text served by the cache of statement shapes: the shape's template, whose idle statements
     // it uses, and its own literals, bound after the statement's binds.
     std::shared_ptr<PreparedText> pool;
-    QVariantList literalBinds;
+    struct LiteralBind
+    {
+        bool isInteger = false;
+        qint64 integer = 0;
+        // a text: in key, or in literalTexts (a string whose doubled quotes were undone)
+        bool inKey = true;
+        qsizetype from = 0;
+        qsizetype length = 0;
+    };
+    QVarLengthArray<LiteralBind, 6> literalBinds; // a row's worth without an allocation
+    QString literalTexts;
     bool indexUseNoted = false; // the plan was looked at for monitored indexes
     bool embedded = false;      // kept by the cache of PL/SQL's embedded SQL
     // An anonymous block as compiled at its last run, kept while the session's generation

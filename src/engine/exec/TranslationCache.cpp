@@ -22,12 +22,12 @@ constexpr int kFailuresPerShape = 3;
 constexpr qsizetype kShapes = 200;
 constexpr qsizetype kLongLiteral = 1000; // longer strings may break the 4000-byte limit: never cached
 
-QString withoutLeadingZeros(const QString &digits)
+QStringView withoutLeadingZeros(QStringView digits)
 {
     qsizetype i = 0;
     while (i < digits.size() - 1 && digits.at(i) == u'0')
         ++i;
-    return digits.mid(i);
+    return digits.sliced(i);
 }
 
 // The column a condition compares with a literal may have a literal of this kind stand for any
@@ -180,26 +180,40 @@ std::vector<SqlToken> sqliteTokens(const QString &sql)
 namespace {
 
 // How the translator writes a literal: as a number (integers only) or as text.
-QString rendered(char kind, const QString &value, bool asText)
+QString rendered(char kind, QStringView value, bool asText)
 {
     switch (kind) {
     case 'S':
-        return asText ? tr::quoteLiteral(value) : QString();
+        return asText ? tr::quoteLiteral(value.toString()) : QString();
     case 'I':
-        return asText ? tr::quoteLiteral(withoutLeadingZeros(value)) : withoutLeadingZeros(value);
+        return asText ? tr::quoteLiteral(withoutLeadingZeros(value).toString())
+                      : withoutLeadingZeros(value).toString();
     default:
-        return asText ? tr::quoteLiteral(value) : QString();
+        return asText ? tr::quoteLiteral(value.toString()) : QString();
     }
 }
 
-QVariant boundValue(char kind, const QString &value, bool asText)
+// The literal i of a text of that shape as the template's parameter: an integer's digits read
+// as a number, or its text where it stands (leading zeros left out of an integer's).
+PreparedText::LiteralBind boundValue(const StatementShape &shape, qsizetype i, bool asText)
 {
-    if (kind == 'I') {
-        if (!asText)
-            return QVariant(withoutLeadingZeros(value).toLongLong());
-        return QVariant(withoutLeadingZeros(value));
+    const StatementShape::Literal &l = shape.literals.at(i);
+    PreparedText::LiteralBind bind;
+    bind.inKey = l.inText;
+    bind.from = l.from;
+    bind.length = l.length;
+    if (l.kind == 'I') {
+        const QStringView digits = withoutLeadingZeros(shape.value(i));
+        bind.from += l.length - digits.size();
+        bind.length = digits.size();
+        if (!asText) {
+            // at most 18 digits (longer ones give the text no shape): they fit
+            bind.isInteger = true;
+            for (const QChar c : digits)
+                bind.integer = bind.integer * 10 + (c.unicode() - u'0');
+        }
     }
-    return QVariant(value);
+    return bind;
 }
 
 void finalizeIdle(PreparedText &text)
@@ -227,6 +241,7 @@ std::optional<StatementShape> statementShape(const QString &sql)
     if (std::memcmp(first, "INSERT", 6) != 0 && std::memcmp(first, "UPDATE", 6) != 0)
         return std::nullopt;
     StatementShape shape;
+    shape.text = sql;
     // Gathered in a standard string, whose appends are inline, kept from statement to statement
     // of the thread: the key is built for every INSERT of a load script, a few dozen pieces each.
     thread_local std::u16string key;
@@ -243,11 +258,9 @@ std::optional<StatementShape> statementShape(const QString &sql)
                 std::u16string().swap(buffer);
         }
     } letGo{key};
-    // A row's worth of literals without growing the lists on the way.
+    // A row's worth of literals without growing the list on the way.
     constexpr qsizetype kLiteralsReserved = 16;
     shape.literals.reserve(kLiteralsReserved);
-    shape.offsets.reserve(kLiteralsReserved);
-    shape.kinds.reserve(kLiteralsReserved);
     auto add = [](QStringView text) { key.append(text.utf16(), size_t(text.size())); };
     // Literals stand in the key as a mark and their kind; every other token as written.
     auto mark = [](const char *kind, qsizetype digits = -1) {
@@ -277,17 +290,29 @@ std::optional<StatementShape> statementShape(const QString &sql)
                 }
                 continue;
             case sql::TokenType::String: {
-                QString value = lexer.stringValue(t);
-                if (value.isEmpty()) {
+                bool escaped = false;
+                const QStringView body = lexer.stringBody(t, &escaped);
+                StatementShape::Literal literal;
+                literal.offset = t.offset;
+                literal.kind = 'S';
+                if (escaped) {
+                    const QString value = lexer.stringValue(t);
+                    literal.inText = false;
+                    literal.from = shape.unescaped.size();
+                    literal.length = value.size();
+                    shape.unescaped += value;
+                } else {
+                    literal.from = body.data() - sql.constData();
+                    literal.length = body.size();
+                }
+                if (literal.length == 0) {
                     mark("E"); // '' is NULL
                     continue;
                 }
-                if (value.size() > kLongLiteral)
+                if (literal.length > kLongLiteral)
                     return std::nullopt;
                 mark((t.flags & sql::Token::National) ? "NS" : "S");
-                shape.literals.append(std::move(value));
-                shape.offsets.append(t.offset);
-                shape.kinds.append('S');
+                shape.literals.append(literal);
                 continue;
             }
             case sql::TokenType::Number: {
@@ -306,6 +331,10 @@ std::optional<StatementShape> statementShape(const QString &sql)
                 }
                 // The number of digits is part of the shape: the translator keeps short integers as
                 // SQLite integers and sums them natively only while they cannot overflow.
+                StatementShape::Literal literal;
+                literal.offset = t.offset;
+                literal.from = text.data() - sql.constData();
+                literal.length = text.size();
                 if (digits) {
                     qsizetype lead = 0;
                     while (lead < text.size() - 1 && text.at(lead) == u'0')
@@ -313,13 +342,12 @@ std::optional<StatementShape> statementShape(const QString &sql)
                     if (text.size() - lead > 18)
                         return std::nullopt;
                     mark("I", text.size() - lead);
-                    shape.kinds.append('I');
+                    literal.kind = 'I';
                 } else {
                     mark("D", digitCount);
-                    shape.kinds.append('D');
+                    literal.kind = 'D';
                 }
-                shape.literals.append(text.toString());
-                shape.offsets.append(t.offset);
+                shape.literals.append(literal);
                 continue;
             }
             default:
@@ -332,7 +360,14 @@ std::optional<StatementShape> statementShape(const QString &sql)
     }
     if (shape.literals.isEmpty())
         return std::nullopt; // the text cache serves it as well
-    shape.key = QString::fromUtf16(key.data(), qsizetype(key.size()));
+    // Copied into a string kept from statement to statement as well: the key of a text served
+    // by its shape is dropped again before the next statement, leaving the buffer unshared.
+    thread_local QString keyText;
+    keyText.resize(qsizetype(key.size()));
+    std::memcpy(static_cast<void *>(keyText.data()), key.data(), key.size() * sizeof(char16_t));
+    shape.key = keyText;
+    if (keyText.size() > (qsizetype(1) << 14))
+        keyText = QString();
     return shape;
 }
 
@@ -361,7 +396,7 @@ std::shared_ptr<PreparedText> ShapeCache::find(const QString &sql, const Stateme
     for (const Template &t : it->templates) {
         bool fits = true;
         for (qsizetype i = 0; i < shape.literals.size() && fits; ++i)
-            fits = t.isHole.at(i) || t.fixedValues.at(i) == shape.literals.at(i);
+            fits = t.isHole.at(i) || t.fixedValues.at(i) == shape.value(i);
         if (!fits)
             continue;
         auto text = std::make_shared<PreparedText>();
@@ -370,12 +405,10 @@ std::shared_ptr<PreparedText> ShapeCache::find(const QString &sql, const Stateme
         text->translation = t.text->translation;
         text->version = generation;
         text->pool = t.text;
+        text->literalTexts = shape.unescaped;
         text->literalBinds.reserve(t.holes.size());
-        for (qsizetype k = 0; k < t.holes.size(); ++k) {
-            const int i = t.holes.at(k);
-            text->literalBinds.append(
-                boundValue(shape.kinds.at(i), shape.literals.at(i), t.holeAsText.at(k)));
-        }
+        for (qsizetype k = 0; k < t.holes.size(); ++k)
+            text->literalBinds.append(boundValue(shape, t.holes.at(k), t.holeAsText.at(k)));
         return text;
     }
     return nullptr;
@@ -395,8 +428,8 @@ void ShapeCache::learn(const StatementShape &shape, const std::shared_ptr<Prepar
         entry.failures = offsets ? 0 : kFailuresPerShape; // remembered as a shape never served
         if (offsets) {
             entry.sampleText = text;
-            for (const int offset : shape.offsets)
-                entry.holeable.append(offsets->contains(offset));
+            for (const StatementShape::Literal &literal : shape.literals)
+                entry.holeable.append(offsets->contains(int(literal.offset)));
         }
         m_entries.insert(shape.key, entry);
         return;
@@ -411,7 +444,7 @@ void ShapeCache::learn(const StatementShape &shape, const std::shared_ptr<Prepar
     // translations exactly where they differ, written as the translator writes a literal.
     QList<int> differing;
     for (qsizetype i = 0; i < shape.literals.size(); ++i) {
-        if (shape.literals.at(i) == entry.sample.literals.at(i))
+        if (shape.value(i) == entry.sample.value(i))
             continue;
         if (!entry.holeable.at(i))
             return fail();
@@ -443,10 +476,10 @@ void ShapeCache::learn(const StatementShape &shape, const std::shared_ptr<Prepar
         int found = 0;
         Hole hole{j, -1, false};
         for (const int i : std::as_const(differing)) {
-            const char kind = shape.kinds.at(i);
+            const char kind = shape.literals.at(i).kind;
             for (const bool asText : {false, true}) {
-                const QString was = rendered(kind, entry.sample.literals.at(i), asText);
-                if (was.isEmpty() || was != x || rendered(kind, shape.literals.at(i), asText) != y)
+                const QString was = rendered(kind, entry.sample.value(i), asText);
+                if (was.isEmpty() || was != x || rendered(kind, shape.value(i), asText) != y)
                     continue;
                 ++found;
                 hole.literal = i;
@@ -474,7 +507,8 @@ void ShapeCache::learn(const StatementShape &shape, const std::shared_ptr<Prepar
     }
     for (qsizetype i = 0; i < shape.literals.size(); ++i)
         t.isHole.append(covered.contains(int(i)));
-    t.fixedValues = shape.literals;
+    for (qsizetype i = 0; i < shape.literals.size(); ++i)
+        t.fixedValues.append(shape.value(i).toString());
     auto translation = std::make_shared<Translation>(after);
     translation->sql = sql;
     t.text = std::make_shared<PreparedText>();

@@ -30,13 +30,29 @@ namespace engine {
 
 struct PreparedText;
 
-// A statement text cut into its shape and its literals.
+// A statement text cut into its shape and its literals. The literals' values are read in place,
+// in the text or, for a string with doubled quotes, in `unescaped`: a load script's INSERTs
+// take no string of their own per literal.
 struct StatementShape
 {
-    QString key;          // the tokens, each literal replaced by its kind
-    QStringList literals; // the literals' values, in text order
-    QList<int> offsets;   // where each literal starts in the text
-    QList<char> kinds;    // 'S' string, 'I' integer, 'D' other number
+    struct Literal
+    {
+        qsizetype offset = 0; // where the literal starts in the text
+        qsizetype from = 0;   // where its value starts in the text, or in unescaped
+        qsizetype length = 0; // its value's length
+        bool inText = true;   // the value stands in the text as it is
+        char kind = 'S';      // 'S' string, 'I' integer, 'D' other number
+    };
+    QString key;       // the tokens, each literal replaced by its kind
+    QString text;      // the statement (shared with the caller's string)
+    QString unescaped; // the values of strings with doubled quotes, one after another
+    QList<Literal> literals;
+
+    QStringView value(qsizetype i) const
+    {
+        const Literal &l = literals.at(i);
+        return QStringView(l.inText ? text : unescaped).sliced(l.from, l.length);
+    }
 };
 
 // The shape of an INSERT or UPDATE text; nothing for other statements or texts the cache leaves

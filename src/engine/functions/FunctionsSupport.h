@@ -219,8 +219,9 @@ inline void resultNumber(sqlite3_context *c, const Number &n)
 
 inline void resultDate(sqlite3_context *c, const DateTime &d)
 {
-    const std::string s = d.toDateStorage();
-    sqlite3_result_text64(c, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    // On the stack: a load script stores a date in every row, and SQLite copies it anyway.
+    char s[DateTime::kDateStorageBytes];
+    sqlite3_result_text64(c, s, d.writeDateStorage(s), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 // UTF-8: Oracle counts characters where SQLite counts bytes.

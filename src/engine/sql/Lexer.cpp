@@ -574,8 +574,9 @@ QString Lexer::identifier(const Token &token) const
     }
 }
 
-QString Lexer::stringValue(const Token &token) const
+QStringView Lexer::stringBody(const Token &token, bool *escaped) const
 {
+    *escaped = false;
     QStringView v = view(token);
     if (token.flags & Token::National)
         v = v.mid(1);
@@ -583,14 +584,22 @@ QString Lexer::stringValue(const Token &token) const
         v = v.mid(1); // q
         // '<delim> ... <delim>'
         if (v.size() >= 4)
-            return v.mid(2, v.size() - 4).toString();
-        return QString();
+            return v.mid(2, v.size() - 4);
+        return {};
     }
     if (v.size() < 2)
-        return QString();
+        return {};
     v = v.mid(1, v.size() - (v.endsWith(u'\'') && v.size() >= 2 ? 2 : 1));
     // A plain search: this runs for every literal of every INSERT of a load script.
-    if (std::find(v.utf16(), v.utf16() + v.size(), u'\'') == v.utf16() + v.size())
+    *escaped = std::find(v.utf16(), v.utf16() + v.size(), u'\'') != v.utf16() + v.size();
+    return v;
+}
+
+QString Lexer::stringValue(const Token &token) const
+{
+    bool escaped = false;
+    const QStringView v = stringBody(token, &escaped);
+    if (!escaped)
         return v.toString();
     QString out;
     out.reserve(v.size());

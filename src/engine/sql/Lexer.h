@@ -173,6 +173,9 @@ public:
     QString identifier(const Token &token) const;
     // The value of a string literal: quotes removed, '' unescaped.
     QString stringValue(const Token &token) const;
+    // The text between a string literal's quotes as written: its value, unless it holds a
+    // doubled quote (*escaped), which stringValue reads as one.
+    QStringView stringBody(const Token &token, bool *escaped) const;
     // A number literal without its f/d suffix.
     QString numberText(const Token &token) const;
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -187,16 +188,21 @@ bool fieldsPrintable(const DateTime &d)
 
 } // namespace
 
-std::string DateTime::toDateStorage() const
+std::size_t DateTime::writeDateStorage(char *out) const
 {
     if (!fieldsPrintable(*this)) {
-        char buf[80];
-        std::snprintf(buf, sizeof buf, "%s%04d-%02d-%02d %02d:%02d:%02d", year < 0 ? "-" : "",
-                      year < 0 ? -year : year, month, day, hour, minute, second);
-        return buf;
+        const int n =
+            std::snprintf(out, kDateStorageBytes, "%s%04d-%02d-%02d %02d:%02d:%02d", year < 0 ? "-" : "",
+                          year < 0 ? -year : year, month, day, hour, minute, second);
+        return std::min(std::size_t(std::max(n, 0)), kDateStorageBytes - 1);
     }
-    char buf[80];
-    return std::string(buf, putDateStorage(buf, *this));
+    return std::size_t(putDateStorage(out, *this) - out);
+}
+
+std::string DateTime::toDateStorage() const
+{
+    char buf[kDateStorageBytes];
+    return std::string(buf, writeDateStorage(buf));
 }
 
 std::string DateTime::toTimestampStorage() const

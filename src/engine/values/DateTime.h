@@ -48,7 +48,10 @@ struct DateTime
 
     // "YYYY-MM-DD HH:MM:SS" with an optional ".F..." fraction; also a date alone.
     static std::optional<DateTime> fromStorage(std::string_view text);
-    std::string toDateStorage() const;      // "YYYY-MM-DD HH:MM:SS"
+    std::string toDateStorage() const; // "YYYY-MM-DD HH:MM:SS"
+    // The same written into out, which holds kDateStorageBytes; its length.
+    static constexpr std::size_t kDateStorageBytes = 80;
+    std::size_t writeDateStorage(char *out) const;
     std::string toTimestampStorage() const; // "YYYY-MM-DD HH:MM:SS.FFFFFFFFF"
 
     static DateTime fromQDateTime(const QDateTime &value);
