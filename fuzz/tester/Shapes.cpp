@@ -1133,12 +1133,133 @@ QString want(const V &v)
     return v.error ? QStringLiteral("!%1").arg(v.error) : shown(v);
 }
 
-// A function check: the steps of the shapes drawn for one entry and its arguments.
-QStringList functionSteps(Rng &r, int *entryIndex)
+// --- the census ---------------------------------------------------------------------------------
+
+// An entry's kind as forms.tsv names it.
+QString kindOf(const QString &name)
+{
+    static const QSet<QString> operators = {QStringLiteral("+"),
+                                            QStringLiteral("||"),
+                                            QStringLiteral("="),
+                                            QStringLiteral("<>"),
+                                            QStringLiteral("!="),
+                                            QStringLiteral("^="),
+                                            QStringLiteral("<"),
+                                            QStringLiteral(">"),
+                                            QStringLiteral("<="),
+                                            QStringLiteral(">="),
+                                            QStringLiteral("CASE (simple)"),
+                                            QStringLiteral("CASE (searched)")};
+    static const QSet<QString> conditions = {QStringLiteral("LIKE"), QStringLiteral("LIKE ESCAPE"),
+                                             QStringLiteral("BETWEEN"), QStringLiteral("IN (list)")};
+    return operators.contains(name)    ? QStringLiteral("operator")
+           : conditions.contains(name) ? QStringLiteral("condition")
+                                       : QStringLiteral("function");
+}
+
+// The unit a form's positions and lengths count in, by its name.
+Unit unitOfName(const QString &name)
+{
+    if (!name.startsWith(QLatin1String("SUBSTR")) && !name.startsWith(QLatin1String("INSTR")) &&
+        !name.startsWith(QLatin1String("LENGTH")))
+        return Unit::Char;
+    return name.endsWith(u'B') ? Unit::Byte : name.endsWith(u'2') ? Unit::Ucs2 : Unit::Char;
+}
+
+// The shapes of one set of arguments of a form, whose model answered `answer`: NULL, zero, negative,
+// fractional; at a bound (a position or length at the text's end, a date on the calendar's first or
+// last day, the first argument equal to another: the edge where a comparison turns) and past one
+// (a position or length past the text's end, an argument the form refuses with its error); each
+// family, and texts of several bytes a character.
+void argumentShapes(const QString &name, const QString &fams, const std::vector<V> &a, const V &answer,
+                    QSet<QString> &out)
+{
+    static const QSet<QString> positional = {
+        QStringLiteral("SUBSTR"),  QStringLiteral("SUBSTRB"), QStringLiteral("SUBSTRC"),
+        QStringLiteral("SUBSTR2"), QStringLiteral("SUBSTR4"), QStringLiteral("INSTR"),
+        QStringLiteral("INSTRB"),  QStringLiteral("INSTRC"),  QStringLiteral("INSTR2"),
+        QStringLiteral("INSTR4"),  QStringLiteral("LPAD"),    QStringLiteral("RPAD")};
+    qint64 length = -1; // the first text's, in the form's unit
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const V &x = a[i];
+        const char f = char(fams[qsizetype(i)].unicode());
+        if (x.null) {
+            out << QStringLiteral("null");
+            continue;
+        }
+        std::optional<qint64> n;
+        if (x.fam == Fam::N) {
+            n = x.n;
+            out << QStringLiteral("num");
+            if (f == 's' && length < 0) // a number where the form takes a text: its text counts
+                length = numText(x.n).size();
+        } else if (x.fam == Fam::D) {
+            out << QStringLiteral("date");
+            if (x.d == QDate(1, 1, 1) || x.d == QDate(9999, 12, 31))
+                out << QStringLiteral("bound");
+        } else {
+            if (f == 'm') {
+                out << QStringLiteral("numeric-text");
+                const V m = numberOf(x);
+                if (!m.error && !m.skip)
+                    n = m.n;
+            } else {
+                out << QStringLiteral("text");
+            }
+            if (x.s.toUtf8().size() != x.s.size())
+                out << QStringLiteral("multibyte");
+            if (length < 0)
+                length = qint64(unitsOf(x.s, unitOfName(name)).key.size());
+        }
+        if (n) {
+            if (*n == 0)
+                out << QStringLiteral("zero");
+            if (*n < 0)
+                out << QStringLiteral("negative");
+            if (*n % kScale)
+                out << QStringLiteral("fraction");
+        }
+    }
+    if (positional.contains(name) && length > 0)
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (const V &x = a[i]; fams[qsizetype(i)] == u'n' && !x.null && x.n % kScale == 0) {
+                const qint64 at = std::abs(x.n / kScale);
+                if (at == length)
+                    out << QStringLiteral("bound");
+                else if (at > length)
+                    out << QStringLiteral("past-bound");
+            }
+    if (!positional.contains(name) && !a.front().null)
+        for (std::size_t i = 1; i < a.size(); ++i)
+            if (!a[i].null && shown(a[i]) == shown(a.front()))
+                out << QStringLiteral("bound");
+    if (answer.error)
+        out << QStringLiteral("past-bound");
+    // a pattern's wildcards, and the escape character before one or before another character
+    if (name.startsWith(QLatin1String("LIKE")) && a.size() > 1 && !a[1].null) {
+        const QString &pattern = a[1].s;
+        const bool escape = name == QLatin1String("LIKE ESCAPE");
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            if (escape && pattern[i] == u'\\') {
+                const bool wild =
+                    i + 1 < pattern.size() &&
+                    (pattern[i + 1] == u'%' || pattern[i + 1] == u'_' || pattern[i + 1] == u'\\');
+                out << (wild ? QStringLiteral("escaped") : QStringLiteral("malformed-escape"));
+                ++i;
+            } else if (pattern[i] == u'%' || pattern[i] == u'_') {
+                out << QStringLiteral("wildcards");
+            }
+        }
+    }
+}
+
+// A function check: the steps of the shapes drawn for one entry and its arguments (the entry
+// `only` when it is not -1), with the shapes written added to `census` when given.
+QStringList functionSteps(Rng &r, int *entryIndex, QStringList *census = nullptr, int only = -1)
 {
     const std::vector<Entry> &all = entries();
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const int ei = r.below(int(all.size()));
+        const int ei = only >= 0 ? only : r.below(int(all.size()));
         const Entry &e = all[std::size_t(ei)];
         const QString fams = QString::fromLatin1(e.fams);
         std::vector<V> a, b;
@@ -1164,19 +1285,20 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                 }
         // a CHAR column holds the first text argument blank-padded
         static const QSet<QString> plainText = {
-            QStringLiteral("SUBSTR"),  QStringLiteral("SUBSTRB"), QStringLiteral("SUBSTRC"),
-            QStringLiteral("SUBSTR2"), QStringLiteral("SUBSTR4"), QStringLiteral("INSTR"),
-            QStringLiteral("INSTRB"),  QStringLiteral("INSTRC"),  QStringLiteral("INSTR2"),
-            QStringLiteral("INSTR4"),  QStringLiteral("LENGTH"),  QStringLiteral("LENGTHB"),
-            QStringLiteral("LENGTHC"), QStringLiteral("LENGTH2"), QStringLiteral("LENGTH4"),
-            QStringLiteral("UPPER"),   QStringLiteral("LOWER"),   QStringLiteral("INITCAP"),
-            QStringLiteral("LPAD"),    QStringLiteral("RPAD"),    QStringLiteral("LTRIM"),
-            QStringLiteral("RTRIM"),   QStringLiteral("REPLACE"), QStringLiteral("TRANSLATE"),
-            QStringLiteral("ASCII"),   QStringLiteral("CONCAT"),  QStringLiteral("||")};
+            QStringLiteral("SUBSTR"),    QStringLiteral("SUBSTRB"),   QStringLiteral("SUBSTRC"),
+            QStringLiteral("SUBSTR2"),   QStringLiteral("SUBSTR4"),   QStringLiteral("INSTR"),
+            QStringLiteral("INSTRB"),    QStringLiteral("INSTRC"),    QStringLiteral("INSTR2"),
+            QStringLiteral("INSTR4"),    QStringLiteral("LENGTH"),    QStringLiteral("LENGTHB"),
+            QStringLiteral("LENGTHC"),   QStringLiteral("LENGTH2"),   QStringLiteral("LENGTH4"),
+            QStringLiteral("UPPER"),     QStringLiteral("LOWER"),     QStringLiteral("INITCAP"),
+            QStringLiteral("LPAD"),      QStringLiteral("RPAD"),      QStringLiteral("LTRIM"),
+            QStringLiteral("RTRIM"),     QStringLiteral("REPLACE"),   QStringLiteral("TRANSLATE"),
+            QStringLiteral("ASCII"),     QStringLiteral("CONCAT"),    QStringLiteral("||"),
+            QStringLiteral("NLS_UPPER"), QStringLiteral("NLS_LOWER"), QStringLiteral("NLS_INITCAP")};
         // the forms that count characters, bytes or UCS-2 units over texts where the three differ
         const QLatin1String name(e.name);
         if ((name.startsWith(QLatin1String("SUBSTR")) || name.startsWith(QLatin1String("INSTR")) ||
-             name.startsWith(QLatin1String("LENGTH"))) &&
+             name.startsWith(QLatin1String("LENGTH")) || name == QLatin1String("TO_MULTI_BYTE")) &&
             r.chance(50)) {
             for (qsizetype i = 0; i < fams.size(); ++i)
                 if (fams[i] == u's') {
@@ -1184,12 +1306,27 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                     b[std::size_t(i)] = multiByte(r);
                 }
         }
+        // a text argument given as a number, which the form takes converted to its text
+        std::vector<bool> asNumber(a.size(), false);
+        if (plainText.contains(QLatin1String(e.name)) && r.chance(15))
+            for (qsizetype i = 0; i < fams.size(); ++i)
+                if (fams[i] == u's' && r.chance(60)) {
+                    asNumber[std::size_t(i)] = true;
+                    a[std::size_t(i)] = drawValue(r, 'n');
+                    b[std::size_t(i)] = drawValue(r, 'n');
+                }
+        auto converted = [&](std::vector<V> v) {
+            for (std::size_t i = 0; i < v.size(); ++i)
+                if (asNumber[i])
+                    v[i] = v[i].null ? nullOf(Fam::S) : text(numText(v[i].n));
+            return v;
+        };
         const bool charColumn =
-            r.chance(20) && fams.front() == u's' && plainText.contains(QLatin1String(e.name));
-        std::vector<V> padded = a;
+            r.chance(20) && fams.front() == u's' && !asNumber[0] && plainText.contains(QLatin1String(e.name));
+        std::vector<V> padded = converted(a);
         if (charColumn && !padded[0].null)
             padded[0].s = blankPadded(padded[0].s);
-        const V want1 = e.model(a), want2 = e.model(b), wantPadded = e.model(padded);
+        const V want1 = e.model(converted(a)), want2 = e.model(converted(b)), wantPadded = e.model(padded);
         if (want1.skip || want2.skip || wantPadded.skip)
             continue;
         *entryIndex = ei;
@@ -1198,7 +1335,7 @@ QStringList functionSteps(Rng &r, int *entryIndex)
         QStringList lits, lits2, typedLits, cols, vars, decls, colDefs, values, values2;
         for (std::size_t i = 0; i < a.size(); ++i) {
             const char f = char(fams[qsizetype(i)].unicode());
-            const Fam fam = famOf(f);
+            const Fam fam = asNumber[i] ? Fam::N : famOf(f);
             lits << literal(a[i]);
             lits2 << literal(b[i]);
             typedLits << literal(a[i], true);
@@ -1217,6 +1354,9 @@ QStringList functionSteps(Rng &r, int *entryIndex)
         const V &colWant = charColumn ? wantPadded : want1;
         const bool error = want1.error || colWant.error || want2.error;
         QStringList steps;
+        // where the call stands in what was written, for the census
+        QSet<QString> placed = {QStringLiteral("sql"), QStringLiteral("once"), QStringLiteral("select")};
+        bool secondArguments = false;
         steps << step(QStringLiteral("SELECT %1 FROM DUAL").arg(show(onLits, e.result)), want(want1));
         const QString table =
             QStringLiteral("CREATE TABLE FZ_SH (K NUMBER, %1, R %2)")
@@ -1235,16 +1375,22 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                                                                               literal(text(shown(colWant))));
             steps << step(QStringLiteral("SELECT COUNT(*) FROM FZ_SH WHERE %1").arg(cond),
                           colWant.error ? want(colWant) : QStringLiteral("1"));
+            placed << QStringLiteral("where");
         }
-        if (r.chance(40) && !error)
+        if (r.chance(40) && !error) {
             steps << step(QStringLiteral("SELECT NVL(%1, '~') || '|' || NVL(%2, '~') FROM FZ_SH")
                               .arg(show(onCols, e.result), show(onLits2, e.result)),
                           QStringLiteral("%1|%2").arg(colWant.null ? QStringLiteral("~") : shown(colWant),
                                                       want2.null ? QStringLiteral("~") : shown(want2)));
-        if (r.chance(40) && !error)
+            placed << QStringLiteral("twice");
+            secondArguments = true;
+        }
+        if (r.chance(40) && !error) {
             steps << step(QStringLiteral("SELECT %1, COUNT(*) FROM FZ_SH GROUP BY %2")
                               .arg(show(onCols, e.result), onCols),
                           shown(colWant) + kSep + QStringLiteral("1"));
+            placed << QStringLiteral("group");
+        }
         if (r.chance(40) && !error && !charColumn) {
             // a second row; ORDER BY the call, NULLS FIRST, then the key
             const V w2 = charColumn && !b[0].null ? [&] {
@@ -1262,6 +1408,8 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                               firstIsFirst ? QStringLiteral("1") + kRowSep + QStringLiteral("2")
                                            : QStringLiteral("2") + kRowSep + QStringLiteral("1"));
                 steps << step(QStringLiteral("DELETE FROM FZ_SH WHERE K = 2"), QString());
+                placed << QStringLiteral("order");
+                secondArguments = true;
             }
         }
         if (r.chance(50)) {
@@ -1270,23 +1418,28 @@ QStringList functionSteps(Rng &r, int *entryIndex)
             if (!colWant.error)
                 steps << step(QStringLiteral("SELECT %1 FROM FZ_SH").arg(show(QStringLiteral("R"), e.result)),
                               want(colWant));
+            placed << QStringLiteral("update");
         }
         if (e.plsql && !want1.error && r.chance(60)) {
-            if (r.chance(50))
+            if (r.chance(50)) {
                 steps << step(QStringLiteral("BEGIN :R := %1; END;")
                                   .arg(show(fill(QString::fromLatin1(e.call), typedLits), e.result)),
                               want(want1));
-            else
+                placed << QStringLiteral("plsql");
+            } else {
                 steps << step(QStringLiteral("DECLARE %1 BEGIN :R := %2; END;")
                                   .arg(decls.join(u' '), show(onVars, e.result)),
                               want(want1));
+                placed << QStringLiteral("plsql") << QStringLiteral("plsql-variables");
+            }
         }
         if (e.plsql && !error && r.chance(25)) {
             // a stored function that makes the call, called from SQL over the columns
             QStringList params;
             for (std::size_t i = 0; i < a.size(); ++i)
                 params << QStringLiteral("p%1 %2").arg(i).arg(
-                    sqlType(famOf(char(fams[qsizetype(i)].unicode()))).section(u'(', 0, 0));
+                    sqlType(asNumber[i] ? Fam::N : famOf(char(fams[qsizetype(i)].unicode())))
+                        .section(u'(', 0, 0));
             QStringList ps;
             for (std::size_t i = 0; i < a.size(); ++i)
                 ps << QStringLiteral("p%1").arg(i);
@@ -1300,6 +1453,7 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                     .arg(show(QStringLiteral("FZ_SF(%1)").arg(cols.join(QStringLiteral(", "))), e.result)),
                 want(colWant));
             steps << step(QStringLiteral("DROP FUNCTION FZ_SF"), QString());
+            placed << QStringLiteral("stored-function");
         }
         if (e.ddl && !error && r.chance(30)) {
             steps << step(QStringLiteral("DROP TABLE FZ_SD PURGE"), QString());
@@ -1311,6 +1465,7 @@ QStringList functionSteps(Rng &r, int *entryIndex)
             steps << step(QStringLiteral("SELECT %1 FROM FZ_SD").arg(show(QStringLiteral("R"), e.result)),
                           want(want1));
             steps << step(QStringLiteral("DROP TABLE FZ_SD PURGE"), QString());
+            placed << QStringLiteral("default");
         }
         if (e.ddl && !error && r.chance(30)) {
             steps << step(QStringLiteral("DROP TABLE FZ_SV PURGE"), QString());
@@ -1323,6 +1478,7 @@ QStringList functionSteps(Rng &r, int *entryIndex)
             steps << step(QStringLiteral("SELECT %1 FROM FZ_SV").arg(show(QStringLiteral("V"), e.result)),
                           want(colWant));
             steps << step(QStringLiteral("DROP TABLE FZ_SV PURGE"), QString());
+            placed << QStringLiteral("virtual");
         }
         if (e.ddl && !error && !colWant.null && r.chance(30)) {
             // a CHECK that holds takes the row; its negation refuses it
@@ -1337,8 +1493,20 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                               .arg(cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
                           holds ? QStringLiteral("=") : QStringLiteral("!2290"));
             steps << step(QStringLiteral("DROP TABLE FZ_SC PURGE"), QString());
+            placed << QStringLiteral("check");
         }
         steps << step(QStringLiteral("DROP TABLE FZ_SH PURGE"), QString());
+        if (census) {
+            const QString name = QString::fromLatin1(e.name), kind = kindOf(name);
+            placed << QStringLiteral("args:%1").arg(fams.size());
+            if (charColumn)
+                placed << QStringLiteral("char-column");
+            argumentShapes(name, fams, a, colWant.error ? colWant : want1, placed);
+            if (secondArguments)
+                argumentShapes(name, fams, b, want2, placed);
+            for (const QString &shape : std::as_const(placed))
+                *census << censusTag(kind, name, shape);
+        }
         return steps;
     }
     return {};
@@ -2398,7 +2566,7 @@ void Tester::makeShapes(Generator &, const Schema &, Check &c)
     else if (kind >= 12)
         c.drawn = unitSteps(m_rng);
     else if (kind < 6)
-        c.drawn = functionSteps(m_rng, &entry);
+        c.drawn = functionSteps(m_rng, &entry, m_censusRunning ? &c.census : nullptr);
     else if (kind < 8)
         c.drawn = triggerSteps(m_rng);
     else if (kind < 10)
@@ -2408,6 +2576,16 @@ void Tester::makeShapes(Generator &, const Schema &, Check &c)
     else
         c.drawn = storeSteps(m_rng);
     c.form = kind;
+}
+
+void shapesCensus(Rng &r, int draws, QStringList &tags)
+{
+    int entry = -1;
+    for (int ei = 0; ei < int(entries().size()); ++ei)
+        for (int i = 0; i < draws; ++i) {
+            functionSteps(r, &entry, &tags, ei);
+            tags << QString();
+        }
 }
 
 Verdict Tester::evaluateShapes(engine::Session &s, const Check &c)
