@@ -1308,7 +1308,8 @@ QStringList functionSteps(Rng &r, int *entryIndex, QStringList *census = nullptr
         }
         // a text argument given as a number, which the form takes converted to its text
         std::vector<bool> asNumber(a.size(), false);
-        if (plainText.contains(QLatin1String(e.name)) && r.chance(15))
+        if ((plainText.contains(QLatin1String(e.name)) || QLatin1String(e.name) == QLatin1String("TRIM")) &&
+            r.chance(15))
             for (qsizetype i = 0; i < fams.size(); ++i)
                 if (fams[i] == u's' && r.chance(60)) {
                     asNumber[std::size_t(i)] = true;
