@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -1500,8 +1501,11 @@ QStringList functionSteps(Rng &r, int *entryIndex, QStringList *census = nullptr
         if (census) {
             const QString name = QString::fromLatin1(e.name), kind = kindOf(name);
             placed << QStringLiteral("args:%1").arg(fams.size());
-            if (charColumn)
+            if (charColumn) {
                 placed << QStringLiteral("char-column");
+                *census << censusTag(QStringLiteral("datatype"), QStringLiteral("CHAR(n)"),
+                                     QStringLiteral("function-arguments"));
+            }
             argumentShapes(name, fams, a, colWant.error ? colWant : want1, placed);
             if (secondArguments)
                 argumentShapes(name, fams, b, want2, placed);
@@ -1539,8 +1543,136 @@ QString optText(const std::optional<int> &v)
     return v ? QString::number(*v) : QStringLiteral("-");
 }
 
-// A trigger check: triggers drawn, DML drawn, the log and the table the model expects.
-QStringList triggerSteps(Rng &r)
+// The shapes one DML statement of a trigger check wrote: of each trigger it fired or did not, of
+// the WHEN conditions it met and the conditional predicates, :NEW and :OLD the fired ones read.
+void triggerCensus(const std::vector<Trig> &trigs, char ev, int kind, const QStringList &setCols,
+                   const std::vector<std::pair<std::optional<TRow>, std::optional<TRow>>> &changes,
+                   bool inBlock, bool mergeList, const std::function<bool(const Trig &)> &fires,
+                   QStringList &census)
+{
+    const QString trigger = QStringLiteral("trigger"), attribute = QStringLiteral("plsql-attribute");
+    auto tag = [&](const QString &kindName, const QString &name, const QString &shape) {
+        census << censusTag(kindName, name, shape);
+    };
+    auto eventName = [](char e, const Trig &t) {
+        return e == 'I'               ? QStringLiteral("INSERT")
+               : e == 'D'             ? QStringLiteral("DELETE")
+               : t.updateOf.isEmpty() ? QStringLiteral("UPDATE")
+                                      : QStringLiteral("UPDATE OF");
+    };
+    auto entryOf = [&](char e, const Trig &t) {
+        const QString timing = t.before ? QStringLiteral("BEFORE") : QStringLiteral("AFTER");
+        return t.row ? QStringLiteral("%1 %2 row").arg(timing, eventName(e, t))
+                     : timing + QStringLiteral(" statement");
+    };
+    const QString how = inBlock ? QStringLiteral("plsql") : QStringLiteral("sql");
+    const QString event = ev == 'I'   ? QStringLiteral("insert")
+                          : ev == 'U' ? QStringLiteral("update")
+                                      : QStringLiteral("delete");
+    for (const Trig &t : trigs) {
+        const QString level = t.row ? QStringLiteral("row") : QStringLiteral("statement");
+        const bool has = ev == 'I' ? t.onInsert : ev == 'U' ? t.onUpdate : t.onDelete;
+        int rowsFired = 0;
+        if (t.row && fires(t))
+            for (const auto &[oldRow, newRow] : changes) {
+                const bool hasNewA = newRow && newRow->a, hasOldA = oldRow && oldRow->a;
+                bool passes = true;
+                if (t.when == 1) {
+                    tag(trigger, QStringLiteral("WHEN condition"), QStringLiteral("new"));
+                    passes = hasNewA && *newRow->a > 2;
+                    tag(trigger, QStringLiteral("WHEN condition"),
+                        !hasNewA ? QStringLiteral("null")
+                        : passes ? QStringLiteral("true")
+                                 : QStringLiteral("false"));
+                } else if (t.when == 2) {
+                    tag(trigger, QStringLiteral("WHEN condition"), QStringLiteral("old"));
+                    passes = !hasOldA;
+                    tag(trigger, QStringLiteral("WHEN condition"),
+                        passes ? QStringLiteral("true") : QStringLiteral("false"));
+                }
+                rowsFired += passes;
+            }
+        const bool fired = t.row ? rowsFired > 0 : fires(t);
+        if (t.disabled) {
+            tag(trigger, QStringLiteral("ALTER TRIGGER DISABLE"), QStringLiteral("no-fire"));
+            tag(trigger, QStringLiteral("ALTER TRIGGER DISABLE"), level);
+            if (has)
+                tag(trigger, QStringLiteral("ALTER TRIGGER DISABLE"), event);
+        }
+        const int events = int(t.onInsert) + int(t.onUpdate) + int(t.onDelete);
+        if (events > 1) {
+            QStringList combination;
+            if (t.onInsert)
+                combination << QStringLiteral("insert");
+            if (t.onUpdate)
+                combination << QStringLiteral("update");
+            if (t.onDelete)
+                combination << QStringLiteral("delete");
+            tag(trigger, QStringLiteral("several events (INSERT OR UPDATE OR DELETE)"),
+                combination.join(QStringLiteral("-or-")));
+            tag(trigger, QStringLiteral("several events (INSERT OR UPDATE OR DELETE)"), how);
+        }
+        // the trigger's entries of the other events it has: not fired by this statement
+        for (const char e : {'I', 'U', 'D'})
+            if (e != ev && (e == 'I' ? t.onInsert : e == 'U' ? t.onUpdate : t.onDelete))
+                tag(trigger, entryOf(e, t), QStringLiteral("no-fire"));
+        if (!has)
+            continue;
+        const QString entry = entryOf(ev, t);
+        tag(trigger, entry, how);
+        tag(trigger, entry, fired ? QStringLiteral("fire") : QStringLiteral("no-fire"));
+        if (t.row && t.when)
+            tag(trigger, entry, QStringLiteral("when"));
+        if (t.setsC)
+            tag(trigger, entry, QStringLiteral("sets-new"));
+        if (t.row && ev == 'I' && kind == 0)
+            tag(trigger, entry, QStringLiteral("insert-values"));
+        if (t.row && ev == 'I' && kind == 1)
+            tag(trigger, entry, QStringLiteral("insert-select"));
+        if (ev == 'U' && !t.updateOf.isEmpty())
+            tag(trigger, entry, QStringLiteral("column-lists"));
+        else if (ev == 'U' && t.row)
+            tag(trigger, entry, QStringLiteral("update-columns"));
+        if (!t.row && fired) {
+            tag(trigger, entry, event);
+            if (changes.empty())
+                tag(trigger, entry, QStringLiteral("zero-rows"));
+        }
+        if (kind == 4) {
+            const QString merge = QStringLiteral("trigger fired by MERGE");
+            tag(trigger, merge, QStringLiteral("insert-only"));
+            tag(trigger, merge, mergeList ? QStringLiteral("column-list") : QStringLiteral("no-column-list"));
+            tag(trigger, merge, level);
+            tag(trigger, merge, fired ? QStringLiteral("fire") : QStringLiteral("no-fire"));
+        }
+        if (!fired)
+            continue;
+        // what the fired trigger's body reads: the conditional predicates in the order of its
+        // CASE, UPDATING('A') apart, and the row's :NEW and :OLD
+        tag(attribute, QStringLiteral("INSERTING"), level);
+        if (ev != 'I')
+            tag(attribute, QStringLiteral("UPDATING"), level);
+        if (ev == 'D')
+            tag(attribute, QStringLiteral("DELETING"), level);
+        tag(attribute, QStringLiteral("UPDATING (column)"), level);
+        if (ev == 'U')
+            tag(attribute, QStringLiteral("UPDATING (column)"),
+                setCols.contains(QStringLiteral("A")) ? QStringLiteral("set-list-with")
+                                                      : QStringLiteral("set-list-without"));
+        if (t.row) {
+            tag(attribute, QStringLiteral(":NEW"), QStringLiteral("read"));
+            tag(attribute, QStringLiteral(":OLD"), QStringLiteral("read"));
+            if (t.setsC)
+                tag(attribute, QStringLiteral(":NEW"), QStringLiteral("write"));
+            tag(attribute, QStringLiteral(":NEW"), ev == 'D' ? QStringLiteral("delete(null)") : event);
+            tag(attribute, QStringLiteral(":OLD"), ev == 'I' ? QStringLiteral("insert(null)") : event);
+        }
+    }
+}
+
+// A trigger check: triggers drawn, DML drawn, the log and the table the model expects; the shapes
+// written added to `census` when given.
+QStringList triggerSteps(Rng &r, QStringList *census = nullptr)
 {
     QStringList steps;
     steps << step(QStringLiteral("DROP TABLE FZ_TT PURGE"), QString());
@@ -1594,14 +1726,15 @@ QStringList triggerSteps(Rng &r)
             events << QStringLiteral("DELETE");
         const QString what =
             t.row ? QStringLiteral(
-                        "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' ELSE 'D' END || "
-                        "CASE WHEN UPDATING('A') THEN 'a' END || ' ' || NVL(TO_CHAR(:OLD.ID), '-') || ' ' || "
+                        "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' WHEN DELETING THEN 'D' "
+                        "END || CASE WHEN UPDATING('A') THEN 'a' END || ' ' || NVL(TO_CHAR(:OLD.ID), '-') || "
+                        "' ' || "
                         "NVL(TO_CHAR(:NEW.ID), '-') || ' ' || NVL(TO_CHAR(:OLD.A), '-') || ' ' || "
                         "NVL(TO_CHAR(:NEW.A), '-')")
                         .arg(t.name)
                   : QStringLiteral(
-                        "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' ELSE 'D' END || "
-                        "CASE WHEN UPDATING('A') THEN 'a' END")
+                        "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' WHEN DELETING THEN 'D' "
+                        "END || CASE WHEN UPDATING('A') THEN 'a' END")
                         .arg(t.name);
         // the conditional predicates are PL/SQL's: the text is made before the INSERT
         QString body = QStringLiteral("w := %1; INSERT INTO FZ_TL (N, WHAT) VALUES (0, w);").arg(what);
@@ -1631,6 +1764,7 @@ QStringList triggerSteps(Rng &r)
         const int kind = r.below(5);
         QString sql;
         QStringList setCols;
+        bool mergeList = false;
         // per affected row: old and new
         std::vector<std::pair<std::optional<TRow>, std::optional<TRow>>> changes;
         if (kind == 0) {
@@ -1647,8 +1781,8 @@ QStringList triggerSteps(Rng &r)
                       "NOT MATCHED THEN INSERT %3")
                       .arg(t.id)
                       .arg(t.a ? QString::number(*t.a) : QStringLiteral("NULL"))
-                      .arg(r.chance(50) ? QStringLiteral("(ID, A, B) VALUES (s.ID, s.A, 'm')")
-                                        : QStringLiteral("VALUES (s.ID, s.A, 'm', NULL)"));
+                      .arg((mergeList = r.chance(50)) ? QStringLiteral("(ID, A, B) VALUES (s.ID, s.A, 'm')")
+                                                      : QStringLiteral("VALUES (s.ID, s.A, 'm', NULL)"));
             changes.push_back({std::nullopt, t});
         } else if (kind == 1) {
             const int lo = r.between(0, 5);
@@ -1738,6 +1872,8 @@ QStringList triggerSteps(Rng &r)
                         newRow->c = newValue * 10 + int(ti);
                 }
         }
+        if (census)
+            triggerCensus(trigs, ev, kind, setCols, changes, inBlock, mergeList, fires, *census);
         // the rows after the statement
         for (auto &[oldRow, newRow] : changes) {
             if (!oldRow)
@@ -1883,7 +2019,9 @@ QStringList unitSteps(Rng &r)
     return steps;
 }
 
-QStringList sequenceSteps(Rng &r)
+// A sequence check: NEXTVAL and CURRVAL in the places drawn against a counter; the shapes written
+// added to `census` when given.
+QStringList sequenceSteps(Rng &r, QStringList *census = nullptr)
 {
     QStringList steps;
     const int start = r.between(-5, 5), inc = r.pick(std::vector<int>{1, 2, 5, -1, -3});
@@ -1891,6 +2029,42 @@ QStringList sequenceSteps(Rng &r)
     // bounds a few values away, so that some checks reach them
     const int span = r.between(3, 12);
     const int maxv = inc > 0 ? start + span : start, minv = inc > 0 ? start : start - span;
+    auto tag = [&](const QString &name, const QString &shape) {
+        if (census)
+            *census << censusTag(name == QLatin1String("CREATE SEQUENCE") ? QStringLiteral("statement")
+                                                                          : QStringLiteral("sequence"),
+                                 name, shape);
+    };
+    const QString direction = inc > 0 ? QStringLiteral("ascending") : QStringLiteral("descending");
+    const QString cycling = cycle ? QStringLiteral("cycle") : QStringLiteral("nocycle");
+    for (const QString &shape : {direction, cycling, QStringLiteral("bounds"), QStringLiteral("nocache")})
+        tag(QStringLiteral("CREATE SEQUENCE"), shape);
+    tag(QStringLiteral("INCREMENT BY"), inc > 0 ? QStringLiteral("positive") : QStringLiteral("negative"));
+    tag(QStringLiteral("MAXVALUE"), direction);
+    tag(QStringLiteral("MAXVALUE"), cycling);
+    if (cycle)
+        tag(QStringLiteral("CYCLE sequence"), direction);
+    // whether the values taken since the last use reached the bound (the last value within it) or
+    // went past it (ORA-08004, or the value after the turn of a cycle)
+    bool reached = false, past = false, turned = false;
+    // each use's own entry, its shapes of the bound and NEXTVAL's
+    auto used = [&](const QString &entry, const QString &nextvalShape) {
+        tag(QStringLiteral("NEXTVAL"), nextvalShape);
+        tag(QStringLiteral("NEXTVAL"), direction);
+        if (cycle)
+            tag(QStringLiteral("NEXTVAL"), QStringLiteral("cycle"));
+        for (const QString &name : {entry, QStringLiteral("NEXTVAL")}) {
+            if (reached)
+                tag(name, QStringLiteral("bound"));
+            if (past)
+                tag(name, QStringLiteral("past-bound"));
+        }
+        if (reached)
+            tag(QStringLiteral("MAXVALUE"), QStringLiteral("reached"));
+        if (past)
+            tag(QStringLiteral("MAXVALUE"), QStringLiteral("past"));
+        reached = past = false;
+    };
     steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
     steps << step(QStringLiteral("DROP TABLE FZ_SQT PURGE"), QString());
     steps << step(
@@ -1907,15 +2081,22 @@ QStringList sequenceSteps(Rng &r)
     bool exhausted = false;
     // the value NEXTVAL hands out next, or an error past the bound without CYCLE
     auto take = [&]() -> std::optional<qint64> {
-        if (exhausted)
+        if (exhausted) {
+            past = true;
             return std::nullopt;
+        }
         const qint64 v = next;
+        past = past || turned;
+        turned = false;
         next += inc;
         if (next > maxv || next < minv) {
-            if (cycle)
+            reached = true;
+            if (cycle) {
                 next = inc > 0 ? minv : maxv;
-            else
+                turned = true;
+            } else {
                 exhausted = true;
+            }
         }
         return v;
     };
@@ -1931,6 +2112,10 @@ QStringList sequenceSteps(Rng &r)
                 QStringLiteral("INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.NEXTVAL)")
                     .arg(++k),
                 v ? QString() : QStringLiteral("!8004"));
+            tag(QStringLiteral("NEXTVAL in INSERT VALUES"), QStringLiteral("twice-in-row"));
+            tag(QStringLiteral("NEXTVAL twice in one row"), QStringLiteral("values"));
+            tag(QStringLiteral("NEXTVAL"), QStringLiteral("twice-in-row"));
+            used(QStringLiteral("NEXTVAL in INSERT VALUES"), QStringLiteral("values"));
             if (!v)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             current = v;
@@ -1952,6 +2137,9 @@ QStringList sequenceSteps(Rng &r)
                               .arg(k + 1)
                               .arg(n),
                           failed ? QStringLiteral("!8004") : QString());
+            if (n > 1)
+                tag(QStringLiteral("NEXTVAL in INSERT SELECT"), QStringLiteral("several-rows"));
+            used(QStringLiteral("NEXTVAL in INSERT SELECT"), QStringLiteral("insert-select"));
             if (failed)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             ++k;
@@ -1972,6 +2160,8 @@ QStringList sequenceSteps(Rng &r)
             }
             steps << step(QStringLiteral("UPDATE FZ_SQT SET W = FZ_SQ.NEXTVAL"),
                           failed ? QStringLiteral("!8004") : QString());
+            tag(QStringLiteral("NEXTVAL in UPDATE SET"), QStringLiteral("every-row"));
+            used(QStringLiteral("NEXTVAL in UPDATE SET"), QStringLiteral("update-set"));
             if (failed)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             QStringList ws;
@@ -1988,12 +2178,15 @@ QStringList sequenceSteps(Rng &r)
             steps << step(QStringLiteral("DECLARE n NUMBER; BEGIN n := FZ_SQ.NEXTVAL; :R := TO_CHAR(n) || "
                                          "'/' || TO_CHAR(FZ_SQ.CURRVAL); END;"),
                           v ? QStringLiteral("%1/%1").arg(*v) : QStringLiteral("!8004"));
+            used(QStringLiteral("NEXTVAL in PL/SQL assignment"), QStringLiteral("plsql"));
             if (!v)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
+            tag(QStringLiteral("CURRVAL"), QStringLiteral("plsql"));
             current = v;
         } else if (current) { // CURRVAL in SQL
             steps << step(QStringLiteral("SELECT TO_CHAR(FZ_SQ.CURRVAL) FROM DUAL"),
                           QString::number(*current));
+            tag(QStringLiteral("CURRVAL"), QStringLiteral("sql"));
         }
     }
     QStringList shownRows;
@@ -2062,10 +2255,43 @@ bool roundedAverage(qint64 sum, qint64 count, qint64 *out)
     return true;
 }
 
-QStringList groupSteps(Rng &r)
+// A grouping check: GROUP BY, ROLLUP and HAVING, the aggregates without GROUP BY, or an analytic
+// function over partitions, against the model of the rows; the shapes written added to `census`
+// when given (the form and the analytic function drawn unless given).
+QStringList groupSteps(Rng &r, QStringList *census = nullptr, int onlyForm = -1, int onlyFunction = -1)
 {
     QStringList steps;
     std::vector<GRow> rows;
+    auto tag = [&](const char *kind, const char *name, const QString &shape) {
+        if (census)
+            *census << censusTag(QLatin1String(kind), QLatin1String(name), shape);
+    };
+    // the shapes of the values an aggregate of X meets: NULL among them, a group of NULLs only,
+    // negative and fractional ones
+    auto valueShapes = [&](const char *name) {
+        bool allNull = false;
+        for (const Opt &key : std::vector<Opt>{std::nullopt, kScale, 2 * kScale}) {
+            bool any = false, value = false;
+            for (const GRow &g : rows)
+                if (g.g == key) {
+                    any = true;
+                    value = value || g.x.has_value();
+                }
+            allNull = allNull || (any && !value);
+        }
+        // COUNT counts the values, whatever they are
+        const bool counts = !std::strcmp(name, "COUNT");
+        for (const GRow &g : rows) {
+            if (!g.x)
+                tag("function", name, QStringLiteral("null"));
+            else if (*g.x < 0 && !counts)
+                tag("function", name, QStringLiteral("negative"));
+            if (g.x && *g.x % kScale && !counts)
+                tag("function", name, QStringLiteral("fraction"));
+        }
+        if (allNull)
+            tag("function", name, QStringLiteral("all-null"));
+    };
     const int n = r.between(0, 8);
     static const std::vector<qint64> xs = {0,      1 * kScale,   -1 * kScale, 2 * kScale, 5000,
                                            -25000, 123 * kScale, 7,           -3 * kScale};
@@ -2112,7 +2338,7 @@ QStringList groupSteps(Rng &r)
         }
         return a;
     };
-    const int form = r.below(4);
+    const int form = onlyForm >= 0 ? onlyForm : r.below(4);
     if (form == 0 || form == 1) {
         // GROUP BY, or ROLLUP with its grand total, with or without HAVING
         // (ROLLUP over no rows: whether the grand total stands is left to the reference relation)
@@ -2146,6 +2372,42 @@ QStringList groupSteps(Rng &r)
             line(key, aggregate([&](const GRow &g) { return g.g == key; }), false);
         if (rollup)
             line(Opt(), aggregate([](const GRow &) { return true; }), true);
+        if (!skip && census) {
+            const bool nullKey = std::find(keys.begin(), keys.end(), Opt()) != keys.end();
+            const QString grouping = rollup ? QStringLiteral("rollup") : QStringLiteral("group-by");
+            for (const char *name : {"COUNT", "SUM", "AVG", "MIN", "MAX"}) {
+                valueShapes(name);
+                tag("function", name, grouping);
+                if (having >= 0)
+                    tag("function", name, QStringLiteral("having"));
+                if (rows.empty() && std::strcmp(name, "AVG"))
+                    tag("function", name, QStringLiteral("no-rows"));
+            }
+            for (const char *shape : {"star", "column", "distinct"})
+                tag("function", "COUNT", QLatin1String(shape));
+            tag("function", "SUM", QStringLiteral("distinct"));
+            if (nullKey) {
+                tag("function", "COUNT", QStringLiteral("null-group"));
+                tag("function", "GROUPING", QStringLiteral("null-group"));
+                tag("clause", rollup ? "ROLLUP" : "GROUP BY", QStringLiteral("null-key"));
+            }
+            if (rollup) {
+                tag("function", "GROUPING", QStringLiteral("rollup-total"));
+                tag("clause", "ROLLUP", QStringLiteral("grand-total"));
+            } else if (rows.empty()) {
+                tag("clause", "GROUP BY", QStringLiteral("no-rows"));
+            }
+            if (having >= 0) {
+                tag("clause", rollup ? "ROLLUP" : "GROUP BY", QStringLiteral("having"));
+                for (const Opt &key : keys) {
+                    const Agg a = aggregate([&](const GRow &g) { return g.g == key; });
+                    tag("clause", "HAVING",
+                        a.countX >= having ? QStringLiteral("true") : QStringLiteral("false"));
+                }
+            } else {
+                tag("clause", "HAVING", QStringLiteral("none"));
+            }
+        }
         if (!skip)
             steps << step(
                 QStringLiteral(
@@ -2158,6 +2420,27 @@ QStringList groupSteps(Rng &r)
     } else if (form == 2) {
         // no GROUP BY: one row even over no rows
         const Agg a = aggregate([](const GRow &) { return true; });
+        for (const char *name : {"COUNT", "SUM", "MIN", "MAX"}) {
+            tag("function", name, QStringLiteral("no-group-by"));
+            if (rows.empty())
+                tag("function", name, QStringLiteral("no-rows"));
+            for (const GRow &g : rows)
+                if (g.x && std::strcmp(name, "COUNT")) {
+                    if (*g.x < 0)
+                        tag("function", name, QStringLiteral("negative"));
+                    if (*g.x % kScale)
+                        tag("function", name, QStringLiteral("fraction"));
+                }
+        }
+        for (const char *shape : {"star", "column"})
+            tag("function", "COUNT", QLatin1String(shape));
+        if (!rows.empty() && !a.countX)
+            for (const char *name : {"SUM", "MIN", "MAX"})
+                tag("function", name, QStringLiteral("all-null"));
+        for (const GRow &g : rows)
+            if (!g.x)
+                for (const char *name : {"COUNT", "SUM", "MIN", "MAX"})
+                    tag("function", name, QStringLiteral("null"));
         steps << step(
             QStringLiteral(
                 "SELECT COUNT(*), COUNT(X), TO_CHAR(SUM(X)), TO_CHAR(MIN(X)), TO_CHAR(MAX(X)) FROM FZ_SG"),
@@ -2166,7 +2449,7 @@ QStringList groupSteps(Rng &r)
                 .join(kSep));
     } else {
         // an analytic function over partitions by G, ordered by X or K, each row against the model
-        const int fn = r.below(9);
+        const int fn = onlyFunction >= 0 ? onlyFunction : r.below(9);
         const bool desc = r.chance(40);
         const bool byG = r.chance(70);
         QString over = byG ? QStringLiteral("PARTITION BY G ") : QString();
@@ -2283,6 +2566,65 @@ QStringList groupSteps(Rng &r)
         QStringList want;
         for (const GRow &row : rows)
             want << QString::number(row.k) + kSep + model(row);
+        if (census && !rows.empty()) {
+            static const char *names[] = {"RANK", "DENSE_RANK",  "ROW_NUMBER", "SUM", "LAG",
+                                          "LEAD", "FIRST_VALUE", "LAST_VALUE", "SUM"};
+            const char *name = names[fn];
+            if (fn != 3 && fn != 8)
+                tag("function", name, byG ? QStringLiteral("partition") : QStringLiteral("no-partition"));
+            else if (byG)
+                tag("function", name, QStringLiteral("partition"));
+            bool nullX = false, nullG = false, oneRow = false, ties = false, nullFirst = false,
+                 nullLast = false;
+            for (const GRow &row : rows) {
+                const std::vector<GRow> p = part(row);
+                nullX = nullX || !row.x;
+                nullG = nullG || !row.g;
+                oneRow = oneRow || p.size() == 1;
+                for (const GRow &g : p)
+                    ties = ties || (g.k != row.k && g.x == row.x);
+                nullFirst = nullFirst || (!p.front().x);
+                nullLast = nullLast || (!p.back().x);
+            }
+            if (byG && nullG)
+                tag("clause", "OVER (PARTITION BY)", QStringLiteral("null-partition"));
+            if (byG && oneRow)
+                tag("clause", "OVER (PARTITION BY)", QStringLiteral("one-row-partition"));
+            if (fn <= 2) {
+                tag("function", name, desc ? QStringLiteral("desc") : QStringLiteral("asc"));
+                if (ties)
+                    tag("function", name, QStringLiteral("ties"));
+                if (nullX)
+                    tag("function", name,
+                        desc ? QStringLiteral("null-first-desc") : QStringLiteral("null-last"));
+                if (byG && nullG)
+                    tag("function", name, QStringLiteral("null-partition"));
+            } else if (fn == 3) {
+                tag("function", name, QStringLiteral("running-window"));
+            } else if (fn == 8) {
+                tag("function", name, QStringLiteral("rows-frame"));
+                tag("clause", "ROWS window frame", QStringLiteral("1-preceding-1-following"));
+            } else if (fn == 4 || fn == 5) {
+                const QString offset = expr.contains(QLatin1String("X, 1")) ? QStringLiteral("offset-1")
+                                                                            : QStringLiteral("offset-2");
+                tag("function", name, offset);
+                tag("function", name, fn == 4 ? QStringLiteral("past-start") : QStringLiteral("past-end"));
+                if (nullX)
+                    tag("function", name, QStringLiteral("null-values"));
+                if (fn == 4)
+                    tag("function", name,
+                        expr.contains(QLatin1String(", -1")) ? QStringLiteral("default")
+                                                             : QStringLiteral("no-default"));
+            } else if (fn == 6) {
+                if (nullFirst)
+                    tag("function", name, QStringLiteral("null-first-row"));
+            } else {
+                tag("function", name, QStringLiteral("unbounded-frame"));
+                tag("clause", "ROWS window frame", QStringLiteral("unbounded"));
+                if (nullLast)
+                    tag("function", name, QStringLiteral("null-last-row"));
+            }
+        }
         steps << step(QStringLiteral("SELECT K, %1 FROM FZ_SG ORDER BY K").arg(expr),
                       want.isEmpty() ? QStringLiteral("~none") : want.join(kRowSep));
     }
@@ -2295,9 +2637,13 @@ QStringList groupSteps(Rng &r)
 // A value into NUMBER(p, s) (rounded half away from zero at s digits; ORA-01438 past p digits, in
 // PL/SQL ORA-06502), a text into VARCHAR2(n) or CHAR(n) (blank-padded; ORA-12899 past n, in PL/SQL
 // ORA-06502), by INSERT, UPDATE and a PL/SQL assignment.
-QStringList storeSteps(Rng &r)
+QStringList storeSteps(Rng &r, QStringList *census = nullptr)
 {
     QStringList steps;
+    auto tag = [&](const QString &name, const char *shape) {
+        if (census)
+            *census << censusTag(QStringLiteral("datatype"), name, QLatin1String(shape));
+    };
     steps << step(QStringLiteral("DROP TABLE FZ_ST PURGE"), QString());
     if (r.chance(60)) {
         const int precision = r.between(1, 8);
@@ -2323,6 +2669,15 @@ QStringList storeSteps(Rng &r)
         steps << step(
             QStringLiteral("DECLARE x %1; BEGIN x := %2; :R := TO_CHAR(x); END;").arg(type, literal(v)),
             fits ? numText(rounded) : QStringLiteral("!6502"));
+        const QString number = QStringLiteral("NUMBER(p, s)");
+        tag(number, update ? "update" : "insert");
+        tag(number, "plsql-variable");
+        if (rounded != v.n)
+            tag(number, "rounding");
+        if (scale < 0)
+            tag(number, "negative-scale");
+        if (!fits)
+            tag(number, "past-precision");
     } else {
         const int size = r.between(1, 12);
         const bool fixed = r.chance(40);
@@ -2355,6 +2710,17 @@ QStringList storeSteps(Rng &r)
         steps << step(QStringLiteral("DECLARE x %1; BEGIN x := %2; :R := x || '|' || LENGTH(x); END;")
                           .arg(type, literal(v)),
                       fits ? held + u'|' + QString::number(held.size()) : QStringLiteral("!6502"));
+        const QString name = fixed ? QStringLiteral("CHAR(n)") : QStringLiteral("VARCHAR2(n)");
+        tag(name, "insert");
+        tag(name, "plsql-variable");
+        if (v.s.size() == size)
+            tag(name, "at-size");
+        if (!fits)
+            tag(name, "past-size");
+        if (fixed && fits && v.s.size() < size)
+            tag(name, "padding");
+        if (fixed && fits)
+            tag(name, "blank-padded-comparison");
     }
     steps << step(QStringLiteral("DROP TABLE FZ_ST PURGE"), QString());
     return steps;
@@ -2569,13 +2935,13 @@ void Tester::makeShapes(Generator &, const Schema &, Check &c)
     else if (kind < 6)
         c.drawn = functionSteps(m_rng, &entry, m_censusRunning ? &c.census : nullptr);
     else if (kind < 8)
-        c.drawn = triggerSteps(m_rng);
+        c.drawn = triggerSteps(m_rng, m_censusRunning ? &c.census : nullptr);
     else if (kind < 10)
-        c.drawn = groupSteps(m_rng);
+        c.drawn = groupSteps(m_rng, m_censusRunning ? &c.census : nullptr);
     else if (kind < 11)
-        c.drawn = sequenceSteps(m_rng);
+        c.drawn = sequenceSteps(m_rng, m_censusRunning ? &c.census : nullptr);
     else
-        c.drawn = storeSteps(m_rng);
+        c.drawn = storeSteps(m_rng, m_censusRunning ? &c.census : nullptr);
     c.form = kind;
 }
 
@@ -2587,6 +2953,23 @@ void shapesCensus(Rng &r, int draws, QStringList &tags)
             functionSteps(r, &entry, &tags, ei);
             tags << QString();
         }
+    // the other checks write several entries each
+    for (int i = 0; i < draws; ++i) {
+        triggerSteps(r, &tags);
+        tags << QString();
+        sequenceSteps(r, &tags);
+        tags << QString();
+        for (int form = 0; form < 3; ++form) {
+            groupSteps(r, &tags, form);
+            tags << QString();
+        }
+        for (int fn = 0; fn < 9; ++fn) {
+            groupSteps(r, &tags, 3, fn);
+            tags << QString();
+        }
+        storeSteps(r, &tags);
+        tags << QString();
+    }
 }
 
 Verdict Tester::evaluateShapes(engine::Session &s, const Check &c)

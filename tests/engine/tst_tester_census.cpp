@@ -1,8 +1,9 @@
 // The engine tester's census of shapes against its list of forms (fuzz/tester/forms.tsv): the
-// generators of the relation "every shape" and of the SYS packages' calls, drawn a fixed number of
-// times for each entry from a fixed seed without running a statement, must write each shape the
-// list declares for an entry, and declare each shape they write, so that a form the list says is
-// checked at its bounds, from PL/SQL or in a CHECK is in fact written so.
+// generators of the relation "every shape" (functions, triggers, sequences, grouping, stored values)
+// and of the SYS packages' calls, drawn a fixed number of times for each entry from a fixed seed
+// without running a statement, must write each shape the list declares for an entry, and declare
+// each shape they write, so that a form the list says is checked at its bounds, from PL/SQL or in a
+// CHECK is in fact written so.
 #include <QtTest>
 
 namespace {
@@ -24,9 +25,9 @@ struct Entry
     QSet<QString> declared;
 };
 
-// The rows whose shapes the census answers for: those of "every shape" written as the everyday
-// functions are (once in a row at least), and the package calls of "PL/SQL forms" that name
-// their shapes.
+// The rows whose shapes the census answers for: those of "every shape" that name their shapes (not
+// in words, as the clauses every modelled function stands in do), and the package calls of
+// "PL/SQL forms" that name theirs.
 QList<Entry> censusedEntries()
 {
     QList<Entry> out;
@@ -46,8 +47,7 @@ QList<Entry> censusedEntries()
             else
                 e.declared.insert(shape);
         }
-        const bool everyShape =
-            relations.contains(QStringLiteral("every shape")) && e.declared.contains(QStringLiteral("once"));
+        const bool everyShape = relations.contains(QStringLiteral("every shape")) && !shapes.contains(u' ');
         const bool packageCall = e.kind == QLatin1String("package-call") &&
                                  relations.contains(QStringLiteral("PL/SQL forms")) &&
                                  shapes != QLatin1String("as its relations write");
