@@ -1197,6 +1197,10 @@ Plan packageCalls(const std::vector<int> &p)
         expected << QStringLiteral("n/n");
         b += stats(QStringLiteral("GATHER_SCHEMA_STATS"), gathering({owner}));
         expected << n + u'/' + (cascade ? n : none);
+        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
+                      .arg(c(QStringLiteral("GATHER_SCHEMA_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("'FZ_NOSUCH'")}})));
+        expected << QStringLiteral("-20000");
         // what is not there: the documented ORA-20000
         b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
                       .arg(c(QStringLiteral("GATHER_TABLE_STATS"),
@@ -1222,6 +1226,7 @@ Plan packageCalls(const std::vector<int> &p)
                 tagCall(plan, QStringLiteral("DBMS_STATS.") + QLatin1String(sub), QStringLiteral("zero"));
         tagCall(plan, QStringLiteral("DBMS_STATS.GATHER_TABLE_STATS"), QStringLiteral("refused"));
         tagCall(plan, QStringLiteral("DBMS_STATS.DELETE_INDEX_STATS"), QStringLiteral("refused"));
+        tagCall(plan, QStringLiteral("DBMS_STATS.GATHER_SCHEMA_STATS"), QStringLiteral("refused"));
         tagCall(plan, QStringLiteral("DBMS_STATS.GATHER_INDEX_STATS"), QStringLiteral("refused"));
         tagCall(plan, QStringLiteral("DBMS_STATS.DELETE_TABLE_STATS"), QStringLiteral("refused"));
         done(b);
@@ -1380,6 +1385,11 @@ Plan packageCalls(const std::vector<int> &p)
                      {QStringLiteral("queue_payload_type"), QStringLiteral("'RAW'")}}) +
                   QStringLiteral("; ") + qt);
         b += step(aq +
+                  c(QStringLiteral("CREATE_QUEUE_TABLE"),
+                    {{QStringLiteral("queue_table"), q(queueTable)},
+                     {QStringLiteral("queue_payload_type"), QStringLiteral("'RAW'")}}) +
+                  QStringLiteral("; note('ran');"));
+        b += step(aq +
                   c(QStringLiteral("CREATE_QUEUE"), {{QStringLiteral("queue_name"), q(queue)},
                                                      {QStringLiteral("queue_table"), q(queueTable)}}) +
                   QStringLiteral("; ") + qs);
@@ -1403,14 +1413,33 @@ Plan packageCalls(const std::vector<int> &p)
                   QStringLiteral("; ") + qs);
         b += step(aq + c(QStringLiteral("DROP_QUEUE"), {{QStringLiteral("queue_name"), q(queue)}}) +
                   QStringLiteral("; note('ran');"));
+        // a queue that is no longer there: ORA-24010 to its grants as to its drop
+        b += step(aq +
+                  c(QStringLiteral("GRANT_QUEUE_PRIVILEGE"),
+                    {{QStringLiteral("privilege"), QStringLiteral("'DEQUEUE'")},
+                     {QStringLiteral("queue_name"), q(queue)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")},
+                     {QStringLiteral("grant_option"), QStringLiteral("FALSE")}}) +
+                  QStringLiteral("; note('ran');"));
+        b += step(aq +
+                  c(QStringLiteral("REVOKE_QUEUE_PRIVILEGE"),
+                    {{QStringLiteral("privilege"), QStringLiteral("'DEQUEUE'")},
+                     {QStringLiteral("queue_name"), q(queue)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}}) +
+                  QStringLiteral("; note('ran');"));
         b += step(aq +
                   c(QStringLiteral("DROP_QUEUE_TABLE"), {{QStringLiteral("queue_table"), q(queueTable)}}) +
                   QStringLiteral("; ") + qt);
-        expected << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("-24006")
-                 << QStringLiteral("g") << QStringLiteral("0") << QStringLiteral("-24010")
-                 << QStringLiteral("0");
-        tagCall(plan, QStringLiteral("DBMS_AQADM.CREATE_QUEUE"), QStringLiteral("refused"));
-        tagCall(plan, QStringLiteral("DBMS_AQADM.DROP_QUEUE"), QStringLiteral("refused"));
+        b += step(aq +
+                  c(QStringLiteral("DROP_QUEUE_TABLE"), {{QStringLiteral("queue_table"), q(queueTable)}}) +
+                  QStringLiteral("; note('ran');"));
+        expected << QStringLiteral("1") << QStringLiteral("-24001") << QStringLiteral("1")
+                 << QStringLiteral("-24006") << QStringLiteral("g") << QStringLiteral("0")
+                 << QStringLiteral("-24010") << QStringLiteral("-24010") << QStringLiteral("-24010")
+                 << QStringLiteral("0") << QStringLiteral("-24002");
+        for (const char *sub : {"CREATE_QUEUE_TABLE", "CREATE_QUEUE", "GRANT_QUEUE_PRIVILEGE",
+                                "REVOKE_QUEUE_PRIVILEGE", "DROP_QUEUE", "DROP_QUEUE_TABLE"})
+            tagCall(plan, QStringLiteral("DBMS_AQADM.") + QLatin1String(sub), QStringLiteral("refused"));
         done(b);
     }
     // DBMS_DEBUG in a session that debugs nothing: the documented answers (the interface's version,

@@ -955,6 +955,11 @@ const std::vector<Entry> &entries()
              auto same = [](const V &x, const V &y) { return !x.null && !y.null && x.s == y.s; };
              return text(same(a[0], a[1]) ? QStringLiteral("one") : same(a[0], a[2]) ? QStringLiteral("two") : QStringLiteral("other"));
          }},
+        {"CASE (simple)", "CASE %0 WHEN %1 THEN 'one' WHEN %2 THEN 'two' ELSE 'other' END", "nnn", Fam::S, true,
+         [](const std::vector<V> &a) {
+             auto same = [](const V &x, const V &y) { return !x.null && !y.null && x.n == y.n; };
+             return text(same(a[0], a[1]) ? QStringLiteral("one") : same(a[0], a[2]) ? QStringLiteral("two") : QStringLiteral("other"));
+         }},
         {"BETWEEN", "CASE WHEN %0 BETWEEN %1 AND %2 THEN 'y' WHEN NOT (%0 BETWEEN %1 AND %2) THEN 'n' ELSE 'u' END", "nnn",
          Fam::S, true,
          [](const std::vector<V> &a) {
