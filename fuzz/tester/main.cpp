@@ -110,10 +110,6 @@ int main(int argc, char **argv)
         return 0;
     }
     const tester::Totals totals = t.run();
-    if (!o.censusFile.isEmpty() && !tester::writeCensus(o.censusFile, totals.census)) {
-        std::fprintf(stderr, "engine_tester: cannot write %s\n", qPrintable(o.censusFile));
-        return 2;
-    }
     std::printf("engine_tester: seed %llu: %lld queries, %lld checks on %lld databases, %lld findings\n",
                 static_cast<unsigned long long>(o.seed), totals.queries, totals.checks, totals.databases,
                 totals.findings);
@@ -131,5 +127,9 @@ int main(int argc, char **argv)
             std::printf("  refused ORA-%05d x%lld, first: %s\n", code, seen.first, qPrintable(seen.second));
     for (const QString &path : totals.written)
         std::printf("  written: %s\n", qPrintable(path));
+    if (!o.censusFile.isEmpty() && !tester::writeCensus(o.censusFile, totals.census)) {
+        std::fprintf(stderr, "engine_tester: cannot write %s\n", qPrintable(o.censusFile));
+        return 2;
+    }
     return totals.findings ? 1 : 0;
 }
