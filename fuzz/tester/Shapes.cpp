@@ -924,7 +924,7 @@ const std::vector<Entry> &entries()
          [](const std::vector<V> &a) { return a[1].n % kScale ? skipped() : addMonths(a[0], a[1]); }},
         {"LAST_DAY", "LAST_DAY(%0)", "d", Fam::D, true,
          [](const std::vector<V> &a) { return a[0].null ? a[0] : date(QDate(a[0].d.year(), a[0].d.month(), a[0].d.daysInMonth()), a[0].secs); }},
-        {"NEXT_DAY", "NEXT_DAY(%0, %1)", "ds", Fam::D, true, [](const std::vector<V> &a) { return nextDay(a[0], a[1]); }},
+        {"NEXT_DAY", "NEXT_DAY(%0, %1)", "dy", Fam::D, true, [](const std::vector<V> &a) { return nextDay(a[0], a[1]); }},
         {"TRUNC", "TRUNC(%0)", "d", Fam::D, true, [](const std::vector<V> &a) { return dateUnit(a[0], nullptr, false); }},
         {"TRUNC", "TRUNC(%0, %1)", "df", Fam::D, true, [](const std::vector<V> &a) { return dateUnit(a[0], &a[1], false); }},
         {"ROUND", "ROUND(%0)", "d", Fam::D, true, [](const std::vector<V> &a) { return dateUnit(a[0], nullptr, true); }},
@@ -1032,6 +1032,15 @@ V drawValue(Rng &r, char fam)
             QStringLiteral("MDT"), QStringLiteral("NST"), QStringLiteral("PST"), QStringLiteral("PDT"),
             QStringLiteral("YST"), QStringLiteral("YDT"), QStringLiteral("pst"), QStringLiteral("UTC")};
         return textOrNull(r, z, 5);
+    }
+    case 'y': {
+        // names of days, whole and abbreviated, in any case, and a few that are none
+        static const std::vector<QString> y = {QStringLiteral("MONDAY"),  QStringLiteral("tuesday"),
+                                               QStringLiteral("Wed"),     QStringLiteral("THU"),
+                                               QStringLiteral("Friday"),  QStringLiteral("sat"),
+                                               QStringLiteral("SUNDAY"),  QStringLiteral("fri"),
+                                               QStringLiteral("MONDAYS"), QStringLiteral("xyz")};
+        return textOrNull(r, y, 8);
     }
     case 'l': {
         // names of letters alone, whose codes repeat next to each other, across vowels and across H and W
@@ -1315,12 +1324,16 @@ QStringList functionSteps(Rng &r, int *entryIndex, QStringList *census = nullptr
         // a text argument given as a number, which the form takes converted to its text
         std::vector<bool> asNumber(a.size(), false);
         if ((plainText.contains(QLatin1String(e.name)) || QLatin1String(e.name) == QLatin1String("TRIM")) &&
-            r.chance(15))
+            r.chance(25))
             for (qsizetype i = 0; i < fams.size(); ++i)
                 if (fams[i] == u's' && r.chance(60)) {
+                    // zero, negative and fractional ones most, whose texts differ most from the digits
+                    static const std::vector<qint64> numbers = {0,           -15000,  2500,  -7 * kScale,
+                                                                12 * kScale, 1234567, -5000, 100 * kScale};
+                    auto drawn = [&]() { return r.chance(10) ? nullOf(Fam::N) : num(r.pick(numbers)); };
                     asNumber[std::size_t(i)] = true;
-                    a[std::size_t(i)] = drawValue(r, 'n');
-                    b[std::size_t(i)] = drawValue(r, 'n');
+                    a[std::size_t(i)] = drawn();
+                    b[std::size_t(i)] = drawn();
                 }
         auto converted = [&](std::vector<V> v) {
             for (std::size_t i = 0; i < v.size(); ++i)
