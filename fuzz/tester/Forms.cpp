@@ -3571,8 +3571,20 @@ void locks(Ctx &x)
                  QStringLiteral("ORA-00942: table or view does not exist")))
         return;
     // rows of a set operator stand for no one row to lock
-    refuses(x, 96, QStringLiteral("SELECT ID FROM FZF_T UNION SELECT O FROM FZF_T FOR UPDATE NOWAIT"), 1786,
-            QStringLiteral("ORA-01786: FOR UPDATE of this query expression is not allowed"));
+    if (!refuses(x, 96, QStringLiteral("SELECT ID FROM FZF_T UNION SELECT O FROM FZF_T FOR UPDATE NOWAIT"),
+                 1786, QStringLiteral("ORA-01786: FOR UPDATE of this query expression is not allowed")))
+        return;
+    // the end of the transaction releases the cursor's locks, and with them the cursor: a fetch
+    // after it is out of sequence even with rows left
+    if (n >= 2)
+        refuses(
+            x, 97,
+            QStringLiteral("DECLARE CURSOR c IS SELECT ID FROM FZF_T ORDER BY ID FOR UPDATE; v NUMBER; BEGIN "
+                           "OPEN c; FETCH c INTO v; %1; FETCH c INTO v; CLOSE c; END;")
+                .arg(x.p(2) % 2 ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")),
+            1002,
+            QStringLiteral("ORA-01002: fetch out of sequence (a FOR UPDATE cursor fetched after "
+                           "COMMIT or ROLLBACK)"));
 }
 
 // Accounts: CREATE and ALTER PROFILE, ALTER USER (lock, unlock, password, expiry, profile), ALTER

@@ -78,8 +78,8 @@ const std::vector<std::pair<int, int>> &ranges(int form)
         {{-2, 5}, {-2, 5}, {-2, 5}, {0, 4}, {-2, 3}, {0, 4}, {0, 4}},                     // Triggers
         {{0, 4}, {0, 4}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}}, // Multisets
         {{1, 4}, {0, 5}, {0, 5}, {0, 5}, {0, 5}, {0, 999}},                                       // Utilities
-        {{0, 13}, {0, 4}, {0, 2}, {0, 13}},                        // OutputBuffer
-        {{0, 1}, {-3, 9}, {0, 6}, {0, 2}, {0, 4}, {0, 5}, {0, 3}}, // PackageCalls
+        {{0, 13}, {0, 4}, {0, 2}, {0, 13}},                                        // OutputBuffer
+        {{0, 1}, {-3, 9}, {0, 6}, {0, 2}, {0, 4}, {0, 5}, {0, 3}, {0, 1}, {0, 1}}, // PackageCalls
     };
     return all.at(std::size_t(form));
 }
@@ -437,10 +437,37 @@ Plan forallSave(const std::vector<int> &p)
                             .arg(errors)
                             .arg(inserted)
                             .arg(inserted ? QString::number(sum) : QString());
-    plan.expected = one + u'|' + one;
+    // the keys as the indices of a sparse table, FORALL over those of them BETWEEN two of the keys:
+    // both bounds are elements, and both are taken
+    std::set<int> indices;
+    QString fill;
+    for (int i = 0; i < n; ++i) {
+        const int k = p[std::size_t(1 + 2 * i)];
+        indices.insert(k);
+        fill += QStringLiteral("a(%1) := %1; ").arg(k);
+    }
+    const int b1 = p[std::size_t(1 + 2 * ((p[2] - 1) % n))], b2 = p[std::size_t(1 + 2 * ((p[4] - 1) % n))];
+    const int lo = std::min(b1, b2), hi = std::max(b1, b2);
+    plan.blocks
+        << QStringLiteral(
+               "DECLARE TYPE it IS TABLE OF NUMBER INDEX BY PLS_INTEGER; a it; r VARCHAR2(4000); BEGIN "
+               "SAVEPOINT fz_save; %1FORALL i IN INDICES OF a BETWEEN %2 AND %3 INSERT INTO %4 (K, V) "
+               "VALUES (a(i), 0); r := SQL%ROWCOUNT || ':'; SELECT r || LISTAGG(K, ',') WITHIN GROUP "
+               "(ORDER BY K) INTO r FROM %4; ROLLBACK TO fz_save; :R := r; END;")
+               .arg(fill)
+               .arg(lo)
+               .arg(hi)
+               .arg(table);
+    QStringList taken;
+    for (int k : indices)
+        if (k >= lo && k <= hi)
+            taken << QString::number(k);
+    plan.expected = one + u'|' + one + u'|' + QString::number(taken.size()) + u':' + taken.join(u',');
     plan.why =
         QStringLiteral("the tester's model of the inserts (a key met again fails with ORA-00001, a value at "
-                       "the CHECK's limit with ORA-02290), for FORALL SAVE EXCEPTIONS and row by row alike");
+                       "the CHECK's limit with ORA-02290), for FORALL SAVE EXCEPTIONS and row by row alike; "
+                       "FORALL over INDICES OF ... BETWEEN takes the elements from the lower bound to the "
+                       "upper, both included");
     plan.teardown << QStringLiteral("DROP TABLE %1").arg(table);
     return plan;
 }
@@ -1082,6 +1109,22 @@ Plan packageCalls(const std::vector<int> &p)
         expected << (size < 0                               ? QStringLiteral("null")
                      : size < 1 || size > (qint64(1) << 31) ? QStringLiteral("-29261")
                                                             : QStringLiteral("in"));
+        // distinct texts of one length in characters outside Latin-1 hash apart: a hash of fewer
+        // bytes than the text's makes them alike (two of 2^30 buckets meet once in a billion)
+        {
+            static const char *const texts[] = {"日本", "中国", "東京", "ａｂ", "あい"};
+            const int i = p[4], j = (p[4] + 1 + p[3]) % 5;
+            b += step(
+                QStringLiteral("x := DBMS_UTILITY.%1; y := DBMS_UTILITY.GET_HASH_VALUE('%2', 0, "
+                               "1073741824); note(CASE WHEN x <> y THEN 'apart' ELSE 'alike ' || x END);")
+                    .arg(c(QStringLiteral("GET_HASH_VALUE"),
+                           {{QStringLiteral("name"), q(QString::fromUtf8(texts[i]))},
+                            {QStringLiteral("base"), QStringLiteral("0")},
+                            {QStringLiteral("hash_size"), QStringLiteral("1073741824")}}),
+                         QString::fromUtf8(texts[j])));
+            expected << QStringLiteral("apart");
+            tagCall(plan, QStringLiteral("DBMS_UTILITY.GET_HASH_VALUE"), QStringLiteral("multi-byte"));
+        }
         b += step(QStringLiteral("note(shown(DBMS_UTILITY.IS_CLUSTER_DATABASE));"));
         expected << QStringLiteral("F");
         b += step(QStringLiteral(
@@ -1397,18 +1440,25 @@ Plan packageCalls(const std::vector<int> &p)
                   c(QStringLiteral("CREATE_QUEUE"), {{QStringLiteral("queue_name"), q(queue)},
                                                      {QStringLiteral("queue_table"), q(queueTable)}}) +
                   QStringLiteral("; note('ran');"));
-        b += step(aq +
-                  c(QStringLiteral("GRANT_QUEUE_PRIVILEGE"),
-                    {{QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
-                     {QStringLiteral("queue_name"), q(queue)},
-                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")},
-                     {QStringLiteral("grant_option"), QStringLiteral("FALSE")}}) +
-                  QStringLiteral("; ") + aq +
-                  c(QStringLiteral("REVOKE_QUEUE_PRIVILEGE"),
-                    {{QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
-                     {QStringLiteral("queue_name"), q(queue)},
-                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}}) +
-                  QStringLiteral("; note('g');"));
+        // GRANT_OPTION left out is FALSE: the grant is not grantable
+        std::vector<std::pair<QString, QString>> grant = {
+            {QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
+            {QStringLiteral("queue_name"), q(queue)},
+            {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}};
+        if (p[8] == 1)
+            grant.push_back({QStringLiteral("grant_option"), QStringLiteral("FALSE")});
+        b +=
+            step(aq + c(QStringLiteral("GRANT_QUEUE_PRIVILEGE"), grant) +
+                 QStringLiteral("; SELECT LISTAGG(PRIVILEGE || '/' || GRANTABLE, ',') WITHIN GROUP (ORDER BY "
+                                "PRIVILEGE) INTO v FROM USER_TAB_PRIVS_MADE WHERE TABLE_NAME = '%1' AND "
+                                "GRANTEE = 'PUBLIC'; note(v); ")
+                     .arg(queue) +
+                 aq +
+                 c(QStringLiteral("REVOKE_QUEUE_PRIVILEGE"),
+                   {{QStringLiteral("privilege"), QStringLiteral("'ENQUEUE'")},
+                    {QStringLiteral("queue_name"), q(queue)},
+                    {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}}) +
+                 QStringLiteral("; note('g');"));
         b += step(aq + c(QStringLiteral("DROP_QUEUE"), {{QStringLiteral("queue_name"), q(queue)}}) +
                   QStringLiteral("; ") + qs);
         b += step(aq + c(QStringLiteral("DROP_QUEUE"), {{QStringLiteral("queue_name"), q(queue)}}) +
@@ -1434,12 +1484,15 @@ Plan packageCalls(const std::vector<int> &p)
                   c(QStringLiteral("DROP_QUEUE_TABLE"), {{QStringLiteral("queue_table"), q(queueTable)}}) +
                   QStringLiteral("; note('ran');"));
         expected << QStringLiteral("1") << QStringLiteral("-24001") << QStringLiteral("1")
-                 << QStringLiteral("-24006") << QStringLiteral("g") << QStringLiteral("0")
-                 << QStringLiteral("-24010") << QStringLiteral("-24010") << QStringLiteral("-24010")
-                 << QStringLiteral("0") << QStringLiteral("-24002");
+                 << QStringLiteral("-24006") << QStringLiteral("ENQUEUE/NO") << QStringLiteral("g")
+                 << QStringLiteral("0") << QStringLiteral("-24010") << QStringLiteral("-24010")
+                 << QStringLiteral("-24010") << QStringLiteral("0") << QStringLiteral("-24002");
         for (const char *sub : {"CREATE_QUEUE_TABLE", "CREATE_QUEUE", "GRANT_QUEUE_PRIVILEGE",
                                 "REVOKE_QUEUE_PRIVILEGE", "DROP_QUEUE", "DROP_QUEUE_TABLE"})
             tagCall(plan, QStringLiteral("DBMS_AQADM.") + QLatin1String(sub), QStringLiteral("refused"));
+        if (p[8] != 1)
+            tagCall(plan, QStringLiteral("DBMS_AQADM.GRANT_QUEUE_PRIVILEGE"),
+                    QStringLiteral("grant-option-left-out"));
         done(b);
     }
     // DBMS_DEBUG in a session that debugs nothing: the documented answers (the interface's version,
@@ -1471,6 +1524,10 @@ Plan packageCalls(const std::vector<int> &p)
         expected << QStringLiteral("13") << QStringLiteral("0");
         b += step(QStringLiteral("note(shown(DBMS_DEBUG.TARGET_PROGRAM_RUNNING));"));
         expected << QStringLiteral("F");
+        // with no target attached there is nothing to reach: error_communication
+        b += step(QStringLiteral("note(DBMS_DEBUG.ABORT);"));
+        expected << QStringLiteral("29");
+        tagCall(plan, QStringLiteral("DBMS_DEBUG.ABORT"), QStringLiteral("no-target"));
         // the same calls out of place by position, then by name
         auto outOfPlace = [&](bool byName) -> QString {
             auto cc = [&](const QString &sub,

@@ -10,8 +10,9 @@
 // place differ. The triggers' shapes: triggers of each timing, level, event, UPDATE OF list and WHEN
 // condition, fired by INSERT, UPDATE of each column list, DELETE, from SQL and from a block, against a
 // model of which fire, how often, what they see and what a BEFORE row trigger writes into :NEW. The
-// sequences' shapes: NEXTVAL in VALUES, in INSERT ... SELECT, in an UPDATE's SET, twice in one row, in
-// PL/SQL, CURRVAL after, up to MAXVALUE with and without CYCLE, against a counter.
+// sequences' shapes: NEXTVAL in VALUES, in INSERT ... SELECT, in an UPDATE's SET, twice in one row,
+// beside CURRVAL written before or after it (in VALUES and in a select list), in PL/SQL, CURRVAL
+// after, up to MAXVALUE with and without CYCLE, against a counter.
 // The triggers it writes are composed from parts; whole, they are BEFORE INSERT, BEFORE UPDATE,
 // BEFORE UPDATE OF, BEFORE DELETE, AFTER INSERT, AFTER UPDATE, AFTER UPDATE OF and AFTER DELETE, each
 // FOR EACH ROW or not, any of them joined (INSERT OR UPDATE OR DELETE), reading INSERTING,
@@ -837,6 +838,12 @@ const std::vector<Entry> &entries()
         {"COALESCE", "COALESCE(%0, %1, %2)", "nnn", Fam::N, true,
          [](const std::vector<V> &a) { return !a[0].null ? a[0] : !a[1].null ? a[1] : a[2]; }},
         {"COALESCE", "COALESCE(%0, %1)", "ss", Fam::S, true, [](const std::vector<V> &a) { return !a[0].null ? a[0] : a[1]; }},
+        // a number beside a text is not converted: the arguments must share a datatype group. A
+        // literal NULL takes the other's type, so NULLs are drawn again rather than modelled.
+        {"COALESCE", "COALESCE(%0, %1)", "ns", Fam::N, false,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? skipped() : err(932); }, false},
+        {"COALESCE", "COALESCE(%0, %1)", "sn", Fam::S, false,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? skipped() : err(932); }, false},
         {"NULLIF", "NULLIF(%0, %1)", "nn", Fam::N, true,
          [](const std::vector<V> &a) { return !a[0].null && !a[1].null && a[0].n == a[1].n ? nullOf(Fam::N) : a[0]; }},
         {"DECODE", "DECODE(%0, %1, 'one', %2, 'two', 'other')", "nnn", Fam::S, false,
@@ -1250,6 +1257,14 @@ void argumentShapes(const QString &name, const QString &fams, const std::vector<
                 out << QStringLiteral("bound");
     if (answer.error)
         out << QStringLiteral("past-bound");
+    // inconsistent datatypes: a number refused beside a text rather than converted
+    if (answer.error == 932) {
+        const auto has = [&](Fam fam) {
+            return std::any_of(a.begin(), a.end(), [&](const V &x) { return !x.null && x.fam == fam; });
+        };
+        if (has(Fam::N) && has(Fam::S))
+            out << QStringLiteral("num-beside-text-refused");
+    }
     // a pattern's wildcards, and the escape character before one or before another character
     if (name.startsWith(QLatin1String("LIKE")) && a.size() > 1 && !a[1].null) {
         const QString &pattern = a[1].s;
@@ -2066,12 +2081,16 @@ QStringList sequenceSteps(Rng &r, QStringList *census = nullptr)
     // went past it (ORA-08004, or the value after the turn of a cycle)
     bool reached = false, past = false, turned = false;
     // each use's own entry, its shapes of the bound and NEXTVAL's
+    // (a use without an entry of its own, nor a shape of NEXTVAL's, counts for NEXTVAL alone)
     auto used = [&](const QString &entry, const QString &nextvalShape) {
-        tag(QStringLiteral("NEXTVAL"), nextvalShape);
+        if (!nextvalShape.isEmpty())
+            tag(QStringLiteral("NEXTVAL"), nextvalShape);
         tag(QStringLiteral("NEXTVAL"), direction);
         if (cycle)
             tag(QStringLiteral("NEXTVAL"), QStringLiteral("cycle"));
         for (const QString &name : {entry, QStringLiteral("NEXTVAL")}) {
+            if (name.isEmpty())
+                continue;
             if (reached)
                 tag(name, QStringLiteral("bound"));
             if (past)
@@ -2123,16 +2142,26 @@ QStringList sequenceSteps(Rng &r, QStringList *census = nullptr)
     int k = 0;
     const int uses = r.between(2, 5);
     for (int u = 0; u < uses; ++u) {
-        const int form = r.below(5);
-        if (form == 0) { // VALUES, twice in one row: one value
+        const int form = r.below(6);
+        if (form == 0) { // VALUES, twice in one row, or beside CURRVAL written before or after it: one value
+            static const char *const rowForms[] = {
+                "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.NEXTVAL)",
+                "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.CURRVAL)",
+                "INSERT INTO FZ_SQT (K, W, V) VALUES (%1, FZ_SQ.CURRVAL, FZ_SQ.NEXTVAL)",
+                "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.CURRVAL, FZ_SQ.NEXTVAL)"};
             const auto v = take();
-            steps << step(
-                QStringLiteral("INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.NEXTVAL)")
-                    .arg(++k),
-                v ? QString() : QStringLiteral("!8004"));
-            tag(QStringLiteral("NEXTVAL in INSERT VALUES"), QStringLiteral("twice-in-row"));
-            tag(QStringLiteral("NEXTVAL twice in one row"), QStringLiteral("values"));
-            tag(QStringLiteral("NEXTVAL"), QStringLiteral("twice-in-row"));
+            const int rowForm = r.below(4);
+            steps << step(QString::fromLatin1(rowForms[rowForm]).arg(++k),
+                          v ? QString() : QStringLiteral("!8004"));
+            if (rowForm == 0) {
+                tag(QStringLiteral("NEXTVAL in INSERT VALUES"), QStringLiteral("twice-in-row"));
+                tag(QStringLiteral("NEXTVAL twice in one row"), QStringLiteral("values"));
+                tag(QStringLiteral("NEXTVAL"), QStringLiteral("twice-in-row"));
+            } else {
+                tag(QStringLiteral("NEXTVAL in INSERT VALUES"),
+                    rowForm == 1 ? QStringLiteral("currval-after") : QStringLiteral("currval-before"));
+                tag(QStringLiteral("CURRVAL"), QStringLiteral("sql"));
+            }
             used(QStringLiteral("NEXTVAL in INSERT VALUES"), QStringLiteral("values"));
             if (!v)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
@@ -2200,6 +2229,17 @@ QStringList sequenceSteps(Rng &r, QStringList *census = nullptr)
             if (!v)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             tag(QStringLiteral("CURRVAL"), QStringLiteral("plsql"));
+            current = v;
+        } else if (form == 5) { // CURRVAL before NEXTVAL in one select list: the row's one value
+            const auto v = take();
+            steps << step(
+                QStringLiteral("SELECT TO_CHAR(FZ_SQ.CURRVAL) || '/' || TO_CHAR(FZ_SQ.NEXTVAL) FROM DUAL"),
+                v ? QStringLiteral("%1/%1").arg(*v) : QStringLiteral("!8004"));
+            tag(QStringLiteral("NEXTVAL in INSERT VALUES"), QStringLiteral("select-list"));
+            tag(QStringLiteral("CURRVAL"), QStringLiteral("sql"));
+            used(QString(), QString());
+            if (!v)
+                return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             current = v;
         } else if (current) { // CURRVAL in SQL
             steps << step(QStringLiteral("SELECT TO_CHAR(FZ_SQ.CURRVAL) FROM DUAL"),

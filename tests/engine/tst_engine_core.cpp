@@ -1676,7 +1676,13 @@ private slots:
         QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("INSERT INTO system.secret VALUES (1)")); }),
                  1031);
         QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("CREATE USER x IDENTIFIED BY y")); }), 1031);
-        QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '1,1'")); }), 1031);
+        // Every form of ALTER SYSTEM asks the privilege first, those the engine does not offer too.
+        for (const char *form : {"ALTER SYSTEM KILL SESSION '1,1'", "ALTER SYSTEM SET open_cursors = 500",
+                                 "ALTER SYSTEM FLUSH SHARED_POOL", "ALTER SYSTEM CHECKPOINT",
+                                 "ALTER SYSTEM ENABLE RESTRICTED SESSION"})
+            QVERIFY2(errorCode([&] { scott->execute(QString::fromLatin1(form)); }) == 1031, form);
+        QCOMPARE(errorCode([&] { sys->execute(QStringLiteral("ALTER SYSTEM SET open_cursors = 500")); }),
+                 3001);
         // Through a role, DBA brings SELECT ANY DICTIONARY (once enabled: granted during the
         // session, at SET ROLE).
         sys->execute(QStringLiteral("GRANT DBA TO scott"));

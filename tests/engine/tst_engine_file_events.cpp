@@ -826,6 +826,80 @@ private slots:
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
     }
 
+    // A log cut and then written past before any session read the cut frames back (another
+    // process's commits make it as long as its index says again): zeros inside the frames the
+    // file does not hold yet. Neither the checkpoint of a later commit nor a process's last close
+    // brings them into the file; the commit that would checkpoint is refused (ORA-01116).
+    void zeroedFramesAreNeverCheckpointed_data()
+    {
+        QTest::addColumn<bool>("byCommit"); // the checkpoint a commit makes, or the last close's
+        QTest::addColumn<bool>("last");     // the last frame committed, or one among the last commits
+        QTest::newRow("last close, a frame among the last commits") << false << false;
+        QTest::newRow("last close, the last commit's own frame") << false << true;
+        QTest::newRow("a commit's checkpoint, a frame among the last commits") << true << false;
+        QTest::newRow("a commit's checkpoint, the last commit's own frame") << true << true;
+    }
+    void zeroedFramesAreNeverCheckpointed()
+    {
+        QFETCH(bool, byCommit);
+        QFETCH(bool, last);
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        const QString wal = path + QStringLiteral("-wal");
+        auto s = engine::connect(systemParams(sid));
+        run(*s, {QStringLiteral("CREATE TABLE t (n NUMBER, pad VARCHAR2(2000))")});
+        for (int i = 0; i < 20; ++i)
+            run(*s, {QStringLiteral(
+                         "INSERT INTO t SELECT LEVEL, RPAD('t', 2000, 't') FROM dual CONNECT BY LEVEL <= 4"),
+                     QStringLiteral("COMMIT")});
+        const LogExtent log = logExtent(wal);
+        QVERIFY2(log.frames > 40, qPrintable(QString::number(log.frames)));
+        // Among the last commits, a frame whose page no later frame holds: the checkpoint takes
+        // that page from it.
+        qint64 zeroed = log.frames - 1;
+        if (!last) {
+            const QByteArray bytes = fileBytes(wal);
+            const auto pageOf = [&](qint64 f) {
+                const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + 32 + f * log.frame;
+                return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+            };
+            zeroed = -1;
+            for (qint64 f = log.frames - 10; f > log.frames - 40 && zeroed < 0; --f) {
+                bool later = false;
+                for (qint64 g = f + 1; g < log.frames && !later; ++g)
+                    later = pageOf(g) == pageOf(f);
+                if (!later)
+                    zeroed = f;
+            }
+            QVERIFY(zeroed >= 0);
+        }
+        // Written by another process, as a user's tool would: this process's locks stay.
+        QProcess dd;
+        dd.start(QStringLiteral("dd"), {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + wal,
+                                        QStringLiteral("bs=%1").arg(log.frame), QStringLiteral("count=1"),
+                                        QStringLiteral("oflag=seek_bytes"), QStringLiteral("conv=notrunc"),
+                                        QStringLiteral("seek=%1").arg(32 + zeroed * log.frame)});
+        QVERIFY(dd.waitForFinished(60000) && dd.exitCode() == 0);
+        QCOMPARE(logExtent(wal).frames, zeroed);
+
+        if (byCommit) {
+            // Enough frames for the commit to reach the automatic checkpoint.
+            QString message;
+            const int code = errorCode(
+                [&] {
+                    run(*s, {QStringLiteral(
+                                 "INSERT INTO t SELECT LEVEL, RPAD('u', 2000, 'u') FROM dual CONNECT BY "
+                                 "LEVEL <= 5000"),
+                             QStringLiteral("COMMIT")});
+                },
+                &message);
+            QVERIFY2(code == 1116, qPrintable(QString::number(code) + u' ' + message));
+        }
+        s->close();
+        s.reset();
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+    }
+
     // A log cut under a writer, and logons of other processes one after another as the writer,
     // having found it cut, ends. A logon whose read of the file went by the index the ending
     // session still kept, and whose look at the log came after that index was gone (the next

@@ -980,6 +980,25 @@ bool FileWatch::noteCommitted(sqlite3 *db, quint32 frames)
     return true;
 }
 
+bool FileWatch::logWhole(sqlite3 *db) const
+{
+    if (!db || !walMapped)
+        return true;
+    const LogState log = sharedLogState(db);
+    if (!log.known || log.frames <= log.backfill)
+        return true;
+    sqlite3_file *logFile = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &logFile) != SQLITE_OK || !logFile ||
+        !logFile->pMethods)
+        return true;
+    if (firstUnchained(logFile, log.backfill + 1, log.frames) == 0)
+        return true;
+    // A checkpoint ending or a writer starting the log anew under the read is no verdict: the
+    // frames read may be the next generation's.
+    const LogState after = sharedLogState(db);
+    return !(after.known && after.salt == log.salt && after.frames >= log.frames);
+}
+
 bool FileWatch::logStartsAnew(sqlite3 *db) const
 {
     if (!db || !walMapped || tag == 0)

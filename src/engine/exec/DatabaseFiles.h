@@ -210,6 +210,11 @@ public:
     // commit): which log this connection wrote into while the file was its own. False when the
     // log the commit went into is shortened, or was cut while the commit's frames were written.
     bool noteCommitted(sqlite3 *db, quint32 frames);
+    // Before frames of the log are brought into the file (a commit's checkpoint, the last close
+    // of a process): whether the frames the file does not hold yet are all there and of this
+    // log. A log cut and then written past reads as zeros inside what its index counts, which
+    // a checkpoint would write into the file. True where the log changed under the look.
+    bool logWhole(sqlite3 *db) const;
     // Around the start of a write transaction (before it, and with the writer's lock held):
     // where the log holds nothing the file has not (it starts anew with the next frames
     // written, unless a reader keeps them), the transaction writes the file's header page, its

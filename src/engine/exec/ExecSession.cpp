@@ -157,16 +157,16 @@ void exec::session::executeAlterSession(ExecContext &ctx, const ast::AlterSessio
 
 void exec::session::executeAlterSystem(ExecContext &ctx, const ast::AlterSystemStatement &s)
 {
+    // The privilege is asked before the form: a user without it learns nothing of what the
+    // system would do.
+    ctx.requirePrivilege(QStringLiteral("ALTER SYSTEM"), s.offset);
     if (!s.killSession) {
         const QString other = s.otherText.trimmed().toUpper();
         if (other.startsWith(QLatin1String("FLUSH")) || other.startsWith(QLatin1String("CHECKPOINT")) ||
-            other.startsWith(QLatin1String("SWITCH LOGFILE"))) {
-            ctx.requirePrivilege(QStringLiteral("ALTER SYSTEM"), s.offset);
+            other.startsWith(QLatin1String("SWITCH LOGFILE")))
             return;
-        }
         ctx.fail(3001, {QStringLiteral("ALTER SYSTEM ") + other.section(u' ', 0, 0)}, s.offset);
     }
-    ctx.requirePrivilege(QStringLiteral("ALTER SYSTEM"), s.offset);
     static const QRegularExpression idForm(
         QStringLiteral("^\\s*(\\d+)\\s*,\\s*(\\d+)\\s*(,\\s*@\\d+\\s*)?$"));
     const auto m = idForm.match(s.sessionText);

@@ -408,8 +408,15 @@ void SessionImpl::openConnection(const QString &path, Language lang, bool readOn
                 session->noteFileLost(FileChange::LogShortened, true);
             if (session->m_fileLost)
                 return SQLITE_IOERR;
-            if (frames >= kAutoCheckpointFrames)
+            if (frames >= kAutoCheckpointFrames) {
+                // Frames another session committed, cut and written past since: the checkpoint
+                // would write their zeros into the file.
+                if (!session->m_file.logWhole(db)) {
+                    session->noteFileLost(FileChange::LogShortened, true);
+                    return SQLITE_IOERR;
+                }
                 sqlite3_wal_checkpoint(db, name);
+            }
             return SQLITE_OK;
         },
         this);
@@ -1033,9 +1040,10 @@ void SessionImpl::closeConnection()
     releaseStatements();
     finalizeControl();
     // A log cut short or removed under the sessions is not brought into the file either: what
-    // the index counts reads as zeros or not at all.
+    // the index counts reads as zeros or not at all, or as zeros where a cut was written past.
     if (m_fileLost || (m_db && m_file.walMapped &&
-                       exec::dbfiles::logShortened(m_db, m_file.path, exec::dbfiles::LogLook::Reading))) {
+                       (exec::dbfiles::logShortened(m_db, m_file.path, exec::dbfiles::LogLook::Reading) ||
+                        !m_file.logWhole(m_db)))) {
         // The last connection of a process to close checkpoints the log into the file at the
         // path and deletes the -wal there: the one a session that lost its file holds may be
         // another database's by now, or hold what this one committed. Both stay as they are.
