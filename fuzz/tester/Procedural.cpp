@@ -12,6 +12,8 @@
 #include "Common.h"
 #include "Tester.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -93,7 +95,15 @@ struct Plan
     QString why;                                    // where the expected answer comes from, for a finding
     QStringList teardown;
     bool skip = false; // values the model leaves open (which of two errors a row meets first)
+    // the shapes of the package calls' arguments the blocks write, beside the notation their
+    // text shows (packageCallTags), as census tags
+    QStringList census;
 };
+
+void tagCall(Plan &plan, const QString &call, const QString &shape)
+{
+    plan.census << censusTag(QStringLiteral("package-call"), call, shape);
+}
 
 QString orNull(const QString &s)
 {
@@ -1014,6 +1024,29 @@ Plan outputBuffer(const std::vector<int> &p)
     // two sizes a check, the second in the other notation
     write(p[0], p[2], p[3]);
     write(p[3], p[2] == 1 ? 0 : 1, 0);
+    for (const int size : {p[0], p[3]}) {
+        const qint64 n = sizes[size], limit = limitOf(size);
+        const QString enable = QStringLiteral("DBMS_OUTPUT.ENABLE");
+        if (n == -1)
+            tagCall(plan, enable, QStringLiteral("null"));
+        else if (n == 0)
+            tagCall(plan, enable, QStringLiteral("zero"));
+        else if (n < -2)
+            tagCall(plan, enable, QStringLiteral("negative"));
+        if (n == 2000 || n == 1000000)
+            tagCall(plan, enable, QStringLiteral("bound"));
+        else if (n >= 0 && limit != n)
+            tagCall(plan, enable, QStringLiteral("past-bound"));
+        // the lines written fill the buffer to its bound and past it, when it has one
+        if (limit >= 0) {
+            tagCall(plan, QStringLiteral("DBMS_OUTPUT.PUT_LINE"), QStringLiteral("bound"));
+            tagCall(plan, QStringLiteral("DBMS_OUTPUT.PUT_LINE"), QStringLiteral("past-bound"));
+        }
+        // reading a buffer that holds no line, and more lines than it holds
+        if (limit >= 0 && limit / length == 0)
+            tagCall(plan, QStringLiteral("DBMS_OUTPUT.GET_LINE"), QStringLiteral("bound"));
+        tagCall(plan, QStringLiteral("DBMS_OUTPUT.GET_LINES"), QStringLiteral("bound"));
+    }
     plan.expected = answers.join(u'|');
     plan.why =
         QStringLiteral("DBMS_OUTPUT.ENABLE's documented bounds (a size below 2,000 bytes is 2,000, above "
@@ -1090,6 +1123,7 @@ Plan packageCalls(const std::vector<int> &p)
                             {QStringLiteral("hash_size"), QStringLiteral("1073741824")}}),
                          QString::fromUtf8(texts[j])));
             expected << QStringLiteral("apart");
+            tagCall(plan, QStringLiteral("DBMS_UTILITY.GET_HASH_VALUE"), QStringLiteral("multi-byte"));
         }
         b += step(QStringLiteral("note(shown(DBMS_UTILITY.IS_CLUSTER_DATABASE));"));
         expected << QStringLiteral("F");
@@ -1114,6 +1148,28 @@ Plan packageCalls(const std::vector<int> &p)
                                : p[4] == 1 ? QStringLiteral("F")
                                            : QStringLiteral("T");
         expected << asInt + asBool;
+        {
+            const QString hash = QStringLiteral("DBMS_UTILITY.GET_HASH_VALUE");
+            if (base < 0)
+                tagCall(plan, hash, QStringLiteral("negative"));
+            if (base == 0 || size == 0)
+                tagCall(plan, hash, QStringLiteral("zero"));
+            if (size < 0)
+                tagCall(plan, hash, QStringLiteral("null"));
+            else if (size == 1 || size == qint64(1) << 31)
+                tagCall(plan, hash, QStringLiteral("bound"));
+            else if (size < 1 || size > qint64(1) << 31)
+                tagCall(plan, hash, QStringLiteral("past-bound"));
+            if (p[3] == 2)
+                tagCall(plan, QStringLiteral("DIUTIL.BOOL_TO_INT"), QStringLiteral("null"));
+            const QString toBool = QStringLiteral("DIUTIL.INT_TO_BOOL");
+            if (p[4] == 0)
+                tagCall(plan, toBool, QStringLiteral("null"));
+            else if (p[4] == 1)
+                tagCall(plan, toBool, QStringLiteral("zero"));
+            else if (p[4] == 3)
+                tagCall(plan, toBool, QStringLiteral("negative"));
+        }
         // declared in DBMS_STATS's heading without being offered: the call compiles by the
         // documented names and answers ORA-03001 when it runs
         const std::vector<std::pair<QString, std::pair<QString, QString>>> gaps = {
@@ -1184,6 +1240,10 @@ Plan packageCalls(const std::vector<int> &p)
         expected << QStringLiteral("n/n");
         b += stats(QStringLiteral("GATHER_SCHEMA_STATS"), gathering({owner}));
         expected << n + u'/' + (cascade ? n : none);
+        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
+                      .arg(c(QStringLiteral("GATHER_SCHEMA_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("'FZ_NOSUCH'")}})));
+        expected << QStringLiteral("-20000");
         // what is not there: the documented ORA-20000
         b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
                       .arg(c(QStringLiteral("GATHER_TABLE_STATS"),
@@ -1193,7 +1253,25 @@ Plan packageCalls(const std::vector<int> &p)
                       .arg(c(QStringLiteral("DELETE_INDEX_STATS"),
                              {{QStringLiteral("ownname"), QStringLiteral("USER")},
                               {QStringLiteral("indname"), q(index + u'X')}})));
-        expected << QStringLiteral("-20000") << QStringLiteral("-20000");
+        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
+                      .arg(c(QStringLiteral("GATHER_INDEX_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                              {QStringLiteral("indname"), q(index + u'X')}})));
+        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
+                      .arg(c(QStringLiteral("DELETE_TABLE_STATS"),
+                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                              {QStringLiteral("tabname"), q(table + u'X')}})));
+        expected << QStringLiteral("-20000") << QStringLiteral("-20000") << QStringLiteral("-20000")
+                 << QStringLiteral("-20000");
+        for (const char *sub : {"GATHER_TABLE_STATS", "DELETE_TABLE_STATS", "GATHER_INDEX_STATS",
+                                "DELETE_INDEX_STATS", "GATHER_SCHEMA_STATS"})
+            if (rows == 0)
+                tagCall(plan, QStringLiteral("DBMS_STATS.") + QLatin1String(sub), QStringLiteral("zero"));
+        tagCall(plan, QStringLiteral("DBMS_STATS.GATHER_TABLE_STATS"), QStringLiteral("refused"));
+        tagCall(plan, QStringLiteral("DBMS_STATS.DELETE_INDEX_STATS"), QStringLiteral("refused"));
+        tagCall(plan, QStringLiteral("DBMS_STATS.GATHER_SCHEMA_STATS"), QStringLiteral("refused"));
+        tagCall(plan, QStringLiteral("DBMS_STATS.GATHER_INDEX_STATS"), QStringLiteral("refused"));
+        tagCall(plan, QStringLiteral("DBMS_STATS.DELETE_TABLE_STATS"), QStringLiteral("refused"));
         done(b);
     }
     // DBMS_RESOURCE_MANAGER's pending area: its documented checks and what SUBMIT leaves in the dictionary
@@ -1298,6 +1376,13 @@ Plan packageCalls(const std::vector<int> &p)
         b += step(rm + QStringLiteral("SUBMIT_PENDING_AREA; ") + count + initial);
         expected << QStringLiteral("0") << QStringLiteral("DEFAULT_CONSUMER_GROUP");
         b += rm + QStringLiteral("CLEAR_PENDING_AREA; ");
+        for (const char *sub : {"VALIDATE_PENDING_AREA", "CREATE_PENDING_AREA", "CREATE_CONSUMER_GROUP",
+                                "SET_INITIAL_CONSUMER_GROUP", "DELETE_CONSUMER_GROUP"})
+            tagCall(plan, QStringLiteral("DBMS_RESOURCE_MANAGER.") + QLatin1String(sub),
+                    QStringLiteral("refused"));
+        if (p[6] != 0)
+            tagCall(plan, QStringLiteral("DBMS_RESOURCE_MANAGER.SUBMIT_PENDING_AREA"),
+                    QStringLiteral("refused"));
         done(b);
     }
     // DBMS_WM's workspaces and DBMS_AQADM's queues, each against its dictionary view
@@ -1343,6 +1428,11 @@ Plan packageCalls(const std::vector<int> &p)
                      {QStringLiteral("queue_payload_type"), QStringLiteral("'RAW'")}}) +
                   QStringLiteral("; ") + qt);
         b += step(aq +
+                  c(QStringLiteral("CREATE_QUEUE_TABLE"),
+                    {{QStringLiteral("queue_table"), q(queueTable)},
+                     {QStringLiteral("queue_payload_type"), QStringLiteral("'RAW'")}}) +
+                  QStringLiteral("; note('ran');"));
+        b += step(aq +
                   c(QStringLiteral("CREATE_QUEUE"), {{QStringLiteral("queue_name"), q(queue)},
                                                      {QStringLiteral("queue_table"), q(queueTable)}}) +
                   QStringLiteral("; ") + qs);
@@ -1373,12 +1463,36 @@ Plan packageCalls(const std::vector<int> &p)
                   QStringLiteral("; ") + qs);
         b += step(aq + c(QStringLiteral("DROP_QUEUE"), {{QStringLiteral("queue_name"), q(queue)}}) +
                   QStringLiteral("; note('ran');"));
+        // a queue that is no longer there: ORA-24010 to its grants as to its drop
+        b += step(aq +
+                  c(QStringLiteral("GRANT_QUEUE_PRIVILEGE"),
+                    {{QStringLiteral("privilege"), QStringLiteral("'DEQUEUE'")},
+                     {QStringLiteral("queue_name"), q(queue)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")},
+                     {QStringLiteral("grant_option"), QStringLiteral("FALSE")}}) +
+                  QStringLiteral("; note('ran');"));
+        b += step(aq +
+                  c(QStringLiteral("REVOKE_QUEUE_PRIVILEGE"),
+                    {{QStringLiteral("privilege"), QStringLiteral("'DEQUEUE'")},
+                     {QStringLiteral("queue_name"), q(queue)},
+                     {QStringLiteral("grantee"), QStringLiteral("'PUBLIC'")}}) +
+                  QStringLiteral("; note('ran');"));
         b += step(aq +
                   c(QStringLiteral("DROP_QUEUE_TABLE"), {{QStringLiteral("queue_table"), q(queueTable)}}) +
                   QStringLiteral("; ") + qt);
-        expected << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("-24006")
-                 << QStringLiteral("ENQUEUE/NO") << QStringLiteral("g") << QStringLiteral("0")
-                 << QStringLiteral("-24010") << QStringLiteral("0");
+        b += step(aq +
+                  c(QStringLiteral("DROP_QUEUE_TABLE"), {{QStringLiteral("queue_table"), q(queueTable)}}) +
+                  QStringLiteral("; note('ran');"));
+        expected << QStringLiteral("1") << QStringLiteral("-24001") << QStringLiteral("1")
+                 << QStringLiteral("-24006") << QStringLiteral("ENQUEUE/NO") << QStringLiteral("g")
+                 << QStringLiteral("0") << QStringLiteral("-24010") << QStringLiteral("-24010")
+                 << QStringLiteral("-24010") << QStringLiteral("0") << QStringLiteral("-24002");
+        for (const char *sub : {"CREATE_QUEUE_TABLE", "CREATE_QUEUE", "GRANT_QUEUE_PRIVILEGE",
+                                "REVOKE_QUEUE_PRIVILEGE", "DROP_QUEUE", "DROP_QUEUE_TABLE"})
+            tagCall(plan, QStringLiteral("DBMS_AQADM.") + QLatin1String(sub), QStringLiteral("refused"));
+        if (p[8] != 1)
+            tagCall(plan, QStringLiteral("DBMS_AQADM.GRANT_QUEUE_PRIVILEGE"),
+                    QStringLiteral("grant-option-left-out"));
         done(b);
     }
     // DBMS_DEBUG in a session that debugs nothing: the documented answers (the interface's version,
@@ -1413,6 +1527,7 @@ Plan packageCalls(const std::vector<int> &p)
         // with no target attached there is nothing to reach: error_communication
         b += step(QStringLiteral("note(DBMS_DEBUG.ABORT);"));
         expected << QStringLiteral("29");
+        tagCall(plan, QStringLiteral("DBMS_DEBUG.ABORT"), QStringLiteral("no-target"));
         // the same calls out of place by position, then by name
         auto outOfPlace = [&](bool byName) -> QString {
             auto cc = [&](const QString &sub,
@@ -1504,6 +1619,58 @@ Plan packageCalls(const std::vector<int> &p)
 }
 
 } // namespace
+
+void packageCallTags(const QString &plsql, QStringList &tags)
+{
+    static const QRegularExpression re(QStringLiteral("\\b(DBMS_[A-Z_]+|DIUTIL)\\.([A-Z_#$]+)\\b"));
+    for (auto it = re.globalMatch(plsql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(1) + u'.' + m.captured(2);
+        tags << censusTag(QStringLiteral("package-call"), name, QStringLiteral("plsql"));
+        qsizetype at = m.capturedEnd();
+        while (at < plsql.size() && plsql[at].isSpace())
+            ++at;
+        if (at >= plsql.size() || plsql[at] != u'(')
+            continue;
+        // the arguments: any at all, and any by name, outside quotes and nested parentheses
+        int depth = 0;
+        bool quoted = false, any = false, named = false;
+        for (; at < plsql.size(); ++at) {
+            const QChar ch = plsql[at];
+            if (depth == 1 && !ch.isSpace() && ch != u')')
+                any = true;
+            if (ch == u'\'')
+                quoted = !quoted;
+            else if (quoted)
+                continue;
+            else if (ch == u'(')
+                ++depth;
+            else if (ch == u')' && --depth == 0)
+                break;
+            else if (depth == 1 && ch == u'=' && at + 1 < plsql.size() && plsql[at + 1] == u'>')
+                named = true;
+        }
+        if (any)
+            tags << censusTag(QStringLiteral("package-call"), name,
+                              named ? QStringLiteral("named") : QStringLiteral("positional"));
+    }
+}
+
+void proceduralCensus(Rng &r, int draws, QStringList &tags)
+{
+    for (const int form : {int(OutputBuffer), int(PackageCalls), int(Utilities)})
+        for (int i = 0; i < draws; ++i) {
+            std::vector<int> p;
+            for (const auto &[lo, hi] : ranges(form))
+                p.push_back(r.between(lo, hi));
+            const Plan plan = form == OutputBuffer   ? outputBuffer(p)
+                              : form == PackageCalls ? packageCalls(p)
+                                                     : utilities(p);
+            for (const QString &block : plan.blocks)
+                packageCallTags(block, tags);
+            tags << plan.census << QString();
+        }
+}
 
 void Tester::makeProcedural(Generator &g, const Schema &schema, Check &c)
 {
@@ -1598,6 +1765,11 @@ Verdict Tester::evaluateProcedural(engine::Session &s, const Check &c)
     }
     if (plan.skip)
         return v;
+    if (m_censusRunning) {
+        for (const QString &block : plan.blocks)
+            packageCallTags(block, *m_censusRunning);
+        *m_censusRunning << plan.census;
+    }
     auto teardown = [&]() {
         Verdict ignored;
         for (const QString &sql : plan.teardown) {

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -930,7 +931,7 @@ const std::vector<Entry> &entries()
          [](const std::vector<V> &a) { return a[1].n % kScale ? skipped() : addMonths(a[0], a[1]); }},
         {"LAST_DAY", "LAST_DAY(%0)", "d", Fam::D, true,
          [](const std::vector<V> &a) { return a[0].null ? a[0] : date(QDate(a[0].d.year(), a[0].d.month(), a[0].d.daysInMonth()), a[0].secs); }},
-        {"NEXT_DAY", "NEXT_DAY(%0, %1)", "ds", Fam::D, true, [](const std::vector<V> &a) { return nextDay(a[0], a[1]); }},
+        {"NEXT_DAY", "NEXT_DAY(%0, %1)", "dy", Fam::D, true, [](const std::vector<V> &a) { return nextDay(a[0], a[1]); }},
         {"TRUNC", "TRUNC(%0)", "d", Fam::D, true, [](const std::vector<V> &a) { return dateUnit(a[0], nullptr, false); }},
         {"TRUNC", "TRUNC(%0, %1)", "df", Fam::D, true, [](const std::vector<V> &a) { return dateUnit(a[0], &a[1], false); }},
         {"ROUND", "ROUND(%0)", "d", Fam::D, true, [](const std::vector<V> &a) { return dateUnit(a[0], nullptr, true); }},
@@ -959,6 +960,11 @@ const std::vector<Entry> &entries()
          [](const std::vector<V> &a) {
              // a NULL matches nothing here, where DECODE matches it
              auto same = [](const V &x, const V &y) { return !x.null && !y.null && x.s == y.s; };
+             return text(same(a[0], a[1]) ? QStringLiteral("one") : same(a[0], a[2]) ? QStringLiteral("two") : QStringLiteral("other"));
+         }},
+        {"CASE (simple)", "CASE %0 WHEN %1 THEN 'one' WHEN %2 THEN 'two' ELSE 'other' END", "nnn", Fam::S, true,
+         [](const std::vector<V> &a) {
+             auto same = [](const V &x, const V &y) { return !x.null && !y.null && x.n == y.n; };
              return text(same(a[0], a[1]) ? QStringLiteral("one") : same(a[0], a[2]) ? QStringLiteral("two") : QStringLiteral("other"));
          }},
         {"BETWEEN", "CASE WHEN %0 BETWEEN %1 AND %2 THEN 'y' WHEN NOT (%0 BETWEEN %1 AND %2) THEN 'n' ELSE 'u' END", "nnn",
@@ -1033,6 +1039,15 @@ V drawValue(Rng &r, char fam)
             QStringLiteral("MDT"), QStringLiteral("NST"), QStringLiteral("PST"), QStringLiteral("PDT"),
             QStringLiteral("YST"), QStringLiteral("YDT"), QStringLiteral("pst"), QStringLiteral("UTC")};
         return textOrNull(r, z, 5);
+    }
+    case 'y': {
+        // names of days, whole and abbreviated, in any case, and a few that are none
+        static const std::vector<QString> y = {QStringLiteral("MONDAY"),  QStringLiteral("tuesday"),
+                                               QStringLiteral("Wed"),     QStringLiteral("THU"),
+                                               QStringLiteral("Friday"),  QStringLiteral("sat"),
+                                               QStringLiteral("SUNDAY"),  QStringLiteral("fri"),
+                                               QStringLiteral("MONDAYS"), QStringLiteral("xyz")};
+        return textOrNull(r, y, 8);
     }
     case 'l': {
         // names of letters alone, whose codes repeat next to each other, across vowels and across H and W
@@ -1140,12 +1155,141 @@ QString want(const V &v)
     return v.error ? QStringLiteral("!%1").arg(v.error) : shown(v);
 }
 
-// A function check: the steps of the shapes drawn for one entry and its arguments.
-QStringList functionSteps(Rng &r, int *entryIndex)
+// --- the census ---------------------------------------------------------------------------------
+
+// An entry's kind as forms.tsv names it.
+QString kindOf(const QString &name)
+{
+    static const QSet<QString> operators = {QStringLiteral("+"),
+                                            QStringLiteral("||"),
+                                            QStringLiteral("="),
+                                            QStringLiteral("<>"),
+                                            QStringLiteral("!="),
+                                            QStringLiteral("^="),
+                                            QStringLiteral("<"),
+                                            QStringLiteral(">"),
+                                            QStringLiteral("<="),
+                                            QStringLiteral(">="),
+                                            QStringLiteral("CASE (simple)"),
+                                            QStringLiteral("CASE (searched)")};
+    static const QSet<QString> conditions = {QStringLiteral("LIKE"), QStringLiteral("LIKE ESCAPE"),
+                                             QStringLiteral("BETWEEN"), QStringLiteral("IN (list)")};
+    return operators.contains(name)    ? QStringLiteral("operator")
+           : conditions.contains(name) ? QStringLiteral("condition")
+                                       : QStringLiteral("function");
+}
+
+// The unit a form's positions and lengths count in, by its name.
+Unit unitOfName(const QString &name)
+{
+    if (!name.startsWith(QLatin1String("SUBSTR")) && !name.startsWith(QLatin1String("INSTR")) &&
+        !name.startsWith(QLatin1String("LENGTH")))
+        return Unit::Char;
+    return name.endsWith(u'B') ? Unit::Byte : name.endsWith(u'2') ? Unit::Ucs2 : Unit::Char;
+}
+
+// The shapes of one set of arguments of a form, whose model answered `answer`: NULL, zero, negative,
+// fractional; at a bound (a position or length at the text's end, a date on the calendar's first or
+// last day, the first argument equal to another: the edge where a comparison turns) and past one
+// (a position or length past the text's end, an argument the form refuses with its error); each
+// family, and texts of several bytes a character.
+void argumentShapes(const QString &name, const QString &fams, const std::vector<V> &a, const V &answer,
+                    QSet<QString> &out)
+{
+    static const QSet<QString> positional = {
+        QStringLiteral("SUBSTR"),  QStringLiteral("SUBSTRB"), QStringLiteral("SUBSTRC"),
+        QStringLiteral("SUBSTR2"), QStringLiteral("SUBSTR4"), QStringLiteral("INSTR"),
+        QStringLiteral("INSTRB"),  QStringLiteral("INSTRC"),  QStringLiteral("INSTR2"),
+        QStringLiteral("INSTR4"),  QStringLiteral("LPAD"),    QStringLiteral("RPAD")};
+    qint64 length = -1; // the first text's, in the form's unit
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const V &x = a[i];
+        const char f = char(fams[qsizetype(i)].unicode());
+        if (x.null) {
+            out << QStringLiteral("null");
+            continue;
+        }
+        std::optional<qint64> n;
+        if (x.fam == Fam::N) {
+            n = x.n;
+            out << QStringLiteral("num");
+            if (f == 's' && length < 0) // a number where the form takes a text: its text counts
+                length = numText(x.n).size();
+        } else if (x.fam == Fam::D) {
+            out << QStringLiteral("date");
+            if (x.d == QDate(1, 1, 1) || x.d == QDate(9999, 12, 31))
+                out << QStringLiteral("bound");
+        } else {
+            if (f == 'm') {
+                out << QStringLiteral("numeric-text");
+                const V m = numberOf(x);
+                if (!m.error && !m.skip)
+                    n = m.n;
+            } else {
+                out << QStringLiteral("text");
+            }
+            if (x.s.toUtf8().size() != x.s.size())
+                out << QStringLiteral("multibyte");
+            if (length < 0)
+                length = qint64(unitsOf(x.s, unitOfName(name)).key.size());
+        }
+        if (n) {
+            if (*n == 0)
+                out << QStringLiteral("zero");
+            if (*n < 0)
+                out << QStringLiteral("negative");
+            if (*n % kScale)
+                out << QStringLiteral("fraction");
+        }
+    }
+    if (positional.contains(name) && length > 0)
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (const V &x = a[i]; fams[qsizetype(i)] == u'n' && !x.null && x.n % kScale == 0) {
+                const qint64 at = std::abs(x.n / kScale);
+                if (at == length)
+                    out << QStringLiteral("bound");
+                else if (at > length)
+                    out << QStringLiteral("past-bound");
+            }
+    if (!positional.contains(name) && !a.front().null)
+        for (std::size_t i = 1; i < a.size(); ++i)
+            if (!a[i].null && shown(a[i]) == shown(a.front()))
+                out << QStringLiteral("bound");
+    if (answer.error)
+        out << QStringLiteral("past-bound");
+    // inconsistent datatypes: a number refused beside a text rather than converted
+    if (answer.error == 932) {
+        const auto has = [&](Fam fam) {
+            return std::any_of(a.begin(), a.end(), [&](const V &x) { return !x.null && x.fam == fam; });
+        };
+        if (has(Fam::N) && has(Fam::S))
+            out << QStringLiteral("num-beside-text-refused");
+    }
+    // a pattern's wildcards, and the escape character before one or before another character
+    if (name.startsWith(QLatin1String("LIKE")) && a.size() > 1 && !a[1].null) {
+        const QString &pattern = a[1].s;
+        const bool escape = name == QLatin1String("LIKE ESCAPE");
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            if (escape && pattern[i] == u'\\') {
+                const bool wild =
+                    i + 1 < pattern.size() &&
+                    (pattern[i + 1] == u'%' || pattern[i + 1] == u'_' || pattern[i + 1] == u'\\');
+                out << (wild ? QStringLiteral("escaped") : QStringLiteral("malformed-escape"));
+                ++i;
+            } else if (pattern[i] == u'%' || pattern[i] == u'_') {
+                out << QStringLiteral("wildcards");
+            }
+        }
+    }
+}
+
+// A function check: the steps of the shapes drawn for one entry and its arguments (the entry
+// `only` when it is not -1), with the shapes written added to `census` when given.
+QStringList functionSteps(Rng &r, int *entryIndex, QStringList *census = nullptr, int only = -1)
 {
     const std::vector<Entry> &all = entries();
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const int ei = r.below(int(all.size()));
+        const int ei = only >= 0 ? only : r.below(int(all.size()));
         const Entry &e = all[std::size_t(ei)];
         const QString fams = QString::fromLatin1(e.fams);
         std::vector<V> a, b;
@@ -1171,19 +1315,20 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                 }
         // a CHAR column holds the first text argument blank-padded
         static const QSet<QString> plainText = {
-            QStringLiteral("SUBSTR"),  QStringLiteral("SUBSTRB"), QStringLiteral("SUBSTRC"),
-            QStringLiteral("SUBSTR2"), QStringLiteral("SUBSTR4"), QStringLiteral("INSTR"),
-            QStringLiteral("INSTRB"),  QStringLiteral("INSTRC"),  QStringLiteral("INSTR2"),
-            QStringLiteral("INSTR4"),  QStringLiteral("LENGTH"),  QStringLiteral("LENGTHB"),
-            QStringLiteral("LENGTHC"), QStringLiteral("LENGTH2"), QStringLiteral("LENGTH4"),
-            QStringLiteral("UPPER"),   QStringLiteral("LOWER"),   QStringLiteral("INITCAP"),
-            QStringLiteral("LPAD"),    QStringLiteral("RPAD"),    QStringLiteral("LTRIM"),
-            QStringLiteral("RTRIM"),   QStringLiteral("REPLACE"), QStringLiteral("TRANSLATE"),
-            QStringLiteral("ASCII"),   QStringLiteral("CONCAT"),  QStringLiteral("||")};
+            QStringLiteral("SUBSTR"),    QStringLiteral("SUBSTRB"),   QStringLiteral("SUBSTRC"),
+            QStringLiteral("SUBSTR2"),   QStringLiteral("SUBSTR4"),   QStringLiteral("INSTR"),
+            QStringLiteral("INSTRB"),    QStringLiteral("INSTRC"),    QStringLiteral("INSTR2"),
+            QStringLiteral("INSTR4"),    QStringLiteral("LENGTH"),    QStringLiteral("LENGTHB"),
+            QStringLiteral("LENGTHC"),   QStringLiteral("LENGTH2"),   QStringLiteral("LENGTH4"),
+            QStringLiteral("UPPER"),     QStringLiteral("LOWER"),     QStringLiteral("INITCAP"),
+            QStringLiteral("LPAD"),      QStringLiteral("RPAD"),      QStringLiteral("LTRIM"),
+            QStringLiteral("RTRIM"),     QStringLiteral("REPLACE"),   QStringLiteral("TRANSLATE"),
+            QStringLiteral("ASCII"),     QStringLiteral("CONCAT"),    QStringLiteral("||"),
+            QStringLiteral("NLS_UPPER"), QStringLiteral("NLS_LOWER"), QStringLiteral("NLS_INITCAP")};
         // the forms that count characters, bytes or UCS-2 units over texts where the three differ
         const QLatin1String name(e.name);
         if ((name.startsWith(QLatin1String("SUBSTR")) || name.startsWith(QLatin1String("INSTR")) ||
-             name.startsWith(QLatin1String("LENGTH"))) &&
+             name.startsWith(QLatin1String("LENGTH")) || name == QLatin1String("TO_MULTI_BYTE")) &&
             r.chance(50)) {
             for (qsizetype i = 0; i < fams.size(); ++i)
                 if (fams[i] == u's') {
@@ -1191,12 +1336,32 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                     b[std::size_t(i)] = multiByte(r);
                 }
         }
+        // a text argument given as a number, which the form takes converted to its text
+        std::vector<bool> asNumber(a.size(), false);
+        if ((plainText.contains(QLatin1String(e.name)) || QLatin1String(e.name) == QLatin1String("TRIM")) &&
+            r.chance(25))
+            for (qsizetype i = 0; i < fams.size(); ++i)
+                if (fams[i] == u's' && r.chance(60)) {
+                    // zero, negative and fractional ones most, whose texts differ most from the digits
+                    static const std::vector<qint64> numbers = {0,           -15000,  2500,  -7 * kScale,
+                                                                12 * kScale, 1234567, -5000, 100 * kScale};
+                    auto drawn = [&]() { return r.chance(10) ? nullOf(Fam::N) : num(r.pick(numbers)); };
+                    asNumber[std::size_t(i)] = true;
+                    a[std::size_t(i)] = drawn();
+                    b[std::size_t(i)] = drawn();
+                }
+        auto converted = [&](std::vector<V> v) {
+            for (std::size_t i = 0; i < v.size(); ++i)
+                if (asNumber[i])
+                    v[i] = v[i].null ? nullOf(Fam::S) : text(numText(v[i].n));
+            return v;
+        };
         const bool charColumn =
-            r.chance(20) && fams.front() == u's' && plainText.contains(QLatin1String(e.name));
-        std::vector<V> padded = a;
+            r.chance(20) && fams.front() == u's' && !asNumber[0] && plainText.contains(QLatin1String(e.name));
+        std::vector<V> padded = converted(a);
         if (charColumn && !padded[0].null)
             padded[0].s = blankPadded(padded[0].s);
-        const V want1 = e.model(a), want2 = e.model(b), wantPadded = e.model(padded);
+        const V want1 = e.model(converted(a)), want2 = e.model(converted(b)), wantPadded = e.model(padded);
         if (want1.skip || want2.skip || wantPadded.skip)
             continue;
         *entryIndex = ei;
@@ -1205,7 +1370,7 @@ QStringList functionSteps(Rng &r, int *entryIndex)
         QStringList lits, lits2, typedLits, cols, vars, decls, colDefs, values, values2;
         for (std::size_t i = 0; i < a.size(); ++i) {
             const char f = char(fams[qsizetype(i)].unicode());
-            const Fam fam = famOf(f);
+            const Fam fam = asNumber[i] ? Fam::N : famOf(f);
             lits << literal(a[i]);
             lits2 << literal(b[i]);
             typedLits << literal(a[i], true);
@@ -1224,6 +1389,9 @@ QStringList functionSteps(Rng &r, int *entryIndex)
         const V &colWant = charColumn ? wantPadded : want1;
         const bool error = want1.error || colWant.error || want2.error;
         QStringList steps;
+        // where the call stands in what was written, for the census
+        QSet<QString> placed = {QStringLiteral("sql"), QStringLiteral("once"), QStringLiteral("select")};
+        bool secondArguments = false;
         steps << step(QStringLiteral("SELECT %1 FROM DUAL").arg(show(onLits, e.result)), want(want1));
         const QString table =
             QStringLiteral("CREATE TABLE FZ_SH (K NUMBER, %1, R %2)")
@@ -1242,16 +1410,22 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                                                                               literal(text(shown(colWant))));
             steps << step(QStringLiteral("SELECT COUNT(*) FROM FZ_SH WHERE %1").arg(cond),
                           colWant.error ? want(colWant) : QStringLiteral("1"));
+            placed << QStringLiteral("where");
         }
-        if (r.chance(40) && !error)
+        if (r.chance(40) && !error) {
             steps << step(QStringLiteral("SELECT NVL(%1, '~') || '|' || NVL(%2, '~') FROM FZ_SH")
                               .arg(show(onCols, e.result), show(onLits2, e.result)),
                           QStringLiteral("%1|%2").arg(colWant.null ? QStringLiteral("~") : shown(colWant),
                                                       want2.null ? QStringLiteral("~") : shown(want2)));
-        if (r.chance(40) && !error)
+            placed << QStringLiteral("twice");
+            secondArguments = true;
+        }
+        if (r.chance(40) && !error) {
             steps << step(QStringLiteral("SELECT %1, COUNT(*) FROM FZ_SH GROUP BY %2")
                               .arg(show(onCols, e.result), onCols),
                           shown(colWant) + kSep + QStringLiteral("1"));
+            placed << QStringLiteral("group");
+        }
         if (r.chance(40) && !error && !charColumn) {
             // a second row; ORDER BY the call, NULLS FIRST, then the key
             const V w2 = charColumn && !b[0].null ? [&] {
@@ -1269,6 +1443,8 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                               firstIsFirst ? QStringLiteral("1") + kRowSep + QStringLiteral("2")
                                            : QStringLiteral("2") + kRowSep + QStringLiteral("1"));
                 steps << step(QStringLiteral("DELETE FROM FZ_SH WHERE K = 2"), QString());
+                placed << QStringLiteral("order");
+                secondArguments = true;
             }
         }
         if (r.chance(50)) {
@@ -1277,23 +1453,28 @@ QStringList functionSteps(Rng &r, int *entryIndex)
             if (!colWant.error)
                 steps << step(QStringLiteral("SELECT %1 FROM FZ_SH").arg(show(QStringLiteral("R"), e.result)),
                               want(colWant));
+            placed << QStringLiteral("update");
         }
         if (e.plsql && !want1.error && r.chance(60)) {
-            if (r.chance(50))
+            if (r.chance(50)) {
                 steps << step(QStringLiteral("BEGIN :R := %1; END;")
                                   .arg(show(fill(QString::fromLatin1(e.call), typedLits), e.result)),
                               want(want1));
-            else
+                placed << QStringLiteral("plsql");
+            } else {
                 steps << step(QStringLiteral("DECLARE %1 BEGIN :R := %2; END;")
                                   .arg(decls.join(u' '), show(onVars, e.result)),
                               want(want1));
+                placed << QStringLiteral("plsql") << QStringLiteral("plsql-variables");
+            }
         }
         if (e.plsql && !error && r.chance(25)) {
             // a stored function that makes the call, called from SQL over the columns
             QStringList params;
             for (std::size_t i = 0; i < a.size(); ++i)
                 params << QStringLiteral("p%1 %2").arg(i).arg(
-                    sqlType(famOf(char(fams[qsizetype(i)].unicode()))).section(u'(', 0, 0));
+                    sqlType(asNumber[i] ? Fam::N : famOf(char(fams[qsizetype(i)].unicode())))
+                        .section(u'(', 0, 0));
             QStringList ps;
             for (std::size_t i = 0; i < a.size(); ++i)
                 ps << QStringLiteral("p%1").arg(i);
@@ -1307,6 +1488,7 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                     .arg(show(QStringLiteral("FZ_SF(%1)").arg(cols.join(QStringLiteral(", "))), e.result)),
                 want(colWant));
             steps << step(QStringLiteral("DROP FUNCTION FZ_SF"), QString());
+            placed << QStringLiteral("stored-function");
         }
         if (e.ddl && !error && r.chance(30)) {
             steps << step(QStringLiteral("DROP TABLE FZ_SD PURGE"), QString());
@@ -1318,6 +1500,7 @@ QStringList functionSteps(Rng &r, int *entryIndex)
             steps << step(QStringLiteral("SELECT %1 FROM FZ_SD").arg(show(QStringLiteral("R"), e.result)),
                           want(want1));
             steps << step(QStringLiteral("DROP TABLE FZ_SD PURGE"), QString());
+            placed << QStringLiteral("default");
         }
         if (e.ddl && !error && r.chance(30)) {
             steps << step(QStringLiteral("DROP TABLE FZ_SV PURGE"), QString());
@@ -1330,6 +1513,7 @@ QStringList functionSteps(Rng &r, int *entryIndex)
             steps << step(QStringLiteral("SELECT %1 FROM FZ_SV").arg(show(QStringLiteral("V"), e.result)),
                           want(colWant));
             steps << step(QStringLiteral("DROP TABLE FZ_SV PURGE"), QString());
+            placed << QStringLiteral("virtual");
         }
         if (e.ddl && !error && !colWant.null && r.chance(30)) {
             // a CHECK that holds takes the row; its negation refuses it
@@ -1344,8 +1528,23 @@ QStringList functionSteps(Rng &r, int *entryIndex)
                               .arg(cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
                           holds ? QStringLiteral("=") : QStringLiteral("!2290"));
             steps << step(QStringLiteral("DROP TABLE FZ_SC PURGE"), QString());
+            placed << QStringLiteral("check");
         }
         steps << step(QStringLiteral("DROP TABLE FZ_SH PURGE"), QString());
+        if (census) {
+            const QString name = QString::fromLatin1(e.name), kind = kindOf(name);
+            placed << QStringLiteral("args:%1").arg(fams.size());
+            if (charColumn) {
+                placed << QStringLiteral("char-column");
+                *census << censusTag(QStringLiteral("datatype"), QStringLiteral("CHAR(n)"),
+                                     QStringLiteral("function-arguments"));
+            }
+            argumentShapes(name, fams, a, colWant.error ? colWant : want1, placed);
+            if (secondArguments)
+                argumentShapes(name, fams, b, want2, placed);
+            for (const QString &shape : std::as_const(placed))
+                *census << censusTag(kind, name, shape);
+        }
         return steps;
     }
     return {};
@@ -1377,8 +1576,136 @@ QString optText(const std::optional<int> &v)
     return v ? QString::number(*v) : QStringLiteral("-");
 }
 
-// A trigger check: triggers drawn, DML drawn, the log and the table the model expects.
-QStringList triggerSteps(Rng &r)
+// The shapes one DML statement of a trigger check wrote: of each trigger it fired or did not, of
+// the WHEN conditions it met and the conditional predicates, :NEW and :OLD the fired ones read.
+void triggerCensus(const std::vector<Trig> &trigs, char ev, int kind, const QStringList &setCols,
+                   const std::vector<std::pair<std::optional<TRow>, std::optional<TRow>>> &changes,
+                   bool inBlock, bool mergeList, const std::function<bool(const Trig &)> &fires,
+                   QStringList &census)
+{
+    const QString trigger = QStringLiteral("trigger"), attribute = QStringLiteral("plsql-attribute");
+    auto tag = [&](const QString &kindName, const QString &name, const QString &shape) {
+        census << censusTag(kindName, name, shape);
+    };
+    auto eventName = [](char e, const Trig &t) {
+        return e == 'I'               ? QStringLiteral("INSERT")
+               : e == 'D'             ? QStringLiteral("DELETE")
+               : t.updateOf.isEmpty() ? QStringLiteral("UPDATE")
+                                      : QStringLiteral("UPDATE OF");
+    };
+    auto entryOf = [&](char e, const Trig &t) {
+        const QString timing = t.before ? QStringLiteral("BEFORE") : QStringLiteral("AFTER");
+        return t.row ? QStringLiteral("%1 %2 row").arg(timing, eventName(e, t))
+                     : timing + QStringLiteral(" statement");
+    };
+    const QString how = inBlock ? QStringLiteral("plsql") : QStringLiteral("sql");
+    const QString event = ev == 'I'   ? QStringLiteral("insert")
+                          : ev == 'U' ? QStringLiteral("update")
+                                      : QStringLiteral("delete");
+    for (const Trig &t : trigs) {
+        const QString level = t.row ? QStringLiteral("row") : QStringLiteral("statement");
+        const bool has = ev == 'I' ? t.onInsert : ev == 'U' ? t.onUpdate : t.onDelete;
+        int rowsFired = 0;
+        if (t.row && fires(t))
+            for (const auto &[oldRow, newRow] : changes) {
+                const bool hasNewA = newRow && newRow->a, hasOldA = oldRow && oldRow->a;
+                bool passes = true;
+                if (t.when == 1) {
+                    tag(trigger, QStringLiteral("WHEN condition"), QStringLiteral("new"));
+                    passes = hasNewA && *newRow->a > 2;
+                    tag(trigger, QStringLiteral("WHEN condition"),
+                        !hasNewA ? QStringLiteral("null")
+                        : passes ? QStringLiteral("true")
+                                 : QStringLiteral("false"));
+                } else if (t.when == 2) {
+                    tag(trigger, QStringLiteral("WHEN condition"), QStringLiteral("old"));
+                    passes = !hasOldA;
+                    tag(trigger, QStringLiteral("WHEN condition"),
+                        passes ? QStringLiteral("true") : QStringLiteral("false"));
+                }
+                rowsFired += passes;
+            }
+        const bool fired = t.row ? rowsFired > 0 : fires(t);
+        if (t.disabled) {
+            tag(trigger, QStringLiteral("ALTER TRIGGER DISABLE"), QStringLiteral("no-fire"));
+            tag(trigger, QStringLiteral("ALTER TRIGGER DISABLE"), level);
+            if (has)
+                tag(trigger, QStringLiteral("ALTER TRIGGER DISABLE"), event);
+        }
+        const int events = int(t.onInsert) + int(t.onUpdate) + int(t.onDelete);
+        if (events > 1) {
+            QStringList combination;
+            if (t.onInsert)
+                combination << QStringLiteral("insert");
+            if (t.onUpdate)
+                combination << QStringLiteral("update");
+            if (t.onDelete)
+                combination << QStringLiteral("delete");
+            tag(trigger, QStringLiteral("several events (INSERT OR UPDATE OR DELETE)"),
+                combination.join(QStringLiteral("-or-")));
+            tag(trigger, QStringLiteral("several events (INSERT OR UPDATE OR DELETE)"), how);
+        }
+        // the trigger's entries of the other events it has: not fired by this statement
+        for (const char e : {'I', 'U', 'D'})
+            if (e != ev && (e == 'I' ? t.onInsert : e == 'U' ? t.onUpdate : t.onDelete))
+                tag(trigger, entryOf(e, t), QStringLiteral("no-fire"));
+        if (!has)
+            continue;
+        const QString entry = entryOf(ev, t);
+        tag(trigger, entry, how);
+        tag(trigger, entry, fired ? QStringLiteral("fire") : QStringLiteral("no-fire"));
+        if (t.row && t.when)
+            tag(trigger, entry, QStringLiteral("when"));
+        if (t.setsC)
+            tag(trigger, entry, QStringLiteral("sets-new"));
+        if (t.row && ev == 'I' && kind == 0)
+            tag(trigger, entry, QStringLiteral("insert-values"));
+        if (t.row && ev == 'I' && kind == 1)
+            tag(trigger, entry, QStringLiteral("insert-select"));
+        if (ev == 'U' && !t.updateOf.isEmpty())
+            tag(trigger, entry, QStringLiteral("column-lists"));
+        else if (ev == 'U' && t.row)
+            tag(trigger, entry, QStringLiteral("update-columns"));
+        if (!t.row && fired) {
+            tag(trigger, entry, event);
+            if (changes.empty())
+                tag(trigger, entry, QStringLiteral("zero-rows"));
+        }
+        if (kind == 4) {
+            const QString merge = QStringLiteral("trigger fired by MERGE");
+            tag(trigger, merge, QStringLiteral("insert-only"));
+            tag(trigger, merge, mergeList ? QStringLiteral("column-list") : QStringLiteral("no-column-list"));
+            tag(trigger, merge, level);
+            tag(trigger, merge, fired ? QStringLiteral("fire") : QStringLiteral("no-fire"));
+        }
+        if (!fired)
+            continue;
+        // what the fired trigger's body reads: the conditional predicates in the order of its
+        // CASE, UPDATING('A') apart, and the row's :NEW and :OLD
+        tag(attribute, QStringLiteral("INSERTING"), level);
+        if (ev != 'I')
+            tag(attribute, QStringLiteral("UPDATING"), level);
+        if (ev == 'D')
+            tag(attribute, QStringLiteral("DELETING"), level);
+        tag(attribute, QStringLiteral("UPDATING (column)"), level);
+        if (ev == 'U')
+            tag(attribute, QStringLiteral("UPDATING (column)"),
+                setCols.contains(QStringLiteral("A")) ? QStringLiteral("set-list-with")
+                                                      : QStringLiteral("set-list-without"));
+        if (t.row) {
+            tag(attribute, QStringLiteral(":NEW"), QStringLiteral("read"));
+            tag(attribute, QStringLiteral(":OLD"), QStringLiteral("read"));
+            if (t.setsC)
+                tag(attribute, QStringLiteral(":NEW"), QStringLiteral("write"));
+            tag(attribute, QStringLiteral(":NEW"), ev == 'D' ? QStringLiteral("delete(null)") : event);
+            tag(attribute, QStringLiteral(":OLD"), ev == 'I' ? QStringLiteral("insert(null)") : event);
+        }
+    }
+}
+
+// A trigger check: triggers drawn, DML drawn, the log and the table the model expects; the shapes
+// written added to `census` when given.
+QStringList triggerSteps(Rng &r, QStringList *census = nullptr)
 {
     QStringList steps;
     steps << step(QStringLiteral("DROP TABLE FZ_TT PURGE"), QString());
@@ -1432,14 +1759,15 @@ QStringList triggerSteps(Rng &r)
             events << QStringLiteral("DELETE");
         const QString what =
             t.row ? QStringLiteral(
-                        "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' ELSE 'D' END || "
-                        "CASE WHEN UPDATING('A') THEN 'a' END || ' ' || NVL(TO_CHAR(:OLD.ID), '-') || ' ' || "
+                        "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' WHEN DELETING THEN 'D' "
+                        "END || CASE WHEN UPDATING('A') THEN 'a' END || ' ' || NVL(TO_CHAR(:OLD.ID), '-') || "
+                        "' ' || "
                         "NVL(TO_CHAR(:NEW.ID), '-') || ' ' || NVL(TO_CHAR(:OLD.A), '-') || ' ' || "
                         "NVL(TO_CHAR(:NEW.A), '-')")
                         .arg(t.name)
                   : QStringLiteral(
-                        "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' ELSE 'D' END || "
-                        "CASE WHEN UPDATING('A') THEN 'a' END")
+                        "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' WHEN DELETING THEN 'D' "
+                        "END || CASE WHEN UPDATING('A') THEN 'a' END")
                         .arg(t.name);
         // the conditional predicates are PL/SQL's: the text is made before the INSERT
         QString body = QStringLiteral("w := %1; INSERT INTO FZ_TL (N, WHAT) VALUES (0, w);").arg(what);
@@ -1469,6 +1797,7 @@ QStringList triggerSteps(Rng &r)
         const int kind = r.below(5);
         QString sql;
         QStringList setCols;
+        bool mergeList = false;
         // per affected row: old and new
         std::vector<std::pair<std::optional<TRow>, std::optional<TRow>>> changes;
         if (kind == 0) {
@@ -1485,8 +1814,8 @@ QStringList triggerSteps(Rng &r)
                       "NOT MATCHED THEN INSERT %3")
                       .arg(t.id)
                       .arg(t.a ? QString::number(*t.a) : QStringLiteral("NULL"))
-                      .arg(r.chance(50) ? QStringLiteral("(ID, A, B) VALUES (s.ID, s.A, 'm')")
-                                        : QStringLiteral("VALUES (s.ID, s.A, 'm', NULL)"));
+                      .arg((mergeList = r.chance(50)) ? QStringLiteral("(ID, A, B) VALUES (s.ID, s.A, 'm')")
+                                                      : QStringLiteral("VALUES (s.ID, s.A, 'm', NULL)"));
             changes.push_back({std::nullopt, t});
         } else if (kind == 1) {
             const int lo = r.between(0, 5);
@@ -1576,6 +1905,8 @@ QStringList triggerSteps(Rng &r)
                         newRow->c = newValue * 10 + int(ti);
                 }
         }
+        if (census)
+            triggerCensus(trigs, ev, kind, setCols, changes, inBlock, mergeList, fires, *census);
         // the rows after the statement
         for (auto &[oldRow, newRow] : changes) {
             if (!oldRow)
@@ -1721,7 +2052,9 @@ QStringList unitSteps(Rng &r)
     return steps;
 }
 
-QStringList sequenceSteps(Rng &r)
+// A sequence check: NEXTVAL and CURRVAL in the places drawn against a counter; the shapes written
+// added to `census` when given.
+QStringList sequenceSteps(Rng &r, QStringList *census = nullptr)
 {
     QStringList steps;
     const int start = r.between(-5, 5), inc = r.pick(std::vector<int>{1, 2, 5, -1, -3});
@@ -1729,6 +2062,46 @@ QStringList sequenceSteps(Rng &r)
     // bounds a few values away, so that some checks reach them
     const int span = r.between(3, 12);
     const int maxv = inc > 0 ? start + span : start, minv = inc > 0 ? start : start - span;
+    auto tag = [&](const QString &name, const QString &shape) {
+        if (census)
+            *census << censusTag(name == QLatin1String("CREATE SEQUENCE") ? QStringLiteral("statement")
+                                                                          : QStringLiteral("sequence"),
+                                 name, shape);
+    };
+    const QString direction = inc > 0 ? QStringLiteral("ascending") : QStringLiteral("descending");
+    const QString cycling = cycle ? QStringLiteral("cycle") : QStringLiteral("nocycle");
+    for (const QString &shape : {direction, cycling, QStringLiteral("bounds"), QStringLiteral("nocache")})
+        tag(QStringLiteral("CREATE SEQUENCE"), shape);
+    tag(QStringLiteral("INCREMENT BY"), inc > 0 ? QStringLiteral("positive") : QStringLiteral("negative"));
+    tag(QStringLiteral("MAXVALUE"), direction);
+    tag(QStringLiteral("MAXVALUE"), cycling);
+    if (cycle)
+        tag(QStringLiteral("CYCLE sequence"), direction);
+    // whether the values taken since the last use reached the bound (the last value within it) or
+    // went past it (ORA-08004, or the value after the turn of a cycle)
+    bool reached = false, past = false, turned = false;
+    // each use's own entry, its shapes of the bound and NEXTVAL's
+    // (a use without an entry of its own, nor a shape of NEXTVAL's, counts for NEXTVAL alone)
+    auto used = [&](const QString &entry, const QString &nextvalShape) {
+        if (!nextvalShape.isEmpty())
+            tag(QStringLiteral("NEXTVAL"), nextvalShape);
+        tag(QStringLiteral("NEXTVAL"), direction);
+        if (cycle)
+            tag(QStringLiteral("NEXTVAL"), QStringLiteral("cycle"));
+        for (const QString &name : {entry, QStringLiteral("NEXTVAL")}) {
+            if (name.isEmpty())
+                continue;
+            if (reached)
+                tag(name, QStringLiteral("bound"));
+            if (past)
+                tag(name, QStringLiteral("past-bound"));
+        }
+        if (reached)
+            tag(QStringLiteral("MAXVALUE"), QStringLiteral("reached"));
+        if (past)
+            tag(QStringLiteral("MAXVALUE"), QStringLiteral("past"));
+        reached = past = false;
+    };
     steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
     steps << step(QStringLiteral("DROP TABLE FZ_SQT PURGE"), QString());
     steps << step(
@@ -1745,15 +2118,22 @@ QStringList sequenceSteps(Rng &r)
     bool exhausted = false;
     // the value NEXTVAL hands out next, or an error past the bound without CYCLE
     auto take = [&]() -> std::optional<qint64> {
-        if (exhausted)
+        if (exhausted) {
+            past = true;
             return std::nullopt;
+        }
         const qint64 v = next;
+        past = past || turned;
+        turned = false;
         next += inc;
         if (next > maxv || next < minv) {
-            if (cycle)
+            reached = true;
+            if (cycle) {
                 next = inc > 0 ? minv : maxv;
-            else
+                turned = true;
+            } else {
                 exhausted = true;
+            }
         }
         return v;
     };
@@ -1770,8 +2150,19 @@ QStringList sequenceSteps(Rng &r)
                 "INSERT INTO FZ_SQT (K, W, V) VALUES (%1, FZ_SQ.CURRVAL, FZ_SQ.NEXTVAL)",
                 "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.CURRVAL, FZ_SQ.NEXTVAL)"};
             const auto v = take();
-            steps << step(QString::fromLatin1(rowForms[r.below(4)]).arg(++k),
+            const int rowForm = r.below(4);
+            steps << step(QString::fromLatin1(rowForms[rowForm]).arg(++k),
                           v ? QString() : QStringLiteral("!8004"));
+            if (rowForm == 0) {
+                tag(QStringLiteral("NEXTVAL in INSERT VALUES"), QStringLiteral("twice-in-row"));
+                tag(QStringLiteral("NEXTVAL twice in one row"), QStringLiteral("values"));
+                tag(QStringLiteral("NEXTVAL"), QStringLiteral("twice-in-row"));
+            } else {
+                tag(QStringLiteral("NEXTVAL in INSERT VALUES"),
+                    rowForm == 1 ? QStringLiteral("currval-after") : QStringLiteral("currval-before"));
+                tag(QStringLiteral("CURRVAL"), QStringLiteral("sql"));
+            }
+            used(QStringLiteral("NEXTVAL in INSERT VALUES"), QStringLiteral("values"));
             if (!v)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             current = v;
@@ -1793,6 +2184,9 @@ QStringList sequenceSteps(Rng &r)
                               .arg(k + 1)
                               .arg(n),
                           failed ? QStringLiteral("!8004") : QString());
+            if (n > 1)
+                tag(QStringLiteral("NEXTVAL in INSERT SELECT"), QStringLiteral("several-rows"));
+            used(QStringLiteral("NEXTVAL in INSERT SELECT"), QStringLiteral("insert-select"));
             if (failed)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             ++k;
@@ -1813,6 +2207,8 @@ QStringList sequenceSteps(Rng &r)
             }
             steps << step(QStringLiteral("UPDATE FZ_SQT SET W = FZ_SQ.NEXTVAL"),
                           failed ? QStringLiteral("!8004") : QString());
+            tag(QStringLiteral("NEXTVAL in UPDATE SET"), QStringLiteral("every-row"));
+            used(QStringLiteral("NEXTVAL in UPDATE SET"), QStringLiteral("update-set"));
             if (failed)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             QStringList ws;
@@ -1829,20 +2225,26 @@ QStringList sequenceSteps(Rng &r)
             steps << step(QStringLiteral("DECLARE n NUMBER; BEGIN n := FZ_SQ.NEXTVAL; :R := TO_CHAR(n) || "
                                          "'/' || TO_CHAR(FZ_SQ.CURRVAL); END;"),
                           v ? QStringLiteral("%1/%1").arg(*v) : QStringLiteral("!8004"));
+            used(QStringLiteral("NEXTVAL in PL/SQL assignment"), QStringLiteral("plsql"));
             if (!v)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
+            tag(QStringLiteral("CURRVAL"), QStringLiteral("plsql"));
             current = v;
         } else if (form == 5) { // CURRVAL before NEXTVAL in one select list: the row's one value
             const auto v = take();
             steps << step(
                 QStringLiteral("SELECT TO_CHAR(FZ_SQ.CURRVAL) || '/' || TO_CHAR(FZ_SQ.NEXTVAL) FROM DUAL"),
                 v ? QStringLiteral("%1/%1").arg(*v) : QStringLiteral("!8004"));
+            tag(QStringLiteral("NEXTVAL in INSERT VALUES"), QStringLiteral("select-list"));
+            tag(QStringLiteral("CURRVAL"), QStringLiteral("sql"));
+            used(QString(), QString());
             if (!v)
                 return steps << step(QStringLiteral("DROP SEQUENCE FZ_SQ"), QString());
             current = v;
         } else if (current) { // CURRVAL in SQL
             steps << step(QStringLiteral("SELECT TO_CHAR(FZ_SQ.CURRVAL) FROM DUAL"),
                           QString::number(*current));
+            tag(QStringLiteral("CURRVAL"), QStringLiteral("sql"));
         }
     }
     QStringList shownRows;
@@ -1911,10 +2313,43 @@ bool roundedAverage(qint64 sum, qint64 count, qint64 *out)
     return true;
 }
 
-QStringList groupSteps(Rng &r)
+// A grouping check: GROUP BY, ROLLUP and HAVING, the aggregates without GROUP BY, or an analytic
+// function over partitions, against the model of the rows; the shapes written added to `census`
+// when given (the form and the analytic function drawn unless given).
+QStringList groupSteps(Rng &r, QStringList *census = nullptr, int onlyForm = -1, int onlyFunction = -1)
 {
     QStringList steps;
     std::vector<GRow> rows;
+    auto tag = [&](const char *kind, const char *name, const QString &shape) {
+        if (census)
+            *census << censusTag(QLatin1String(kind), QLatin1String(name), shape);
+    };
+    // the shapes of the values an aggregate of X meets: NULL among them, a group of NULLs only,
+    // negative and fractional ones
+    auto valueShapes = [&](const char *name) {
+        bool allNull = false;
+        for (const Opt &key : std::vector<Opt>{std::nullopt, kScale, 2 * kScale}) {
+            bool any = false, value = false;
+            for (const GRow &g : rows)
+                if (g.g == key) {
+                    any = true;
+                    value = value || g.x.has_value();
+                }
+            allNull = allNull || (any && !value);
+        }
+        // COUNT counts the values, whatever they are
+        const bool counts = !std::strcmp(name, "COUNT");
+        for (const GRow &g : rows) {
+            if (!g.x)
+                tag("function", name, QStringLiteral("null"));
+            else if (*g.x < 0 && !counts)
+                tag("function", name, QStringLiteral("negative"));
+            if (g.x && *g.x % kScale && !counts)
+                tag("function", name, QStringLiteral("fraction"));
+        }
+        if (allNull)
+            tag("function", name, QStringLiteral("all-null"));
+    };
     const int n = r.between(0, 8);
     static const std::vector<qint64> xs = {0,      1 * kScale,   -1 * kScale, 2 * kScale, 5000,
                                            -25000, 123 * kScale, 7,           -3 * kScale};
@@ -1961,7 +2396,7 @@ QStringList groupSteps(Rng &r)
         }
         return a;
     };
-    const int form = r.below(4);
+    const int form = onlyForm >= 0 ? onlyForm : r.below(4);
     if (form == 0 || form == 1) {
         // GROUP BY, or ROLLUP with its grand total, with or without HAVING
         // (ROLLUP over no rows: whether the grand total stands is left to the reference relation)
@@ -1995,6 +2430,42 @@ QStringList groupSteps(Rng &r)
             line(key, aggregate([&](const GRow &g) { return g.g == key; }), false);
         if (rollup)
             line(Opt(), aggregate([](const GRow &) { return true; }), true);
+        if (!skip && census) {
+            const bool nullKey = std::find(keys.begin(), keys.end(), Opt()) != keys.end();
+            const QString grouping = rollup ? QStringLiteral("rollup") : QStringLiteral("group-by");
+            for (const char *name : {"COUNT", "SUM", "AVG", "MIN", "MAX"}) {
+                valueShapes(name);
+                tag("function", name, grouping);
+                if (having >= 0)
+                    tag("function", name, QStringLiteral("having"));
+                if (rows.empty() && std::strcmp(name, "AVG"))
+                    tag("function", name, QStringLiteral("no-rows"));
+            }
+            for (const char *shape : {"star", "column", "distinct"})
+                tag("function", "COUNT", QLatin1String(shape));
+            tag("function", "SUM", QStringLiteral("distinct"));
+            if (nullKey) {
+                tag("function", "COUNT", QStringLiteral("null-group"));
+                tag("function", "GROUPING", QStringLiteral("null-group"));
+                tag("clause", rollup ? "ROLLUP" : "GROUP BY", QStringLiteral("null-key"));
+            }
+            if (rollup) {
+                tag("function", "GROUPING", QStringLiteral("rollup-total"));
+                tag("clause", "ROLLUP", QStringLiteral("grand-total"));
+            } else if (rows.empty()) {
+                tag("clause", "GROUP BY", QStringLiteral("no-rows"));
+            }
+            if (having >= 0) {
+                tag("clause", rollup ? "ROLLUP" : "GROUP BY", QStringLiteral("having"));
+                for (const Opt &key : keys) {
+                    const Agg a = aggregate([&](const GRow &g) { return g.g == key; });
+                    tag("clause", "HAVING",
+                        a.countX >= having ? QStringLiteral("true") : QStringLiteral("false"));
+                }
+            } else {
+                tag("clause", "HAVING", QStringLiteral("none"));
+            }
+        }
         if (!skip)
             steps << step(
                 QStringLiteral(
@@ -2007,6 +2478,27 @@ QStringList groupSteps(Rng &r)
     } else if (form == 2) {
         // no GROUP BY: one row even over no rows
         const Agg a = aggregate([](const GRow &) { return true; });
+        for (const char *name : {"COUNT", "SUM", "MIN", "MAX"}) {
+            tag("function", name, QStringLiteral("no-group-by"));
+            if (rows.empty())
+                tag("function", name, QStringLiteral("no-rows"));
+            for (const GRow &g : rows)
+                if (g.x && std::strcmp(name, "COUNT")) {
+                    if (*g.x < 0)
+                        tag("function", name, QStringLiteral("negative"));
+                    if (*g.x % kScale)
+                        tag("function", name, QStringLiteral("fraction"));
+                }
+        }
+        for (const char *shape : {"star", "column"})
+            tag("function", "COUNT", QLatin1String(shape));
+        if (!rows.empty() && !a.countX)
+            for (const char *name : {"SUM", "MIN", "MAX"})
+                tag("function", name, QStringLiteral("all-null"));
+        for (const GRow &g : rows)
+            if (!g.x)
+                for (const char *name : {"COUNT", "SUM", "MIN", "MAX"})
+                    tag("function", name, QStringLiteral("null"));
         steps << step(
             QStringLiteral(
                 "SELECT COUNT(*), COUNT(X), TO_CHAR(SUM(X)), TO_CHAR(MIN(X)), TO_CHAR(MAX(X)) FROM FZ_SG"),
@@ -2015,7 +2507,7 @@ QStringList groupSteps(Rng &r)
                 .join(kSep));
     } else {
         // an analytic function over partitions by G, ordered by X or K, each row against the model
-        const int fn = r.below(9);
+        const int fn = onlyFunction >= 0 ? onlyFunction : r.below(9);
         const bool desc = r.chance(40);
         const bool byG = r.chance(70);
         QString over = byG ? QStringLiteral("PARTITION BY G ") : QString();
@@ -2132,6 +2624,65 @@ QStringList groupSteps(Rng &r)
         QStringList want;
         for (const GRow &row : rows)
             want << QString::number(row.k) + kSep + model(row);
+        if (census && !rows.empty()) {
+            static const char *names[] = {"RANK", "DENSE_RANK",  "ROW_NUMBER", "SUM", "LAG",
+                                          "LEAD", "FIRST_VALUE", "LAST_VALUE", "SUM"};
+            const char *name = names[fn];
+            if (fn != 3 && fn != 8)
+                tag("function", name, byG ? QStringLiteral("partition") : QStringLiteral("no-partition"));
+            else if (byG)
+                tag("function", name, QStringLiteral("partition"));
+            bool nullX = false, nullG = false, oneRow = false, ties = false, nullFirst = false,
+                 nullLast = false;
+            for (const GRow &row : rows) {
+                const std::vector<GRow> p = part(row);
+                nullX = nullX || !row.x;
+                nullG = nullG || !row.g;
+                oneRow = oneRow || p.size() == 1;
+                for (const GRow &g : p)
+                    ties = ties || (g.k != row.k && g.x == row.x);
+                nullFirst = nullFirst || (!p.front().x);
+                nullLast = nullLast || (!p.back().x);
+            }
+            if (byG && nullG)
+                tag("clause", "OVER (PARTITION BY)", QStringLiteral("null-partition"));
+            if (byG && oneRow)
+                tag("clause", "OVER (PARTITION BY)", QStringLiteral("one-row-partition"));
+            if (fn <= 2) {
+                tag("function", name, desc ? QStringLiteral("desc") : QStringLiteral("asc"));
+                if (ties)
+                    tag("function", name, QStringLiteral("ties"));
+                if (nullX)
+                    tag("function", name,
+                        desc ? QStringLiteral("null-first-desc") : QStringLiteral("null-last"));
+                if (byG && nullG)
+                    tag("function", name, QStringLiteral("null-partition"));
+            } else if (fn == 3) {
+                tag("function", name, QStringLiteral("running-window"));
+            } else if (fn == 8) {
+                tag("function", name, QStringLiteral("rows-frame"));
+                tag("clause", "ROWS window frame", QStringLiteral("1-preceding-1-following"));
+            } else if (fn == 4 || fn == 5) {
+                const QString offset = expr.contains(QLatin1String("X, 1")) ? QStringLiteral("offset-1")
+                                                                            : QStringLiteral("offset-2");
+                tag("function", name, offset);
+                tag("function", name, fn == 4 ? QStringLiteral("past-start") : QStringLiteral("past-end"));
+                if (nullX)
+                    tag("function", name, QStringLiteral("null-values"));
+                if (fn == 4)
+                    tag("function", name,
+                        expr.contains(QLatin1String(", -1")) ? QStringLiteral("default")
+                                                             : QStringLiteral("no-default"));
+            } else if (fn == 6) {
+                if (nullFirst)
+                    tag("function", name, QStringLiteral("null-first-row"));
+            } else {
+                tag("function", name, QStringLiteral("unbounded-frame"));
+                tag("clause", "ROWS window frame", QStringLiteral("unbounded"));
+                if (nullLast)
+                    tag("function", name, QStringLiteral("null-last-row"));
+            }
+        }
         steps << step(QStringLiteral("SELECT K, %1 FROM FZ_SG ORDER BY K").arg(expr),
                       want.isEmpty() ? QStringLiteral("~none") : want.join(kRowSep));
     }
@@ -2144,9 +2695,13 @@ QStringList groupSteps(Rng &r)
 // A value into NUMBER(p, s) (rounded half away from zero at s digits; ORA-01438 past p digits, in
 // PL/SQL ORA-06502), a text into VARCHAR2(n) or CHAR(n) (blank-padded; ORA-12899 past n, in PL/SQL
 // ORA-06502), by INSERT, UPDATE and a PL/SQL assignment.
-QStringList storeSteps(Rng &r)
+QStringList storeSteps(Rng &r, QStringList *census = nullptr)
 {
     QStringList steps;
+    auto tag = [&](const QString &name, const char *shape) {
+        if (census)
+            *census << censusTag(QStringLiteral("datatype"), name, QLatin1String(shape));
+    };
     steps << step(QStringLiteral("DROP TABLE FZ_ST PURGE"), QString());
     if (r.chance(60)) {
         const int precision = r.between(1, 8);
@@ -2172,6 +2727,15 @@ QStringList storeSteps(Rng &r)
         steps << step(
             QStringLiteral("DECLARE x %1; BEGIN x := %2; :R := TO_CHAR(x); END;").arg(type, literal(v)),
             fits ? numText(rounded) : QStringLiteral("!6502"));
+        const QString number = QStringLiteral("NUMBER(p, s)");
+        tag(number, update ? "update" : "insert");
+        tag(number, "plsql-variable");
+        if (rounded != v.n)
+            tag(number, "rounding");
+        if (scale < 0)
+            tag(number, "negative-scale");
+        if (!fits)
+            tag(number, "past-precision");
     } else {
         const int size = r.between(1, 12);
         const bool fixed = r.chance(40);
@@ -2204,6 +2768,17 @@ QStringList storeSteps(Rng &r)
         steps << step(QStringLiteral("DECLARE x %1; BEGIN x := %2; :R := x || '|' || LENGTH(x); END;")
                           .arg(type, literal(v)),
                       fits ? held + u'|' + QString::number(held.size()) : QStringLiteral("!6502"));
+        const QString name = fixed ? QStringLiteral("CHAR(n)") : QStringLiteral("VARCHAR2(n)");
+        tag(name, "insert");
+        tag(name, "plsql-variable");
+        if (v.s.size() == size)
+            tag(name, "at-size");
+        if (!fits)
+            tag(name, "past-size");
+        if (fixed && fits && v.s.size() < size)
+            tag(name, "padding");
+        if (fixed && fits)
+            tag(name, "blank-padded-comparison");
     }
     steps << step(QStringLiteral("DROP TABLE FZ_ST PURGE"), QString());
     return steps;
@@ -2416,16 +2991,43 @@ void Tester::makeShapes(Generator &, const Schema &, Check &c)
     else if (kind >= 12)
         c.drawn = unitSteps(m_rng);
     else if (kind < 6)
-        c.drawn = functionSteps(m_rng, &entry);
+        c.drawn = functionSteps(m_rng, &entry, m_censusRunning ? &c.census : nullptr);
     else if (kind < 8)
-        c.drawn = triggerSteps(m_rng);
+        c.drawn = triggerSteps(m_rng, m_censusRunning ? &c.census : nullptr);
     else if (kind < 10)
-        c.drawn = groupSteps(m_rng);
+        c.drawn = groupSteps(m_rng, m_censusRunning ? &c.census : nullptr);
     else if (kind < 11)
-        c.drawn = sequenceSteps(m_rng);
+        c.drawn = sequenceSteps(m_rng, m_censusRunning ? &c.census : nullptr);
     else
-        c.drawn = storeSteps(m_rng);
+        c.drawn = storeSteps(m_rng, m_censusRunning ? &c.census : nullptr);
     c.form = kind;
+}
+
+void shapesCensus(Rng &r, int draws, QStringList &tags)
+{
+    int entry = -1;
+    for (int ei = 0; ei < int(entries().size()); ++ei)
+        for (int i = 0; i < draws; ++i) {
+            functionSteps(r, &entry, &tags, ei);
+            tags << QString();
+        }
+    // the other checks write several entries each
+    for (int i = 0; i < draws; ++i) {
+        triggerSteps(r, &tags);
+        tags << QString();
+        sequenceSteps(r, &tags);
+        tags << QString();
+        for (int form = 0; form < 3; ++form) {
+            groupSteps(r, &tags, form);
+            tags << QString();
+        }
+        for (int fn = 0; fn < 9; ++fn) {
+            groupSteps(r, &tags, 3, fn);
+            tags << QString();
+        }
+        storeSteps(r, &tags);
+        tags << QString();
+    }
 }
 
 Verdict Tester::evaluateShapes(engine::Session &s, const Check &c)

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -1335,9 +1336,65 @@ void Tester::report(const Schema &schema, Check check, const Verdict &v, engine:
     std::fflush(stdout);
 }
 
+void Tester::countCensus(const QStringList &tags)
+{
+    QSet<QString> entries;
+    for (const QString &tag : distinct(tags)) {
+        if (tag.isEmpty())
+            continue;
+        ++m_totals.census[tag];
+        entries.insert(tag.section(u'\t', 0, 1));
+    }
+    for (const QString &entry : std::as_const(entries))
+        ++m_totals.census[entry + QStringLiteral("\twritten")];
+}
+
+Totals Tester::census()
+{
+    // each relation's draws apart, so that one relation's census does not move another's
+    const struct
+    {
+        void (*of)(Rng &, int, QStringList &);
+        quint64 salt;
+    } relations[] = {{shapesCensus, 1}, {proceduralCensus, 2}};
+    for (const auto &relation : relations) {
+        Rng r(m_options.seed * 1000003 + relation.salt);
+        QStringList tags;
+        relation.of(r, m_options.censusDraws, tags);
+        // the tags of one check run up to an empty one
+        QStringList check;
+        for (const QString &tag : std::as_const(tags)) {
+            if (tag.isEmpty()) {
+                countCensus(check);
+                ++m_totals.checks;
+                check.clear();
+            } else {
+                check << tag;
+            }
+        }
+        countCensus(check);
+    }
+    return m_totals;
+}
+
+bool writeCensus(const QString &path, const std::map<QString, qint64> &census)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&f);
+    out << "# kind\tname\tshape\tchecks\n";
+    for (const auto &[tag, checks] : census)
+        out << tag << u'\t' << checks << u'\n';
+    out.flush();
+    return f.commit();
+}
+
 Totals Tester::run()
 {
     m_startMs = QDateTime::currentMSecsSinceEpoch();
+    if (!m_options.censusFile.isEmpty())
+        m_censusRunning = &m_censusPending;
     QTemporaryDir tmp;
     m_workDir = m_options.workDir.isEmpty() ? tmp.path() : m_options.workDir;
     QDir().mkpath(m_workDir);
@@ -1349,7 +1406,11 @@ Totals Tester::run()
         std::shared_ptr<engine::Session> s = freshDatabase(schema.setup, true);
         for (int i = 0; i < m_options.checksPerDatabase && !spent(); ++i) {
             const Check c = makeCheck(g, schema);
+            if (m_censusRunning)
+                m_censusPending.clear();
             const Verdict v = evaluate(*s, c);
+            if (m_censusRunning && v.status == Verdict::Agrees)
+                countCensus(c.census + m_censusPending);
             ++m_totals.checks;
             ++m_totals.checksBy[int(c.oracle)];
             if (v.status == Verdict::Refused) {

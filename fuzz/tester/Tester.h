@@ -80,6 +80,9 @@ struct Check
     QStringList drawn;
     QString nls;    // the NLS_DATE_FORMAT a check runs under, or empty: the session's own
     QString layout; // the constraint check's tables
+    // What the check writes of forms.tsv's entries, as census tags (censusTag()); only when the
+    // run takes a census.
+    QStringList census;
 };
 
 struct Verdict
@@ -123,6 +126,12 @@ struct Options
     // The self-check: the PL/SQL forms' expected answers are spoiled, so that each of their
     // checks is a finding, reduced and written out as any other.
     bool plant = false;
+    // The census of shapes: what the checks that agreed wrote of each entry of forms.tsv, written
+    // to this file as TSV (kind, name, shape, checks) at the end; empty: none taken.
+    QString censusFile;
+    // With a census file: the generators alone, this many checks drawn for each entry they
+    // write, without running a statement.
+    int censusDraws = 0;
 };
 
 struct Totals
@@ -134,6 +143,7 @@ struct Totals
     std::map<int, std::pair<qint64, QString>> refusals; // code → count, first message
     qint64 findings = 0;
     QStringList written;
+    std::map<QString, qint64> census; // census tag → checks
 };
 
 class Tester
@@ -143,6 +153,9 @@ public:
     ~Tester();
     // Runs until the count or the time is spent; the totals say what was found.
     Totals run();
+
+    // The census of the generators alone (Options::censusDraws), without the engine.
+    Totals census();
 
     // Runs a check on a session (public for the self-check and the reducer).
     Verdict evaluate(engine::Session &s, const Check &c);
@@ -188,6 +201,8 @@ private:
     void reduceCheck(engine::Session &s, Check &c, const Verdict &v);
     bool sameFailure(const Verdict &a, const Verdict &b) const;
     bool spent() const;
+    // Adds one check's tags to the census, each once.
+    void countCensus(const QStringList &tags);
 
     struct Answer
     {
@@ -226,6 +241,10 @@ private:
     std::shared_ptr<struct ReferenceState> m_reference;
     // The file of each database session, for the relations that log on to it as other accounts.
     std::map<const engine::Session *, QString> m_paths;
+    // The tags of the check being judged that the relation adds as it runs it (those whose
+    // statements are made while judging); null when the run takes no census.
+    QStringList *m_censusRunning = nullptr;
+    QStringList m_censusPending;
     QString m_accountPassword; // of the accounts those relations make, drawn at the first
     // The debugger relation's two sessions on the current database, kept from check to check.
     std::shared_ptr<struct DebugSessions> m_debugSessions;
@@ -233,6 +252,20 @@ private:
     // with their character columns, read once: the grants relation draws its views from them.
     std::map<QString, QStringList> m_dictionaryViews;
 };
+
+// A census tag: one shape of one entry of forms.tsv that a check wrote.
+inline QString censusTag(const QString &kind, const QString &name, const QString &shape)
+{
+    return kind + u'\t' + name + u'\t' + shape;
+}
+// Each relation's census of its generator alone: `draws` checks drawn for each entry it writes.
+void shapesCensus(Rng &r, int draws, QStringList &tags);
+void proceduralCensus(Rng &r, int draws, QStringList &tags);
+// The package calls of PL/SQL text: each by its arguments' notation.
+void packageCallTags(const QString &plsql, QStringList &tags);
+// The census as TSV, one line a tag: kind, name, shape and the checks that wrote it; the shape
+// "written" counts the checks that wrote the entry at all.
+bool writeCensus(const QString &path, const std::map<QString, qint64> &census);
 
 // The head of every reproduction script and of every database the tester makes: formats
 // that show every digit of a date or a timestamp.

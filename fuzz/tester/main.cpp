@@ -5,7 +5,7 @@
 //
 // Usage: engine_tester [--seed N] [--queries N] [--seconds N] [--out DIR] [--reduce N]
 //                      [--checks-per-database N] [--hang-seconds N] [--only RELATION] [--verbose]
-//                      [--plant]
+//                      [--plant] [--census FILE [--census-draws N]]
 // Exit status: 0 no finding, 1 findings, 2 usage.
 #include "Tester.h"
 
@@ -22,9 +22,11 @@ int usage()
         stderr,
         "usage: engine_tester [--seed N] [--queries N] [--seconds N] [--out DIR] [--reduce N]\n"
         "                     [--checks-per-database N] [--hang-seconds N] [--only RELATION] [--verbose]\n"
-        "                     [--plant]\n"
+        "                     [--plant] [--census FILE [--census-draws N]]\n"
         "  --only runs one relation, named as the summary names it (\"grants and names\")\n"
-        "  --plant spoils the PL/SQL forms' expected answers: the self-check of the findings' scripts\n");
+        "  --plant spoils the PL/SQL forms' expected answers: the self-check of the findings' scripts\n"
+        "  --census writes the shapes the checks that agreed wrote of each entry of forms.tsv (TSV)\n"
+        "  --census-draws runs the generators alone, N checks drawn for each entry, no statement run\n");
     return 2;
 }
 
@@ -79,6 +81,12 @@ int main(int argc, char **argv)
                 return usage();
         } else if (a == QLatin1String("--out") && i + 1 < args.size()) {
             o.outDir = args[++i];
+        } else if (a == QLatin1String("--census") && i + 1 < args.size()) {
+            o.censusFile = args[++i];
+        } else if (a == QLatin1String("--census-draws")) {
+            if (!number(1, 1000000, v))
+                return usage();
+            o.censusDraws = int(v);
         } else if (a == QLatin1String("--plant")) {
             o.plant = true;
         } else if (a == QLatin1String("--verbose")) {
@@ -88,7 +96,19 @@ int main(int argc, char **argv)
         }
     }
 
+    if (o.censusDraws && o.censusFile.isEmpty())
+        return usage();
     tester::Tester t(o);
+    if (o.censusDraws) {
+        const tester::Totals totals = t.census();
+        if (!tester::writeCensus(o.censusFile, totals.census)) {
+            std::fprintf(stderr, "engine_tester: cannot write %s\n", qPrintable(o.censusFile));
+            return 2;
+        }
+        std::printf("engine_tester: census of seed %llu: %lld checks drawn, %zu tags\n",
+                    static_cast<unsigned long long>(o.seed), totals.checks, totals.census.size());
+        return 0;
+    }
     const tester::Totals totals = t.run();
     std::printf("engine_tester: seed %llu: %lld queries, %lld checks on %lld databases, %lld findings\n",
                 static_cast<unsigned long long>(o.seed), totals.queries, totals.checks, totals.databases,
@@ -107,5 +127,9 @@ int main(int argc, char **argv)
             std::printf("  refused ORA-%05d x%lld, first: %s\n", code, seen.first, qPrintable(seen.second));
     for (const QString &path : totals.written)
         std::printf("  written: %s\n", qPrintable(path));
+    if (!o.censusFile.isEmpty() && !tester::writeCensus(o.censusFile, totals.census)) {
+        std::fprintf(stderr, "engine_tester: cannot write %s\n", qPrintable(o.censusFile));
+        return 2;
+    }
     return totals.findings ? 1 : 0;
 }
