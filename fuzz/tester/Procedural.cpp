@@ -1245,24 +1245,20 @@ Plan packageCalls(const std::vector<int> &p)
                              {{QStringLiteral("ownname"), QStringLiteral("'FZ_NOSUCH'")}})));
         expected << QStringLiteral("-20000");
         // what is not there: the documented ORA-20000
-        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
-                      .arg(c(QStringLiteral("GATHER_TABLE_STATS"),
-                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
-                              {QStringLiteral("tabname"), q(table + u'X')}})));
-        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
-                      .arg(c(QStringLiteral("DELETE_INDEX_STATS"),
-                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
-                              {QStringLiteral("indname"), q(index + u'X')}})));
-        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
-                      .arg(c(QStringLiteral("GATHER_INDEX_STATS"),
-                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
-                              {QStringLiteral("indname"), q(index + u'X')}})));
-        b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
-                      .arg(c(QStringLiteral("DELETE_TABLE_STATS"),
-                             {{QStringLiteral("ownname"), QStringLiteral("USER")},
-                              {QStringLiteral("tabname"), q(table + u'X')}})));
-        expected << QStringLiteral("-20000") << QStringLiteral("-20000") << QStringLiteral("-20000")
-                 << QStringLiteral("-20000");
+        const struct
+        {
+            const char *sub, *param;
+            QString object;
+        } missing[] = {{"GATHER_TABLE_STATS", "tabname", table + u'X'},
+                       {"DELETE_INDEX_STATS", "indname", index + u'X'},
+                       {"GATHER_INDEX_STATS", "indname", index + u'X'},
+                       {"DELETE_TABLE_STATS", "tabname", table + u'X'}};
+        for (const auto &m : missing) {
+            b += step(QStringLiteral("DBMS_STATS.%1; note('ran');")
+                          .arg(c(QLatin1String(m.sub), {{QStringLiteral("ownname"), QStringLiteral("USER")},
+                                                        {QLatin1String(m.param), q(m.object)}})));
+            expected << QStringLiteral("-20000");
+        }
         for (const char *sub : {"GATHER_TABLE_STATS", "DELETE_TABLE_STATS", "GATHER_INDEX_STATS",
                                 "DELETE_INDEX_STATS", "GATHER_SCHEMA_STATS"})
             if (rows == 0)
