@@ -474,7 +474,8 @@ bool logShortenedBeside(const QString &path)
         if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
             // The read maps the index (whether or not the log gives what it counts).
             sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
-            shortened = logShortened(db, path, LogLook::Reading);
+            // (or cut and written past: zeros inside what it counts)
+            shortened = logShortened(db, path, LogLook::Reading) || !logChainWhole(db);
             endRead(db);
         }
     }
@@ -982,7 +983,12 @@ bool FileWatch::noteCommitted(sqlite3 *db, quint32 frames)
 
 bool FileWatch::logWhole(sqlite3 *db) const
 {
-    if (!db || !walMapped)
+    return !walMapped || logChainWhole(db);
+}
+
+bool logChainWhole(sqlite3 *db)
+{
+    if (!db)
         return true;
     const LogState log = sharedLogState(db);
     if (!log.known || log.frames <= log.backfill)

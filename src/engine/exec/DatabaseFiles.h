@@ -151,6 +151,11 @@ enum class LogVerdict
 // leaves the judgement to SQLite's own checks.
 LogVerdict judgeLog(sqlite3 *db, const QString &path, quint64 device, quint64 inode);
 
+// Whether every frame of the log the file does not hold yet is whole and of that log (a log
+// cut and written past reads as zeros inside what its index counts). True where the log
+// changed under the look, or there is none.
+bool logChainWhole(sqlite3 *db);
+
 // What a session that found its file gone or replaced knows of the log it leaves: `log` as it
 // last saw it while the file was its own, the file's device and inode, and whether the file
 // was written over in place (its inode then says nothing of whether it is back).

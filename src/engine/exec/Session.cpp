@@ -566,10 +566,19 @@ void SessionImpl::connectTo(const ConnectParams &params)
             path, [&](sqlite3 *probe) { startPasswordCheck(catalog::findUser(probe, user)); }, fileAlone);
     };
     catalog::FileState state = inspect();
-    // A log cut short under the sessions that keep its index reads short: said as it is. The
-    // last of them may end between the read and the look at the log, and the look's connection,
-    // then the first, makes the index anew from the log as it now is: the file is read again.
-    for (int look = 0; state == catalog::FileState::Unreadable; ++look) {
+    // A log cut short under the sessions that keep its index reads short, or as zeros where the
+    // cut was written past (a header page that is no database's): said as it is. The last of
+    // them may end between the read and the look at the log, and the look's connection, then
+    // the first, makes the index anew from the log as it now is: the file is read again.
+    // (Only where sessions may keep such a log: a file alone is looked at by nothing that could
+    // leave a log beside it.)
+    const auto logKeptBeside = [&] {
+        return QFileInfo::exists(path + QStringLiteral("-wal")) &&
+               QFileInfo::exists(path + QStringLiteral("-shm"));
+    };
+    for (int look = 0;
+         state == catalog::FileState::Unreadable || (state == catalog::FileState::Foreign && logKeptBeside());
+         ++look) {
         if (exec::dbfiles::logShortenedBeside(path))
             throw OraException(foreignLogError(lang, path, exec::dbfiles::LogVerdict::Shortened, true));
         if (look == 2)
