@@ -278,6 +278,36 @@ void TestEngineDatetimeZones::values_data()
         "TZH:TZM'), "
         "'SS.FF TZH')",
         "00.123456789 +01");
+    // a result of TIMESTAMPs of several sizes is of the largest: the value keeps its digits, and
+    // FF shows them all, whichever argument gave it
+    row("TO_CHAR(NVL(CAST(NULL AS TIMESTAMP(3)), TIMESTAMP '2000-01-01 10:00:00.123456'), 'FF')", "123456");
+    row("TO_CHAR(NVL(TIMESTAMP '2000-01-01 10:00:00.123456', CAST(NULL AS TIMESTAMP(3))), 'FF')", "123456");
+    row("TO_CHAR(NVL2(NULL, CAST(NULL AS TIMESTAMP(3)), TIMESTAMP '2000-01-01 10:00:00.123456'), 'FF')",
+        "123456");
+    row("TO_CHAR(COALESCE(CAST(NULL AS TIMESTAMP(2)), CAST(NULL AS TIMESTAMP(3)), "
+        "TIMESTAMP '2000-01-01 10:00:00.1234567'), 'FF')",
+        "1234567");
+    row("TO_CHAR(CASE WHEN 1 = 0 THEN CAST(NULL AS TIMESTAMP(3)) ELSE TIMESTAMP '2000-01-01 10:00:00.123456' "
+        "END, 'FF')",
+        "123456");
+    row("TO_CHAR(DECODE(1, 2, CAST(NULL AS TIMESTAMP(3)), TIMESTAMP '2000-01-01 10:00:00.123456'), 'FF')",
+        "123456");
+    row("TO_CHAR(GREATEST(CAST(TIMESTAMP '2000-01-01 10:00:00.1' AS TIMESTAMP(1)), "
+        "TIMESTAMP '2000-01-01 10:00:00.123456'), 'FF')",
+        "123456");
+    row("TO_CHAR(NVL(CAST(NULL AS TIMESTAMP(2) WITH TIME ZONE), "
+        "CAST(TIMESTAMP '2000-01-01 10:00:00.1234 +09:00' AS TIMESTAMP(4) WITH TIME ZONE)), 'FF')",
+        "1234");
+    // a DATE among them adds no digits
+    row("TO_CHAR(NVL(CAST(NULL AS TIMESTAMP(3)), DATE '2000-01-01'), 'HH24:MI:SS.FF')", "00:00:00.000");
+    // a literal of more than six digits keeps and shows them all
+    row("TO_CHAR(TIMESTAMP '2000-01-01 10:00:00.123456789', 'FF')", "123456789");
+    row("TO_CHAR(TIMESTAMP '2000-01-01 10:00:00.1', 'FF')", "100000");
+    // a DATE has no fraction: FF in its format is refused
+    row("TO_CHAR(DATE '2000-01-01', 'HH24:MI:SS.FF')", "ORA-01821");
+    row("TO_CHAR(SYSDATE, 'FF3')", "ORA-01821");
+    row("TO_DATE('2000-01-01 10:00:00.5', 'YYYY-MM-DD HH24:MI:SS.FF')", "ORA-01821");
+    row("TO_CHAR(DATE '2000-01-01', 'YYYY\"FF\"')", "2000FF");
 }
 
 void TestEngineDatetimeZones::values()
@@ -469,6 +499,20 @@ void TestEngineDatetimeZones::createTableAsSelect()
                                      "'STAMPED_V'")),
         QStringLiteral("TIMESTAMP(9)|9"));
     m_s->execute(QStringLiteral("DROP VIEW stamped_v"));
+    // of TIMESTAMPs of several sizes, the column is of the largest and holds every digit
+    m_s->execute(QStringLiteral("CREATE TABLE widest AS SELECT NVL(CAST(NULL AS TIMESTAMP(3)), TIMESTAMP "
+                                "'2000-01-01 10:00:00.123856') "
+                                "AS n, CASE WHEN 1 = 1 THEN CAST(NULL AS TIMESTAMP(2)) ELSE TIMESTAMP "
+                                "'2000-01-01 10:00:00.1' END AS c "
+                                "FROM dual UNION ALL SELECT CAST(NULL AS TIMESTAMP(0)), TIMESTAMP "
+                                "'2000-01-01 10:00:00.1234567' FROM dual"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT column_name, data_type FROM user_tab_columns WHERE "
+                                          "table_name = 'WIDEST' ORDER BY column_id")),
+             QStringLiteral("N|TIMESTAMP(6)/C|TIMESTAMP(7)"));
+    QCOMPARE(
+        outcome(*m_s, QStringLiteral("SELECT TO_CHAR(n, 'FF9'), TO_CHAR(c, 'FF') FROM widest ORDER BY 1")),
+        QStringLiteral("123856000|/|1234567"));
+    m_s->execute(QStringLiteral("DROP TABLE widest PURGE"));
     QCOMPARE(outcome(*m_s, QStringLiteral("SELECT COUNT(*) FROM stamped WHERE s <= SYSTIMESTAMP AND y = "
                                           "INTERVAL '12' MONTH")),
              QStringLiteral("1"));

@@ -413,6 +413,20 @@ private slots:
                "ZONE := TIMESTAMP '2024-01-02 10:11:12.5'; BEGIN EXECUTE IMMEDIATE 'ALTER SESSION SET "
                "NLS_TIMESTAMP_FORMAT = ''HH24:MI:SS.FF'''; :R := b || '|' || l; END;"
             << "10:11:12.3|10:11:12.5000";
+        QTest::newRow("NVL of a TIMESTAMP(3) and a TIMESTAMP(6) shows the digits of the one it gives")
+            << "DECLARE a TIMESTAMP(3); b TIMESTAMP(6) := TIMESTAMP '2024-01-02 10:11:12.123456'; s "
+               "VARCHAR2(40); BEGIN SELECT TO_CHAR(NVL(a, b), 'SS.FF') INTO s FROM dual; :R := "
+               "TO_CHAR(NVL(a, "
+               "b), 'SS.FF') || '|' || s; END;"
+            << "12.123456|12.123456";
+        // a DATE has no fraction for FF to show or read
+        QTest::newRow("FF of a DATE variable")
+            << "DECLARE d DATE := DATE '2024-01-02'; BEGIN :R := TO_CHAR(d, 'SS.FF'); END;"
+            << "ORA-01821: date format not recognized\nORA-06512: at line 1";
+        QTest::newRow("TO_DATE with FF")
+            << "DECLARE d DATE; BEGIN d := TO_DATE('2024-01-02 10:11:12.5', 'YYYY-MM-DD HH24:MI:SS.FF'); "
+               ":R := d; END;"
+            << "ORA-01821: date format not recognized\nORA-06512: at line 1";
     }
     void fractionalPrecision() { checkBlocks(); }
 

@@ -669,7 +669,7 @@ void fnToDate(sqlite3_context *c, int argc, sqlite3_value **v)
     nlsArgument(c, argc, v, 2, names);
     const WideText value(v[0]);
     const WideText format(v[1]);
-    resultDate(c, dateFromChar(value.view(), format.view(), names, languageOf(c)));
+    resultDate(c, dateFromChar(value.view(), format.view(), names, languageOf(c), nullptr, false));
 }
 
 void fnToTimestamp(sqlite3_context *c, int argc, sqlite3_value **v)
@@ -707,7 +707,7 @@ void fnToCharDate(sqlite3_context *c, int argc, sqlite3_value **v)
     DateLanguage names;
     nlsArgument(c, argc, v, 2, names);
     const QString format = argc > 1 ? qtext(v[1]) : (f ? f->nlsDateFormat : QStringLiteral("DD-MON-RR"));
-    resultText(c, dateToChar(d, format, names, languageOf(c), nlsTerritoryOf(f).weekStart));
+    resultText(c, dateToChar(d, format, names, languageOf(c), nlsTerritoryOf(f).weekStart, kDateFraction));
 }
 
 void fnDateText(sqlite3_context *c, int, sqlite3_value **v)

@@ -194,6 +194,28 @@ ColumnInfo timestampInfo(int digits)
     return c;
 }
 
+void widenFraction(ColumnInfo &info, const ColumnInfo &other)
+{
+    const auto stamp = [](OraType t) {
+        return t == OraType::Timestamp || t == OraType::TimestampTz || t == OraType::TimestampLtz;
+    };
+    if (!stamp(info.type) || !stamp(other.type))
+        return;
+    const int digits = fractionShown(other.scale);
+    if (digits <= fractionShown(info.scale))
+        return;
+    info.scale = digits;
+    static const QRegularExpression named(QStringLiteral("^TIMESTAMP(\\(\\d\\))?"));
+    info.typeName.replace(named, QStringLiteral("TIMESTAMP(%1)").arg(digits));
+}
+
+static void widenFractions(ColumnInfo &info, const std::vector<TExpr> &results)
+{
+    for (const TExpr &r : results)
+        if (r.kind == TExpr::Kind::Typed)
+            widenFraction(info, r.info);
+}
+
 ColumnInfo rawInfo(int length)
 {
     ColumnInfo c;
@@ -943,7 +965,8 @@ TExpr Translator::literal(const Expr &e)
                                  .arg(mi, 2, 10, QLatin1Char('0'))
                                  .arg(sec, 2, 10, QLatin1Char('0')) +
                              frac;
-        return typed(quoteLiteral(text), timestampInfo());
+        // digits past the sixth are kept, so the type shows them
+        return typed(quoteLiteral(text), timestampInfo(std::max(6, int(m.captured(5).size()))));
     }
     default:
         fail(936, {}, e.offset);
@@ -2167,6 +2190,8 @@ TExpr Translator::caseExpr(const Expr &e, Scope &scope)
     const Cat mc = catOf(model);
     ColumnInfo numberSize = model.info;
     widenNumbers(numberSize, results);
+    ColumnInfo fractions = model.info;
+    widenFractions(fractions, results);
     for (auto &r : results) {
         const Cat c = catOf(r);
         if (c != Cat::Unknown && c != mc)
@@ -2185,6 +2210,7 @@ TExpr Translator::caseExpr(const Expr &e, Scope &scope)
     info.precision = mc == Cat::Num ? numberSize.precision : info.precision;
     info.scale = mc == Cat::Num ? numberSize.scale : info.scale;
     info.scaleGiven = mc == Cat::Num ? numberSize.scaleGiven : info.scaleGiven;
+    widenFraction(info, fractions);
     return typed(s, info);
 }
 
@@ -2548,6 +2574,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         if (a.kind != TExpr::Kind::Typed && blankPadded(b))
             info = varyingInfo(b.info.type, {b});
         widenNumbers(info, {a, b});
+        widenFractions(info, {a, b});
         a = convertLike(a, model, e.offset);
         b = convertLike(b, model, e.offset);
         return typed(call("ifnull", a.sql, b.sql), info);
@@ -2559,6 +2586,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         const TExpr &model = b.kind == TExpr::Kind::Typed ? b : c;
         ColumnInfo info = unnamed(model.kind == TExpr::Kind::Typed ? model.info : textInfo(0));
         widenNumbers(info, {b, c});
+        widenFractions(info, {b, c});
         b = convertLike(b, model, e.offset);
         c = convertLike(c, model, e.offset);
         return typed(QStringLiteral("(CASE WHEN ") + (a.rowidBase.isEmpty() ? a.sql : a.rowidBase) +
@@ -2601,6 +2629,8 @@ TExpr Translator::function(const Expr &e, Scope &scope)
                 typed(QString(), textInfo(0, model.kind == TExpr::Kind::Typed && nationalText(model.info.type)
                                                  ? OraType::NVarchar2
                                                  : OraType::Varchar2));
+        ColumnInfo fractions = model.info;
+        widenFractions(fractions, results);
         for (auto &r : results)
             r = toCat(r, catOf(model), e.offset);
         QString s = QStringLiteral("(CASE");
@@ -2610,9 +2640,11 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             s += QStringLiteral(" ELSE ") + results.back().sql;
         s += QStringLiteral(" END)");
         const Cat resultCat = catOf(model);
+        ColumnInfo other = unnamed(model.info);
+        widenFraction(other, fractions);
         return typed(s, resultCat == Cat::Text  ? varyingInfo(model.info.type, results)
                         : resultCat == Cat::Num ? numberInfo()
-                                                : unnamed(model.info));
+                                                : other);
     }
     if (name == QLatin1String("COALESCE") || name == QLatin1String("GREATEST") ||
         name == QLatin1String("LEAST")) {
@@ -2632,6 +2664,8 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             model = a.front().kind == TExpr::Kind::Typed ? a.front() : model;
         ColumnInfo numberSize = model.info;
         widenNumbers(numberSize, a);
+        ColumnInfo fractions = model.info;
+        widenFractions(fractions, a);
         QStringList parts;
         for (auto &x : a) {
             if (name == QLatin1String("COALESCE") && catOf(x) != Cat::Unknown && catOf(model) != catOf(x))
@@ -2642,6 +2676,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         ColumnInfo info = catOf(model) == Cat::Unknown ? textInfo(0) : unnamed(model.info);
         if (catOf(model) == Cat::Text)
             info = varyingInfo(info.type, a);
+        widenFraction(info, fractions);
         if (catOf(model) == Cat::Num) {
             info.precision = numberSize.precision;
             info.scale = numberSize.scale;

@@ -1495,6 +1495,7 @@ QueryResult Translator::query(const ast::Query &q, Scope *outer)
                 columns[i].nullable = true;
                 if (ca == Cat::Text && cb == Cat::Text)
                     columns[i].dataLength = std::max(length, rr.columns[i].dataLength);
+                widenFraction(columns[i], rr.columns[i]);
                 // NUMBERs of two sizes: any NUMBER, so that nothing takes the column's values
                 // for integers SQLite can order when a member's may be longer
                 if (ca == Cat::Num && cb == Cat::Num &&

@@ -482,6 +482,9 @@ ColumnInfo numberInfo();
 ColumnInfo textInfo(int length, OraType type = OraType::Varchar2);
 ColumnInfo dateInfo();
 ColumnInfo timestampInfo(int digits = 6);
+// TIMESTAMPs of several fractional sizes (CASE, NVL, a compound's column, ...) are of the
+// largest, as texts are of the longest: each value keeps its digits, so its type must show them.
+void widenFraction(ColumnInfo &info, const ColumnInfo &other);
 ColumnInfo rawInfo(int length);
 // BINARY_FLOAT and BINARY_DOUBLE: a NUMBER in storage, named and sized as Oracle's, and a
 // NUMBER's SQL rounded to the binary type's value

@@ -930,6 +930,8 @@ void appendDateToChar(QString &out, const DateTime &d, QStringView format, DateL
                 piece = applyCase(d.year < 0 ? QStringLiteral("B.C.") : QStringLiteral("A.D."), t.textCase);
             break;
         case El::FF: {
+            if (fraction == kDateFraction)
+                throwOra(1821, language);
             const int digits = t.ffDigits ? t.ffDigits : fractionShown(fraction);
             piece = QString::number(d.nanosecond).rightJustified(9, u'0').left(digits);
             break;
@@ -1068,7 +1070,7 @@ int matchName(QStringView text, qsizetype pos, const QStringList &names, qsizety
 } // namespace
 
 DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, Language language,
-                      const DateTime *nowOverride)
+                      const DateTime *nowOverride, bool fraction)
 {
     const std::vector<Token> &tokens = tokenize(format, language);
     // The current date fills in what the format leaves out. Reading the clock means reading the
@@ -1098,9 +1100,12 @@ DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, 
     };
 
     // Spelled forms are for output only.
-    for (const Token &t : tokens)
+    for (const Token &t : tokens) {
         if (t.sp || t.el == El::YEAR || t.el == El::SYEAR)
             return fail(1820);
+        if (t.el == El::FF && !fraction)
+            return fail(1821);
+    }
     for (size_t ti = 0; ti < tokens.size(); ++ti) {
         const Token &t = tokens[ti];
         if (t.el == El::Literal) {

@@ -71,7 +71,9 @@ struct DateTime
 
 // TO_CHAR(date, format). Errors: ORA-01821 for an unknown element. `weekStart` is the
 // territory's first day of the week (1 = Sunday .. 7 = Saturday): element D counts from it.
-// `fraction` is the fractional digits of the value's type, which FF without a count shows.
+// `fraction` is the fractional digits of the value's type, which FF without a count shows;
+// kDateFraction for a DATE, which has none: FF in its format is ORA-01821.
+inline constexpr int kDateFraction = -2;
 QString dateToChar(const DateTime &value, QStringView format, DateLanguage names, Language language,
                    int weekStart = 1, int fraction = 6);
 // The same text appended to out: a caller formatting many values keeps one buffer.
@@ -88,9 +90,10 @@ void checkSessionDateFormat(QStringView format, bool fraction, Language language
 // TO_DATE(text, format) and TO_TIMESTAMP, with Oracle's leniency: any punctuation matches
 // any punctuation or none, names in any case, fields missing at the end of the text take
 // 0 when they are time fields, fields absent from the format take the current year and
-// month, day 1, time 00:00:00. `now` replaces the clock (tests).
+// month, day 1, time 00:00:00. `now` replaces the clock (tests). Without `fraction` (TO_DATE)
+// FF in the format is ORA-01821: a DATE has no fraction to read into.
 DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, Language language,
-                      const DateTime *now = nullptr);
+                      const DateTime *now = nullptr, bool fraction = true);
 
 DateTime addMonths(const DateTime &value, int months);
 Number monthsBetween(const DateTime &a, const DateTime &b);
