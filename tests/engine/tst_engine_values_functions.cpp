@@ -92,6 +92,7 @@ private slots:
     void fetchedNumberText();
     void anyInputGivesValueOrOracleError();
     void decimalTextsAsTheParserReadsThem();
+    void isoDatesAsTheFormatReadsThem();
     void doublesStoredAsTheirText_data();
     void doublesStoredAsTheirText();
 };
@@ -626,6 +627,31 @@ void TestEngineValuesFunctions::decimalTextsAsTheParserReadsThem()
             QCOMPARE(fast, parsed);
         }
     }
+}
+
+// Dates in the form 'YYYY-MM-DD' names give what the format parser makes of them (it reads
+// 'yyyy-mm-dd' alike): the same date, or the same error for a day, month or year out of range
+// and for texts of another shape.
+void TestEngineValuesFunctions::isoDatesAsTheFormatReadsThem()
+{
+    Db db;
+    QStringList texts = {QStringLiteral("2024-3-15"),   QStringLiteral("2024/03/15"),
+                         QStringLiteral("2024-03-15 "), QStringLiteral(" 2024-03-15"),
+                         QStringLiteral("20240315"),    QStringLiteral("2024-03-1x"),
+                         QStringLiteral("+024-03-15"),  QStringLiteral("2024-03-15x")};
+    for (int year : {1, 1581, 1582, 1599, 1600, 1700, 1900, 2000, 2023, 2024, 9999})
+        for (int month : {0, 1, 2, 4, 9, 12, 13})
+            for (int day : {0, 1, 28, 29, 30, 31, 32})
+                texts << QStringLiteral("%1-%2-%3")
+                             .arg(year, 4, 10, QLatin1Char('0'))
+                             .arg(month, 2, 10, QLatin1Char('0'))
+                             .arg(day, 2, 10, QLatin1Char('0'));
+    texts << QStringLiteral("0000-01-01");
+    for (const QString &t : std::as_const(texts))
+        QCOMPARE(db.eval(QStringLiteral("ora_to_date('%1', 'YYYY-MM-DD')").arg(t)),
+                 db.eval(QStringLiteral("ora_to_date('%1', 'yyyy-mm-dd')").arg(t)));
+    QCOMPARE(db.eval(QStringLiteral("ora_to_date('2024-02-29', 'YYYY-MM-DD')")),
+             QStringLiteral("text:2024-02-29 00:00:00"));
 }
 
 void TestEngineValuesFunctions::doublesStoredAsTheirText_data()

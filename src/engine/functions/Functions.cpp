@@ -736,6 +736,31 @@ void fnToDate(sqlite3_context *c, int argc, sqlite3_value **v)
         throw NullResult{};
     if (sqlite3_value_type(v[0]) == SQLITE_FLOAT || sqlite3_value_type(v[0]) == SQLITE_BLOB)
         fail(c, 932, {QStringLiteral("DATE"), QStringLiteral("NUMBER")});
+    // The form a load script writes its dates in, read without the format parser when the
+    // value is a date of that very form past the calendar's reform; anything else goes to it.
+    if (argc == 2 && sqlite3_value_type(v[0]) == SQLITE_TEXT && rawText(v[1]) == "YYYY-MM-DD") {
+        const std::string_view t = rawText(v[0]);
+        const auto number = [&](size_t from, size_t length) {
+            int n = 0;
+            for (size_t i = from; i < from + length; ++i) {
+                if (t[i] < '0' || t[i] > '9')
+                    return -1;
+                n = n * 10 + (t[i] - '0');
+            }
+            return n;
+        };
+        if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
+            DateTime d;
+            d.year = number(0, 4);
+            d.month = number(5, 2);
+            d.day = number(8, 2);
+            if (d.year >= 1600 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+                d.day <= daysInMonth(d.year, d.month)) {
+                resultDate(c, d);
+                return;
+            }
+        }
+    }
     DateLanguage names;
     nlsArgument(c, argc, v, 2, names);
     const WideText value(v[0]);
