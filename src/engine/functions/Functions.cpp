@@ -738,7 +738,8 @@ void fnToDate(sqlite3_context *c, int argc, sqlite3_value **v)
         fail(c, 932, {QStringLiteral("DATE"), QStringLiteral("NUMBER")});
     // The form a load script writes its dates in, read without the format parser when the
     // value is a date of that very form past the calendar's reform; anything else goes to it.
-    if (argc == 2 && sqlite3_value_type(v[0]) == SQLITE_TEXT && rawText(v[1]) == "YYYY-MM-DD") {
+    if (argc == 2 && sqlite3_value_type(v[0]) == SQLITE_TEXT && sqlite3_value_type(v[1]) == SQLITE_TEXT &&
+        rawText(v[1]) == "YYYY-MM-DD") {
         const std::string_view t = rawText(v[0]);
         const auto number = [&](size_t from, size_t length) {
             int n = 0;
