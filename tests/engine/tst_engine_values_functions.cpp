@@ -4,7 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace engine;
 
@@ -87,6 +91,10 @@ private slots:
     void numberKeys();
     void fetchedNumberText();
     void anyInputGivesValueOrOracleError();
+    void decimalTextsAsTheParserReadsThem();
+    void isoDatesAsTheFormatReadsThem();
+    void doublesStoredAsTheirText_data();
+    void doublesStoredAsTheirText();
 };
 
 void TestEngineValuesFunctions::functions_data()
@@ -128,6 +136,43 @@ void TestEngineValuesFunctions::functions_data()
                                          << "int:5";
     QTest::newRow("store text") << "ora_store_num('1e3', -1, -1, 'C')"
                                 << "int:1000";
+    QTest::newRow("store double of the scale") << "ora_store_num(42.17, 12, 2, 'C')"
+                                               << "real:42.17";
+    QTest::newRow("store whole double") << "ora_store_num(42.0, 12, 2, 'C')"
+                                        << "int:42";
+    QTest::newRow("store double rounded") << "ora_store_num(42.175, 12, 2, 'C')"
+                                          << "real:42.18";
+    QTest::newRow("store double sum") << "ora_store_num(0.1 + 0.2, 5, 2, 'C')"
+                                      << "real:0.3";
+    QTest::newRow("store double at the precision") << "ora_store_num(-999.99, 5, 2, 'C')"
+                                                   << "real:-999.99";
+    QTest::newRow("store double past the precision")
+        << "ora_store_num(1000.5, 5, 2, 'C')"
+        << "ERR:ORA-01438: value larger than specified precision allowed for this column";
+    QTest::newRow("store double half away") << "ora_store_num(-2.5, 3, 0, 'C')"
+                                            << "int:-3";
+    QTest::newRow("store negative zero") << "ora_store_num(-0.0, 5, 2, 'C')"
+                                         << "int:0";
+    QTest::newRow("decimal text") << "ora_num('-12.50')"
+                                  << "real:-12.5";
+    QTest::newRow("whole decimal text") << "ora_num('0012.000')"
+                                        << "int:12";
+    QTest::newRow("negative zero text") << "ora_num('-0.0')"
+                                        << "int:0";
+    QTest::newRow("fraction text") << "ora_num('-.5')"
+                                   << "real:-0.5";
+    QTest::newRow("point text") << "ora_num('7.')"
+                                << "int:7";
+    QTest::newRow("lone point") << "ora_num('.')"
+                                << "ERR:ORA-01722: invalid number";
+    QTest::newRow("lone sign") << "ora_num('-')"
+                               << "ERR:ORA-01722: invalid number";
+    QTest::newRow("15 digits text") << "ora_num('12345678901.2345')"
+                                    << "real:12345678901.2345";
+    QTest::newRow("16 digits text") << "ora_num('0.0000000000000001')"
+                                    << "real:1e-16";
+    QTest::newRow("store smallest of the scale") << "ora_store_num(1e-15, 15, 15, 'C')"
+                                                 << "real:1e-15";
     QTest::newRow("round half away") << "ora_round(-2.5)"
                                      << "int:-3";
     QTest::newRow("round places") << "ora_round(1234.5678, -2)"
@@ -559,6 +604,116 @@ void TestEngineValuesFunctions::anyInputGivesValueOrOracleError()
                     break;
             }
         }
+    }
+}
+
+// Plain decimals of every length, with and without sign, point, leading and trailing zeros,
+// give what the number parser makes of them (a blank before them is skipped by the parser).
+void TestEngineValuesFunctions::decimalTextsAsTheParserReadsThem()
+{
+    Db db;
+    QRandomGenerator random(1218);
+    for (int length = 1; length <= 19; ++length) {
+        for (int i = 0; i < 40; ++i) {
+            QString digits;
+            for (int d = 0; d < length; ++d)
+                digits += QChar(u'0' + int(random.bounded(i % 4 == 0 ? 2 : 10)));
+            const int point = int(random.bounded(length + 2)) - 1; // -1: none
+            QString text = point < 0 ? digits : digits.left(point) + u'.' + digits.mid(point);
+            if (i % 3 == 1)
+                text.prepend(u'-');
+            const QString fast = db.eval(QStringLiteral("ora_num('%1')").arg(text));
+            const QString parsed = db.eval(QStringLiteral("ora_num(' %1')").arg(text));
+            QCOMPARE(fast, parsed);
+        }
+    }
+}
+
+// Dates in the form 'YYYY-MM-DD' names give what the format parser makes of them (it reads
+// 'yyyy-mm-dd' alike): the same date, or the same error for a day, month or year out of range
+// and for texts of another shape.
+void TestEngineValuesFunctions::isoDatesAsTheFormatReadsThem()
+{
+    Db db;
+    QStringList texts = {QStringLiteral("2024-3-15"),   QStringLiteral("2024/03/15"),
+                         QStringLiteral("2024-03-15 "), QStringLiteral(" 2024-03-15"),
+                         QStringLiteral("20240315"),    QStringLiteral("2024-03-1x"),
+                         QStringLiteral("+024-03-15"),  QStringLiteral("2024-03-15x")};
+    for (int year : {1, 1581, 1582, 1599, 1600, 1700, 1900, 2000, 2023, 2024, 9999})
+        for (int month : {0, 1, 2, 4, 9, 12, 13})
+            for (int day : {0, 1, 28, 29, 30, 31, 32})
+                texts << QStringLiteral("%1-%2-%3")
+                             .arg(year, 4, 10, QLatin1Char('0'))
+                             .arg(month, 2, 10, QLatin1Char('0'))
+                             .arg(day, 2, 10, QLatin1Char('0'));
+    texts << QStringLiteral("0000-01-01");
+    for (const QString &t : std::as_const(texts))
+        QCOMPARE(db.eval(QStringLiteral("ora_to_date('%1', 'YYYY-MM-DD')").arg(t)),
+                 db.eval(QStringLiteral("ora_to_date('%1', 'yyyy-mm-dd')").arg(t)));
+    QCOMPARE(db.eval(QStringLiteral("ora_to_date('2024-02-29', 'YYYY-MM-DD')")),
+             QStringLiteral("text:2024-02-29 00:00:00"));
+}
+
+void TestEngineValuesFunctions::doublesStoredAsTheirText_data()
+{
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("NUMBER(12,2)") << 12 << 2;
+    QTest::newRow("NUMBER(5,2)") << 5 << 2;
+    QTest::newRow("NUMBER(3,0)") << 3 << 0;
+    QTest::newRow("NUMBER(15,0)") << 15 << 0;
+    QTest::newRow("NUMBER(15,7)") << 15 << 7;
+    QTest::newRow("NUMBER(15,15)") << 15 << 15;
+    QTest::newRow("NUMBER(16,4)") << 16 << 4;
+    QTest::newRow("NUMBER(6,8)") << 6 << 8;
+    QTest::newRow("NUMBER(38,10)") << 38 << 10;
+}
+
+// A double stored in a NUMBER column is the decimal its shortest text reads as, rounded to the
+// column: the same value of the same type as that text stored, or the same error.
+void TestEngineValuesFunctions::doublesStoredAsTheirText()
+{
+    QFETCH(int, precision);
+    QFETCH(int, scale);
+    Db db;
+    QStringList doubles = {QStringLiteral("0.0"),
+                           QStringLiteral("-0.0"),
+                           QStringLiteral("0.1 + 0.2"),
+                           QStringLiteral("1.0 / 3"),
+                           QStringLiteral("2.675"),
+                           QStringLiteral("-2.5"),
+                           QStringLiteral("4503599627370495.5"),
+                           QStringLiteral("9007199254740993.0"),
+                           QStringLiteral("1e-300"),
+                           QStringLiteral("1e300"),
+                           QStringLiteral("123456.789"),
+                           QStringLiteral("-0.000000049")};
+    // Decimals of the scale at the bounds of the precision, one unit in the last place off them,
+    // and values of every length at random (seeded: the same cases each run).
+    QRandomGenerator random(20261218);
+    for (int digits = 1; digits <= 17; ++digits) {
+        for (int i = 0; i < 12; ++i) {
+            const qint64 units = qint64(random.bounded(1.0) * std::pow(10.0, digits));
+            const double value = (i % 2 ? -1.0 : 1.0) * double(units) / std::pow(10.0, std::min(scale, 20));
+            doubles << QString::number(value, 'g', 17);
+            doubles << QString::number(std::nextafter(value, 2 * value + 1), 'g', 17);
+        }
+    }
+    for (double edge : {std::pow(10.0, precision - scale), std::pow(10.0, -scale)}) {
+        for (double v : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 2 * edge), edge / 2})
+            doubles << QString::number(v, 'g', 17) << QString::number(-v, 'g', 17);
+    }
+    for (QString d : std::as_const(doubles)) {
+        if (!d.contains(u'.') && !d.contains(u'e'))
+            d += QStringLiteral(".0"); // a REAL to SQLite, not an INTEGER
+        const QString args = QStringLiteral(", %1, %2, 'C')").arg(precision).arg(scale);
+        const QString stored = db.eval(QStringLiteral("ora_store_num(") + d + args);
+        const QString asText = db.eval(QStringLiteral("ora_store_num(ora_num_text(") + d + u')' + args);
+        QVERIFY2(stored.startsWith(QLatin1String("real:")) || stored.startsWith(QLatin1String("int:")) ||
+                     stored.startsWith(QLatin1String("text:")) ||
+                     stored.startsWith(QLatin1String("ERR:ORA-")),
+                 qPrintable(d + QStringLiteral(" -> ") + stored));
+        QCOMPARE(stored, asText);
     }
 }
 

@@ -29,6 +29,10 @@ bool isDatabaseName(const QString &sid)
 void stopCountingAllocations()
 {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    // A connection's page cache takes its pages as it needs them instead of twenty at its first
+    // read: a logon's look at the file and the session's temporary schema use a few, and the
+    // rest was fresh memory written to for nothing at every start of the program.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
 }
 
 std::shared_ptr<Session> connect(const ConnectParams &params)

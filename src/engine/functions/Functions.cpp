@@ -328,6 +328,50 @@ bool isAscii(std::string_view s)
 // ---------------------------------------------------------------------------------
 // Numbers
 
+// A plain decimal of at most 15 digits ("-12.50", ".5"; no blanks, sign "+" or exponent), stored
+// as numberStorage stores it: a whole number as an integer, else the double nearest it, which
+// such a decimal is the only one of its length to stand for. Anything else is left to the
+// parser (false).
+bool shortDecimal(sqlite3_context *c, std::string_view text)
+{
+    size_t i = text.empty() || text[0] != '-' ? 0 : 1;
+    const size_t digitsFrom = i;
+    qint64 whole = 0;
+    int digits = 0;
+    bool fraction = false; // a digit other than 0 after the point
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (ch < '0' || ch > '9')
+            return false;
+        if (point) {
+            fraction = fraction || ch != '0';
+            ++digits;
+        } else if (digits > 0 || ch != '0') {
+            whole = whole * 10 + (ch - '0');
+            ++digits;
+        }
+        if (digits > std::numeric_limits<double>::digits10)
+            return false;
+    }
+    if (text.size() == digitsFrom + (point ? 1 : 0))
+        return false; // no digit at all
+    if (!fraction) {
+        sqlite3_result_int64(c, digitsFrom ? -whole : whole);
+        return true;
+    }
+    double d = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), d);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    sqlite3_result_double(c, d);
+    return true;
+}
+
 void fnNum(sqlite3_context *c, int, sqlite3_value **v)
 {
     switch (sqlite3_value_type(v[0])) {
@@ -336,6 +380,10 @@ void fnNum(sqlite3_context *c, int, sqlite3_value **v)
     case SQLITE_NULL:
         sqlite3_result_value(c, v[0]);
         return;
+    case SQLITE_TEXT:
+        if (shortDecimal(c, rawText(v[0])))
+            return;
+        Q_FALLTHROUGH();
     default:
         resultNumber(c, numberOf(c, v[0]));
     }
@@ -434,6 +482,29 @@ void fnStoreNum(sqlite3_context *c, int, sqlite3_value **v)
             ++digits;
         if (precision < 0 || digits <= limit) {
             sqlite3_result_int64(c, x);
+            return;
+        }
+    }
+    // A double that is a decimal of the column's scale within its precision is stored as the
+    // decimal would be, found without formatting the double (a load script stores one in every
+    // row). Such a decimal has at most 15 significant digits, so it is the only one of that
+    // length the double stands for (DBL_DIG): the double's shortest text reads as the same
+    // decimal, which rounding to the scale leaves alone.
+    if (sqlite3_value_type(v[0]) == SQLITE_FLOAT && precision > 0 &&
+        precision <= std::numeric_limits<double>::digits10 && scale >= 0 && scale <= precision) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double d = sqlite3_value_double(v[0]);
+        const double unit = kPowers[scale];
+        const double units = std::nearbyint(d * unit);
+        // Both exact below 2^53, the quotient is the double nearest the decimal units / unit.
+        if (std::fabs(units) < kPowers[precision] && units / unit == d) {
+            const qint64 whole = qint64(units);
+            const qint64 step = qint64(unit);
+            if (whole % step == 0)
+                sqlite3_result_int64(c, whole / step);
+            else
+                sqlite3_result_double(c, d);
             return;
         }
     }
@@ -665,6 +736,32 @@ void fnToDate(sqlite3_context *c, int argc, sqlite3_value **v)
         throw NullResult{};
     if (sqlite3_value_type(v[0]) == SQLITE_FLOAT || sqlite3_value_type(v[0]) == SQLITE_BLOB)
         fail(c, 932, {QStringLiteral("DATE"), QStringLiteral("NUMBER")});
+    // The form a load script writes its dates in, read without the format parser when the
+    // value is a date of that very form past the calendar's reform; anything else goes to it.
+    if (argc == 2 && sqlite3_value_type(v[0]) == SQLITE_TEXT && sqlite3_value_type(v[1]) == SQLITE_TEXT &&
+        rawText(v[1]) == "YYYY-MM-DD") {
+        const std::string_view t = rawText(v[0]);
+        const auto number = [&](size_t from, size_t length) {
+            int n = 0;
+            for (size_t i = from; i < from + length; ++i) {
+                if (t[i] < '0' || t[i] > '9')
+                    return -1;
+                n = n * 10 + (t[i] - '0');
+            }
+            return n;
+        };
+        if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
+            DateTime d;
+            d.year = number(0, 4);
+            d.month = number(5, 2);
+            d.day = number(8, 2);
+            if (d.year >= 1600 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+                d.day <= daysInMonth(d.year, d.month)) {
+                resultDate(c, d);
+                return;
+            }
+        }
+    }
     DateLanguage names;
     nlsArgument(c, argc, v, 2, names);
     const WideText value(v[0]);
