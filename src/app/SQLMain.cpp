@@ -97,18 +97,23 @@ private:
     std::function<QWidget *(QWidget *)> m_make;
 };
 
-// The two Caps Lock pictures: a lit and an unlit key.
+// The two Caps Lock pictures: a lit and an unlit key, each drawn when first shown: drawing a letter
+// (its font matched, shaped and rasterised) is work the first window need not wait for.
 QIcon capsLockIcon(bool on)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::darkGray);
-    painter.setBrush(on ? QColor(0x3c, 0xb3, 0x71) : QColor(0xd8, 0xd8, 0xd8));
-    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
-    painter.setPen(on ? Qt::white : Qt::darkGray);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, on ? QStringLiteral("A") : QStringLiteral("a"));
-    return QIcon(pixmap);
+    return Desktop::deferredIcon(
+        [on] {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setPen(Qt::darkGray);
+            painter.setBrush(on ? QColor(0x3c, 0xb3, 0x71) : QColor(0xd8, 0xd8, 0xd8));
+            painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+            painter.setPen(on ? Qt::white : Qt::darkGray);
+            painter.drawText(pixmap.rect(), Qt::AlignCenter, on ? QStringLiteral("A") : QStringLiteral("a"));
+            return QIcon(pixmap);
+        },
+        true);
 }
 
 void writeIntegerValue(const QString &subKey, const QString &name, int value)
