@@ -173,6 +173,8 @@ TfmSQLMain::TfmSQLMain(QWidget *parent) : QMainWindow(parent)
     m_menuStyle = MenuStyle::fromStored(Settings.MenuStyle);
 
     buildCommands();
+    // The menu bar is the first to take a font.
+    InstalledFonts::awaitLoading();
     buildMenus();
     buildBars();
     wireShellCommands();
