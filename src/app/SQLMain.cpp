@@ -173,8 +173,6 @@ TfmSQLMain::TfmSQLMain(QWidget *parent) : QMainWindow(parent)
     m_menuStyle = MenuStyle::fromStored(Settings.MenuStyle);
 
     buildCommands();
-    // The menu bar is the first to take a font.
-    InstalledFonts::awaitLoading();
     buildMenus();
     buildBars();
     wireShellCommands();
@@ -307,22 +305,27 @@ void TfmSQLMain::fillMenu(QMenu *target, const QStringList &entries)
 
 void TfmSQLMain::buildMenus()
 {
-    menuBar()->setObjectName(QStringLiteral("dxMainMenu"));
-    applyBarLook(menuBar());
-    static const QStringList barMenus{
-        QStringLiteral("dxFile"),  QStringLiteral("dxEdit"),   QStringLiteral("dxView"),
-        QStringLiteral("dxQuery"), QStringLiteral("dxObject"), QStringLiteral("dxSecurity"),
-        QStringLiteral("dxTool"),  QStringLiteral("dxWindow"), QStringLiteral("dxHelp")};
+    // The menus are filled first: a hidden menu measures nothing, so they need no font and are
+    // made while the font configuration still loads.
     for (const MainCommands::Container &c : MainCommands::menus())
         fillMenu(m_menus.value(c.name), c.entries);
-    for (const QString &name : barMenus)
-        menuBar()->addMenu(m_menus.value(name));
     for (const MainCommands::Container &c : MainCommands::popups()) {
         auto *popupMenu = new QMenu(this);
         popupMenu->setObjectName(c.name);
         fillMenu(popupMenu, c.entries);
         m_popups.insert(c.name, popupMenu);
     }
+
+    // The menu bar is the first to take a font.
+    InstalledFonts::awaitLoading();
+    menuBar()->setObjectName(QStringLiteral("dxMainMenu"));
+    applyBarLook(menuBar());
+    static const QStringList barMenus{
+        QStringLiteral("dxFile"),  QStringLiteral("dxEdit"),   QStringLiteral("dxView"),
+        QStringLiteral("dxQuery"), QStringLiteral("dxObject"), QStringLiteral("dxSecurity"),
+        QStringLiteral("dxTool"),  QStringLiteral("dxWindow"), QStringLiteral("dxHelp")};
+    for (const QString &name : barMenus)
+        menuBar()->addMenu(m_menus.value(name));
 
     m_styleGroup = new QActionGroup(this);
     for (int i = 1; i <= 5; ++i)
