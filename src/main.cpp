@@ -17,6 +17,7 @@
 #include "objcmd/DropCommands.h"
 #include "objcmd/MaintenanceCommands.h"
 #include "platform/Desktop.h"
+#include "platform/InstalledFonts.h"
 #include "platform/Paths.h"
 #include "tools/Analyze.h"
 #include "tools/Dependency.h"
@@ -30,6 +31,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Loads while Qt connects to the display and the main window makes its commands.
+    InstalledFonts::startLoading();
     QApplication app(argc, argv);
     Startup::nameApplication();
     Paths::keepQtSettingsUnderHome();

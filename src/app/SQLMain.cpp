@@ -97,18 +97,23 @@ private:
     std::function<QWidget *(QWidget *)> m_make;
 };
 
-// The two Caps Lock pictures: a lit and an unlit key.
+// The two Caps Lock pictures: a lit and an unlit key, each drawn when first shown: drawing a letter
+// (its font matched, shaped and rasterised) is work the first window need not wait for.
 QIcon capsLockIcon(bool on)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::darkGray);
-    painter.setBrush(on ? QColor(0x3c, 0xb3, 0x71) : QColor(0xd8, 0xd8, 0xd8));
-    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
-    painter.setPen(on ? Qt::white : Qt::darkGray);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, on ? QStringLiteral("A") : QStringLiteral("a"));
-    return QIcon(pixmap);
+    return Desktop::deferredIcon(
+        [on] {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setPen(Qt::darkGray);
+            painter.setBrush(on ? QColor(0x3c, 0xb3, 0x71) : QColor(0xd8, 0xd8, 0xd8));
+            painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+            painter.setPen(on ? Qt::white : Qt::darkGray);
+            painter.drawText(pixmap.rect(), Qt::AlignCenter, on ? QStringLiteral("A") : QStringLiteral("a"));
+            return QIcon(pixmap);
+        },
+        true);
 }
 
 void writeIntegerValue(const QString &subKey, const QString &name, int value)
@@ -300,22 +305,27 @@ void TfmSQLMain::fillMenu(QMenu *target, const QStringList &entries)
 
 void TfmSQLMain::buildMenus()
 {
-    menuBar()->setObjectName(QStringLiteral("dxMainMenu"));
-    applyBarLook(menuBar());
-    static const QStringList barMenus{
-        QStringLiteral("dxFile"),  QStringLiteral("dxEdit"),   QStringLiteral("dxView"),
-        QStringLiteral("dxQuery"), QStringLiteral("dxObject"), QStringLiteral("dxSecurity"),
-        QStringLiteral("dxTool"),  QStringLiteral("dxWindow"), QStringLiteral("dxHelp")};
+    // The menus are filled first: a hidden menu measures nothing, so they need no font and are
+    // made while the font configuration still loads.
     for (const MainCommands::Container &c : MainCommands::menus())
         fillMenu(m_menus.value(c.name), c.entries);
-    for (const QString &name : barMenus)
-        menuBar()->addMenu(m_menus.value(name));
     for (const MainCommands::Container &c : MainCommands::popups()) {
         auto *popupMenu = new QMenu(this);
         popupMenu->setObjectName(c.name);
         fillMenu(popupMenu, c.entries);
         m_popups.insert(c.name, popupMenu);
     }
+
+    // The menu bar is the first to take a font.
+    InstalledFonts::awaitLoading();
+    menuBar()->setObjectName(QStringLiteral("dxMainMenu"));
+    applyBarLook(menuBar());
+    static const QStringList barMenus{
+        QStringLiteral("dxFile"),  QStringLiteral("dxEdit"),   QStringLiteral("dxView"),
+        QStringLiteral("dxQuery"), QStringLiteral("dxObject"), QStringLiteral("dxSecurity"),
+        QStringLiteral("dxTool"),  QStringLiteral("dxWindow"), QStringLiteral("dxHelp")};
+    for (const QString &name : barMenus)
+        menuBar()->addMenu(m_menus.value(name));
 
     m_styleGroup = new QActionGroup(this);
     for (int i = 1; i <= 5; ++i)

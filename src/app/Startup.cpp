@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "oradb/OraSession.h"
 #include "platform/CodePage.h"
+#include "platform/InstalledFonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
@@ -147,8 +148,10 @@ bool start(SingleInstance &instance)
     OraSession::setDefaultDataFolder(Paths::dataFolder());
 
     Settings.loadAtProgramStart();
-    if (const QString refused = Settings.takeReadRefusal(); !refused.isEmpty())
+    if (const QString refused = Settings.takeReadRefusal(); !refused.isEmpty()) {
+        InstalledFonts::awaitLoading();
         MessageBoxes::warning(nullptr, refused);
+    }
     {
         QuitWatch watch;
         QCoreApplication::processEvents();

@@ -3,6 +3,10 @@
 #include <QFontDatabase>
 #include <QRegularExpression>
 
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 namespace InstalledFonts {
 
 namespace {
@@ -25,7 +29,38 @@ QString firstInstalled(std::initializer_list<const char16_t *> names)
     return QString();
 }
 
+// Joined at the latest when the program ends, so that a start that ends before its first window
+// does not leave the thread running.
+struct Loader
+{
+    std::thread thread;
+    ~Loader() { join(); }
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+Loader &loader()
+{
+    static Loader instance;
+    return instance;
+}
+
 } // namespace
+
+void startLoading()
+{
+    Loader &l = loader();
+    if (!l.thread.joinable())
+        l.thread = std::thread([] { FcInit(); });
+}
+
+void awaitLoading()
+{
+    loader().join();
+}
 
 bool isProportional(const QString &stored)
 {

@@ -22,4 +22,13 @@ bool isProportional(const QString &stored);
 // A font of the family to draw with; pointSize <= 0 keeps the default size.
 QFont font(const QString &stored, int pointSize = -1);
 
+// The system's font configuration (its files parsed, its font caches read) takes a fifth of the
+// start to load, and the first window cannot measure a text before it is loaded. startLoading
+// loads it on a thread of its own while the program does what needs no fonts; awaitLoading,
+// called before the first text is measured or drawn, waits until it is loaded (at once when it
+// was never started). Text measured before awaitLoading is right too: the configuration is then
+// loaded a second time, alongside.
+void startLoading();
+void awaitLoading();
+
 } // namespace InstalledFonts

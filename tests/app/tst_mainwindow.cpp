@@ -409,6 +409,42 @@ private slots:
         QVERIFY(w->command("dxArrangeH")->icon().isNull());
     }
 
+    // The Caps Lock pictures are drawn when first asked for: each is the key's colour with its
+    // letter inside, at the size asked, and the shown picture is the unlit key's.
+    void capsLockPicturesDrawTheKey_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QColor>("key");
+        QTest::addColumn<QColor>("letter");
+        QTest::newRow("lit") << QStringLiteral("dxCapsLock1") << QColor(0x3c, 0xb3, 0x71)
+                             << QColor(Qt::white);
+        QTest::newRow("unlit") << QStringLiteral("dxCapsLock2") << QColor(0xd8, 0xd8, 0xd8)
+                               << QColor(Qt::darkGray);
+    }
+    void capsLockPicturesDrawTheKey()
+    {
+        QFETCH(QString, command);
+        QFETCH(QColor, key);
+        QFETCH(QColor, letter);
+        TfmSQLMain *w = createWindow();
+        const QIcon icon = w->command(command)->icon();
+        QVERIFY(!icon.isNull());
+        const QImage image = icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(16, 16));
+        QCOMPARE(image.pixelColor(2, 8).rgb(), key.rgb());
+        // The letter: some pixel of the key's middle is nearer the letter's colour than the key's.
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+        };
+        bool drawn = false;
+        for (int y = 4; y < 12 && !drawn; ++y)
+            for (int x = 4; x < 12 && !drawn; ++x)
+                drawn = distance(image.pixelColor(x, y), letter) < distance(image.pixelColor(x, y), key);
+        QVERIFY(drawn);
+        QCOMPARE(w->command(QStringLiteral("dxCapsLock"))->icon().cacheKey(),
+                 w->command(QStringLiteral("dxCapsLock2"))->icon().cacheKey());
+    }
+
     // Without a worksheet the toolbar buttons of the worksheet's commands are disabled
     // as their menu items are, and look it: a disabled button draws its glyph faint,
     // less than half the ink of the same button enabled.
