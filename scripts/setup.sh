@@ -14,7 +14,7 @@ PACKAGES=(
   g++ cmake ninja-build pkgconf ccache mold
   qt6-base-dev qt6-translations-l10n
   libqscintilla2-qt6-dev libxlsxwriter-dev libminizip-dev libsqlite3-dev libpcre2-dev qtkeychain-qt6-dev
-  libfreexl-dev
+  libfreexl-dev libfontconfig-dev
   fonts-ipafont-gothic adwaita-icon-theme
 )
 for extra in "$@"; do
