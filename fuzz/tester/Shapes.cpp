@@ -13,10 +13,7 @@
 // sequences' shapes: NEXTVAL in VALUES, in INSERT ... SELECT, in an UPDATE's SET, twice in one row,
 // beside CURRVAL written before or after it (in VALUES and in a select list), in PL/SQL, CURRVAL
 // after, up to MAXVALUE with and without CYCLE, against a counter.
-// The triggers it writes are composed from parts; whole, they are BEFORE INSERT, BEFORE UPDATE,
-// BEFORE UPDATE OF, BEFORE DELETE, AFTER INSERT, AFTER UPDATE, AFTER UPDATE OF and AFTER DELETE, each
-// FOR EACH ROW or not, any of them joined (INSERT OR UPDATE OR DELETE), reading INSERTING,
-// UPDATING, UPDATING('A'), DELETING, :NEW and :OLD.
+// The triggers' bodies read INSERTING, UPDATING, UPDATING('A'), DELETING, :NEW and :OLD.
 //
 // Left out, having no exact model here: the transcendental functions (binary floating point: the value
 // identities check them), MONTHS_BETWEEN past four decimals, REMAINDER of a quotient exactly halfway,
@@ -1748,15 +1745,23 @@ QStringList triggerSteps(Rng &r, QStringList *census = nullptr)
         // one writer of :NEW.C at most: the order of two BEFORE row triggers is not defined
         t.setsC = t.row && t.before && !t.onDelete && !cWritten && r.chance(40);
         cWritten = cWritten || t.setsC;
+        // the timing with the first event, as the heading reads; the other events after OR bare
+        static const char *const heads[2][4] = {
+            {"AFTER INSERT", "AFTER UPDATE", "AFTER UPDATE OF", "AFTER DELETE"},
+            {"BEFORE INSERT", "BEFORE UPDATE", "BEFORE UPDATE OF", "BEFORE DELETE"}};
         QStringList events;
+        auto event = [&](int e) {
+            QString head = QString::fromLatin1(heads[t.before][e]);
+            if (e == 2)
+                head += u' ' + t.updateOf.join(QStringLiteral(", "));
+            events << (events.isEmpty() ? head : head.section(u' ', 1));
+        };
         if (t.onInsert)
-            events << QStringLiteral("INSERT");
+            event(0);
         if (t.onUpdate)
-            events << (t.updateOf.isEmpty()
-                           ? QStringLiteral("UPDATE")
-                           : QStringLiteral("UPDATE OF ") + t.updateOf.join(QStringLiteral(", ")));
+            event(t.updateOf.isEmpty() ? 1 : 2);
         if (t.onDelete)
-            events << QStringLiteral("DELETE");
+            event(3);
         const QString what =
             t.row ? QStringLiteral(
                         "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' WHEN DELETING THEN 'D' "
@@ -1776,10 +1781,10 @@ QStringList triggerSteps(Rng &r, QStringList *census = nullptr)
         static const char *whens[] = {"", " WHEN (NEW.A > 2)", " WHEN (OLD.A IS NULL)"};
         steps << step(
             QStringLiteral(
-                "CREATE OR REPLACE TRIGGER %1 %2 %3 ON FZ_TT%4%5 DECLARE w VARCHAR2(200); BEGIN %6 END;")
-                .arg(t.name, t.before ? QStringLiteral("BEFORE") : QStringLiteral("AFTER"),
-                     events.join(QStringLiteral(" OR ")), t.row ? QStringLiteral(" FOR EACH ROW") : QString(),
-                     QString::fromLatin1(whens[t.when]), body),
+                "CREATE OR REPLACE TRIGGER %1 %2 ON FZ_TT%3%4 DECLARE w VARCHAR2(200); BEGIN %5 END;")
+                .arg(t.name, events.join(QStringLiteral(" OR ")),
+                     t.row ? QStringLiteral(" FOR EACH ROW") : QString(), QString::fromLatin1(whens[t.when]),
+                     body),
             QString());
         // a disabled trigger must not fire
         t.disabled = r.chance(15);
@@ -2945,9 +2950,11 @@ QStringList rowSteps(Rng &r)
     // = and <>, the row on either side, and the pairs one by one
     const QString eqRows = keysWhere([&](const auto &row) { return rowTruth(row, t0) == Tv::T; });
     const QString neRows = keysWhere([&](const auto &row) { return rowTruth(row, t0) == Tv::F; });
-    steps << step(query(r.chance(50) ? lhs + QStringLiteral(" = ") + tupleSql(t0)
-                                     : tupleSql(t0) + QStringLiteral(" = ") + lhs),
-                  eqRows);
+    const QString named = left.join(QStringLiteral(", ")), values = members(t0);
+    const bool namedFirst = r.chance(50);
+    steps << step(
+        query(QStringLiteral("(%1) = (%2)").arg(namedFirst ? named : values, namedFirst ? values : named)),
+        eqRows);
     steps << step(query(pairs(t0, QStringLiteral("="), QStringLiteral(" AND "))), eqRows);
     steps << step(query(r.chance(50) ? lhs + QStringLiteral(" <> ") + tupleSql(t0)
                                      : tupleSql(t0) + QStringLiteral(" <> ") + lhs),
