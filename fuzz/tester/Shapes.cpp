@@ -2059,7 +2059,9 @@ QStringList unitSteps(Rng &r)
 
 // A sequence check: NEXTVAL and CURRVAL in the places drawn against a counter; the shapes written
 // added to `census` when given.
-QStringList sequenceSteps(Rng &r, QStringList *census = nullptr)
+// firstForm: the first use's form, or -1 for one drawn (the first use is the one every check
+// reaches: a sequence near its bound refuses the later ones).
+QStringList sequenceSteps(Rng &r, QStringList *census = nullptr, int firstForm = -1)
 {
     QStringList steps;
     const int start = r.between(-5, 5), inc = r.pick(std::vector<int>{1, 2, 5, -1, -3});
@@ -2147,7 +2149,7 @@ QStringList sequenceSteps(Rng &r, QStringList *census = nullptr)
     int k = 0;
     const int uses = r.between(2, 5);
     for (int u = 0; u < uses; ++u) {
-        const int form = r.below(6);
+        const int form = u == 0 && firstForm >= 0 ? firstForm : r.below(6);
         if (form == 0) { // VALUES, twice in one row, or beside CURRVAL written before or after it: one value
             static const char *const rowForms[] = {
                 "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.NEXTVAL)",
@@ -2990,23 +2992,41 @@ QStringList rowSteps(Rng &r)
 
 void Tester::makeShapes(Generator &, const Schema &, Check &c)
 {
-    // the functions most, as users write them most
-    const int kind = m_rng.below(15);
+    // the functions most, as users write them most; the functions' entries and the grouping's
+    // forms in turn from a point drawn once, so that in a run of any length each is written
+    // about as often as the others rather than as often as a lot falls on it
+    QStringList *census = m_censusRunning ? &c.census : nullptr;
+    const int kind = m_rng.below(40);
     int entry = -1;
-    if (kind == 14)
-        c.drawn = rowSteps(m_rng);
-    else if (kind >= 12)
+    if (kind < 24) {
+        const int n = int(entries().size());
+        if (m_functionTurn < 0)
+            m_functionTurn = m_rng.below(n);
+        // a turn whose values the model cannot answer for draws again rather than passing
+        const int only = m_functionTurn++ % n;
+        for (int tries = 0; tries < 5 && c.drawn.isEmpty(); ++tries)
+            c.drawn = functionSteps(m_rng, &entry, census, only);
+    } else if (kind < 27) {
+        c.drawn = triggerSteps(m_rng, census);
+    } else if (kind < 31) {
+        // the three forms of grouping, then the analytic form of each of its nine functions
+        if (m_groupTurn < 0)
+            m_groupTurn = m_rng.below(12);
+        const int turn = m_groupTurn++ % 12;
+        c.drawn = turn < 3 ? groupSteps(m_rng, census, turn) : groupSteps(m_rng, census, 3, turn - 3);
+    } else if (kind < 35) {
+        // the first use in turn: VALUES, INSERT ... SELECT, a PL/SQL assignment, a select list
+        static const int firstForms[] = {0, 1, 3, 5};
+        if (m_sequenceTurn < 0)
+            m_sequenceTurn = m_rng.below(4);
+        c.drawn = sequenceSteps(m_rng, census, firstForms[m_sequenceTurn++ % 4]);
+    } else if (kind < 37) {
+        c.drawn = storeSteps(m_rng, census);
+    } else if (kind < 39) {
         c.drawn = unitSteps(m_rng);
-    else if (kind < 6)
-        c.drawn = functionSteps(m_rng, &entry, m_censusRunning ? &c.census : nullptr);
-    else if (kind < 8)
-        c.drawn = triggerSteps(m_rng, m_censusRunning ? &c.census : nullptr);
-    else if (kind < 10)
-        c.drawn = groupSteps(m_rng, m_censusRunning ? &c.census : nullptr);
-    else if (kind < 11)
-        c.drawn = sequenceSteps(m_rng, m_censusRunning ? &c.census : nullptr);
-    else
-        c.drawn = storeSteps(m_rng, m_censusRunning ? &c.census : nullptr);
+    } else {
+        c.drawn = rowSteps(m_rng);
+    }
     c.form = kind;
 }
 
