@@ -603,22 +603,32 @@ Verdict Tester::evaluateAtomicity(engine::Session &s, const Check &c)
             v);
         snapshot(kept);
     }
-    QStringList saved; // SQL%BULK_EXCEPTIONS as the model has it: each failing iteration and its code
+    // SQL%BULK_EXCEPTIONS as the model has it: each failing iteration and its error. The model
+    // runs each iteration as a statement of its own, as FORALL does, so that an iteration a
+    // constraint refuses only for the rows an earlier one left (which one UPDATE of them all
+    // would not) fails in both.
+    QStringList saved;
     if (savepoint && c.fault == ForallSave && v.status == Verdict::Agrees) {
-        const Answer flags =
+        const Answer iterations =
             ask(s,
-                QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM %2 a WHERE %3 ORDER BY a.ROWID")
+                QStringLiteral("SELECT ROWIDTOCHAR(a.ROWID), CASE WHEN %1 THEN 1 ELSE 0 "
+                               "END FROM %2 a WHERE %3 ORDER BY a.ROWID")
                     .arg(q, table, p),
                 v);
-        for (qsizetype i = 0; i < flags.rows.size(); ++i)
-            if (flags.rows[i] == QLatin1String("1"))
+        for (qsizetype i = 0; i < iterations.rows.size() && v.status == Verdict::Agrees; ++i) {
+            const QStringList f = iterations.rows[i].split(kSep);
+            if (f.value(1) == QLatin1String("1")) {
                 saved << QStringLiteral("%1:1476").arg(i + 1);
-        // the other iterations stay
-        ask(s,
-            QStringLiteral("UPDATE %1 a SET %2 = %3 WHERE a.ROWID IN (SELECT a.ROWID FROM %1 a WHERE %4) AND "
-                           "(CASE WHEN %5 THEN 1 ELSE 0 END) = 0")
-                .arg(table, col, value, p, q),
-            v);
+                continue;
+            }
+            const QString one = QStringLiteral("UPDATE %1 a SET %2 = %3 WHERE a.ROWID = CHARTOROWID('%4')")
+                                    .arg(table, col, value, f.value(0));
+            Verdict scratch;
+            v.statements << one;
+            const Answer a = ask(s, one, scratch);
+            if (!a.ok && !judgeInternal(a, one, v))
+                saved << QStringLiteral("%1:%2").arg(i + 1).arg(a.code);
+        }
         snapshot(kept);
     }
     if (savepoint && (first || c.fault == Forall || c.fault == ForallSave) && v.status == Verdict::Agrees)
