@@ -41,6 +41,8 @@ enum Fault
     Trigger,     // a row trigger that raises
     Function,    // a function called by the statement that raises
     Forall,      // FORALL without SAVE EXCEPTIONS: the iterations before the failing one stay
+    ForallSave,  // FORALL SAVE EXCEPTIONS: every iteration but the failing ones stays, which
+                 // SQL%BULK_EXCEPTIONS names in order, and ORA-24381 follows
 };
 
 // A flag on the form: the block does some work of its own before the failing statement.
@@ -195,7 +197,7 @@ void Tester::makeAtomicity(Generator &g, const Schema &schema, Check &c)
         c.dml = m_rng.pick(std::vector<int>{Update, Update, Delete, InsertValues, UpdateOne});
         break;
     default: {
-        c.fault = m_rng.below(Forall + 1);
+        c.fault = m_rng.below(ForallSave + 1);
         const Ty ty = c.keyColumn.column.ty;
         if (c.fault == TooLarge && ty != Ty::Num && ty != Ty::Str)
             c.fault = RaisingRow;
@@ -206,6 +208,7 @@ void Tester::makeAtomicity(Generator &g, const Schema &schema, Check &c)
             break;
         case TooLarge:
         case Forall:
+        case ForallSave:
             c.dml = Update;
             break;
         case Constraint: {
@@ -230,7 +233,8 @@ void Tester::makeAtomicity(Generator &g, const Schema &schema, Check &c)
             c.dml = m_rng.pick(
                 std::vector<int>{Update, Delete, InsertSelect, Merge, MergeInsert, MergeDelete, MergeAll});
         }
-        c.immediate = c.fault != ManyRows && c.fault != SmallTarget && c.fault != Forall && m_rng.chance(20);
+        c.immediate = c.fault != ManyRows && c.fault != SmallTarget && c.fault != Forall &&
+                      c.fault != ForallSave && m_rng.chance(20);
         // a statement before the failing one, whose work stays: a DELETE of the rows the second
         // condition is false for
         if (m_rng.chance(50))
@@ -570,10 +574,11 @@ Verdict Tester::evaluateAtomicity(engine::Session &s, const Check &c)
                           value, 1000);
         break;
     case Forall:
+    case ForallSave:
         set = QStringLiteral("CASE WHEN 1 / (CASE WHEN %1 THEN 0 ELSE 1 END) = 1 THEN %2 END").arg(q, value);
         failing =
-            QStringLiteral("FORALL i IN 1 .. fz_w.COUNT UPDATE %1 a SET %2 = %3 WHERE a.ROWID = fz_w(i)")
-                .arg(table, col, set);
+            QStringLiteral("FORALL i IN 1 .. fz_w.COUNT %1UPDATE %2 a SET %3 = %4 WHERE a.ROWID = fz_w(i)")
+                .arg(c.fault == ForallSave ? QStringLiteral("SAVE EXCEPTIONS ") : QString(), table, col, set);
         break;
     default:
         failing = dmlText(d, c.dml, table, raising(p, q), value, 1000);
@@ -598,24 +603,69 @@ Verdict Tester::evaluateAtomicity(engine::Session &s, const Check &c)
             v);
         snapshot(kept);
     }
-    if (savepoint && (first || c.fault == Forall) && v.status == Verdict::Agrees)
+    // SQL%BULK_EXCEPTIONS as the model has it: each failing iteration and its error. The model
+    // runs each iteration as a statement of its own, as FORALL does, so that an iteration a
+    // constraint refuses only for the rows an earlier one left (which one UPDATE of them all
+    // would not) fails in both.
+    QStringList saved;
+    if (savepoint && c.fault == ForallSave && v.status == Verdict::Agrees) {
+        const Answer iterations =
+            ask(s,
+                QStringLiteral("SELECT ROWIDTOCHAR(a.ROWID), CASE WHEN %1 THEN 1 ELSE 0 "
+                               "END FROM %2 a WHERE %3 ORDER BY a.ROWID")
+                    .arg(q, table, p),
+                v);
+        for (qsizetype i = 0; i < iterations.rows.size() && v.status == Verdict::Agrees; ++i) {
+            const QStringList f = iterations.rows[i].split(kSep);
+            if (f.value(1) == QLatin1String("1")) {
+                saved << QStringLiteral("%1:1476").arg(i + 1);
+                continue;
+            }
+            const QString one = QStringLiteral("UPDATE %1 a SET %2 = %3 WHERE a.ROWID = CHARTOROWID('%4')")
+                                    .arg(table, col, value, f.value(0));
+            Verdict scratch;
+            v.statements << one;
+            const Answer a = ask(s, one, scratch);
+            if (!a.ok && !judgeInternal(a, one, v))
+                saved << QStringLiteral("%1:%2").arg(i + 1).arg(a.code);
+        }
+        snapshot(kept);
+    }
+    if (savepoint && (first || c.fault == Forall || c.fault == ForallSave) && v.status == Verdict::Agrees)
         if (control(s, QStringLiteral("ROLLBACK TO SAVEPOINT FZ_A1"), v).ok)
             same(before, QStringLiteral("after ROLLBACK TO SAVEPOINT"));
     if (v.status == Verdict::Agrees) {
-        const QString r =
-            block(QStringLiteral(
-                      "DECLARE TYPE fz_wt IS TABLE OF ROWID; TYPE fz_st IS TABLE OF VARCHAR2(2); fz_w fz_wt; "
-                      "fz_s fz_st; fz_v1 VARCHAR2(32767); fz_r VARCHAR2(32767); BEGIN %1%2BEGIN %3; fz_r := "
-                      "'ok'; EXCEPTION WHEN OTHERS THEN fz_r := SQLERRM; END; %OUT% END;")
-                      .arg(first ? work + QStringLiteral("; ") : QString(),
-                           c.fault == Forall
-                               ? QStringLiteral("SELECT a.ROWID BULK COLLECT INTO fz_w FROM %1 a WHERE %2 "
-                                                "ORDER BY a.ROWID; ")
-                                     .arg(table, p)
-                               : QString(),
-                           failing));
+        const QString r = block(
+            QStringLiteral(
+                "DECLARE TYPE fz_wt IS TABLE OF ROWID; TYPE fz_st IS TABLE OF VARCHAR2(2); fz_w fz_wt; "
+                "fz_s fz_st; fz_v1 VARCHAR2(32767); fz_r VARCHAR2(32767); BEGIN %1%2BEGIN %3; fz_r := "
+                "'ok'; EXCEPTION WHEN OTHERS THEN fz_r := SQLERRM;%4 END; %OUT% END;")
+                .arg(first ? work + QStringLiteral("; ") : QString(),
+                     c.fault == Forall || c.fault == ForallSave
+                         ? QStringLiteral("SELECT a.ROWID BULK COLLECT INTO fz_w FROM %1 a WHERE %2 "
+                                          "ORDER BY a.ROWID; ")
+                               .arg(table, p)
+                         : QString(),
+                     failing,
+                     c.fault == ForallSave
+                         ? QStringLiteral(" FOR j IN 1 .. SQL%BULK_EXCEPTIONS.COUNT LOOP fz_r := fz_r || '|' "
+                                          "|| SQL%BULK_EXCEPTIONS(j).ERROR_INDEX || ':' || "
+                                          "SQL%BULK_EXCEPTIONS(j).ERROR_CODE; END LOOP;")
+                         : QString()));
+        if (c.fault == ForallSave && v.status == Verdict::Agrees) {
+            // ORA-24381 after the iterations when one failed, nothing when none did
+            QStringList got = r.split(u'|');
+            got.first() = got.first().section(u':', 0, 0);
+            const QStringList want =
+                QStringList{saved.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ORA-24381")} + saved;
+            if (got != want)
+                differs(want, got,
+                        QStringLiteral("what FORALL SAVE EXCEPTIONS raised, then SQL%BULK_EXCEPTIONS"));
+            else
+                same(kept, QStringLiteral("after FORALL SAVE EXCEPTIONS"));
+        }
         // FORALL's prefix is known only when the row the condition picks is the one that failed
-        if (v.status == Verdict::Agrees && r.startsWith(QLatin1String("ORA-")) &&
+        if (v.status == Verdict::Agrees && c.fault != ForallSave && r.startsWith(QLatin1String("ORA-")) &&
             (c.fault != Forall || r.startsWith(QLatin1String("ORA-01476"))))
             same(c.fault == Forall ? kept : expected,
                  QStringLiteral("after the handled failure (%1)").arg(r.section(u':', 0, 0)));

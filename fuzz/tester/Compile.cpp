@@ -188,7 +188,7 @@ Cond drawCond(Rng &r, int depth)
 
 QString condText(const Cond &c)
 {
-    static const char *ops[] = {"=", "<>", "<", ">", "<=", ">="};
+    static const char *ops[] = {" = ", " <> ", " < ", " > ", " <= ", " >= "};
     static const char *tri[] = {"FALSE", "TRUE", "NULL"};
     switch (c.kind) {
     case Cond::Lit:
@@ -202,7 +202,7 @@ QString condText(const Cond &c)
                              : c.source == 2 ? QStringLiteral("DBMS_DB_VERSION.VERSION")
                              : c.source == 3 ? QStringLiteral("DBMS_DB_VERSION.RELEASE")
                                              : QString::number(c.literal);
-        return QStringLiteral("%1 %2 %3").arg(left, QLatin1String(ops[c.op])).arg(c.right);
+        return left + QLatin1String(ops[c.op]) + QString::number(c.right);
     }
     case Cond::IsNull:
         return QStringLiteral("$$%1%2 IS %3NULL")

@@ -76,6 +76,7 @@ struct Stmt
     int a = 0;
     QString w;
     bool withElse = false;
+    bool oneLine = false; // Guard: EXCEPTION WHEN OTHERS THEN on one line
     int line = 0;
     std::vector<Stmt> body, other;
 };
@@ -89,6 +90,7 @@ struct Unit
     int day = 0; // d's start, days after 2020-01-01
     bool b = true;
     bool handler = false; // the top block: WHEN OTHERS at its end
+    bool oneLine = false; // its EXCEPTION WHEN OTHERS THEN on one line
     std::vector<Stmt> body;
     QStringList lines;
     int declLine = 0; // the first initialised declaration's line (acc for the top, x otherwise)
@@ -163,6 +165,7 @@ void drawBody(Rng &rng, std::vector<Stmt> &out, int unit, int units, int depth, 
                 drawInner(rng, st.other, unit, units, depth + 1, budget, inGuard);
         } else if (r < 83 && depth < 2) {
             st.k = SK::Guard;
+            st.oneLine = rng.chance(50);
             drawInner(rng, st.body, unit, units, depth + 1, budget, true);
             Stmt code;
             code.k = SK::AppCode;
@@ -243,8 +246,12 @@ void renderBody(std::vector<Stmt> &body, Unit &u, int indent)
             // a block is no statement of its own: its BEGIN is no place to stop
             st.line = add(QStringLiteral("BEGIN"), false);
             renderBody(st.body, u, indent + 2);
-            add(QStringLiteral("EXCEPTION"), false);
-            add(QStringLiteral("WHEN OTHERS THEN"), false);
+            if (st.oneLine) {
+                add(QStringLiteral("EXCEPTION WHEN OTHERS THEN"), false);
+            } else {
+                add(QStringLiteral("EXCEPTION"), false);
+                add(QStringLiteral("WHEN OTHERS THEN"), false);
+            }
             renderBody(st.other, u, indent + 2);
             add(QStringLiteral("END;"), false);
             break;
@@ -291,9 +298,13 @@ void render(Unit &u)
     u.finalLine = add(QStringLiteral("  ") + kState, true);
     if (u.id == 0) {
         u.outLine = add(QStringLiteral("  :R := acc;"), true);
-        if (u.handler) {
+        if (u.handler && u.oneLine) {
+            add(QStringLiteral("EXCEPTION WHEN OTHERS THEN"), false);
+        } else if (u.handler) {
             add(QStringLiteral("EXCEPTION"), false);
             add(QStringLiteral("  WHEN OTHERS THEN"), false);
+        }
+        if (u.handler) {
             u.handlerLine = add(QStringLiteral("    :R := acc || '!' || SQLCODE;"), true);
         }
     }
@@ -313,6 +324,7 @@ Program drawProgram(Rng &rng)
         u.day = rng.between(0, 400);
         u.b = rng.chance(50);
         u.handler = id == 0 && rng.chance(30);
+        u.oneLine = u.handler && rng.chance(50);
         int budget = id == 0 ? 10 : 8;
         drawBody(rng, u.body, id, units, 0, budget, false);
         render(u);

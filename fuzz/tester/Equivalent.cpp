@@ -15,7 +15,8 @@ namespace {
 
 enum Form
 {
-    InQuery,       // IN (subquery), correlated EXISTS, COUNT(*) > 0, a join to its distinct values; NOT IN
+    InQuery,       // IN (subquery), correlated EXISTS, COUNT(*) > 0, a join to its distinct values, the
+                   // subquery named by WITH; NOT IN
     InList,        // IN (list), = ANY (list), a chain of OR; NOT IN, <> ALL, a chain of AND
     Between,       // BETWEEN, >= AND <=, the sides swapped, De Morgan; NOT BETWEEN
     Like,          // LIKE a literal (matched apart) and LIKE the same pattern computed; with ESCAPE
@@ -256,7 +257,8 @@ bool inQuery(const Ask &ask, Verdict &v, const Check &c)
         QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE (%2) AND %3)").arg(from, w, nullAware);
     const QString none =
         QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE (%2) AND %3) = 0").arg(from, w, nullAware);
-    const std::vector<Shown> forms = {
+    const bool uncorrelated = c.fixed.value(0) == QLatin1String("1");
+    std::vector<Shown> forms = {
         {holds(in), 0, QStringLiteral("IN"), in},
         {holds(exists), 0, QStringLiteral("EXISTS"), exists},
         {holds(count), 0, QStringLiteral("COUNT(*) > 0"), count},
@@ -267,10 +269,15 @@ bool inQuery(const Ask &ask, Verdict &v, const Check &c)
         {truth(in), 2, QStringLiteral("IN's truth"), {}},
         {negatedTruth(notIn), 2, QStringLiteral("NOT IN's truth, negated"), {}},
     };
+    if (uncorrelated) {
+        // the subquery named by a WITH of its own
+        const QString named = QStringLiteral("%1 IN (WITH FZ_Q AS (%2) SELECT * FROM FZ_Q)").arg(x, sub);
+        forms.push_back({holds(named), 0, QStringLiteral("IN a WITH query"), named});
+    }
     const QString sel = shownList(c);
     if (!judgeShown(ask, v, c.src, sel, forms, c.fixed.value(1).toInt()))
         return false;
-    if (c.fixed.value(0) != QLatin1String("1"))
+    if (!uncorrelated)
         return true;
     // uncorrelated: a join to the subquery's distinct values, each matching a row at most once
     QStringList joined, filtered;
@@ -281,7 +288,19 @@ bool inQuery(const Ask &ask, Verdict &v, const Check &c)
              joined) ||
         !ask(QStringLiteral("SELECT %1 FROM %2").arg(sel, c.src.from) + where(c.src, in), filtered))
         return false;
-    return sameLists(v, filtered, joined, QStringLiteral("WHERE IN"), QStringLiteral("a join to its values"));
+    if (!sameLists(v, filtered, joined, QStringLiteral("WHERE IN"), QStringLiteral("a join to its values")))
+        return false;
+    // the same join, its distinct values named by the query's WITH
+    QStringList factored;
+    Source withJoin = c.src;
+    withJoin.from += QStringLiteral(", FZ_J j");
+    if (!ask(QStringLiteral("WITH FZ_J AS (SELECT DISTINCT %1 K FROM %2 WHERE %3) SELECT %4 FROM %5")
+                     .arg(col, from, w, sel, withJoin.from) +
+                 where(withJoin, QStringLiteral("j.K = ") + x),
+             factored))
+        return false;
+    return sameLists(v, filtered, factored, QStringLiteral("WHERE IN"),
+                     QStringLiteral("a join to the values a WITH names"));
 }
 
 bool inList(const Ask &ask, Verdict &v, const Check &c)

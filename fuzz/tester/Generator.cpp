@@ -903,9 +903,9 @@ NodePtr Generator::subqueryCondition(const std::vector<ColRef> &scope, int depth
         NodePtr lhs = expr(c->ty, scope, std::max(0, depth - 1));
         result =
             op(Ty::Bool,
-               QStringLiteral("%0 ") + (m_rng.chance(70) ? QStringLiteral("IN") : QStringLiteral("NOT IN")) +
-                   QStringLiteral(" (SELECT ") + alias + u'.' + c->name + QStringLiteral(" FROM ") + t.name +
-                   u' ' + alias + QStringLiteral(" WHERE %1)"),
+               (m_rng.chance(70) ? QStringLiteral("%0 IN (SELECT ") : QStringLiteral("%0 NOT IN (SELECT ")) +
+                   alias + u'.' + c->name + QStringLiteral(" FROM ") + t.name + u' ' + alias +
+                   QStringLiteral(" WHERE %1)"),
                {lhs, where});
     }
     --m_subqueries;

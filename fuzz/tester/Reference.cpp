@@ -460,14 +460,15 @@ NodePtr SubsetGenerator::subqueryCond(const std::vector<ColRef> &scope, int dept
         const ColRef &c = own[std::size_t(m_rng.below(int(own.size())))];
         const Kind k = kindOf(c.column);
         NodePtr lhs = k == Kind::Num ? num(scope, depth) : str(k, scope, depth);
-        static const std::vector<QString> ways = {QStringLiteral("IN"),     QStringLiteral("IN"),
-                                                  QStringLiteral("NOT IN"), QStringLiteral("= ANY"),
-                                                  QStringLiteral("> ALL"),  QStringLiteral("<= SOME"),
-                                                  QStringLiteral("<> ALL"), QStringLiteral("< ANY")};
+        static const std::vector<QString> ways = {
+            QStringLiteral("%0 IN (SELECT "),     QStringLiteral("%0 IN (SELECT "),
+            QStringLiteral("%0 NOT IN (SELECT "), QStringLiteral("%0 = ANY (SELECT "),
+            QStringLiteral("%0 > ALL (SELECT "),  QStringLiteral("%0 <= SOME (SELECT "),
+            QStringLiteral("%0 <> ALL (SELECT "), QStringLiteral("%0 < ANY (SELECT ")};
         if (lhs)
             return op(Ty::Bool,
-                      QStringLiteral("%0 ") + m_rng.pick(ways) + QStringLiteral(" (SELECT ") + c.sql() +
-                          QStringLiteral(" FROM ") + t.name + u' ' + alias + QStringLiteral(" WHERE %1)"),
+                      m_rng.pick(ways) + c.sql() + QStringLiteral(" FROM ") + t.name + u' ' + alias +
+                          QStringLiteral(" WHERE %1)"),
                       {lhs, where});
     }
     return op(Ty::Bool,

@@ -13,10 +13,7 @@
 // sequences' shapes: NEXTVAL in VALUES, in INSERT ... SELECT, in an UPDATE's SET, twice in one row,
 // beside CURRVAL written before or after it (in VALUES and in a select list), in PL/SQL, CURRVAL
 // after, up to MAXVALUE with and without CYCLE, against a counter.
-// The triggers it writes are composed from parts; whole, they are BEFORE INSERT, BEFORE UPDATE,
-// BEFORE UPDATE OF, BEFORE DELETE, AFTER INSERT, AFTER UPDATE, AFTER UPDATE OF and AFTER DELETE, each
-// FOR EACH ROW or not, any of them joined (INSERT OR UPDATE OR DELETE), reading INSERTING,
-// UPDATING, UPDATING('A'), DELETING, :NEW and :OLD.
+// The triggers' bodies read INSERTING, UPDATING, UPDATING('A'), DELETING, :NEW and :OLD.
 //
 // Left out, having no exact model here: the transcendental functions (binary floating point: the value
 // identities check them), MONTHS_BETWEEN past four decimals, REMAINDER of a quotient exactly halfway,
@@ -1748,15 +1745,23 @@ QStringList triggerSteps(Rng &r, QStringList *census = nullptr)
         // one writer of :NEW.C at most: the order of two BEFORE row triggers is not defined
         t.setsC = t.row && t.before && !t.onDelete && !cWritten && r.chance(40);
         cWritten = cWritten || t.setsC;
+        // the timing with the first event, as the heading reads; the other events after OR bare
+        static const char *const heads[2][4] = {
+            {"AFTER INSERT", "AFTER UPDATE", "AFTER UPDATE OF", "AFTER DELETE"},
+            {"BEFORE INSERT", "BEFORE UPDATE", "BEFORE UPDATE OF", "BEFORE DELETE"}};
         QStringList events;
+        auto event = [&](int e) {
+            QString head = QString::fromLatin1(heads[t.before][e]);
+            if (e == 2)
+                head += u' ' + t.updateOf.join(QStringLiteral(", "));
+            events << (events.isEmpty() ? head : head.section(u' ', 1));
+        };
         if (t.onInsert)
-            events << QStringLiteral("INSERT");
+            event(0);
         if (t.onUpdate)
-            events << (t.updateOf.isEmpty()
-                           ? QStringLiteral("UPDATE")
-                           : QStringLiteral("UPDATE OF ") + t.updateOf.join(QStringLiteral(", ")));
+            event(t.updateOf.isEmpty() ? 1 : 2);
         if (t.onDelete)
-            events << QStringLiteral("DELETE");
+            event(3);
         const QString what =
             t.row ? QStringLiteral(
                         "'%1 ' || CASE WHEN INSERTING THEN 'I' WHEN UPDATING THEN 'U' WHEN DELETING THEN 'D' "
@@ -1776,10 +1781,10 @@ QStringList triggerSteps(Rng &r, QStringList *census = nullptr)
         static const char *whens[] = {"", " WHEN (NEW.A > 2)", " WHEN (OLD.A IS NULL)"};
         steps << step(
             QStringLiteral(
-                "CREATE OR REPLACE TRIGGER %1 %2 %3 ON FZ_TT%4%5 DECLARE w VARCHAR2(200); BEGIN %6 END;")
-                .arg(t.name, t.before ? QStringLiteral("BEFORE") : QStringLiteral("AFTER"),
-                     events.join(QStringLiteral(" OR ")), t.row ? QStringLiteral(" FOR EACH ROW") : QString(),
-                     QString::fromLatin1(whens[t.when]), body),
+                "CREATE OR REPLACE TRIGGER %1 %2 ON FZ_TT%3%4 DECLARE w VARCHAR2(200); BEGIN %5 END;")
+                .arg(t.name, events.join(QStringLiteral(" OR ")),
+                     t.row ? QStringLiteral(" FOR EACH ROW") : QString(), QString::fromLatin1(whens[t.when]),
+                     body),
             QString());
         // a disabled trigger must not fire
         t.disabled = r.chance(15);
@@ -2054,7 +2059,9 @@ QStringList unitSteps(Rng &r)
 
 // A sequence check: NEXTVAL and CURRVAL in the places drawn against a counter; the shapes written
 // added to `census` when given.
-QStringList sequenceSteps(Rng &r, QStringList *census = nullptr)
+// firstForm: the first use's form, or -1 for one drawn (the first use is the one every check
+// reaches: a sequence near its bound refuses the later ones).
+QStringList sequenceSteps(Rng &r, QStringList *census = nullptr, int firstForm = -1)
 {
     QStringList steps;
     const int start = r.between(-5, 5), inc = r.pick(std::vector<int>{1, 2, 5, -1, -3});
@@ -2142,7 +2149,7 @@ QStringList sequenceSteps(Rng &r, QStringList *census = nullptr)
     int k = 0;
     const int uses = r.between(2, 5);
     for (int u = 0; u < uses; ++u) {
-        const int form = r.below(6);
+        const int form = u == 0 && firstForm >= 0 ? firstForm : r.below(6);
         if (form == 0) { // VALUES, twice in one row, or beside CURRVAL written before or after it: one value
             static const char *const rowForms[] = {
                 "INSERT INTO FZ_SQT (K, V, W) VALUES (%1, FZ_SQ.NEXTVAL, FZ_SQ.NEXTVAL)",
@@ -2945,9 +2952,11 @@ QStringList rowSteps(Rng &r)
     // = and <>, the row on either side, and the pairs one by one
     const QString eqRows = keysWhere([&](const auto &row) { return rowTruth(row, t0) == Tv::T; });
     const QString neRows = keysWhere([&](const auto &row) { return rowTruth(row, t0) == Tv::F; });
-    steps << step(query(r.chance(50) ? lhs + QStringLiteral(" = ") + tupleSql(t0)
-                                     : tupleSql(t0) + QStringLiteral(" = ") + lhs),
-                  eqRows);
+    const QString named = left.join(QStringLiteral(", ")), values = members(t0);
+    const bool namedFirst = r.chance(50);
+    steps << step(
+        query(QStringLiteral("(%1) = (%2)").arg(namedFirst ? named : values, namedFirst ? values : named)),
+        eqRows);
     steps << step(query(pairs(t0, QStringLiteral("="), QStringLiteral(" AND "))), eqRows);
     steps << step(query(r.chance(50) ? lhs + QStringLiteral(" <> ") + tupleSql(t0)
                                      : tupleSql(t0) + QStringLiteral(" <> ") + lhs),
@@ -2983,23 +2992,41 @@ QStringList rowSteps(Rng &r)
 
 void Tester::makeShapes(Generator &, const Schema &, Check &c)
 {
-    // the functions most, as users write them most
-    const int kind = m_rng.below(15);
+    // the functions most, as users write them most; the functions' entries and the grouping's
+    // forms in turn from a point drawn once, so that in a run of any length each is written
+    // about as often as the others rather than as often as a lot falls on it
+    QStringList *census = m_censusRunning ? &c.census : nullptr;
+    const int kind = m_rng.below(40);
     int entry = -1;
-    if (kind == 14)
-        c.drawn = rowSteps(m_rng);
-    else if (kind >= 12)
+    if (kind < 24) {
+        const int n = int(entries().size());
+        if (m_functionTurn < 0)
+            m_functionTurn = m_rng.below(n);
+        // a turn whose values the model cannot answer for draws again rather than passing
+        const int only = m_functionTurn++ % n;
+        for (int tries = 0; tries < 5 && c.drawn.isEmpty(); ++tries)
+            c.drawn = functionSteps(m_rng, &entry, census, only);
+    } else if (kind < 27) {
+        c.drawn = triggerSteps(m_rng, census);
+    } else if (kind < 31) {
+        // the three forms of grouping, then the analytic form of each of its nine functions
+        if (m_groupTurn < 0)
+            m_groupTurn = m_rng.below(12);
+        const int turn = m_groupTurn++ % 12;
+        c.drawn = turn < 3 ? groupSteps(m_rng, census, turn) : groupSteps(m_rng, census, 3, turn - 3);
+    } else if (kind < 35) {
+        // the first use in turn: VALUES, INSERT ... SELECT, a PL/SQL assignment, a select list
+        static const int firstForms[] = {0, 1, 3, 5};
+        if (m_sequenceTurn < 0)
+            m_sequenceTurn = m_rng.below(4);
+        c.drawn = sequenceSteps(m_rng, census, firstForms[m_sequenceTurn++ % 4]);
+    } else if (kind < 37) {
+        c.drawn = storeSteps(m_rng, census);
+    } else if (kind < 39) {
         c.drawn = unitSteps(m_rng);
-    else if (kind < 6)
-        c.drawn = functionSteps(m_rng, &entry, m_censusRunning ? &c.census : nullptr);
-    else if (kind < 8)
-        c.drawn = triggerSteps(m_rng, m_censusRunning ? &c.census : nullptr);
-    else if (kind < 10)
-        c.drawn = groupSteps(m_rng, m_censusRunning ? &c.census : nullptr);
-    else if (kind < 11)
-        c.drawn = sequenceSteps(m_rng, m_censusRunning ? &c.census : nullptr);
-    else
-        c.drawn = storeSteps(m_rng, m_censusRunning ? &c.census : nullptr);
+    } else {
+        c.drawn = rowSteps(m_rng);
+    }
     c.form = kind;
 }
 

@@ -875,9 +875,10 @@ bool showsAsCompared(Ty ty)
 Check Tester::makeCheck(Generator &g, const Schema &schema)
 {
     // the grants relation's checks are long (a world of accounts each), so it is drawn seldom
-    // and so are the debugger's (a debugging session each)
-    static const int weights[kOracles] = {20, 8, 12, 8, 7, 12, 5,  6,  8,  7, 7, 6, 18,
-                                          8,  8, 9,  8, 6, 2,  12, 10, 16, 2, 8, 14};
+    // and so are the debugger's (a debugging session each); every shape writes some hundred and
+    // seventy entries of the list of forms, each of them a few times in a run of two minutes
+    static const int weights[kOracles] = {16, 8, 12, 8, 7, 12, 5,  6,  8,  7, 7, 6, 16,
+                                          8,  8, 9,  8, 6, 2,  12, 10, 16, 2, 8, 32};
     int total = 0;
     for (int w : weights)
         total += w;

@@ -251,6 +251,11 @@ private:
     // The dictionary views the engine offers (SYS's, as DBA_TAB_COLUMNS lists them to SYSTEM)
     // with their character columns, read once: the grants relation draws its views from them.
     std::map<QString, QStringList> m_dictionaryViews;
+    // The every-shape relation's next function entry, grouping form and first use of a sequence,
+    // taken in turn; -1 before the first, whose place is drawn.
+    int m_functionTurn = -1;
+    int m_groupTurn = -1;
+    int m_sequenceTurn = -1;
 };
 
 // A census tag: one shape of one entry of forms.tsv that a check wrote.

@@ -53,6 +53,67 @@ QList<Row> formRows()
     return out;
 }
 
+// C++ source without its comments: // and /* */ outside string, character and raw string
+// literals, so that a form named only in a comment is not taken for one a relation writes. A
+// block comment leaves a space, as the compiler reads it; a line comment leaves its line's end.
+QString withoutComments(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    const auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == u'/' && i + 1 < n && text[i + 1] == u'/') {
+            while (i < n && text[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
+            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            out += u' ';
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            // the token the quote ends: R"delimiter( ... )delimiter" after R, u8R, uR, UR or LR
+            qsizetype start = i;
+            while (start > 0 && (word(text[start - 1]) || text[start - 1] == u'\''))
+                --start;
+            const QString prefix = text.mid(start, i - start);
+            if (c == u'\'' && start < i && text[start].isDigit()) {
+                out += c; // a digit separator: 1'000
+                ++i;
+                continue;
+            }
+            static const QStringList raw = {QStringLiteral("R"), QStringLiteral("u8R"), QStringLiteral("uR"),
+                                            QStringLiteral("UR"), QStringLiteral("LR")};
+            if (c == u'"' && raw.contains(prefix)) {
+                const qsizetype open = text.indexOf(u'(', i + 1);
+                if (open >= 0) {
+                    const QString close = u')' + text.mid(i + 1, open - i - 1) + u'"';
+                    const qsizetype end = text.indexOf(close, open + 1);
+                    const qsizetype stop = end < 0 ? n : end + close.size();
+                    out += text.mid(i, stop - i);
+                    i = stop;
+                    continue;
+                }
+            }
+            qsizetype j = i + 1;
+            while (j < n && text[j] != c && text[j] != u'\n')
+                j += text[j] == u'\\' ? 2 : 1;
+            j = std::min(j + 1, n);
+            out += text.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 // The enumerators of `enum class name` in a header, as the parsers declare them.
 QStringList enumerators(const QString &header, const QString &name)
 {
@@ -169,6 +230,43 @@ private slots:
                 qPrintable(QStringLiteral("no row of fuzz/tester/forms.tsv is keyed %1%2").arg(prefix, k)));
     }
 
+    // The comments go and the literals stay, whatever comment marks or quotes they hold: a
+    // literal cut short would let a comment's text count as written, or the rest of a file not.
+    void stripsCommentsOnly_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("stripped");
+        QTest::newRow("line comment") << QStringLiteral("a // IN (SELECT\nb") << QStringLiteral("a \nb");
+        QTest::newRow("block comment") << QStringLiteral("a /* x\ny */b") << QStringLiteral("a  b");
+        QTest::newRow("line marks in a block comment")
+            << QStringLiteral("/* // */ a") << QStringLiteral("  a");
+        QTest::newRow("unterminated block comment") << QStringLiteral("a /* b") << QStringLiteral("a  ");
+        QTest::newRow("comment marks in a string")
+            << QStringLiteral("f(\"// x /* y */\") // z") << QStringLiteral("f(\"// x /* y */\") ");
+        QTest::newRow("escaped quote in a string")
+            << QStringLiteral("\"a\\\" // b\" // c") << QStringLiteral("\"a\\\" // b\" ");
+        QTest::newRow("escaped backslash ends a string")
+            << QStringLiteral("\"a\\\\\" // c") << QStringLiteral("\"a\\\\\" ");
+        QTest::newRow("quote in a character")
+            << QStringLiteral("c == '\"' // x \"") << QStringLiteral("c == '\"' ");
+        QTest::newRow("slash in a prefixed character")
+            << QStringLiteral("u'/' // c") << QStringLiteral("u'/' ");
+        QTest::newRow("raw string") << QStringLiteral("R\"(-- // x \"q\" /* y */)\" // z")
+                                    << QStringLiteral("R\"(-- // x \"q\" /* y */)\" ");
+        QTest::newRow("raw string with a delimiter")
+            << QStringLiteral("QStringLiteral(R\"x(a )\" // b)x\") c")
+            << QStringLiteral("QStringLiteral(R\"x(a )\" // b)x\") c");
+        QTest::newRow("digit separator") << QStringLiteral("1'000 // a'b") << QStringLiteral("1'000 ");
+        QTest::newRow("a name ending in R before a string")
+            << QStringLiteral("FOR\"(\" // x") << QStringLiteral("FOR\"(\" ");
+    }
+    void stripsCommentsOnly()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, stripped);
+        QCOMPARE(withoutComments(source), stripped);
+    }
+
     // A row names relations the list declares; each writes the row's text in its files; a row
     // with no relation says why.
     void relationsWriteWhatTheyClaim()
@@ -177,8 +275,10 @@ private slots:
         for (const Row &r : std::as_const(m_rows))
             if (r.kind == QLatin1String("relation"))
                 for (const QString &file : r.seen.split(u' ', Qt::SkipEmptyParts))
-                    sources[r.name] += readText(sourceDir() + QStringLiteral("/fuzz/tester/") + file);
+                    sources[r.name] +=
+                        withoutComments(readText(sourceDir() + QStringLiteral("/fuzz/tester/") + file));
         QVERIFY(sources.size() > 5);
+        QStringList missing;
         for (const Row &r : std::as_const(m_rows)) {
             if (r.kind == QLatin1String("relation"))
                 continue;
@@ -201,11 +301,15 @@ private slots:
                          qPrintable(
                              QStringLiteral("%1 %2 names the relation '%3', which the list does not declare")
                                  .arg(r.kind, r.name, relation)));
-                QVERIFY2(re.match(sources[relation]).hasMatch(),
-                         qPrintable(QStringLiteral("%1 %2: the relation '%3' does not write '%4'")
-                                        .arg(r.kind, r.name, relation, r.seen)));
+                if (!re.match(sources[relation]).hasMatch())
+                    missing << QStringLiteral("%1 %2: the relation '%3' does not write '%4'")
+                                   .arg(r.kind, r.name, relation, r.seen);
             }
         }
+        // all of them at once, each on its line: one mended at a time would hide the rest
+        for (const QString &m : std::as_const(missing))
+            qWarning().noquote() << m;
+        QVERIFY2(missing.isEmpty(), "relations do not write what fuzz/tester/forms.tsv says of them (above)");
     }
 };
 
