@@ -633,6 +633,21 @@ V greatest(const std::vector<V> &a, bool most)
     return best;
 }
 
+// A date moved by a number of days, a fraction of one in whole seconds; past the calendar's ends not
+// drawn (the error's number is checked elsewhere).
+V plusDays(const V &d, const V &days)
+{
+    if (d.null || days.null)
+        return nullOf(Fam::D);
+    if (days.n * 86400 % kScale)
+        return skipped();
+    const qint64 at = d.d.toJulianDay() * 86400 + d.secs + days.n * 86400 / kScale;
+    const QDate moved = QDate::fromJulianDay(at / 86400 - (at % 86400 < 0));
+    if (moved < QDate(1, 1, 1) || moved > QDate(9999, 12, 31))
+        return skipped();
+    return date(moved, int(at - moved.toJulianDay() * 86400));
+}
+
 const std::vector<Entry> &entries()
 {
     auto subIn = [](Unit u) {
@@ -946,6 +961,11 @@ const std::vector<Entry> &entries()
          [](const std::vector<V> &a) { return a[0].null ? nullOf(Fam::N) : num(qint64(a[0].d.day()) * kScale); }},
         {"TO_NUMBER", "TO_NUMBER(%0)", "m", Fam::N, true, [](const std::vector<V> &a) { return numberOf(a[0]); }},
         {"+", "%0 + 0", "m", Fam::N, true, [](const std::vector<V> &a) { return numberOf(a[0]); }},
+        // addition either way round: a number of days and a date give the same date
+        {"+", "%0 + %1", "nd", Fam::D, true, [](const std::vector<V> &a) { return plusDays(a[1], a[0]); }},
+        {"+", "%0 + %1", "dn", Fam::D, true, [](const std::vector<V> &a) { return plusDays(a[0], a[1]); }},
+        {"+", "%0 + %1", "nn", Fam::N, true,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? nullOf(Fam::N) : num(a[0].n + a[1].n); }},
         {"||", "%0 || %1", "nn", Fam::S, true,
          [](const std::vector<V> &a) {
              return text((a[0].null ? QString() : numText(a[0].n)) + (a[1].null ? QString() : numText(a[1].n)));
