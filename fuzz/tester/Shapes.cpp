@@ -1130,7 +1130,8 @@ V multiByte(Rng &r)
         QStringLiteral("日本語です"),   QStringLiteral("です"),    QStringLiteral("本"),
         QStringLiteral("aé本b"),        QStringLiteral("é"),       QStringLiteral("ééa"),
         QStringLiteral("日本日本"),     QStringLiteral("x本y本z"), QStringLiteral("Ωmega"),
-        QStringLiteral("café au lait"), QStringLiteral("日本"),    QStringLiteral("b")};
+        QStringLiteral("café au lait"), QStringLiteral("日本"),    QStringLiteral("b"),
+        QStringLiteral("a😀b"),          QStringLiteral("😀b"),      QStringLiteral("😀")};
     return textOrNull(r, s, 8);
 }
 
@@ -1250,6 +1251,9 @@ void argumentShapes(const QString &name, const QString &fams, const std::vector<
             }
             if (x.s.toUtf8().size() != x.s.size())
                 out << QStringLiteral("multibyte");
+            // a character past U+FFFF: one character, four bytes, two UTF-16 units
+            if (std::any_of(x.s.begin(), x.s.end(), [](QChar c) { return c.isSurrogate(); }))
+                out << QStringLiteral("supplementary");
             if (length < 0)
                 length = qint64(unitsOf(x.s, unitOfName(name)).key.size());
         }
@@ -2004,7 +2008,8 @@ QStringList unitSteps(Rng &r)
         QStringLiteral("x本y本z"),    QStringLiteral("café au lait"), QStringLiteral("Ωmega Ω"),
         QStringLiteral("ééa本é"),     QStringLiteral("本"),           QStringLiteral("ab本c本"),
         QStringLiteral("~x本!"),      QStringLiteral("ａ～ｚ a~z"),   QStringLiteral("{|}~ 日本"),
-        QStringLiteral("a😀b😀c"),      QStringLiteral("😀本b")};
+        QStringLiteral("a😀b😀c"),      QStringLiteral("😀本b"),         QStringLiteral("a😀b"),
+        QStringLiteral("😀b"),         QStringLiteral("日😀😀c")};
     static const std::vector<QString> parts = {
         QStringLiteral("です"), QStringLiteral("本"), QStringLiteral("é"),
         QStringLiteral("b"),    QStringLiteral("Ω"),  QStringLiteral("c"),
@@ -2068,6 +2073,52 @@ QStringList unitSteps(Rng &r)
     steps << step(QStringLiteral("DECLARE v VARCHAR2(40) := %1; w VARCHAR2(40) := %2; BEGIN :R := %3; END;")
                       .arg(literal(t), literal(w), joined.join(QStringLiteral(" || '|' || "))),
                   varWants.join(u'|'));
+    // each form at the edge of the text in its own unit: the search begun at the last unit and at
+    // minus the length, the cut from there, for the last character
+    const QList<uint> points = t.s.toUcs4();
+    const char32_t lastPoint = points.isEmpty() ? 0 : char32_t(points.back());
+    const QString last = points.isEmpty() ? QString() : QString::fromUcs4(&lastPoint, 1);
+    QStringList edges, edgeWants;
+    for (const Unit u : {Unit::Char, Unit::Byte, Unit::Ucs2}) {
+        const qint64 n = qint64(unitsOf(t.s, u).key.size());
+        const QString suffix = u == Unit::Byte   ? QStringLiteral("B")
+                               : u == Unit::Ucs2 ? QStringLiteral("2")
+                                                 : QString();
+        for (const qint64 at : {n, -n, n - 1, n + 1}) {
+            const V p = num(at * kScale), one = num(kScale);
+            const V in = instr(t, text(last), &p, &one, u), cut = substr(t, p, nullptr, u);
+            if (!in.skip && !in.error) {
+                edges << QStringLiteral("TO_CHAR(INSTR%1(%3, %4, %2))")
+                             .arg(suffix)
+                             .arg(at)
+                             .arg(QStringLiteral("%0"), QStringLiteral("%1"));
+                edgeWants << shown(in);
+            }
+            if (!cut.skip && !cut.error) {
+                edges << QStringLiteral("SUBSTR%1(%3, %2)").arg(suffix).arg(at).arg(QStringLiteral("%0"));
+                edgeWants << shown(cut);
+            }
+        }
+    }
+    if (!edges.isEmpty()) {
+        auto on = [&](const QString &a0, const QString &a1) {
+            QStringList out;
+            for (const QString &c : edges)
+                out << QString(c).replace(QLatin1String("%0"), a0).replace(QLatin1String("%1"), a1);
+            return out;
+        };
+        steps << step(QStringLiteral("SELECT %1 FROM FZ_SU")
+                          .arg(on(QStringLiteral("T"), literal(text(last))).join(QStringLiteral(", "))),
+                      edgeWants.join(kSep));
+        QStringList varWant;
+        for (const QString &w : edgeWants)
+            varWant << (w == kNull ? QString() : w);
+        steps << step(
+            QStringLiteral("DECLARE v VARCHAR2(40) := %1; w VARCHAR2(40) := %2; BEGIN :R := %3; END;")
+                .arg(literal(t), literal(text(last)),
+                     on(QStringLiteral("v"), QStringLiteral("w")).join(QStringLiteral(" || '|' || "))),
+            varWant.join(u'|'));
+    }
     steps << step(QStringLiteral("DROP TABLE FZ_SU PURGE"), QString());
     return steps;
 }
