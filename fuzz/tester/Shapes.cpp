@@ -970,6 +970,14 @@ const std::vector<Entry> &entries()
         {"+", "%0 + %1", "dn", Fam::D, true, [](const std::vector<V> &a) { return plusDays(a[0], a[1]); }},
         {"+", "%0 + %1", "nn", Fam::N, true,
          [](const std::vector<V> &a) { return a[0].null || a[1].null ? nullOf(Fam::N) : num(a[0].n + a[1].n); }},
+        // the product either way round, where it is exact in four decimals
+        {"*", "%0 * %1", "nn", Fam::N, true,
+         [](const std::vector<V> &a) {
+             if (a[0].null || a[1].null)
+                 return nullOf(Fam::N);
+             const qint64 whole = a[0].n / kScale * a[1].n, part = a[0].n % kScale * a[1].n;
+             return part % kScale ? skipped() : num(whole + part / kScale);
+         }},
         {"||", "%0 || %1", "nn", Fam::S, true,
          [](const std::vector<V> &a) {
              return text((a[0].null ? QString() : numText(a[0].n)) + (a[1].null ? QString() : numText(a[1].n)));
@@ -1186,6 +1194,7 @@ QString want(const V &v)
 QString kindOf(const QString &name)
 {
     static const QSet<QString> operators = {QStringLiteral("+"),
+                                            QStringLiteral("*"),
                                             QStringLiteral("||"),
                                             QStringLiteral("="),
                                             QStringLiteral("<>"),
