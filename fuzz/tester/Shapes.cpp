@@ -190,8 +190,12 @@ int cmp(const V &a, const V &b)
     switch (a.fam) {
     case Fam::N:
         return a.n < b.n ? -1 : a.n > b.n;
-    case Fam::S:
-        return a.s < b.s ? -1 : a.s > b.s;
+    case Fam::S: {
+        // in code points, as the bytes of UTF-8 sort: a character past U+FFFF after U+FFxx, where
+        // UTF-16 units put it before
+        const QList<uint> x = a.s.toUcs4(), y = b.s.toUcs4();
+        return x < y ? -1 : y < x;
+    }
     default:
         return a.d != b.d ? (a.d < b.d ? -1 : 1) : (a.secs < b.secs ? -1 : a.secs > b.secs);
     }
