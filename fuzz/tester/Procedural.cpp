@@ -1512,6 +1512,13 @@ Plan packageCalls(const std::vector<int> &p)
                       .arg(c(QStringLiteral("SET_TIMEOUT"),
                              {{QStringLiteral("timeout"), QString::number(timeout)}})));
         expected << QString::number(timeout) << QStringLiteral("3600");
+        // below the least timeout, one second: the timeout set and answered is that
+        static const int below[] = {0, -1, -3600};
+        b += step(QStringLiteral("note(DBMS_DEBUG.%1); note(DBMS_DEBUG.SET_TIMEOUT(3600));")
+                      .arg(c(QStringLiteral("SET_TIMEOUT"),
+                             {{QStringLiteral("timeout"), QString::number(below[serial % 3])}})));
+        expected << QStringLiteral("1") << QStringLiteral("3600");
+        tagCall(plan, QStringLiteral("DBMS_DEBUG.SET_TIMEOUT"), QStringLiteral("bound"));
         b += step(QStringLiteral("note(DBMS_DEBUG.%1); DBMS_DEBUG.%2; note(bt.COUNT);")
                       .arg(c(QStringLiteral("DELETE_BREAKPOINT"),
                              {{QStringLiteral("breakpoint"), QString::number(p[5] + 1)}}),

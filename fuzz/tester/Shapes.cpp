@@ -12,7 +12,11 @@
 // model of which fire, how often, what they see and what a BEFORE row trigger writes into :NEW. The
 // sequences' shapes: NEXTVAL in VALUES, in INSERT ... SELECT, in an UPDATE's SET, twice in one row,
 // beside CURRVAL written before or after it (in VALUES and in a select list), in PL/SQL, CURRVAL
-// after, up to MAXVALUE with and without CYCLE, against a counter.
+// after, up to MAXVALUE with and without CYCLE, against a counter. Around them, what a user meets next
+// to the functions: the type and bytes of what the conversions give (DUMP, VSIZE, LENGTHB), a
+// quantified comparison over a subquery or list holding NULLs, the implicit cursor's attributes
+// before any statement and after one, a package recompiled while the session holds it, DROP INDEX of
+// a constraint's index, and the queue calls that commit as DDL does.
 // The triggers' bodies read INSERTING, UPDATING, UPDATING('A'), DELETING, :NEW and :OLD.
 //
 // Left out, having no exact model here: the transcendental functions (binary floating point: the value
@@ -183,8 +187,12 @@ int cmp(const V &a, const V &b)
     switch (a.fam) {
     case Fam::N:
         return a.n < b.n ? -1 : a.n > b.n;
-    case Fam::S:
-        return a.s < b.s ? -1 : a.s > b.s;
+    case Fam::S: {
+        // in code points, as the bytes of UTF-8 sort: a character past U+FFFF after U+FFxx, where
+        // UTF-16 units put it before
+        const QList<uint> x = a.s.toUcs4(), y = b.s.toUcs4();
+        return x < y ? -1 : y < x;
+    }
     default:
         return a.d != b.d ? (a.d < b.d ? -1 : 1) : (a.secs < b.secs ? -1 : a.secs > b.secs);
     }
@@ -630,6 +638,21 @@ V greatest(const std::vector<V> &a, bool most)
     return best;
 }
 
+// A date moved by a number of days, a fraction of one in whole seconds; past the calendar's ends not
+// drawn (the error's number is checked elsewhere).
+V plusDays(const V &d, const V &days)
+{
+    if (d.null || days.null)
+        return nullOf(Fam::D);
+    if (days.n * 86400 % kScale)
+        return skipped();
+    const qint64 at = d.d.toJulianDay() * 86400 + d.secs + days.n * 86400 / kScale;
+    const QDate moved = QDate::fromJulianDay(at / 86400 - (at % 86400 < 0));
+    if (moved < QDate(1, 1, 1) || moved > QDate(9999, 12, 31))
+        return skipped();
+    return date(moved, int(at - moved.toJulianDay() * 86400));
+}
+
 const std::vector<Entry> &entries()
 {
     auto subIn = [](Unit u) {
@@ -943,6 +966,19 @@ const std::vector<Entry> &entries()
          [](const std::vector<V> &a) { return a[0].null ? nullOf(Fam::N) : num(qint64(a[0].d.day()) * kScale); }},
         {"TO_NUMBER", "TO_NUMBER(%0)", "m", Fam::N, true, [](const std::vector<V> &a) { return numberOf(a[0]); }},
         {"+", "%0 + 0", "m", Fam::N, true, [](const std::vector<V> &a) { return numberOf(a[0]); }},
+        // addition either way round: a number of days and a date give the same date
+        {"+", "%0 + %1", "nd", Fam::D, true, [](const std::vector<V> &a) { return plusDays(a[1], a[0]); }},
+        {"+", "%0 + %1", "dn", Fam::D, true, [](const std::vector<V> &a) { return plusDays(a[0], a[1]); }},
+        {"+", "%0 + %1", "nn", Fam::N, true,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? nullOf(Fam::N) : num(a[0].n + a[1].n); }},
+        // the product either way round, where it is exact in four decimals
+        {"*", "%0 * %1", "nn", Fam::N, true,
+         [](const std::vector<V> &a) {
+             if (a[0].null || a[1].null)
+                 return nullOf(Fam::N);
+             const qint64 whole = a[0].n / kScale * a[1].n, part = a[0].n % kScale * a[1].n;
+             return part % kScale ? skipped() : num(whole + part / kScale);
+         }},
         {"||", "%0 || %1", "nn", Fam::S, true,
          [](const std::vector<V> &a) {
              return text((a[0].null ? QString() : numText(a[0].n)) + (a[1].null ? QString() : numText(a[1].n)));
@@ -1107,7 +1143,8 @@ V multiByte(Rng &r)
         QStringLiteral("日本語です"),   QStringLiteral("です"),    QStringLiteral("本"),
         QStringLiteral("aé本b"),        QStringLiteral("é"),       QStringLiteral("ééa"),
         QStringLiteral("日本日本"),     QStringLiteral("x本y本z"), QStringLiteral("Ωmega"),
-        QStringLiteral("café au lait"), QStringLiteral("日本"),    QStringLiteral("b")};
+        QStringLiteral("café au lait"), QStringLiteral("日本"),    QStringLiteral("b"),
+        QStringLiteral("a😀b"),          QStringLiteral("😀b"),      QStringLiteral("😀")};
     return textOrNull(r, s, 8);
 }
 
@@ -1158,6 +1195,7 @@ QString want(const V &v)
 QString kindOf(const QString &name)
 {
     static const QSet<QString> operators = {QStringLiteral("+"),
+                                            QStringLiteral("*"),
                                             QStringLiteral("||"),
                                             QStringLiteral("="),
                                             QStringLiteral("<>"),
@@ -1227,6 +1265,9 @@ void argumentShapes(const QString &name, const QString &fams, const std::vector<
             }
             if (x.s.toUtf8().size() != x.s.size())
                 out << QStringLiteral("multibyte");
+            // a character past U+FFFF: one character, four bytes, two UTF-16 units
+            if (std::any_of(x.s.begin(), x.s.end(), [](QChar c) { return c.isSurrogate(); }))
+                out << QStringLiteral("supplementary");
             if (length < 0)
                 length = qint64(unitsOf(x.s, unitOfName(name)).key.size());
         }
@@ -1989,7 +2030,8 @@ QStringList unitSteps(Rng &r)
         QStringLiteral("x本y本z"),    QStringLiteral("café au lait"), QStringLiteral("Ωmega Ω"),
         QStringLiteral("ééa本é"),     QStringLiteral("本"),           QStringLiteral("ab本c本"),
         QStringLiteral("~x本!"),      QStringLiteral("ａ～ｚ a~z"),   QStringLiteral("{|}~ 日本"),
-        QStringLiteral("a😀b😀c"),      QStringLiteral("😀本b")};
+        QStringLiteral("a😀b😀c"),      QStringLiteral("😀本b"),         QStringLiteral("a😀b"),
+        QStringLiteral("😀b"),         QStringLiteral("日😀😀c")};
     static const std::vector<QString> parts = {
         QStringLiteral("です"), QStringLiteral("本"), QStringLiteral("é"),
         QStringLiteral("b"),    QStringLiteral("Ω"),  QStringLiteral("c"),
@@ -2053,6 +2095,52 @@ QStringList unitSteps(Rng &r)
     steps << step(QStringLiteral("DECLARE v VARCHAR2(40) := %1; w VARCHAR2(40) := %2; BEGIN :R := %3; END;")
                       .arg(literal(t), literal(w), joined.join(QStringLiteral(" || '|' || "))),
                   varWants.join(u'|'));
+    // each form at the edge of the text in its own unit: the search begun at the last unit and at
+    // minus the length, the cut from there, for the last character
+    const QList<uint> points = t.s.toUcs4();
+    const char32_t lastPoint = points.isEmpty() ? 0 : char32_t(points.back());
+    const QString last = points.isEmpty() ? QString() : QString::fromUcs4(&lastPoint, 1);
+    QStringList edges, edgeWants;
+    for (const Unit u : {Unit::Char, Unit::Byte, Unit::Ucs2}) {
+        const qint64 n = qint64(unitsOf(t.s, u).key.size());
+        const QString suffix = u == Unit::Byte   ? QStringLiteral("B")
+                               : u == Unit::Ucs2 ? QStringLiteral("2")
+                                                 : QString();
+        for (const qint64 at : {n, -n, n - 1, n + 1}) {
+            const V p = num(at * kScale), one = num(kScale);
+            const V in = instr(t, text(last), &p, &one, u), cut = substr(t, p, nullptr, u);
+            if (!in.skip && !in.error) {
+                edges << QStringLiteral("TO_CHAR(INSTR%1(%3, %4, %2))")
+                             .arg(suffix)
+                             .arg(at)
+                             .arg(QStringLiteral("%0"), QStringLiteral("%1"));
+                edgeWants << shown(in);
+            }
+            if (!cut.skip && !cut.error) {
+                edges << QStringLiteral("SUBSTR%1(%3, %2)").arg(suffix).arg(at).arg(QStringLiteral("%0"));
+                edgeWants << shown(cut);
+            }
+        }
+    }
+    if (!edges.isEmpty()) {
+        auto on = [&](const QString &a0, const QString &a1) {
+            QStringList out;
+            for (const QString &c : edges)
+                out << QString(c).replace(QLatin1String("%0"), a0).replace(QLatin1String("%1"), a1);
+            return out;
+        };
+        steps << step(QStringLiteral("SELECT %1 FROM FZ_SU")
+                          .arg(on(QStringLiteral("T"), literal(text(last))).join(QStringLiteral(", "))),
+                      edgeWants.join(kSep));
+        QStringList varWant;
+        for (const QString &w : edgeWants)
+            varWant << (w == kNull ? QString() : w);
+        steps << step(
+            QStringLiteral("DECLARE v VARCHAR2(40) := %1; w VARCHAR2(40) := %2; BEGIN :R := %3; END;")
+                .arg(literal(t), literal(text(last)),
+                     on(QStringLiteral("v"), QStringLiteral("w")).join(QStringLiteral(" || '|' || "))),
+            varWant.join(u'|'));
+    }
     steps << step(QStringLiteral("DROP TABLE FZ_SU PURGE"), QString());
     return steps;
 }
@@ -2990,13 +3078,453 @@ QStringList rowSteps(Rng &r)
     return steps;
 }
 
+// --- what a user meets around the values: datatypes, quantifiers, cursors, packages, DDL ---------
+
+// The bytes DUMP shows of a value and its type code: 1 for the character types (VARCHAR2 in UTF-8,
+// NVARCHAR2 in UTF-16), 96 CHAR, 23 RAW.
+QString dumpOf(int typ, const QByteArray &bytes)
+{
+    QStringList b;
+    for (const char c : bytes)
+        b << QString::number(uchar(c));
+    return QStringLiteral("Typ=%1 Len=%2: %3").arg(typ).arg(bytes.size()).arg(b.join(u','));
+}
+
+QByteArray utf16be(const QString &s)
+{
+    QByteArray out;
+    for (const QChar c : s)
+        out.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    return out;
+}
+
+// HEXTORAW's bytes: an odd number of digits read with a leading 0; nullopt for a text that is no
+// hexadecimal number's (ORA-01465).
+std::optional<QByteArray> bytesOfHex(const QString &h)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]*$"));
+    if (!hex.match(h).hasMatch())
+        return std::nullopt;
+    return QByteArray::fromHex((h.size() % 2 ? QStringLiteral("0") + h : h).toLatin1());
+}
+
+// The functions that give text, national text or RAW, each over a row's column: the type and bytes
+// DUMP shows, VSIZE, and LENGTHB of the character ones, against the model of the datatype each
+// returns; a function that gives the wrong one of the three, or its bytes in the wrong character
+// set, shows it at once. HEXTORAW over odd numbers of digits and texts that are none.
+QStringList typeSteps(Rng &r)
+{
+    static const std::vector<QString> texts = {QStringLiteral("abc"), QStringLiteral("日本"),
+                                               QStringLiteral("é"),   QStringLiteral("a😀b"),
+                                               QStringLiteral("x y"), QStringLiteral("12")};
+    static const std::vector<QString> hexes = {
+        QStringLiteral("ABC"),   QStringLiteral("1"),   QStringLiteral("abcd"), QStringLiteral("0a"),
+        QStringLiteral("12345"), QStringLiteral("fFf"), QStringLiteral("00"),   QStringLiteral("7F80"),
+        QStringLiteral("G1"),    QStringLiteral("0")};
+    static const std::vector<QString> raws = {QStringLiteral("0ABC"), QStringLiteral("FF"),
+                                              QStringLiteral("00"), QStringLiteral("7F8001")};
+    const QString t = r.chance(10) ? QString() : r.pick(texts);
+    const QString h = r.chance(8) ? QString() : r.pick(hexes);
+    const QString raw = r.pick(raws);
+    const std::optional<QByteArray> hb = bytesOfHex(h);
+    struct Form
+    {
+        QString call;
+        int typ; // 0: NULL
+        QByteArray bytes;
+        bool known;     // the bytes are the model's (a ROWID's text is the engine's own: its length only)
+        bool character; // LENGTHB counts its bytes
+    };
+    auto textForm = [&](const QString &call, bool national) {
+        return Form{call, t.isEmpty() ? 0 : 1, national ? utf16be(t) : t.toUtf8(), true, true};
+    };
+    std::vector<Form> forms = {
+        textForm(QStringLiteral("TO_CHAR(T)"), false),
+        textForm(QStringLiteral("TO_NCHAR(T)"), true),
+        textForm(QStringLiteral("CAST(T AS NVARCHAR2(40))"), true),
+        textForm(QStringLiteral("TO_CHAR(TO_NCHAR(T))"), false),
+        textForm(QStringLiteral("LOWER(TO_NCHAR(T))"), true),
+        Form{QStringLiteral("ROWIDTOCHAR(ROWID)"), 1, QByteArray(18, 'x'), false, true},
+        Form{QStringLiteral("ROWIDTONCHAR(ROWID)"), 1, QByteArray(36, 'x'), false, true},
+        Form{QStringLiteral("RAWTOHEX(R)"), 1, raw.toLatin1(), true, true},
+        Form{QStringLiteral("RAWTONHEX(R)"), 1, utf16be(raw), true, true},
+        Form{QStringLiteral("UTL_RAW.CAST_TO_RAW(T)"), t.isEmpty() ? 0 : 23, t.toUtf8(), true, false},
+    };
+    if (hb)
+        forms.insert(forms.begin(),
+                     Form{QStringLiteral("HEXTORAW(H)"), hb->isEmpty() ? 0 : 23, *hb, true, false});
+    if (!t.isEmpty() && t.toUtf8().size() <= 10)
+        forms.push_back(Form{QStringLiteral("CAST(T AS CHAR(10))"), 96,
+                             t.toUtf8() + QByteArray(10 - t.toUtf8().size(), ' '), true, true});
+    QStringList steps;
+    steps << step(QStringLiteral("DROP TABLE FZ_UY PURGE"), QString());
+    steps << step(QStringLiteral("CREATE TABLE FZ_UY (K NUMBER, T VARCHAR2(40), H VARCHAR2(40), R RAW(20))"),
+                  QString());
+    steps << step(QStringLiteral("INSERT INTO FZ_UY VALUES (1, %1, %2, HEXTORAW('%3'))")
+                      .arg(literal(text(t)), literal(text(h)), raw),
+                  QString());
+    for (const Form &f : forms) {
+        const QString d = f.known
+                              ? QStringLiteral("DUMP(%1)").arg(f.call)
+                              : QStringLiteral("SUBSTR(DUMP(%1), 1, INSTR(DUMP(%1), ':') - 1)").arg(f.call);
+        const QString dumped = !f.typ    ? QStringLiteral("NULL")
+                               : f.known ? dumpOf(f.typ, f.bytes)
+                                         : QStringLiteral("Typ=%1 Len=%2").arg(f.typ).arg(f.bytes.size());
+        const QString size = f.typ ? QString::number(f.bytes.size()) : kNull;
+        QString sql = QStringLiteral("SELECT %1, TO_CHAR(VSIZE(%2))").arg(d, f.call);
+        QString wanted = dumped + kSep + size;
+        if (f.character) {
+            sql += QStringLiteral(", TO_CHAR(LENGTHB(%1))").arg(f.call);
+            wanted += kSep + size;
+        }
+        steps << step(sql + QStringLiteral(" FROM FZ_UY"), wanted);
+    }
+    if (!hb)
+        steps << step(QStringLiteral("SELECT HEXTORAW(H) FROM FZ_UY"), QStringLiteral("!1465"));
+    else
+        // in PL/SQL as in SQL
+        steps << step(
+            QStringLiteral("DECLARE h VARCHAR2(40) := %1; BEGIN :R := RAWTOHEX(HEXTORAW(h)) || '/' || "
+                           "UTL_RAW.LENGTH(HEXTORAW(h)) || '/' || LENGTHB(TO_NCHAR(%2)); END;")
+                .arg(literal(text(h)), literal(text(t))),
+            QStringLiteral("%1/%2/%3")
+                .arg(QString::fromLatin1(hb->toHex().toUpper()),
+                     hb->isEmpty() ? QString() : QString::number(hb->size()),
+                     t.isEmpty() ? QString() : QString::number(utf16be(t).size())));
+    steps << step(QStringLiteral("DROP TABLE FZ_UY PURGE"), QString());
+    return steps;
+}
+
+// x op ANY, SOME and ALL over a subquery and over a list that hold NULLs, or nothing: in WHERE, under
+// NOT, in a CASE of the select list and over a table's rows, against three-valued logic (ALL is
+// FALSE at a FALSE, else UNKNOWN at an UNKNOWN, else TRUE, over no row too; ANY the other way).
+QStringList quantifiedSteps(Rng &r)
+{
+    static const char *const quantified[] = {"= ANY",   "<> ANY",  "< ANY",   "> ANY",  "<= ANY", ">= ANY",
+                                             "!= ANY",  "= SOME",  "<> SOME", "< SOME", "> SOME", "<= SOME",
+                                             ">= SOME", "!= SOME", "= ALL",   "<> ALL", "< ALL",  "> ALL",
+                                             "<= ALL",  ">= ALL",  "!= ALL"};
+    const QString drawn = QLatin1String(quantified[r.below(21)]);
+    const QString o = drawn.section(u' ', 0, 0), q = drawn.section(u' ', 1);
+    const bool all = q == QLatin1String("ALL");
+    auto holds = [&](int a, int b) {
+        return o == QLatin1String("=")    ? a == b
+               : o == QLatin1String("<")  ? a < b
+               : o == QLatin1String(">")  ? a > b
+               : o == QLatin1String("<=") ? a <= b
+               : o == QLatin1String(">=") ? a >= b
+                                          : a != b;
+    };
+    // values 1 to 3, NULL as 0
+    std::vector<int> vs;
+    for (int i = r.below(4); i > 0; --i)
+        vs.push_back(r.chance(35) ? 0 : r.between(1, 3));
+    if (!vs.empty() && r.chance(50) && std::find(vs.begin(), vs.end(), 0) == vs.end())
+        vs[std::size_t(r.below(int(vs.size())))] = 0;
+    auto value = [&](int x) {
+        Tv acc = all ? Tv::T : Tv::F;
+        for (const int v : vs) {
+            const Tv one = !x || !v ? Tv::U : holds(x, v) ? Tv::T : Tv::F;
+            acc = all ? both(acc, one) : either(acc, one);
+        }
+        return acc;
+    };
+    auto lit = [](int v) { return v ? QString::number(v) : QStringLiteral("NULL"); };
+    const int x = r.chance(15) ? 0 : r.between(0, 4);
+    const QString sub = QStringLiteral("(SELECT V FROM FZ_UQ)");
+    QStringList steps;
+    steps << step(QStringLiteral("DROP TABLE FZ_UQ PURGE"), QString());
+    steps << step(QStringLiteral("CREATE TABLE FZ_UQ (V NUMBER)"), QString());
+    for (const int v : vs)
+        steps << step(QStringLiteral("INSERT INTO FZ_UQ VALUES (%1)").arg(lit(v)), QString());
+    const QString xs = x ? QString::number(x) : QStringLiteral("TO_NUMBER(NULL)");
+    const QString cond = QStringLiteral("%1 %2 %3 %4").arg(xs, o, q, sub);
+    const Tv tv = value(x);
+    steps << step(QStringLiteral("SELECT CASE WHEN %1 THEN 'y' WHEN NOT (%1) THEN 'n' ELSE 'u' END FROM DUAL")
+                      .arg(cond),
+                  shown(truth(tv)));
+    steps << step(QStringLiteral("SELECT COUNT(*) FROM DUAL WHERE %1").arg(cond),
+                  tv == Tv::T ? QStringLiteral("1") : QStringLiteral("0"));
+    steps << step(QStringLiteral("SELECT COUNT(*) FROM DUAL WHERE NOT (%1)").arg(cond),
+                  tv == Tv::F ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!vs.empty()) {
+        QStringList list;
+        for (const int v : vs)
+            list << lit(v);
+        steps << step(
+            QStringLiteral("SELECT CASE WHEN %1 %2 %3 (%4) THEN 'y' WHEN NOT (%1 %2 %3 (%4)) THEN 'n' "
+                           "ELSE 'u' END FROM DUAL")
+                .arg(xs, o, q, list.join(QStringLiteral(", "))),
+            shown(truth(tv)));
+    }
+    // over a table's rows: 0 to 4 and NULL, each row its own truth
+    steps << step(QStringLiteral("DROP TABLE FZ_UQX PURGE"), QString());
+    steps << step(QStringLiteral("CREATE TABLE FZ_UQX (X NUMBER)"), QString());
+    int yes = 0, no = 0;
+    for (int k = 0; k <= 4; ++k) {
+        steps << step(QStringLiteral("INSERT INTO FZ_UQX VALUES (%1)").arg(lit(k)), QString());
+        yes += value(k) == Tv::T;
+        no += value(k) == Tv::F;
+    }
+    steps << step(QStringLiteral("SELECT COUNT(*) FROM FZ_UQX WHERE X %1 %2 %3").arg(o, q, sub),
+                  QString::number(yes));
+    steps << step(QStringLiteral("SELECT COUNT(*) FROM FZ_UQX WHERE NOT (X %1 %2 %3)").arg(o, q, sub),
+                  QString::number(no));
+    steps << step(
+        QStringLiteral("SELECT SUM(CASE WHEN X %1 %2 %3 THEN 1 ELSE 0 END) FROM FZ_UQX").arg(o, q, sub),
+        QString::number(yes));
+    steps << step(QStringLiteral("DROP TABLE FZ_UQX PURGE"), QString());
+    steps << step(QStringLiteral("DROP TABLE FZ_UQ PURGE"), QString());
+    return steps;
+}
+
+// The implicit cursor's attributes before any statement of the block (%FOUND, %NOTFOUND and
+// %ROWCOUNT NULL, %ISOPEN FALSE) and after a statement that touched some rows or none, in the
+// block and in a block nested in it.
+QStringList cursorSteps(Rng &r)
+{
+    const QString attrs = QStringLiteral(
+        "CASE WHEN SQL%FOUND THEN 'T' WHEN NOT SQL%FOUND THEN 'F' ELSE 'N' END || CASE WHEN SQL%NOTFOUND "
+        "THEN 'T' WHEN NOT SQL%NOTFOUND THEN 'F' ELSE 'N' END || NVL(TO_CHAR(SQL%ROWCOUNT), 'N') || CASE "
+        "WHEN SQL%ISOPEN THEN 'T' WHEN NOT SQL%ISOPEN THEN 'F' ELSE 'N' END");
+    const int rows = r.between(0, 3);
+    QStringList steps;
+    steps << step(QStringLiteral("DROP TABLE FZ_UA PURGE"), QString());
+    steps << step(QStringLiteral("CREATE TABLE FZ_UA (X NUMBER)"), QString());
+    for (int i = 1; i <= rows; ++i)
+        steps << step(QStringLiteral("INSERT INTO FZ_UA VALUES (%1)").arg(i), QString());
+    const bool nested = r.chance(40);
+    const QString before = nested ? QStringLiteral("BEGIN BEGIN :R := %1; END; END;").arg(attrs)
+                                  : QStringLiteral("BEGIN :R := %1; END;").arg(attrs);
+    steps << step(before, QStringLiteral("NNNF"));
+    const int cut = r.between(0, 4); // the rows with X >= cut
+    const int touched = cut == 0 ? rows : std::max(0, rows - cut + 1);
+    const int kind = r.below(3);
+    const QString dml = kind == 0 ? QStringLiteral("UPDATE FZ_UA SET X = X WHERE X >= %1").arg(cut)
+                        : kind == 1
+                            ? QStringLiteral("DELETE FROM FZ_UA WHERE X >= %1").arg(cut)
+                            : QStringLiteral("INSERT INTO FZ_UA SELECT X FROM FZ_UA WHERE X >= %1").arg(cut);
+    const QString after = touched ? QStringLiteral("TF%1F").arg(touched) : QStringLiteral("FT0F");
+    steps << step((nested ? QStringLiteral("BEGIN %1; BEGIN :R := %2; END; END;")
+                          : QStringLiteral("BEGIN %1; :R := %2; END;"))
+                      .arg(dml, attrs),
+                  after);
+    steps << step(QStringLiteral("ROLLBACK"), QString());
+    steps << step(QStringLiteral("DROP TABLE FZ_UA PURGE"), QString());
+    return steps;
+}
+
+// A package recompiled while the session holds an instance of it: CREATE OR REPLACE of its body (or
+// of both), between calls from SQL and from a block; the next call runs the new code, and of a
+// package with state, the first call after it fails with ORA-04068 and the state starts again.
+QStringList packageSteps(Rng &r)
+{
+    static int serial = 0;
+    const QString name = QStringLiteral("FZ_UPK%1").arg(++serial);
+    const bool state = r.chance(60);
+    int version = 0, n = 0, init = 0;
+    bool instance = false, discarded = false;
+    auto spec = [&](int from) {
+        return state ? QStringLiteral("CREATE OR REPLACE PACKAGE %1 AS n NUMBER := %2; FUNCTION f RETURN "
+                                      "VARCHAR2; END;")
+                           .arg(name)
+                           .arg(from)
+                     : QStringLiteral("CREATE OR REPLACE PACKAGE %1 AS FUNCTION f RETURN VARCHAR2; END;")
+                           .arg(name);
+    };
+    auto body = [&](int v) {
+        return state ? QStringLiteral("CREATE OR REPLACE PACKAGE BODY %1 AS FUNCTION f RETURN VARCHAR2 IS "
+                                      "BEGIN n := n + 1; RETURN 'v%2.' || n; END; END;")
+                           .arg(name)
+                           .arg(v)
+                     : QStringLiteral("CREATE OR REPLACE PACKAGE BODY %1 AS FUNCTION f RETURN VARCHAR2 IS "
+                                      "BEGIN RETURN 'v%2'; END; END;")
+                           .arg(name)
+                           .arg(v);
+    };
+    QStringList steps;
+    steps << step(spec(init), QString());
+    steps << step(body(version), QString());
+    for (int i = r.between(4, 8); i > 0; --i) {
+        const int what = r.below(5);
+        if (what < 3) {
+            QString want;
+            if (state && discarded) {
+                want = QStringLiteral("!4068");
+                discarded = false;
+            } else {
+                if (!instance)
+                    n = init;
+                instance = true;
+                ++n;
+                want =
+                    state ? QStringLiteral("v%1.%2").arg(version).arg(n) : QStringLiteral("v%1").arg(version);
+            }
+            steps << step((what == 0 ? QStringLiteral("BEGIN :R := %1.f; END;")
+                                     : QStringLiteral("SELECT %1.f FROM DUAL"))
+                              .arg(name),
+                          want);
+            continue;
+        }
+        if (what == 4) {
+            init = r.between(0, 9) * 10;
+            steps << step(spec(init), QString());
+        }
+        steps << step(body(++version), QString());
+        if (instance)
+            discarded = true;
+        instance = false;
+    }
+    steps << step(QStringLiteral("DROP PACKAGE %1").arg(name), QString());
+    return steps;
+}
+
+// DROP INDEX of the index a PRIMARY KEY or a UNIQUE constraint uses, named and named by the system,
+// written inline and out of line, one column or two: ORA-02429, and the index stays; an index of
+// none drops; the constraint dropped takes its index with it.
+QStringList dropIndexSteps(Rng &r)
+{
+    struct Con
+    {
+        QString type; // P or U
+        QString name; // empty: the system's
+        QString cols;
+        bool inlined;
+    };
+    std::vector<Con> cons;
+    if (r.chance(70))
+        cons.push_back({QStringLiteral("P"), r.chance(50) ? QStringLiteral("FZ_UX_P") : QString(),
+                        QStringLiteral("A"), r.chance(50)});
+    if (r.chance(80) || cons.empty())
+        cons.push_back({QStringLiteral("U"), r.chance(50) ? QStringLiteral("FZ_UX_U") : QString(),
+                        r.chance(30) ? QStringLiteral("B, C") : QStringLiteral("B"), r.chance(50)});
+    if (cons.back().cols.contains(u',') || cons.back().type == u'P')
+        cons.back().inlined = false;
+    auto kind = [](const Con &c) {
+        return c.type == u'P' ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE");
+    };
+    auto named = [](const Con &c) {
+        return c.name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(c.name);
+    };
+    QStringList cols = {QStringLiteral("A NUMBER"), QStringLiteral("B NUMBER"), QStringLiteral("C NUMBER")},
+                outOfLine;
+    for (const Con &c : cons) {
+        if (c.inlined)
+            cols[c.cols == QLatin1String("A") ? 0 : 1] += u' ' + named(c) + kind(c);
+        else
+            outOfLine << QStringLiteral("%1%2 (%3)").arg(named(c), kind(c), c.cols);
+    }
+    QStringList steps;
+    steps << step(QStringLiteral("DROP TABLE FZ_UX PURGE"), QString());
+    steps << step(
+        QStringLiteral("CREATE TABLE FZ_UX (%1)").arg((cols + outOfLine).join(QStringLiteral(", "))),
+        QString());
+    steps << step(QStringLiteral("CREATE INDEX FZ_UX_I ON FZ_UX (C)"), QString());
+    int indexes = int(cons.size()) + 1;
+    for (const Con &c : cons) {
+        if (!c.name.isEmpty() && r.chance(50))
+            steps << step(QStringLiteral("DROP INDEX %1").arg(c.name), QStringLiteral("!2429"));
+        else
+            steps << step(
+                QStringLiteral("DECLARE i VARCHAR2(128); BEGIN SELECT INDEX_NAME INTO i FROM "
+                               "USER_CONSTRAINTS WHERE TABLE_NAME = 'FZ_UX' AND CONSTRAINT_TYPE = '%1'; "
+                               "EXECUTE IMMEDIATE 'DROP INDEX \"' || i || '\"'; :R := 'dropped'; "
+                               "EXCEPTION WHEN OTHERS THEN :R := SQLCODE; END;")
+                    .arg(c.type),
+                QStringLiteral("-2429"));
+    }
+    if (r.chance(50)) {
+        steps << step(QStringLiteral("DROP INDEX FZ_UX_I"), QStringLiteral("="));
+        --indexes;
+    }
+    steps << step(QStringLiteral("SELECT COUNT(*) FROM USER_INDEXES WHERE TABLE_NAME = 'FZ_UX'"),
+                  QString::number(indexes));
+    steps << step(QStringLiteral("INSERT INTO FZ_UX VALUES (1, 1, 1)"), QStringLiteral("="));
+    steps << step(QStringLiteral("INSERT INTO FZ_UX VALUES (1, 1, 1)"), QStringLiteral("!1"));
+    const Con &gone = cons[std::size_t(r.below(int(cons.size())))];
+    steps << step(gone.type == u'P' ? QStringLiteral("ALTER TABLE FZ_UX DROP PRIMARY KEY")
+                                    : QStringLiteral("ALTER TABLE FZ_UX DROP UNIQUE (%1)").arg(gone.cols),
+                  QStringLiteral("="));
+    steps << step(QStringLiteral("SELECT COUNT(*) FROM USER_INDEXES WHERE TABLE_NAME = 'FZ_UX'"),
+                  QString::number(indexes - 1));
+    steps << step(QStringLiteral("ROLLBACK"), QString());
+    steps << step(QStringLiteral("DROP TABLE FZ_UX PURGE"), QString());
+    return steps;
+}
+
+// The queue administration calls that commit as DDL does, with AUTO_COMMIT left out (TRUE) or
+// given: a row inserted before the call stays after ROLLBACK, and so does the queue table; with
+// AUTO_COMMIT FALSE both go with the caller's transaction.
+QStringList queueSteps(Rng &r, QStringList *census)
+{
+    QStringList steps;
+    steps << step(QStringLiteral("BEGIN DBMS_AQADM.DROP_QUEUE_TABLE(queue_table => 'FZ_UQT', force => TRUE); "
+                                 "EXCEPTION WHEN OTHERS THEN NULL; END;"),
+                  QString());
+    steps << step(QStringLiteral("DROP TABLE FZ_UQC PURGE"), QString());
+    steps << step(QStringLiteral("CREATE TABLE FZ_UQC (X NUMBER)"), QString());
+    bool exists = false;
+    int rows = 0;
+    for (int round = 0; round < 2; ++round) {
+        const int commit = r.below(3); // left out, TRUE, FALSE
+        const QString ac = commit == 0   ? QString()
+                           : commit == 1 ? QStringLiteral(", auto_commit => TRUE")
+                                         : QStringLiteral(", auto_commit => FALSE");
+        steps << step(QStringLiteral("INSERT INTO FZ_UQC VALUES (%1)").arg(round), QString());
+        const bool creating = !exists;
+        const QString sub =
+            creating ? QStringLiteral("CREATE_QUEUE_TABLE") : QStringLiteral("DROP_QUEUE_TABLE");
+        steps << step(
+            QStringLiteral("BEGIN DBMS_AQADM.%1(queue_table => 'FZ_UQT'%2%3); END;")
+                .arg(sub, creating ? QStringLiteral(", queue_payload_type => 'RAW'") : QString(), ac),
+            QStringLiteral("="));
+        steps << step(QStringLiteral("ROLLBACK"), QString());
+        if (commit != 2) {
+            ++rows;
+            exists = !exists;
+        }
+        steps << step(QStringLiteral("SELECT COUNT(*) FROM FZ_UQC"), QString::number(rows));
+        steps << step(
+            QStringLiteral("SELECT COUNT(*) FROM DBA_QUEUE_TABLES WHERE OWNER = USER AND QUEUE_TABLE = "
+                           "'FZ_UQT'"),
+            exists ? QStringLiteral("1") : QStringLiteral("0"));
+        if (census)
+            *census << censusTag(QStringLiteral("package-call"), QStringLiteral("DBMS_AQADM.") + sub,
+                                 QStringLiteral("transaction"));
+    }
+    steps << step(QStringLiteral("BEGIN DBMS_AQADM.DROP_QUEUE_TABLE(queue_table => 'FZ_UQT', force => TRUE); "
+                                 "EXCEPTION WHEN OTHERS THEN NULL; END;"),
+                  QString());
+    steps << step(QStringLiteral("DROP TABLE FZ_UQC PURGE"), QString());
+    return steps;
+}
+
+// One of the forms above, drawn.
+QStringList userSteps(Rng &r, QStringList *census = nullptr)
+{
+    switch (r.below(6)) {
+    case 0:
+        return typeSteps(r);
+    case 1:
+        return quantifiedSteps(r);
+    case 2:
+        return cursorSteps(r);
+    case 3:
+        return packageSteps(r);
+    case 4:
+        return dropIndexSteps(r);
+    default:
+        return queueSteps(r, census);
+    }
+}
+
 void Tester::makeShapes(Generator &, const Schema &, Check &c)
 {
     // the functions most, as users write them most; the functions' entries and the grouping's
     // forms in turn from a point drawn once, so that in a run of any length each is written
     // about as often as the others rather than as often as a lot falls on it
     QStringList *census = m_censusRunning ? &c.census : nullptr;
-    const int kind = m_rng.below(40);
+    const int kind = m_rng.below(47);
     int entry = -1;
     if (kind < 24) {
         const int n = int(entries().size());
@@ -3024,8 +3552,10 @@ void Tester::makeShapes(Generator &, const Schema &, Check &c)
         c.drawn = storeSteps(m_rng, census);
     } else if (kind < 39) {
         c.drawn = unitSteps(m_rng);
-    } else {
+    } else if (kind < 40) {
         c.drawn = rowSteps(m_rng);
+    } else {
+        c.drawn = userSteps(m_rng, census);
     }
     c.form = kind;
 }
@@ -3053,6 +3583,8 @@ void shapesCensus(Rng &r, int draws, QStringList &tags)
             tags << QString();
         }
         storeSteps(r, &tags);
+        tags << QString();
+        queueSteps(r, &tags);
         tags << QString();
     }
 }

@@ -136,6 +136,17 @@ void TestEngineSqlFunctions::singleRow_data()
     row("nls_upper", "NLS_UPPER('abc', 'NLS_SORT = XGERMAN')", "ABC");
     row("lengthc", "LENGTHC('日本語')", "3");
     row("to_nchar", "TO_NCHAR(12)", "12");
+    // RAWTONHEX and ROWIDTONCHAR answer in the national character set (UTF-16: two bytes a unit)
+    row("rawtonhex is national text", "DUMP(RAWTONHEX(HEXTORAW('7D')))", "Typ=1 Len=4: 0,55,0,68");
+    row("rawtohex is not", "DUMP(RAWTOHEX(HEXTORAW('7D')))", "Typ=1 Len=2: 55,68");
+    row("rowidtonchar is national text",
+        "(SELECT LENGTH(ROWIDTONCHAR(ROWID)) || '/' || LENGTHB(ROWIDTONCHAR(ROWID)) FROM employees WHERE "
+        "employee_id = 100)",
+        "18/36");
+    row("rowidtochar is not",
+        "(SELECT LENGTH(ROWIDTOCHAR(ROWID)) || '/' || LENGTHB(ROWIDTOCHAR(ROWID)) FROM employees WHERE "
+        "employee_id = 100)",
+        "18/18");
     row("to_clob", "TO_CLOB('x')", "x");
     row("bin_to_num", "BIN_TO_NUM(1, 0, 1, 0)", "10");
     row("lnnvl of false", "CASE WHEN LNNVL(1 = 2) THEN 'y' ELSE 'n' END", "y");

@@ -150,7 +150,7 @@ const BuiltinFunction kFunctions[] = {
     alias("TO_CLOB", "TO_CHAR"),
     alias("TO_NCLOB", "TO_CHAR"),
     alias("ROWIDTOCHAR", "TO_CHAR"),
-    alias("ROWIDTONCHAR", "TO_CHAR"),
+    alias("ROWIDTONCHAR", "TO_NCHAR"),
     call("CHARTOROWID", "ora_chartorowid", 1, 1, "s", R::Text, 18),
     alias("RAWTONHEX", "RAWTOHEX"),
     sqlOnly(special("BIN_TO_NUM", R::Number)),

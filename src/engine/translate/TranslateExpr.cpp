@@ -2805,7 +2805,8 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         out.info = unnamed(out.info);
         if (name == QLatin1String("TO_CLOB") || name == QLatin1String("TO_NCLOB"))
             out.info = textInfo(4000, OraType::Clob);
-        else if (name == QLatin1String("TO_NCHAR") && catOf(out) == Cat::Text && !isLob(out))
+        else if ((name == QLatin1String("TO_NCHAR") || name == QLatin1String("RAWTONHEX")) &&
+                 catOf(out) == Cat::Text && !isLob(out))
             out.info = nationalInfo(out.info.charLength > 0 ? out.info.charLength : out.info.dataLength);
         return out;
     }
