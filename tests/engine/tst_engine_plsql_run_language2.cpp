@@ -181,6 +181,12 @@ private slots:
                "|| "
                "':' || LENGTH(n); END;"
             << "5:6:3";
+        // the conversions to national text count two bytes a unit, as they do in SQL
+        QTest::newRow("national conversions' bytes")
+            << "DECLARE r ROWID := 'AAAAAAAAAAAAAAAAAA'; BEGIN :R := LENGTHB(ROWIDTONCHAR(r)) || ':' || "
+               "LENGTHB(ROWIDTOCHAR(r)) || ':' || LENGTHB(RAWTONHEX(HEXTORAW('7D'))) || ':' || "
+               "LENGTHB(RAWTOHEX(HEXTORAW('7D'))) || ':' || LENGTHB(TO_NCHAR('ab')); END;"
+            << "36:18:4:2:4";
         QTest::newRow("a CHAR column's %TYPE holds what the column holds")
             << "DECLARE r VARCHAR2(20); BEGIN EXECUTE IMMEDIATE 'CREATE TABLE cc (c CHAR(5), n NCHAR(3))'; "
                "EXECUTE IMMEDIATE 'INSERT INTO cc VALUES (''é'', ''é'')'; EXECUTE IMMEDIATE 'DECLARE v "

@@ -241,7 +241,9 @@ bool Interpreter::nationalTyped(const Expr &e, Scope &scope, int depth)
         if (e.args.size() < 2 || e.args[0]->kind != ExprKind::Name || scope.find(e.args[0]->text))
             return false;
         const QString &name = e.args[0]->text;
-        if (name == QLatin1String("TO_NCHAR") || engine::fn::givesNationalText(name))
+        // the conversions to national text, whatever they are given
+        if (name == QLatin1String("TO_NCHAR") || name == QLatin1String("ROWIDTONCHAR") ||
+            name == QLatin1String("RAWTONHEX") || engine::fn::givesNationalText(name))
             return e.args.size() == 2;
         // the character functions give text in their source's character set (TRIM's is its last
         // argument), and CONCAT national text when either side is
