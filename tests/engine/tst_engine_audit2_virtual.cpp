@@ -105,6 +105,21 @@ void TestEngineAudit2Virtual::virtualColumns_data()
         << QStringList{"CREATE TABLE v6 (a NUMBER)", "ALTER TABLE v6 ADD (b VARCHAR2(10) AS (TO_CHAR(a)))"}
         << "SELECT virtual_column FROM user_tab_cols WHERE table_name = 'V6' AND column_name = 'B'"
         << "YES";
+    // an interval added to a DATE or a TIMESTAMP reads no session setting
+    QTest::newRow("DATE and TIMESTAMP plus or minus an interval")
+        << QStringList{"CREATE TABLE v8 (a DATE, t TIMESTAMP(1), d AS (a + INTERVAL '1' DAY), "
+                       "m AS (NUMTOYMINTERVAL(1, 'MONTH') + a), h AS (t - INTERVAL '2' HOUR), "
+                       "n AS (a - NUMTODSINTERVAL(30, 'MINUTE')))",
+                       "INSERT INTO v8 (a, t) VALUES (DATE '2020-01-15', TIMESTAMP '2020-01-31 10:00:00.5')",
+                       "CREATE INDEX v8_next ON v8 (a + INTERVAL '1' DAY)"}
+        << "SELECT TO_CHAR(d, 'YYYY-MM-DD') || ' ' || TO_CHAR(m, 'YYYY-MM-DD') || ' ' || TO_CHAR(h, "
+           "'HH24:MI:SS.FF1') || ' ' || TO_CHAR(n, 'DD HH24:MI') FROM v8 WHERE a + INTERVAL '1' DAY = DATE "
+           "'2020-01-16'"
+        << "2020-01-16 2020-02-15 08:00:00.5 14 23:30";
+    // a zoned value's arithmetic is not offered there: refused as impure, not an internal error
+    QTest::newRow("a TIMESTAMP WITH TIME ZONE virtual column: ORA-54002")
+        << QStringList() << "CREATE TABLE v9 (z TIMESTAMP WITH TIME ZONE, y AS (z + INTERVAL '1' DAY))"
+        << "ORA-54002";
     QTest::newRow("in a global temporary table: ORA-54010")
         << QStringList() << "CREATE GLOBAL TEMPORARY TABLE v7 (a NUMBER, b AS (a + 1))"
         << "ORA-54010";

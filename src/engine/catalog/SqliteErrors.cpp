@@ -90,6 +90,8 @@ OraError sqliteFailure(sqlite3 *db, int rc, const QString &message, Language lan
     };
     static const Pattern kPatterns[] = {
         {"no such function", 904},
+        // a virtual column over a value read in the session's time zone
+        {"non-deterministic functions prohibited in generated columns", 54002},
         {"ambiguous column name", 918},
         {"misuse of aggregate", 934},
         // window forms the translator lets through only by a fault of its own: Oracle's errors

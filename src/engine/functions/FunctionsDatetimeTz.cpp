@@ -603,7 +603,8 @@ void registerDatetimeTzFunctions(sqlite3 *db, FunctionContext *context)
         bool deterministic = true;
     };
     // Everything that reads the session's time zone is marked volatile: ALTER SESSION
-    // changes it between executions of one prepared statement.
+    // changes it between executions of one prepared statement. Adding an interval to a DATE or
+    // a TIMESTAMP reads none, so a virtual column or an index may do it as Oracle's do.
     static const Definition kDefinitions[] = {
         {"ora_tz_from", 1, 2, &guarded<fnTzFrom>, false},
         {"ora_tz_at", 1, 2, &guarded<fnTzAt>, false},
@@ -630,8 +631,8 @@ void registerDatetimeTzFunctions(sqlite3 *db, FunctionContext *context)
         {"ora_numtods", 2, 2, &guarded<fnNumToDs>},
         {"ora_ym_store", 2, 2, &guarded<fnYmStore>},
         {"ora_ds_store", 3, 3, &guarded<fnDsStore>},
-        {"ora_ts_add", 3, 3, &guarded<fnTsAdd>, false},
-        {"ora_date_add_iv", 3, 3, &guarded<fnDateAddIv>, false},
+        {"ora_ts_add", 3, 3, &guarded<fnTsAdd>},
+        {"ora_date_add_iv", 3, 3, &guarded<fnDateAddIv>},
         {"ora_tz_add", 3, 3, &guarded<fnTzAdd>, false},
         {"ora_ts_diff", 2, 2, &guarded<fnTsDiff>, false},
         {"ora_iv_mul", 3, 3, &guarded<fnIvMul>},
