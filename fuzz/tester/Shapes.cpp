@@ -653,6 +653,38 @@ V plusDays(const V &d, const V &days)
     return date(moved, int(at - moved.toJulianDay() * 86400));
 }
 
+// A date moved by whole months, as an INTERVAL YEAR TO MONTH moves it: the day kept, so that a day
+// the month does not have is refused (ORA-01839) rather than moved to the month's end as
+// ADD_MONTHS moves it.
+V plusMonths(const V &d, const V &months)
+{
+    if (d.null || months.null)
+        return nullOf(Fam::D);
+    if (months.n % kScale)
+        return skipped();
+    const qint64 at = qint64(d.d.year()) * 12 + d.d.month() - 1 + months.n / kScale;
+    const qint64 year = at / 12 - (at % 12 < 0), month = at - year * 12 + 1;
+    if (year < 1 || year > 9999)
+        return skipped();
+    if (d.d.day() > QDate(int(year), int(month), 1).daysInMonth())
+        return err(1839);
+    return date(QDate(int(year), int(month), d.d.day()), d.secs);
+}
+
+V negated(const V &n)
+{
+    return n.null ? n : num(-n.n);
+}
+
+// The days from one date to another, where the fraction is exact in four decimals.
+V daysBetween(const V &a, const V &b)
+{
+    if (a.null || b.null)
+        return nullOf(Fam::N);
+    const qint64 secs = (a.d.toJulianDay() - b.d.toJulianDay()) * 86400 + a.secs - b.secs;
+    return secs * kScale % 86400 ? skipped() : num(secs * kScale / 86400);
+}
+
 const std::vector<Entry> &entries()
 {
     auto subIn = [](Unit u) {
@@ -971,6 +1003,40 @@ const std::vector<Entry> &entries()
         {"+", "%0 + %1", "dn", Fam::D, true, [](const std::vector<V> &a) { return plusDays(a[0], a[1]); }},
         {"+", "%0 + %1", "nn", Fam::N, true,
          [](const std::vector<V> &a) { return a[0].null || a[1].null ? nullOf(Fam::N) : num(a[0].n + a[1].n); }},
+        // a datetime and an interval either way round, a TIMESTAMP and a number of days (a DATE)
+        {"+", "%0 + NUMTODSINTERVAL(%1, 'DAY')", "dn", Fam::D, true,
+         [](const std::vector<V> &a) { return plusDays(a[0], a[1]); }},
+        {"+", "NUMTODSINTERVAL(%0, 'DAY') + %1", "nd", Fam::D, true,
+         [](const std::vector<V> &a) { return plusDays(a[1], a[0]); }},
+        {"+", "%0 + NUMTOYMINTERVAL(%1, 'MONTH')", "dn", Fam::D, true,
+         [](const std::vector<V> &a) { return plusMonths(a[0], a[1]); }},
+        {"+", "NUMTOYMINTERVAL(%0, 'MONTH') + %1", "nd", Fam::D, true,
+         [](const std::vector<V> &a) { return plusMonths(a[1], a[0]); }},
+        {"+", "CAST(%0 AS TIMESTAMP) + %1", "dn", Fam::D, true,
+         [](const std::vector<V> &a) { return plusDays(a[0], a[1]); }},
+        {"+", "%0 + CAST(%1 AS TIMESTAMP)", "nd", Fam::D, true,
+         [](const std::vector<V> &a) { return plusDays(a[1], a[0]); }},
+        {"+", "CAST(%0 AS TIMESTAMP) + NUMTODSINTERVAL(%1, 'DAY')", "dn", Fam::D, true,
+         [](const std::vector<V> &a) { return plusDays(a[0], a[1]); }},
+        {"+", "NUMTOYMINTERVAL(%0, 'MONTH') + CAST(%1 AS TIMESTAMP)", "nd", Fam::D, true,
+         [](const std::vector<V> &a) { return plusMonths(a[1], a[0]); }},
+        {"- (binary)", "%0 - %1", "nn", Fam::N, true,
+         [](const std::vector<V> &a) { return a[0].null || a[1].null ? nullOf(Fam::N) : num(a[0].n - a[1].n); }},
+        {"- (binary)", "%0 - %1", "dn", Fam::D, true,
+         [](const std::vector<V> &a) { return plusDays(a[0], negated(a[1])); }},
+        {"- (binary)", "%0 - %1", "dd", Fam::N, true, [](const std::vector<V> &a) { return daysBetween(a[0], a[1]); }},
+        {"- (binary)", "%0 - NUMTODSINTERVAL(%1, 'DAY')", "dn", Fam::D, true,
+         [](const std::vector<V> &a) { return plusDays(a[0], negated(a[1])); }},
+        {"- (binary)", "CAST(%0 AS TIMESTAMP) - NUMTODSINTERVAL(%1, 'DAY')", "dn", Fam::D, true,
+         [](const std::vector<V> &a) { return plusDays(a[0], negated(a[1])); }},
+        {"- (binary)", "CAST(%0 AS TIMESTAMP) - NUMTOYMINTERVAL(%1, 'MONTH')", "dn", Fam::D, true,
+         [](const std::vector<V> &a) { return plusMonths(a[0], negated(a[1])); }},
+        // a date is not subtracted from a number or an interval; the literal NULL takes no type, so a
+        // NULL number is drawn again rather than modelled
+        {"- (binary)", "%0 - %1", "nd", Fam::N, false,
+         [](const std::vector<V> &a) { return a[0].null ? skipped() : err(932); }, false},
+        {"- (binary)", "NUMTODSINTERVAL(%0, 'DAY') - %1", "nd", Fam::D, false,
+         [](const std::vector<V> &) { return err(932); }, false},
         // the product either way round, where it is exact in four decimals
         {"*", "%0 * %1", "nn", Fam::N, true,
          [](const std::vector<V> &a) {
@@ -1196,6 +1262,7 @@ QString kindOf(const QString &name)
 {
     static const QSet<QString> operators = {QStringLiteral("+"),
                                             QStringLiteral("*"),
+                                            QStringLiteral("- (binary)"),
                                             QStringLiteral("||"),
                                             QStringLiteral("="),
                                             QStringLiteral("<>"),
